@@ -33,6 +33,8 @@ QString ErrorDescription(long number) {
     case 76: return QStringLiteral("No se ha encontrado la ruta de acceso");
     case 91: return QStringLiteral("Variable de tipo Object o la variable de bloque With no está establecida");
     case 94: return QStringLiteral("Uso no válido de Null");
+    case 380: return QStringLiteral("Valor de propiedad no válido");
+    case 400: return QStringLiteral("El formulario ya se muestra; no se puede mostrar de forma modal");
     case 424: return QStringLiteral("Se requiere un objeto");
     case 438: return QStringLiteral("El objeto no admite esta propiedad o método");
     case 457: return QStringLiteral("Esta clave ya está asociada con un elemento de esta colección");
