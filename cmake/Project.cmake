@@ -13,6 +13,7 @@ set(VQ_TEST_ENVIRONMENT
   "VQ_DECIMAL_SEPARATOR=,"
   "VQ_THOUSANDS_SEPARATOR=."
   "VQ_SHORT_DATE=dd/MM/yyyy"
+  "VQ_LONG_TIME=HH:mm:ss"
   "VQ_CURRENCY_DIGITS=2"
   "TZ=UTC")
 function(vq_test name)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace vb {
@@ -15,11 +16,12 @@ public:
 
     // Error 457 on a duplicate key; before/after are 1-based positions (0 = not given).
     void Add(const Variant& item, const QString& key = {}, int before = 0, int after = 0);
-    void Remove(int index);           // error 9 when out of range
-    void Remove(const QString& key);  // error 5 when missing
-    const Variant& Item(int index) const;    // error 9 when out of range
+    void Remove(int index);                         // error 9 when out of range
+    void Remove(const QString& key);                // error 5 when missing
+    const Variant& Item(int index) const;           // error 9 when out of range
     const Variant& Item(const QString& key) const;  // error 5 when missing
     Variant& ItemRef(int index);
+    Variant& ItemRef(const QString& key);
     bool Contains(const QString& key) const;
     int Count() const { return int(items_.size()); }
 
@@ -27,8 +29,12 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    int positionOfKey(const QString& key) const;  // 0-based, -1 when missing
+    void checkIndex(int index) const;
+
     QList<Variant> items_;
-    QList<QString> keys_;  // folded key per item ("" when none)
+    QList<QString> keys_;   // folded key per item ("" when none)
+    QSet<QString> keySet_;  // the folded keys, for the duplicate test
 };
 
 // Scripting.Dictionary: case-sensitive keys (binary compare), insertion order;
@@ -39,7 +45,7 @@ public:
 
     void Add(const QString& key, const Variant& item);
     bool Exists(const QString& key) const;
-    Variant& Item(const QString& key);              // adds Empty when missing
+    Variant& Item(const QString& key);  // adds Empty when missing; valid until the next key is added
     Variant ItemOrEmpty(const QString& key) const;  // never adds
     void Set(const QString& key, const Variant& item);
     void Remove(const QString& key);  // error 32811 when missing

@@ -6,7 +6,7 @@ namespace vb {
 
 // The user's regional settings as VB reads them. Built from the system locale,
 // overridden by VQ_DECIMAL_SEPARATOR, VQ_THOUSANDS_SEPARATOR, VQ_SHORT_DATE
-// (Qt pattern, e.g. "dd/MM/yyyy") and VQ_CURRENCY_DIGITS; replaceable in tests.
+// (Qt pattern, e.g. "dd/MM/yyyy"), VQ_LONG_TIME and VQ_CURRENCY_DIGITS; replaceable in tests.
 struct RegionalSettings {
     QChar decimalSeparator = QLatin1Char(',');
     QChar thousandsSeparator = QLatin1Char('.');

@@ -44,15 +44,15 @@ public:
 
     Variant() = default;  // Empty
     Variant(bool v);
-    Variant(int v);           // Long
-    Variant(long v);          // Long (error 6 beyond 32 bits)
-    Variant(long long v);     // Long (error 6 beyond 32 bits)
-    Variant(double v);        // Double
+    Variant(int v);        // Long
+    Variant(long v);       // Long (error 6 beyond 32 bits)
+    Variant(long long v);  // Long (error 6 beyond 32 bits)
+    Variant(double v);     // Double
     Variant(Currency v);
     Variant(const QDateTime& v);
     Variant(const QDate& v);
     Variant(const QString& v);
-    Variant(const char* v);   // UTF-8
+    Variant(const char* v);  // UTF-8
     Variant(QLatin1StringView v);
     Variant(ObjectRef v);
 
@@ -101,12 +101,12 @@ private:
     Type type_ = Type::Empty;
     union {
         bool b_;
-        std::int32_t i_;   // Integer, Long
+        std::int32_t i_;  // Integer, Long
         float f_;
-        double d_;         // Double, Date (OA serial)
-        std::int64_t c_;   // Currency (scaled)
-        long double m_;    // Decimal
-    } ;
+        double d_;           // Double, Date (OA serial)
+        std::int64_t c_;     // Currency (scaled)
+        long double m_ = 0;  // Decimal
+    };
     QString str_;
     ObjectRef obj_;
 };

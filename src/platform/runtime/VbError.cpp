@@ -25,6 +25,7 @@ QString ErrorDescription(long number) {
     case 54: return QStringLiteral("Modo de archivo incorrecto");
     case 55: return QStringLiteral("El archivo ya está abierto");
     case 57: return QStringLiteral("Error de E/S en dispositivo");
+    case 58: return QStringLiteral("El archivo ya existe");
     case 61: return QStringLiteral("Disco lleno");
     case 62: return QStringLiteral("La entrada pasa del final del archivo");
     case 63: return QStringLiteral("Número de registro incorrecto");
@@ -38,6 +39,7 @@ QString ErrorDescription(long number) {
     case 424: return QStringLiteral("Se requiere un objeto");
     case 438: return QStringLiteral("El objeto no admite esta propiedad o método");
     case 457: return QStringLiteral("Esta clave ya está asociada con un elemento de esta colección");
+    case 32811: return QStringLiteral("No se encontró el elemento");
     default: return {};
     }
 }
