@@ -1,0 +1,128 @@
+#pragma once
+
+// The interface a database engine implements for the ADO layer. Header-only: the engines
+// (embedded SQLite, ODBC) include it without linking the ADO layer.
+
+#include "AdoConstants.h"
+#include "Variant.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vb::ado {
+
+// One entry of Connection.Errors, as the provider reports it.
+struct ProviderError {
+    long number = 0;  // HRESULT as ADO reports it (errnum::ErrorsInCommand, ...)
+    QString description;
+    QString source;
+    QString sqlState;
+    long nativeError = 0;
+};
+
+// Thrown by a backend when the call itself fails. `errors` go to Connection.Errors in
+// order; the first one is what the caller sees raised.
+struct BackendFailure {
+    std::vector<ProviderError> errors;
+};
+
+// What a result column reports through Field.
+struct ColumnInfo {
+    QString name;
+    long type = adVarWChar;  // ADO type code
+    long definedSize = 0;
+    int precision = 255;
+    int numericScale = 255;
+    // Where the column comes from, for updatable recordsets ("" for computed columns).
+    QString baseTable;
+    QString baseColumn;
+};
+
+// A result set being read row by row.
+class BackendCursor {
+public:
+    virtual ~BackendCursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Reads the next row into `values` (one per column). `rowId` receives the row's identity
+    // when the cursor was opened updatable. False at the end.
+    virtual bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) = 0;
+    // Exact number of rows of the whole result, without reading their values.
+    virtual long count() = 0;
+    // Goes back before the first row (the statement runs again).
+    virtual void rewind() = 0;
+    // The one table a single-table SELECT reads ("" when it is not updatable).
+    virtual QString baseTable() const = 0;
+};
+
+// Outcome of running a statement or batch that did not fail as a whole.
+struct ExecResult {
+    long recordsAffected = -1;              // -1 when nothing was inserted, updated or deleted
+    std::unique_ptr<BackendCursor> cursor;  // first result set, when a statement returned rows
+    std::vector<ProviderError> errors;      // entries of statements that failed inside a batch
+};
+
+// A row to be changed, as the recordset knows it.
+struct RowRef {
+    std::optional<std::int64_t> rowId;
+    std::vector<Variant> original;  // values as read, one per column
+};
+
+struct ColumnValue {
+    QString column;
+    Variant value;
+};
+
+// Parsed connection text handed to the engine.
+struct OpenParams {
+    QString provider;
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeout = 15;
+};
+
+// An open connection of one engine.
+class BackendConnection {
+public:
+    virtual ~BackendConnection() = default;
+
+    // Runs a statement or a batch. Statements of a batch that fail are recorded in
+    // ExecResult::errors and the batch goes on. Throws BackendFailure when nothing ran.
+    // `updatable`: the caller wants to change rows of the result (AddNew, Update, Delete).
+    virtual ExecResult execute(const QString& sql, bool updatable) = 0;
+
+    virtual void beginTrans() = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+    virtual int transactionLevel() const = 0;
+
+    virtual QString database() const = 0;
+    virtual void setDatabase(const QString& name) = 0;
+    virtual void setCommandTimeout(int seconds) = 0;
+
+    // Schema rowsets: adSchemaTables (20) and adSchemaColumns (4).
+    virtual std::unique_ptr<BackendCursor> openSchema(long schema,
+                                                      const std::vector<Variant>& restrictions) = 0;
+
+    // Row changes of an updatable recordset; throw BackendFailure.
+    virtual std::optional<std::int64_t> insertRow(const QString& table,
+                                                  const std::vector<ColumnInfo>& columns,
+                                                  const std::vector<ColumnValue>& values) = 0;
+    virtual void updateRow(const QString& table, const std::vector<ColumnInfo>& columns, const RowRef& row,
+                           const std::vector<ColumnValue>& values) = 0;
+    virtual void deleteRow(const QString& table, const std::vector<ColumnInfo>& columns,
+                           const RowRef& row) = 0;
+    // Re-reads one row by its identity (after an insert, to get defaults and identities).
+    virtual std::optional<std::vector<Variant>> readRow(const QString& table,
+                                                        const std::vector<ColumnInfo>& columns,
+                                                        std::int64_t rowId) = 0;
+
+    // The engine's own handle (sqlite3*, SQLHDBC...), for bulk loading.
+    virtual void* nativeHandle() = 0;
+};
+
+}  // namespace vb::ado

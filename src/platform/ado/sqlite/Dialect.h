@@ -1,0 +1,49 @@
+#pragma once
+
+// The SQL Server behaviour the engine adds to SQLite: the suite's collation and the T-SQL functions.
+// Free of Qt, so that the same sources also build the loadable extension.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace vb::sqlite::dialect {
+
+// Name of the collation every text column gets: case-insensitive, accent-sensitive, trailing
+// blanks ignored, Spanish order (ñ after n, accented letters right after their base letter).
+inline constexpr const char* kCollation = "VQ_CI_AS";
+
+struct DateTime {
+    int year = 1900, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// Local time now; the engine library passes its replaceable clock, the extension the system's.
+using Clock = std::function<DateTime()>;
+DateTime SystemNow();
+
+// Registers the collation and the functions on a connection. Returns an SQLite result code.
+int Register(sqlite3* db, Clock now);
+
+// The collation's order: <0, 0 or >0 (UTF-8 texts).
+int Compare(std::string_view a, std::string_view b);
+
+// T-SQL LIKE under the collation: %, _, [a-z], [^...], ESCAPE; trailing blanks of the value ignored.
+bool Like(std::string_view value, std::string_view pattern, char32_t escape = 0);
+
+// Order of day and month in a slashed date ("01/03/2024").
+enum class DateOrder { Dmy, Mdy };
+
+// Reads a date as SQL Server does under SET DATEFORMAT dmy: "dd/mm/yyyy", "d/m/yy", "dd-mm-yyyy",
+// "dd.mm.yyyy", "yyyymmdd", "yyyy-mm-dd", each with an optional time ("hh:mm[:ss[.fff]]" [AM|PM]),
+// "Mon dd yyyy", a time alone (on 1 January 1900), or "" (1 January 1900).
+std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order = DateOrder::Dmy);
+
+// "yyyy-mm-dd hh:mm:ss", with ".fff" only when there are milliseconds: how dates are stored.
+std::string FormatIso(const DateTime& value);
+
+}  // namespace vb::sqlite::dialect

@@ -1,0 +1,478 @@
+#include "DialectInternal.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace vb::sqlite::dialect {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A type as written in CONVERT/CAST or a declaration: "decimal(14,2)", "nvarchar(max)", "money".
+struct TypeName {
+    std::string base;
+    int length = -1;  // -1: not given; INT32_MAX: max
+    int scale = -1;
+};
+
+TypeName ParseType(std::string_view text) {
+    TypeName t;
+    const std::string s = Lower(Trim(text));
+    const size_t open = s.find('(');
+    t.base = std::string(Trim(std::string_view(s).substr(0, open)));
+    if (open != std::string::npos) {
+        const char* p = s.c_str() + open + 1;
+        while (*p == ' ') ++p;
+        if (std::strncmp(p, "max", 3) == 0) {
+            t.length = INT32_MAX;
+        } else {
+            t.length = std::atoi(p);
+            if (const char* comma = std::strchr(p, ',')) t.scale = std::atoi(comma + 1);
+        }
+    }
+    if (t.base == "sysname") {
+        t.base = "nvarchar";
+        t.length = 128;
+    }
+    if (t.base == "double precision") t.base = "float";
+    return t;
+}
+
+bool In(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+bool IsTextBase(const std::string& b) { return In(b, {"char", "varchar", "nchar", "nvarchar", "text", "ntext"}); }
+bool IsIntBase(const std::string& b) { return In(b, {"bigint", "int", "integer", "smallint", "tinyint"}); }
+bool IsDateBase(const std::string& b) { return In(b, {"datetime", "smalldatetime", "datetime2", "date", "time"}); }
+
+const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A date as text in one of the server's CONVERT styles; false for a style it does not know.
+bool FormatDateStyle(const DateTime& t, int style, std::string& out) {
+    char b[64];
+    const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    const char* ampm = t.hour < 12 ? "AM" : "PM";
+    const char* mon = kMonths[t.month - 1];
+    const int yy = t.year % 100;
+    switch (style) {
+        case 0:
+        case 100:
+            std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d%s", mon, t.day, t.year, h12, t.minute, ampm);
+            break;
+        case 1: std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.month, t.day, yy); break;
+        case 101: std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.month, t.day, t.year); break;
+        case 2: std::snprintf(b, sizeof b, "%02d.%02d.%02d", yy, t.month, t.day); break;
+        case 102: std::snprintf(b, sizeof b, "%04d.%02d.%02d", t.year, t.month, t.day); break;
+        case 3: std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.day, t.month, yy); break;
+        case 103: std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.day, t.month, t.year); break;
+        case 4: std::snprintf(b, sizeof b, "%02d.%02d.%02d", t.day, t.month, yy); break;
+        case 104: std::snprintf(b, sizeof b, "%02d.%02d.%04d", t.day, t.month, t.year); break;
+        case 5: std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.day, t.month, yy); break;
+        case 105: std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.day, t.month, t.year); break;
+        case 6: std::snprintf(b, sizeof b, "%02d %s %02d", t.day, mon, yy); break;
+        case 106: std::snprintf(b, sizeof b, "%02d %s %04d", t.day, mon, t.year); break;
+        case 7: std::snprintf(b, sizeof b, "%s %02d, %02d", mon, t.day, yy); break;
+        case 107: std::snprintf(b, sizeof b, "%s %02d, %04d", mon, t.day, t.year); break;
+        case 8:
+        case 108: std::snprintf(b, sizeof b, "%02d:%02d:%02d", t.hour, t.minute, t.second); break;
+        case 9:
+        case 109:
+            std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d:%02d:%03d%s", mon, t.day, t.year, h12, t.minute,
+                          t.second, t.millisecond, ampm);
+            break;
+        case 10: std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.month, t.day, yy); break;
+        case 110: std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.month, t.day, t.year); break;
+        case 11: std::snprintf(b, sizeof b, "%02d/%02d/%02d", yy, t.month, t.day); break;
+        case 111: std::snprintf(b, sizeof b, "%04d/%02d/%02d", t.year, t.month, t.day); break;
+        case 12: std::snprintf(b, sizeof b, "%02d%02d%02d", yy, t.month, t.day); break;
+        case 112: std::snprintf(b, sizeof b, "%04d%02d%02d", t.year, t.month, t.day); break;
+        case 13:
+        case 113:
+            std::snprintf(b, sizeof b, "%02d %s %04d %02d:%02d:%02d:%03d", t.day, mon, t.year, t.hour, t.minute,
+                          t.second, t.millisecond);
+            break;
+        case 14:
+        case 114:
+            std::snprintf(b, sizeof b, "%02d:%02d:%02d:%03d", t.hour, t.minute, t.second, t.millisecond);
+            break;
+        case 20:
+        case 120:
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                          t.second);
+            break;
+        case 21:
+        case 121:
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
+                          t.minute, t.second, t.millisecond);
+            break;
+        case 23: std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day); break;
+        case 126:
+            if (t.millisecond)
+                std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
+                              t.minute, t.second, t.millisecond);
+            else
+                std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                              t.minute, t.second);
+            break;
+        default:
+            return false;
+    }
+    out = b;
+    return true;
+}
+
+std::string WithThousands(const std::string& fixed) {
+    const size_t point = fixed.find('.');
+    const size_t start = fixed[0] == '-' ? 1 : 0;
+    const size_t intEnd = point == std::string::npos ? fixed.size() : point;
+    std::string out = fixed.substr(0, start);
+    for (size_t i = start; i < intEnd; ++i) {
+        out.push_back(fixed[i]);
+        const size_t left = intEnd - i - 1;
+        if (left && left % 3 == 0) out.push_back(',');
+    }
+    out += fixed.substr(intEnd);
+    return out;
+}
+
+// float to text as the server's style 0 (six significant digits, "1.23457e+006").
+std::string FloatText(double v, int style) {
+    char b[64];
+    switch (style) {
+        case 1: std::snprintf(b, sizeof b, "%.7e", v); break;
+        case 2: std::snprintf(b, sizeof b, "%.15e", v); break;
+        case 3: std::snprintf(b, sizeof b, "%.17g", v); break;
+        default: std::snprintf(b, sizeof b, "%.6g", v); break;
+    }
+    std::string s = b;
+    const size_t e = s.find('e');
+    if (e != std::string::npos && e + 2 < s.size()) {
+        std::string digits = s.substr(e + 2);
+        while (digits.size() < 3) digits.insert(digits.begin(), '0');
+        s = s.substr(0, e + 2) + digits;
+    }
+    return s;
+}
+
+bool ParseInteger(std::string_view s, std::int64_t& out) {
+    s = Trim(s);
+    if (s.empty()) return false;
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        ++i;
+    }
+    if (i == s.size()) return false;
+    unsigned __int128 v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + unsigned(s[i] - '0');
+        if (v > (unsigned __int128)(INT64_MAX) + 1) return false;
+    }
+    if (!negative && v > (unsigned __int128)INT64_MAX) return false;
+    out = negative ? std::int64_t(-(__int128)v) : std::int64_t(v);
+    return true;
+}
+
+// A decimal number without exponent: what converts to numeric and money.
+bool ParseDecimal(std::string_view s, double& out) {
+    s = Trim(s);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            digits = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digits) return false;
+    out = std::strtod(std::string(s).c_str(), nullptr);
+    return true;
+}
+
+bool ParseFloat(std::string_view s, double& out) {
+    s = Trim(s);
+    if (s.empty()) return false;
+    const std::string text(s);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !*end && std::isfinite(out) && text.find_first_of("xXnNiI") == std::string::npos;
+}
+
+void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* value = argv[1];
+    const int kind = sqlite3_value_type(value);
+    if (kind == SQLITE_NULL) return;
+    const TypeName target = ParseType(TextArg(argv[0]));
+    const bool hasStyle = sqlite3_value_type(argv[2]) != SQLITE_NULL;
+    const int style = hasStyle ? sqlite3_value_int(argv[2]) : 0;
+    const TypeName source = ParseType(TextArg(argv[3]));
+    const std::string& t = target.base;
+    const std::string& s = source.base;
+    const std::string_view text = kind == SQLITE_TEXT ? TextArg(value) : std::string_view();
+    // A stored date is ISO text: the declared type says so, or a date style asks for one.
+    const bool fromDate =
+        IsDateBase(s) || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 && text[4] == '-' &&
+                          ParseDateTime(text).has_value());
+    const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
+
+    if (IsTextBase(t)) {
+        std::string out;
+        bool numeric = false;
+        if (fromDate && kind == SQLITE_TEXT) {
+            const auto d = ParseDateTime(text);
+            if (!d) {
+                out.assign(text);
+            } else if (!FormatDateStyle(*d, style, out)) {
+                return ResultNative(ctx, 281, std::to_string(style) +
+                                                  " is not a valid style number when converting from datetime to a "
+                                                  "character string.");
+            }
+        } else if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
+            out.assign(TextArg(value));
+        } else {
+            numeric = true;
+            const double v = sqlite3_value_double(value);
+            if (s == "money" || s == "smallmoney")
+                out = style == 1 ? WithThousands(FixedText(v, 2)) : FixedText(v, style == 2 ? 4 : 2);
+            else if (s == "decimal" || s == "numeric")
+                out = FixedText(v, source.scale < 0 ? 0 : source.scale);
+            else if (s == "float" || s == "real")
+                out = FloatText(v, style);
+            else if (kind == SQLITE_INTEGER)
+                out = std::to_string(sqlite3_value_int64(value));
+            else
+                out = RealText(v);
+        }
+        const bool padded = t == "char" || t == "nchar";
+        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX : target.length < 0 ? 30 : target.length;
+        const std::u32string cps = ToCodePoints(out);
+        if (std::int64_t(cps.size()) > limit) {
+            if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
+            if (numeric)
+                return ResultNative(ctx, 8115, "Arithmetic overflow error converting numeric to data type " + t + ".");
+            out = FromCodePoints(cps.data(), cps.data() + limit);
+        } else if (padded && std::int64_t(cps.size()) < limit) {
+            out.append(size_t(limit - std::int64_t(cps.size())), ' ');
+        }
+        return ResultText(ctx, out);
+    }
+
+    if (IsIntBase(t) || t == "bit") {
+        std::int64_t v = 0;
+        if (kind == SQLITE_INTEGER) {
+            v = sqlite3_value_int64(value);
+        } else if (kind == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(value);
+            const double r = (s == "money" || s == "smallmoney") ? RoundDecimal(d, 0) : std::trunc(d);
+            if (!(std::fabs(r) < 9.2e18))
+                return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+            v = std::int64_t(r);
+        } else if (fromDate) {
+            const auto d = ParseDateTime(text);
+            if (!d) return ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character "
+                                                  "string.");
+            const double days = double(ToMillis(*d) - ToMillis(DateTime{})) / 86400000.0;
+            v = std::int64_t(std::floor(days + 0.5));
+        } else if (t == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false")) {
+            v = Lower(Trim(text)) == "true";
+        } else if (!ParseInteger(text, v)) {
+            return ResultNative(ctx, 245, "Conversion failed when converting the " + std::string(fromName) +
+                                              " value '" + std::string(text) + "' to data type " + t + ".");
+        }
+        if (t == "bit") return sqlite3_result_int(ctx, v != 0);
+        const std::int64_t lo = t == "tinyint" ? 0 : t == "smallint" ? -32768 : t == "bigint" ? INT64_MIN : INT32_MIN;
+        const std::int64_t hi = t == "tinyint" ? 255 : t == "smallint" ? 32767 : t == "bigint" ? INT64_MAX : INT32_MAX;
+        if (v < lo || v > hi)
+            return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+        return sqlite3_result_int64(ctx, v);
+    }
+
+    if (t == "decimal" || t == "numeric" || t == "dec" || t == "money" || t == "smallmoney") {
+        const bool money = t == "money" || t == "smallmoney";
+        double v = 0;
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            v = sqlite3_value_double(value);
+        } else if (!ParseDecimal(text, v)) {
+            if (money)
+                return ResultNative(ctx, 235, "Cannot convert a char value to money. The char value has incorrect "
+                                              "syntax.");
+            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
+        }
+        const int precision = money ? (t == "money" ? 19 : 10) : (target.length > 0 ? target.length : 18);
+        const int scale = money ? 4 : (target.scale >= 0 ? target.scale : 0);
+        const double r = RoundDecimal(v, scale);
+        if (std::fabs(r) >= std::pow(10.0, precision - scale))
+            return ResultNative(ctx, 8115, "Arithmetic overflow error converting " + std::string(fromName) +
+                                               " to data type numeric.");
+        if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
+        return sqlite3_result_double(ctx, r);
+    }
+
+    if (t == "float" || t == "real") {
+        double v = 0;
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
+            v = sqlite3_value_double(value);
+        else if (!ParseFloat(text, v))
+            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+        return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);
+    }
+
+    if (IsDateBase(t)) {
+        DateTime d;
+        if (kind == SQLITE_TEXT) {
+            const DateOrder order = (style == 1 || style == 101 || style == 10 || style == 110) ? DateOrder::Mdy
+                                                                                                 : DateOrder::Dmy;
+            const auto parsed = ParseDateTime(text, order);
+            if (!parsed)
+                return ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character "
+                                              "string.");
+            d = *parsed;
+        } else {
+            bool error = false;
+            if (!ValueToDate(value, d, error) || error)
+                return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type "
+                                               "datetime.");
+        }
+        char b[32];
+        if (t == "date") {
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
+            return ResultText(ctx, b);
+        }
+        if (t == "time") {
+            std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+            return ResultText(ctx, b);
+        }
+        if (t == "smalldatetime") {
+            // Whole minutes, half a minute rounding up.
+            const std::int64_t ms = ToMillis(d) + 30000;
+            d = FromMillis(ms - ((ms % 60000) + 60000) % 60000);
+        }
+        return ResultDate(ctx, d);
+    }
+    ResultNative(ctx, 243, "Type " + t + " is not a defined system type.");
+}
+
+void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(2, argv)) return;
+    const std::int64_t digits = sqlite3_value_int64(argv[1]);
+    const bool truncate = argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL && sqlite3_value_int64(argv[2]) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        const std::int64_t v = sqlite3_value_int64(argv[0]);
+        if (digits >= 0) return sqlite3_result_int64(ctx, v);
+        if (digits < -18) return sqlite3_result_int64(ctx, 0);
+        std::int64_t unit = 1;
+        for (std::int64_t i = 0; i < -digits; ++i) unit *= 10;
+        std::int64_t q = v / unit, rest = v % unit;
+        if (!truncate && 2 * (rest < 0 ? -rest : rest) >= unit) q += v < 0 ? -1 : 1;
+        return sqlite3_result_int64(ctx, q * unit);
+    }
+    const double v = sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, RoundDecimal(v, int(std::clamp<std::int64_t>(digits, -400, 400)), truncate));
+}
+
+template <double (*F)(double)>
+void Integral(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(1, argv)) return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    sqlite3_result_double(ctx, F(sqlite3_value_double(argv[0])));
+}
+
+void Power(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv)) return;
+    const double r = std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1]));
+    if (!std::isfinite(r)) return ResultNative(ctx, 232, "Arithmetic overflow error for type float.");
+    // The result takes the type of the base: an integer base gives an integer.
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && std::fabs(r) < 9.2e18)
+        return sqlite3_result_int64(ctx, std::int64_t(r));
+    sqlite3_result_double(ctx, r);
+}
+
+void Sqrt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(1, argv)) return;
+    const double v = sqlite3_value_double(argv[0]);
+    if (v < 0) return ResultNative(ctx, 3623, "An invalid floating point operation occurred.");
+    sqlite3_result_double(ctx, std::sqrt(v));
+}
+
+double Floor(double v) { return std::floor(v); }
+double Ceil(double v) { return std::ceil(v); }
+
+}  // namespace
+
+double RoundDecimal(double value, int digits, bool truncate) {
+    if (!std::isfinite(value) || digits > 15) return value;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);  // 15 significant digits: the value as it was written
+    const bool negative = buf[0] == '-';
+    const char* p = buf + (negative ? 1 : 0);
+    int d[15];
+    int n = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d[n++] = *p - '0';
+    const int exponent = std::atoi(p + 1);
+    const int keep = exponent + digits + 1;  // digits kept, counted from the first significant one
+    if (keep >= n) return value;
+    if (keep < 0) return 0.0;
+    std::int64_t mantissa = 0;
+    for (int i = 0; i < keep; ++i) mantissa = mantissa * 10 + d[i];
+    if (!truncate && d[keep] >= 5) ++mantissa;
+    std::snprintf(buf, sizeof buf, "%s%llde%d", negative ? "-" : "", static_cast<long long>(mantissa),
+                  exponent - keep + 1);
+    return std::strtod(buf, nullptr);
+}
+
+std::string FixedText(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 38);
+    const double r = RoundDecimal(value, decimals);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string RealText(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+int RegisterConvertFunctions(sqlite3* db) {
+    struct Function {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static const Function functions[] = {
+        {"vq_convert", 4, Convert}, {"round", 2, Round},     {"round", 3, Round}, {"floor", 1, Integral<Floor>},
+        {"ceiling", 1, Integral<Ceil>}, {"power", 2, Power}, {"sqrt", 1, Sqrt},
+    };
+    for (const Function& f : functions) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace vb::sqlite::dialect

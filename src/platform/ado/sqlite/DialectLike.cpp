@@ -1,0 +1,214 @@
+#include "DialectInternal.h"
+
+#include <array>
+#include <memory>
+
+namespace vb::sqlite::dialect {
+
+namespace {
+
+// A character of the matched value as LIKE compares it.
+struct Unit {
+    std::uint64_t key;
+    char32_t cp;
+};
+
+inline bool SameChar(std::uint64_t ka, char32_t ca, std::uint64_t kb, char32_t cb) {
+    return ka == kb && (ka != 0 || ca == cb);  // skipped characters (key 0) match only themselves
+}
+
+struct ClassItem {
+    std::uint64_t lo, hi;
+    char32_t cp;
+    bool single;
+};
+
+struct Element {
+    enum Kind : std::uint8_t { Literal, One, Any, Class } kind;
+    bool negate = false;
+    std::uint64_t key = 0;
+    char32_t cp = 0;
+    std::uint32_t first = 0, count = 0;  // Class: items
+};
+
+struct Pattern {
+    std::string source;
+    char32_t escape = 0;
+    std::vector<Element> elements;
+    std::vector<ClassItem> items;
+
+    bool matches(const Element& e, const Unit& u) const {
+        switch (e.kind) {
+            case Element::One:
+                return true;
+            case Element::Literal:
+                return SameChar(e.key, e.cp, u.key, u.cp);
+            case Element::Class: {
+                bool in = false;
+                for (std::uint32_t i = e.first; i < e.first + e.count && !in; ++i) {
+                    const ClassItem& c = items[i];
+                    in = c.single ? SameChar(c.lo, c.cp, u.key, u.cp) : (u.key >= c.lo && u.key <= c.hi);
+                }
+                return in != e.negate;
+            }
+            case Element::Any:
+                break;
+        }
+        return false;
+    }
+};
+
+inline std::uint64_t KeyOfChar(char32_t c) { return KeyOf(WeightOf(c)); }
+
+Pattern Compile(std::string_view source, char32_t escape) {
+    Pattern p;
+    p.source.assign(source);
+    p.escape = escape;
+    const std::u32string cps = ToCodePoints(source);
+    const size_t n = cps.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = cps[i];
+        if (escape && c == escape && i + 1 < n) {
+            ++i;
+            p.elements.push_back({Element::Literal, false, KeyOfChar(cps[i]), cps[i]});
+            continue;
+        }
+        if (c == '%') {
+            if (p.elements.empty() || p.elements.back().kind != Element::Any)
+                p.elements.push_back({Element::Any});
+            continue;
+        }
+        if (c == '_') {
+            p.elements.push_back({Element::One});
+            continue;
+        }
+        if (c == '[') {
+            size_t j = i + 1;
+            const bool negate = j < n && cps[j] == '^';
+            if (negate) ++j;
+            size_t close = j;
+            while (close < n && cps[close] != ']') ++close;
+            if (close < n && close > j) {
+                Element e{Element::Class, negate};
+                e.first = std::uint32_t(p.items.size());
+                for (size_t k = j; k < close; ++k) {
+                    if (k + 2 < close && cps[k + 1] == '-') {
+                        p.items.push_back({KeyOfChar(cps[k]), KeyOfChar(cps[k + 2]), 0, false});
+                        k += 2;
+                    } else {
+                        const std::uint64_t key = KeyOfChar(cps[k]);
+                        p.items.push_back({key, key, cps[k], true});
+                    }
+                }
+                e.count = std::uint32_t(p.items.size() - e.first);
+                p.elements.push_back(e);
+                i = close;
+                continue;
+            }
+        }
+        p.elements.push_back({Element::Literal, false, KeyOfChar(c), c});
+    }
+    return p;
+}
+
+const std::array<std::uint64_t, 128>& AsciiKeys() {
+    static const std::array<std::uint64_t, 128> keys = [] {
+        std::array<std::uint64_t, 128> k{};
+        for (char32_t c = 0; c < 128; ++c) k[c] = KeyOfChar(c);
+        return k;
+    }();
+    return keys;
+}
+
+void ToUnits(std::string_view value, std::vector<Unit>& out) {
+    out.clear();
+    const auto& ascii = AsciiKeys();
+    auto p = reinterpret_cast<const unsigned char*>(value.data());
+    const auto end = p + value.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back({ascii[*p], *p});
+            ++p;
+        } else {
+            const char32_t c = DecodeUtf8(p, end);
+            out.push_back({KeyOfChar(c), c});
+        }
+    }
+}
+
+// Iterative matching with one backtrack point per '%': linear in practice, never exponential.
+bool Match(const Pattern& pat, const std::vector<Unit>& value) {
+    const auto& el = pat.elements;
+    const size_t np = el.size(), nv = value.size();
+    size_t p = 0, v = 0;
+    size_t starP = SIZE_MAX, starV = 0;
+    for (;;) {
+        if (p < np && el[p].kind == Element::Any) {
+            starP = ++p;
+            starV = v;
+            continue;
+        }
+        if (v == nv) {
+            while (p < np && el[p].kind == Element::Any) ++p;
+            return p == np;
+        }
+        if (p == np) {
+            // The value's trailing blanks do not count.
+            size_t k = v;
+            while (k < nv && value[k].cp == ' ') ++k;
+            if (k == nv) return true;
+        } else if (pat.matches(el[p], value[v])) {
+            ++p;
+            ++v;
+            continue;
+        }
+        if (starP == SIZE_MAX) return false;
+        p = starP;
+        v = ++starV;
+    }
+}
+
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (AnyNull(argc, argv)) return;  // NULL
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::u32string e = ToCodePoints(TextArg(argv[2]));
+        if (e.size() != 1) {
+            ResultNative(ctx, 506, "The invalid escape character \"" + std::string(TextArg(argv[2])) +
+                                       "\" was specified in a LIKE predicate.");
+            return;
+        }
+        escape = e[0];
+    }
+    const std::string_view source = TextArg(argv[0]);
+    // The compiled pattern is kept on the argument while it stays the same (a constant pattern).
+    const auto* pat = static_cast<const Pattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<Pattern> fresh;
+    if (!pat || pat->source != source || pat->escape != escape) {
+        fresh = std::make_unique<Pattern>(Compile(source, escape));
+        pat = fresh.get();
+    }
+    thread_local std::vector<Unit> units;
+    ToUnits(TextArg(argv[1]), units);
+    sqlite3_result_int(ctx, Match(*pat, units) ? 1 : 0);
+    // SQLite may free it at once: nothing uses it after this call.
+    if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<Pattern*>(p); });
+}
+
+}  // namespace
+
+bool Like(std::string_view value, std::string_view pattern, char32_t escape) {
+    const Pattern p = Compile(pattern, escape);
+    std::vector<Unit> units;
+    ToUnits(value, units);
+    return Match(p, units);
+}
+
+int RegisterLike(sqlite3* db) {
+    int rc = sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    return rc;
+}
+
+}  // namespace vb::sqlite::dialect

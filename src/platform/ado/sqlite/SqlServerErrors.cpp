@@ -1,0 +1,332 @@
+#include "SqlServerErrors.h"
+
+#include "SqliteHandle.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace vb::sqlite {
+
+using namespace vb::ado;
+
+namespace {
+
+struct NativeClass {
+    long number;
+    const char* sqlState;
+};
+
+NativeClass classify(long native) {
+    switch (native) {
+        case 207:
+        case 209:
+            return {errnum::ErrorsInCommand, "42S22"};
+        case 208:
+            return {errnum::NoSuchTable, "42S02"};
+        case 515:
+        case 547:
+        case 2601:
+        case 2627:
+            return {errnum::IntegrityViolation, "23000"};
+        case 8152:
+            return {errnum::DataOverflow, "22001"};
+        case 241:
+            return {errnum::CantConvertValue, "22007"};
+        case 245:
+        case 8114:
+            return {errnum::CantConvertValue, "22018"};
+        case 8115:
+        case 220:
+            return {errnum::DataOverflow, "22003"};
+        case 8134:
+            return {errnum::ErrorsInCommand, "22012"};
+        case 11:
+            return {errnum::ProviderFailure, "08S01"};
+        case 17:
+            return {errnum::ProviderFailure, "08001"};
+        case 911:
+        case 4060:
+            return {errnum::ProviderFailure, "42000"};
+        case 1222:
+            return {errnum::ProviderFailure, "HY000"};
+        case 3902:
+        case 3903:
+            return {errnum::ErrorsInCommand, "25000"};
+        default:
+            return {errnum::ErrorsInCommand, "42000"};
+    }
+}
+
+QString quoted(const QString& s) {
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString stripName(QString name) {
+    name = name.trimmed();
+    if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive)) name = name.mid(5);
+    if (name.size() >= 2 &&
+        ((name.front() == u'"' && name.back() == u'"') || (name.front() == u'[' && name.back() == u']')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The verb and the target table of a statement that changes rows, as SQL Server names them.
+struct Target {
+    QString verb;  // INSERT, UPDATE, DELETE or ""
+    QString table;
+};
+
+Target targetOf(const QString& statement) {
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"re(\b(INSERT\s+INTO|INSERT|UPDATE|DELETE\s+FROM|DELETE)\s+((?:\[[^\]]+\]|"[^"]+"|[\w@#$]+)(?:\s*\.\s*(?:\[[^\]]+\]|"[^"]+"|[\w@#$]+))*))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(statement);
+    if (!m.hasMatch()) return {};
+    Target t;
+    t.verb = m.captured(1).section(QLatin1Char(' '), 0, 0).trimmed().toUpper();
+    const QStringList parts = m.captured(2).split(QLatin1Char('.'));
+    t.table = stripName(parts.last());
+    return t;
+}
+
+QString lastToken(const QString& statement) {
+    static const QRegularExpression re(QStringLiteral(R"re(([\w@#$\]\)\"']+|\S)\s*$)re"));
+    const auto m = re.match(statement);
+    return m.hasMatch() ? m.captured(1) : statement.trimmed().right(1);
+}
+
+QStringList columnsOfIndex(sqlite3* db, const QString& index) {
+    QStringList cols;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = "SELECT name FROM pragma_index_info(?1)";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK) return cols;
+    Statement st(raw);
+    const QByteArray name = index.toUtf8();
+    sqlite3_bind_text(raw, 1, name.constData(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toLower();
+    return cols;
+}
+
+QString primaryKeyName(sqlite3* db, const QString& table) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                           -1, &raw, nullptr) == SQLITE_OK) {
+        Statement st(raw);
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(raw, 1, t.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(raw) == SQLITE_ROW) {
+            const QString ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+            static const QRegularExpression re(
+                QStringLiteral(R"re(CONSTRAINT\s+(\[[^\]]+\]|"[^"]+"|\w+)\s+PRIMARY\s+KEY)re"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(ddl);
+            if (m.hasMatch()) return stripName(m.captured(1));
+        }
+    }
+    return QStringLiteral("PK_") + table;
+}
+
+// 2627 for a primary key or UNIQUE constraint, 2601 for a unique index made by CREATE INDEX.
+ProviderError duplicateKey(sqlite3* db, int extended, const QString& detail) {
+    // detail: "T.a, T.b"
+    QString table;
+    QStringList cols;
+    for (const QString& part : detail.split(QLatin1Char(','))) {
+        const QString p = part.trimmed();
+        const qsizetype dot = p.lastIndexOf(u'.');
+        if (dot > 0) {
+            table = p.left(dot);
+            cols << p.mid(dot + 1).toLower();
+        } else {
+            cols << p.toLower();
+        }
+    }
+    if (table.isEmpty()) table = detail.trimmed();
+    if (extended != SQLITE_CONSTRAINT_PRIMARYKEY && db) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, origin FROM pragma_index_list(?1) WHERE \"unique\" = 1", -1,
+                               &raw, nullptr) == SQLITE_OK) {
+            Statement st(raw);
+            const QByteArray t = table.toUtf8();
+            sqlite3_bind_text(raw, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+                const QString name =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+                const QString origin =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
+                QStringList indexCols = columnsOfIndex(db, name);
+                if (indexCols != cols) continue;
+                if (origin == QLatin1String("c"))
+                    return ServerError(
+                        2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with "
+                                             "unique index '%2'.")
+                                  .arg(table, name));
+                if (origin == QLatin1String("u"))
+                    return ServerError(
+                        2627, QStringLiteral("Violation of UNIQUE KEY constraint '%1'. Cannot insert "
+                                             "duplicate key in object 'dbo.%2'.")
+                                  .arg(name.startsWith(QLatin1String("sqlite_autoindex"))
+                                           ? QStringLiteral("UQ_") + table
+                                           : name,
+                                       table));
+            }
+        }
+    }
+    return ServerError(
+        2627, QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in "
+                             "object 'dbo.%2'.")
+                  .arg(primaryKeyName(db, table), table));
+}
+
+}  // namespace
+
+ProviderError ServerError(long native, const QString& description) {
+    const NativeClass c = classify(native);
+    return ProviderError{c.number, description, ProviderSource(), QString::fromLatin1(c.sqlState), native};
+}
+
+std::vector<ProviderError> MapTranslateError(long native, const QString& message) {
+    return {ServerError(native, message)};
+}
+
+std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& message,
+                                          const QString& statement, const QString& database) {
+    const int primary = code & 0xff;
+    const Target target = targetOf(statement);
+    std::vector<ProviderError> out;
+    bool terminated = false;  // SQL Server adds 3621 after an error that stops a statement changing rows
+
+    // The engine's own functions and checks report "VQ<native>: description".
+    static const QRegularExpression marked(QStringLiteral(R"re(VQ(\d{1,6})(?::\s*(.*))?)re"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const auto mark = marked.match(message);
+
+    if (primary == SQLITE_INTERRUPT) {
+        out.push_back(ProviderError{-2147217871, QStringLiteral("Timeout expired"), ProviderSource(),
+                                    QStringLiteral("HYT00"), 0});
+        return out;
+    }
+    if (mark.hasMatch()) {
+        const long native = mark.captured(1).toLong();
+        QString text = mark.captured(2).trimmed();
+        if (native == 8152 || text.isEmpty()) {
+            if (native == 8152) text = QStringLiteral("String or binary data would be truncated.");
+            if (text.isEmpty()) text = message;
+        }
+        out.push_back(ServerError(native, text));
+        terminated = !target.verb.isEmpty();
+    } else if (primary == SQLITE_CONSTRAINT) {
+        const QString detail = message.section(QLatin1Char(':'), 1).trimmed();
+        switch (code) {
+            case SQLITE_CONSTRAINT_NOTNULL: {
+                const qsizetype dot = detail.lastIndexOf(u'.');
+                const QString table = dot > 0 ? detail.left(dot) : target.table;
+                const QString column = dot > 0 ? detail.mid(dot + 1) : detail;
+                out.push_back(ServerError(
+                    515, QStringLiteral(
+                             "Cannot insert the value NULL into column '%1', table '%2.dbo.%3'; column does "
+                             "not allow nulls. %4 fails.")
+                             .arg(column, database, table,
+                                  target.verb == QLatin1String("UPDATE") ? QStringLiteral("UPDATE")
+                                                                         : QStringLiteral("INSERT"))));
+                break;
+            }
+            case SQLITE_CONSTRAINT_PRIMARYKEY:
+            case SQLITE_CONSTRAINT_UNIQUE:
+                out.push_back(duplicateKey(db, code, detail));
+                break;
+            case SQLITE_CONSTRAINT_FOREIGNKEY:
+                out.push_back(ServerError(
+                    547,
+                    target.verb == QLatin1String("DELETE")
+                        ? QStringLiteral("The DELETE statement conflicted with the REFERENCE constraint. The "
+                                         "conflict occurred in database \"%1\", table \"dbo.%2\".")
+                              .arg(database, target.table)
+                        : QStringLiteral("The %1 statement conflicted with the FOREIGN KEY constraint. The "
+                                         "conflict occurred in database \"%2\", table \"dbo.%3\".")
+                              .arg(target.verb.isEmpty() ? QStringLiteral("INSERT") : target.verb, database,
+                                   target.table)));
+                break;
+            default:
+                out.push_back(
+                    ServerError(547, QStringLiteral("The %1 statement conflicted with the CHECK constraint "
+                                                    "\"%2\". The conflict occurred in database \"%3\", "
+                                                    "table \"dbo.%4\".")
+                                         .arg(target.verb.isEmpty() ? QStringLiteral("INSERT") : target.verb,
+                                              detail, database, target.table)));
+                break;
+        }
+        terminated = true;
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        out.push_back(ServerError(1222, QStringLiteral("Lock request time out period exceeded.")));
+    } else if (primary == SQLITE_MISMATCH) {
+        out.push_back(
+            ServerError(245, QStringLiteral("Conversion failed when converting a value to the column's "
+                                            "data type.")));
+        terminated = !target.verb.isEmpty();
+    } else {
+        static const QRegularExpression noColumn(QStringLiteral(R"re(^no such column: (.+)$)re"));
+        static const QRegularExpression hasNoColumn(
+            QStringLiteral(R"re(^table (\S+) has no column named (.+)$)re"));
+        static const QRegularExpression noTable(QStringLiteral(R"re(^no such (?:table|view): (.+)$)re"));
+        static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"),
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression unrecognized(QStringLiteral(R"re(^unrecognized token: "(.*)"$)re"),
+                                                     QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression ambiguous(QStringLiteral(R"re(^ambiguous column name: (.+)$)re"));
+        static const QRegularExpression noFunction(QStringLiteral(R"re(^no such function: (.+)$)re"));
+        static const QRegularExpression exists(
+            QStringLiteral(R"re(^(?:table|view|index) (\S+) already exists$)re"));
+        QRegularExpressionMatch m;
+        if ((m = noColumn.match(message)).hasMatch()) {
+            QString col = m.captured(1);
+            if (col.contains(u'.')) col = col.section(u'.', -1);
+            out.push_back(
+                ServerError(207, QStringLiteral("Invalid column name %1.").arg(quoted(stripName(col)))));
+        } else if ((m = hasNoColumn.match(message)).hasMatch()) {
+            out.push_back(
+                ServerError(207, QStringLiteral("Invalid column name %1.").arg(quoted(m.captured(2)))));
+        } else if ((m = noTable.match(message)).hasMatch()) {
+            out.push_back(ServerError(
+                208, QStringLiteral("Invalid object name %1.").arg(quoted(stripName(m.captured(1))))));
+        } else if ((m = nearSyntax.match(message)).hasMatch()) {
+            out.push_back(
+                ServerError(102, QStringLiteral("Incorrect syntax near %1.").arg(quoted(m.captured(1)))));
+        } else if ((m = unrecognized.match(message)).hasMatch()) {
+            const QString token = m.captured(1);
+            if (token.startsWith(u'\''))
+                out.push_back(
+                    ServerError(105, QStringLiteral("Unclosed quotation mark after the character string %1.")
+                                         .arg(quoted(token.mid(1)))));
+            else
+                out.push_back(
+                    ServerError(102, QStringLiteral("Incorrect syntax near %1.").arg(quoted(token))));
+        } else if (message == QLatin1String("incomplete input")) {
+            out.push_back(ServerError(
+                102, QStringLiteral("Incorrect syntax near %1.").arg(quoted(lastToken(statement)))));
+        } else if ((m = ambiguous.match(message)).hasMatch()) {
+            out.push_back(
+                ServerError(209, QStringLiteral("Ambiguous column name %1.").arg(quoted(m.captured(1)))));
+        } else if ((m = noFunction.match(message)).hasMatch()) {
+            out.push_back(ServerError(
+                195,
+                QStringLiteral("%1 is not a recognized built-in function name.").arg(quoted(m.captured(1)))));
+        } else if ((m = exists.match(message)).hasMatch()) {
+            out.push_back(
+                ServerError(2714, QStringLiteral("There is already an object named %1 in the database.")
+                                      .arg(quoted(stripName(m.captured(1))))));
+        } else {
+            ProviderError e = ServerError(0, message);
+            e.nativeError = 0;
+            out.push_back(e);
+        }
+    }
+    if (terminated)
+        out.push_back(ProviderError{out.front().number, QStringLiteral("The statement has been terminated."),
+                                    ProviderSource(), QStringLiteral("01000"), 3621});
+    return out;
+}
+
+}  // namespace vb::sqlite

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <sqlite3.h>
+#include <QString>
+#include <vector>
+
+namespace vb::sqlite {
+
+// The provider's name in every error it reports.
+inline const QString& ProviderSource() {
+    static const QString s = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+    return s;
+}
+
+// One provider error with SQL Server's native number and the HRESULT and SQLSTATE that go with it.
+ado::ProviderError ServerError(long native, const QString& description);
+
+// What SQL Server would report for an engine failure while running `statement` (the T-SQL
+// text as given): e.g. "no such column: X" gives 207 "Invalid column name 'X'.". Statements
+// that change rows add 3621 "The statement has been terminated." as SQL Server does.
+std::vector<ado::ProviderError> MapEngineError(sqlite3* db, int code, const QString& message,
+                                               const QString& statement, const QString& database);
+
+// A failure of the translation (a construct the engine cannot run), with SQL Server's number.
+std::vector<ado::ProviderError> MapTranslateError(long native, const QString& message);
+
+}  // namespace vb::sqlite

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Backend.h"
+#include "Variant.h"
+
+#include <sqlite3.h>
+#include <QString>
+#include <optional>
+
+namespace vb::sqlite {
+
+// How values of a column are read and written.
+enum class ValueKind {
+    Text,
+    FixedText,
+    Long,
+    Integer,
+    BigInt,
+    Bit,
+    Money,
+    Decimal,
+    Double,
+    Single,
+    Date,
+    Binary,
+    Computed
+};
+
+// A declared SQL Server type ("varchar(30)", "money", "decimal(14,2)") as ADO reports it.
+struct DeclaredType {
+    ValueKind kind = ValueKind::Computed;
+    long adoType = ado::adVarWChar;
+    long definedSize = 0;
+    int precision = 255;
+    int scale = 255;
+};
+
+// Reads a declared type; an empty text gives a computed column.
+DeclaredType ParseDeclaredType(const QString& declared);
+DeclaredType ParseDeclaredType(const char* declared);
+
+// Type of a computed column from the first value the engine returns for it.
+DeclaredType ComputedType(sqlite3_stmt* stmt, int column);
+
+// The column's value in the current row, converted as its declared type says (char(n) and
+// nchar(n) come back blank-padded to n, as SQL Server stores them).
+Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type);
+
+// Binds a value as the engine stores it for a column of `kind` (dates as ISO text).
+// Returns false when the value cannot be stored in that kind (the message says why).
+bool BindValue(sqlite3_stmt* stmt, int index, const Variant& value, ValueKind kind, QString* message);
+
+// ISO text of the engine ("yyyy-MM-dd HH:mm:ss", milliseconds only when present).
+QByteArray IsoText(const Variant& date);
+// Parses the engine's ISO date text; nullopt when it is not one.
+std::optional<double> ParseIsoDate(const char* text, int size);
+
+}  // namespace vb::sqlite

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Backend.h"
+#include "SqlServerTypes.h"
+#include "SqliteCursor.h"
+#include "SqliteHandle.h"
+#include "TSqlTranslator.h"
+
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace vb::sqlite {
+
+// One connection of the embedded engine: a SQLite file speaking the suite's T-SQL.
+class SqliteConnection : public ado::BackendConnection {
+public:
+    // `file` empty opens an in-memory database (a server's master database stand-in).
+    SqliteConnection(QString folder, QString database, const QString& file);
+    ~SqliteConnection() override;
+
+    ado::ExecResult execute(const QString& sql, bool updatable) override;
+
+    void beginTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    int transactionLevel() const override { return level_; }
+
+    QString database() const override { return database_; }
+    void setDatabase(const QString& name) override;
+    void setCommandTimeout(int seconds) override { timeoutSeconds_ = seconds; }
+
+    std::unique_ptr<ado::BackendCursor> openSchema(long schema,
+                                                   const std::vector<Variant>& restrictions) override;
+
+    std::optional<std::int64_t> insertRow(const QString& table, const std::vector<ado::ColumnInfo>& columns,
+                                          const std::vector<ado::ColumnValue>& values) override;
+    void updateRow(const QString& table, const std::vector<ado::ColumnInfo>& columns, const ado::RowRef& row,
+                   const std::vector<ado::ColumnValue>& values) override;
+    void deleteRow(const QString& table, const std::vector<ado::ColumnInfo>& columns,
+                   const ado::RowRef& row) override;
+    std::optional<std::vector<Variant>> readRow(const QString& table,
+                                                const std::vector<ado::ColumnInfo>& columns,
+                                                std::int64_t rowId) override;
+
+    void* nativeHandle() override { return db_.get(); }
+
+private:
+    struct Run;
+    struct TableColumn {
+        QString name;
+        QString declared;
+        DeclaredType type;
+        bool notNull = false;
+        QString defaultValue;
+    };
+    struct TableSchema {
+        QString name;  // as created
+        bool isView = false;
+        std::vector<TableColumn> columns;
+    };
+
+    void open(const QString& file);
+    void run(const Translated& t, const QString& statement, Run& state, bool last);
+    void runSql(const QString& sql, const QString& statement, Run& state, bool last);
+    void transaction(Translated::Kind kind, Run* state);
+    void record(Run& state, int code, const QString& statement);
+    [[noreturn]] void fail(int code, const QString& statement);
+    [[noreturn]] void failServer(long native, const QString& description);
+    void syncLevel();
+
+    // Declared types by table, refreshed when the schema changes.
+    void refreshSchema();
+    void forgetSchema();
+    const TableSchema* table(const QString& name);
+    std::vector<QString> tableNames();
+    ValueKind kindOf(const QString& table, const QString& column);
+    SchemaLookup lookup();
+
+    void armTimeout();
+    void disarmTimeout() { deadline_ = {}; }
+    static int progress(void* self);
+
+    QString folder_;
+    QString database_;
+    DbHandle db_;
+    std::shared_ptr<CursorRegistry> cursors_;
+    int level_ = 0;
+    int timeoutSeconds_ = 30;
+    std::chrono::steady_clock::time_point deadline_{};
+    int schemaVersion_ = -1;
+    QHash<QString, TableSchema> tables_;  // folded name -> schema (filled on demand)
+    std::vector<QString> tableList_;
+    bool tableListLoaded_ = false;
+};
+
+}  // namespace vb::sqlite

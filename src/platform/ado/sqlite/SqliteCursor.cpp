@@ -1,0 +1,179 @@
+#include "SqliteCursor.h"
+
+#include <algorithm>
+
+namespace vb::sqlite {
+
+using namespace vb::ado;
+
+namespace {
+
+QString utf8(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+}  // namespace
+
+void CursorRegistry::detachAll() {
+    // A cursor that reaches its end leaves the list: walk a copy.
+    const std::vector<SqliteCursor*> cursors = live;
+    for (SqliteCursor* c : cursors) c->detach();
+}
+
+SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
+                           bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry)
+    : db_(std::move(db)),
+      stmt_(std::move(stmt)),
+      engineSql_(std::move(engineSql)),
+      statement_(std::move(statement)),
+      report_(std::move(report)),
+      offset_(hasRowId ? 1 : 0),
+      pending_(firstStep == SQLITE_ROW),
+      done_(firstStep != SQLITE_ROW) {
+    sqlite3_stmt* s = stmt_.get();
+    const int n = sqlite3_column_count(s);
+    columns_.reserve(n - offset_);
+    types_.reserve(n - offset_);
+    QString table;
+    bool oneTable = true;
+    for (int i = offset_; i < n; ++i) {
+        ado::ColumnInfo c;
+        c.name = utf8(sqlite3_column_name(s, i));
+        DeclaredType t = ParseDeclaredType(sqlite3_column_decltype(s, i));
+        if (t.kind == ValueKind::Computed && pending_) t = ComputedType(s, i);
+        c.type = t.adoType;
+        c.definedSize = t.definedSize;
+        c.precision = t.precision;
+        c.numericScale = t.scale;
+        c.baseTable = utf8(sqlite3_column_table_name(s, i));
+        c.baseColumn = utf8(sqlite3_column_origin_name(s, i));
+        if (!c.baseTable.isEmpty()) {
+            if (table.isEmpty())
+                table = c.baseTable;
+            else if (table.compare(c.baseTable, Qt::CaseInsensitive) != 0)
+                oneTable = false;
+        }
+        types_.push_back(t);
+        columns_.push_back(std::move(c));
+    }
+    if (hasRowId && oneTable) baseTable_ = table;
+    registry_ = std::move(registry);
+    if (registry_ && !done_) registry_->live.push_back(this);
+}
+
+SqliteCursor::~SqliteCursor() {
+    if (registry_) std::erase(registry_->live, this);
+}
+
+void SqliteCursor::detach() {
+    if (detached_ || done_) return;
+    std::vector<Buffered> rows;
+    Buffered row;
+    try {
+        while (step(row.values, &row.rowId)) rows.push_back(std::move(row));
+    } catch (const ado::BackendFailure& f) {
+        failure_ = f;  // reported when the reader reaches that row
+    }
+    buffer_ = std::move(rows);
+    next_ = 0;
+    total_ = delivered_ + long(buffer_.size());
+    detached_ = true;
+    sqlite3_reset(stmt_.get());
+}
+
+bool SqliteCursor::fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) {
+    if (detached_) {
+        if (next_ >= buffer_.size()) {
+            if (failure_) {
+                const ado::BackendFailure f = *failure_;
+                failure_.reset();
+                throw f;
+            }
+            return false;
+        }
+        Buffered& b = buffer_[next_++];
+        values = std::move(b.values);
+        if (rowId) *rowId = b.rowId;
+        ++delivered_;
+        return true;
+    }
+    if (!step(values, rowId)) return false;
+    ++delivered_;
+    return true;
+}
+
+bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) {
+    sqlite3_stmt* s = stmt_.get();
+    if (!pending_) {
+        if (done_) return false;
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            done_ = true;
+            if (registry_) std::erase(registry_->live, this);
+            if (rc != SQLITE_DONE) report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+            return false;
+        }
+    }
+    pending_ = false;
+    const int n = int(types_.size());
+    values.resize(n);
+    for (int i = 0; i < n; ++i) values[i] = ReadValue(s, i + offset_, types_[i]);
+    if (rowId) {
+        if (offset_)
+            *rowId = sqlite3_column_int64(s, 0);
+        else
+            rowId->reset();
+    }
+    return true;
+}
+
+long SqliteCursor::count() {
+    if (detached_) return total_;
+    // Counting runs the statement as a subquery: SQLite never decodes the row values.
+    const QByteArray sql = "SELECT COUNT(*) FROM (" + engineSql_.toUtf8() + "\n)";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql.constData(), int(sql.size()), &raw, nullptr) == SQLITE_OK) {
+        Statement st(raw);
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW) return long(sqlite3_column_int64(raw, 0));
+        report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+    }
+    // Not countable as a subquery: step a second copy of the statement without reading it.
+    const QByteArray own = sqlite3_sql(stmt_.get());
+    if (sqlite3_prepare_v2(db_.get(), own.constData(), int(own.size()), &raw, nullptr) != SQLITE_OK) {
+        report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+        return 0;
+    }
+    Statement st(raw);
+    long n = 0;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) ++n;
+    if (rc != SQLITE_DONE) report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+    return n;
+}
+
+void SqliteCursor::rewind() {
+    detached_ = false;
+    failure_.reset();
+    buffer_.clear();
+    next_ = 0;
+    delivered_ = 0;
+    sqlite3_reset(stmt_.get());
+    const int rc = sqlite3_step(stmt_.get());
+    pending_ = rc == SQLITE_ROW;
+    done_ = rc != SQLITE_ROW;
+    if (registry_ && !done_ &&
+        std::find(registry_->live.begin(), registry_->live.end(), this) == registry_->live.end())
+        registry_->live.push_back(this);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+}
+
+std::unique_ptr<MemoryCursor> MemoryCursor::Drain(BackendCursor& cursor) {
+    std::vector<std::vector<Variant>> rows;
+    std::vector<Variant> row;
+    while (cursor.fetch(row, nullptr)) rows.push_back(row);
+    return std::make_unique<MemoryCursor>(cursor.columns(), std::move(rows));
+}
+
+}  // namespace vb::sqlite

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Backend.h"
+#include "SqlServerTypes.h"
+#include "SqliteHandle.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vb::sqlite {
+
+// Reports an engine failure of a statement as the provider's errors (throws BackendFailure).
+using FailureReporter = std::function<void(sqlite3* db, int code, const QString& statement)>;
+
+class SqliteCursor;
+
+// The result sets still being read on one connection. Before the connection changes data it
+// has them read their remaining rows, so a recordset keeps the rows it was opened on (as a
+// client cursor does) and a rollback cannot abort it.
+struct CursorRegistry {
+    std::vector<SqliteCursor*> live;
+    void detachAll();
+};
+
+// A result set read lazily from a prepared statement. The statement has been stepped once
+// when the cursor is made, so column types of computed columns come from the first row.
+class SqliteCursor : public ado::BackendCursor {
+public:
+    // `firstStep` is the result of that first step (SQLITE_ROW or SQLITE_DONE). When
+    // `rowIdColumn` is 0, column 0 holds the row identity and is not a field.
+    SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
+                 bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry);
+    ~SqliteCursor() override;
+    SqliteCursor(const SqliteCursor&) = delete;
+    SqliteCursor& operator=(const SqliteCursor&) = delete;
+
+    const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }
+    bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) override;
+    long count() override;
+    void rewind() override;
+    QString baseTable() const override { return baseTable_; }
+
+    // Reads the remaining rows into memory and lets go of the statement.
+    void detach();
+
+private:
+    struct Buffered {
+        std::vector<Variant> values;
+        std::optional<std::int64_t> rowId;
+    };
+    bool step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId);
+
+    DbHandle db_;
+    Statement stmt_;
+    QString engineSql_;  // the statement SQLite runs, for counting
+    QString statement_;  // the T-SQL text, for error reports
+    FailureReporter report_;
+    std::vector<ado::ColumnInfo> columns_;
+    std::vector<DeclaredType> types_;
+    int offset_ = 0;  // 1 when column 0 is the row identity
+    bool pending_ = false;
+    bool done_ = false;
+    QString baseTable_;
+    std::shared_ptr<CursorRegistry> registry_;
+    long delivered_ = 0;  // rows handed out since the statement (re)started
+    bool detached_ = false;
+    std::vector<Buffered> buffer_;
+    std::size_t next_ = 0;
+    long total_ = 0;  // rows of the whole result once detached
+    std::optional<ado::BackendFailure> failure_;
+};
+
+// A result already in memory (schema rowsets, result sets of a batch that went on running).
+class MemoryCursor : public ado::BackendCursor {
+public:
+    MemoryCursor(std::vector<ado::ColumnInfo> columns, std::vector<std::vector<Variant>> rows)
+        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+    const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }
+    bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) override {
+        if (next_ >= rows_.size()) return false;
+        values = rows_[next_++];
+        if (rowId) rowId->reset();
+        return true;
+    }
+    long count() override { return long(rows_.size()); }
+    void rewind() override { next_ = 0; }
+    QString baseTable() const override { return {}; }
+
+    // Reads the rest of `cursor` into memory.
+    static std::unique_ptr<MemoryCursor> Drain(ado::BackendCursor& cursor);
+
+private:
+    std::vector<ado::ColumnInfo> columns_;
+    std::vector<std::vector<Variant>> rows_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace vb::sqlite

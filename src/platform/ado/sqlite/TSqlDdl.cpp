@@ -1,0 +1,626 @@
+#include "TSqlInternal.h"
+
+#include <QSet>
+
+namespace vb::sqlite::tsql {
+
+namespace {
+
+QString Bracket(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + n + u']';
+}
+
+QString Quote(const QString& s) {
+    QString v = s;
+    v.replace(QLatin1String("'"), QLatin1String("''"));
+    return u'\'' + v + u'\'';
+}
+
+QString Near(const Seq& seq, size_t i) {
+    return QStringLiteral("Incorrect syntax near '%1'.").arg(i < seq.size() ? Emit(seq, i, i + 1) : QString());
+}
+
+// An object name [dbo.]name or [dbo].[name]; returns the name and moves i past it.
+QString ObjectName(const Seq& seq, size_t& i) {
+    const size_t e = PathEnd(seq, i);
+    QStringList parts = PathParts(seq, i, e);
+    if (parts.isEmpty()) Fail(Near(seq, i));
+    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+    if (parts.size() != 1) Unsupported(QStringLiteral("The qualified name ") + parts.join(u'.'));
+    i = e;
+    return parts[0];
+}
+
+// "(a ASC, b)" as SQLite columns.
+QString ColumnList(const Node& group, bool allowOrder) {
+    if (!group.isParen()) Fail(QStringLiteral("Incorrect syntax: a column list is expected."));
+    QStringList out;
+    for (const auto& [a, b] : SplitCommas(group.kids, 0, group.kids.size())) {
+        if (b == a || !group.kids[a].isName()) Fail(QStringLiteral("Incorrect syntax in a column list."));
+        QString item = Bracket(group.kids[a].tok.text);
+        size_t k = a + 1;
+        if (allowOrder && k < b && (group.kids[k].isWord("ASC") || group.kids[k].isWord("DESC")))
+            item += u' ' + group.kids[k++].tok.text.toUpper();
+        if (k != b) Fail(Near(group.kids, k));
+        out << item;
+    }
+    return u'(' + out.join(QStringLiteral(", ")) + u')';
+}
+
+struct SqlType {
+    QString text;  // declared type kept for the engine ("varchar(30)")
+    QString base;
+    int length = -1;  // of a text type; -1 unlimited
+    bool textual = false;
+    bool integer = false;
+};
+
+SqlType ReadType(const Seq& seq, size_t& i, size_t end) {
+    QStringList words;
+    while (i < end && seq[i].isName() && words.size() < 3) {
+        const QString w = seq[i].tok.text.toLower();
+        if (!words.isEmpty() && !(words.first() == QLatin1String("double") || words.first() == QLatin1String("national") ||
+                                  words.first() == QLatin1String("char") || words.first() == QLatin1String("character")))
+            break;
+        if (!words.isEmpty() && w != QLatin1String("precision") && w != QLatin1String("varying") &&
+            w != QLatin1String("char") && w != QLatin1String("character"))
+            break;
+        words << w;
+        ++i;
+    }
+    if (words.isEmpty()) Fail(Near(seq, i));
+    if (i + 1 < end && seq[i].isType(TokenType::Dot)) Unsupported(QStringLiteral("A user-defined data type"));
+    QString base = words.join(u' ');
+    static const QHash<QString, QString> synonyms = {
+        {QStringLiteral("double precision"), QStringLiteral("float")},
+        {QStringLiteral("character"), QStringLiteral("char")},
+        {QStringLiteral("character varying"), QStringLiteral("varchar")},
+        {QStringLiteral("char varying"), QStringLiteral("varchar")},
+        {QStringLiteral("national character"), QStringLiteral("nchar")},
+        {QStringLiteral("national char"), QStringLiteral("nchar")},
+        {QStringLiteral("national character varying"), QStringLiteral("nvarchar")},
+        {QStringLiteral("national char varying"), QStringLiteral("nvarchar")},
+        {QStringLiteral("integer"), QStringLiteral("int")},
+        {QStringLiteral("dec"), QStringLiteral("decimal")},
+        {QStringLiteral("sysname"), QStringLiteral("nvarchar(128)")}};
+    base = synonyms.value(base, base);
+    static const QSet<QString> known = {
+        QStringLiteral("char"),     QStringLiteral("varchar"),   QStringLiteral("nchar"),
+        QStringLiteral("nvarchar"), QStringLiteral("text"),      QStringLiteral("ntext"),
+        QStringLiteral("int"),      QStringLiteral("bigint"),    QStringLiteral("smallint"),
+        QStringLiteral("tinyint"),  QStringLiteral("bit"),       QStringLiteral("decimal"),
+        QStringLiteral("numeric"),  QStringLiteral("money"),     QStringLiteral("smallmoney"),
+        QStringLiteral("float"),    QStringLiteral("real"),      QStringLiteral("datetime"),
+        QStringLiteral("smalldatetime"), QStringLiteral("datetime2"), QStringLiteral("date"),
+        QStringLiteral("time"),     QStringLiteral("uniqueidentifier"), QStringLiteral("binary"),
+        QStringLiteral("varbinary"), QStringLiteral("image"),    QStringLiteral("xml"),
+        QStringLiteral("nvarchar(128)")};
+    if (!known.contains(base)) Unsupported(QStringLiteral("The data type ") + words.join(u' '));
+    SqlType t;
+    t.base = base;
+    QString args;
+    bool max = false;
+    if (i < end && seq[i].isParen()) {
+        for (const Node& k : seq[i].kids) {
+            if (k.isWord("MAX"))
+                max = true;
+            else if (!k.isType(TokenType::Number) && !k.isType(TokenType::Comma))
+                Fail(Near(seq[i].kids, 0));
+            args += k.tok.text.toLower();
+        }
+        ++i;
+    }
+    const bool sized = base == QLatin1String("char") || base == QLatin1String("varchar") ||
+                       base == QLatin1String("nchar") || base == QLatin1String("nvarchar") ||
+                       base == QLatin1String("binary") || base == QLatin1String("varbinary");
+    t.textual = sized && !base.contains(QLatin1String("binary"));
+    t.textual = t.textual || base == QLatin1String("text") || base == QLatin1String("ntext") ||
+                base == QLatin1String("xml") || base == QLatin1String("nvarchar(128)");
+    t.integer = base == QLatin1String("int") || base == QLatin1String("bigint") ||
+                base == QLatin1String("smallint") || base == QLatin1String("tinyint");
+    if (max) {
+        // SQLite reads no "(max)": the long types report the same to ADO.
+        if (!sized || base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("binary"))
+            Fail(QStringLiteral("MAX is not allowed for the type %1.").arg(base));
+        t.text = base == QLatin1String("varchar") ? QStringLiteral("text")
+                 : base == QLatin1String("nvarchar") ? QStringLiteral("ntext")
+                                                      : QStringLiteral("image");
+        return t;
+    }
+    if (sized) {
+        // Without a length a declared text column holds one character.
+        t.length = args.isEmpty() ? 1 : args.toInt();
+        if (t.length <= 0 || t.length > 8000) Fail(QStringLiteral("The size given to the column is invalid."), 131);
+        t.text = base + u'(' + QString::number(t.length) + u')';
+        return t;
+    }
+    if (base == QLatin1String("nvarchar(128)")) {
+        t.base = QStringLiteral("nvarchar");
+        t.length = 128;
+    }
+    t.text = args.isEmpty() ? base : base + u'(' + args + u')';
+    return t;
+}
+
+struct ColumnDef {
+    QString name;
+    SqlType type;
+    bool identity = false;
+    bool notNull = false;
+    bool nullable = false;
+    bool primaryKey = false;
+    QString pkName;
+    QString collation;
+    QString defaultExpr;
+    bool defaultCall = false;
+    QStringList constraints;  // UNIQUE, CHECK, REFERENCES, in order
+};
+
+// Schema seen from inside the table being created: its own columns first.
+struct LocalSchema {
+    SchemaLookup lookup;
+    QHash<QString, QString> columns;  // upper name -> declared type
+
+    LocalSchema(const SchemaLookup& outer, const QString& table) {
+        lookup.tableExists = outer.tableExists;
+        lookup.column = [this, outer, table](const QString& t, const QString& c) -> std::optional<ColumnInfo> {
+            if (t.isEmpty() || t.compare(table, Qt::CaseInsensitive) == 0) {
+                const auto it = columns.constFind(c.toUpper());
+                if (it != columns.constEnd()) return ColumnInfo{*it};
+                if (!t.isEmpty()) return std::nullopt;
+            }
+            return outer.column ? outer.column(t, c) : std::nullopt;
+        };
+    }
+};
+
+QString Expression(Seq nodes, const SchemaLookup& schema, const QString& table) {
+    Scope scope;
+    scope.schema = &schema;
+    scope.tables << table;
+    Rewrite(nodes, scope);
+    return Emit(nodes);
+}
+
+QString References(const Seq& seq, size_t& k, size_t end) {
+    // REFERENCES t [(cols)] [ON DELETE|UPDATE action]... [NOT FOR REPLICATION]
+    ++k;
+    QString out = QStringLiteral("REFERENCES ") + Bracket(ObjectName(seq, k));
+    if (k < end && seq[k].isParen()) out += u' ' + ColumnList(seq[k++], false);
+    while (k + 1 < end && seq[k].isWord("ON") && (seq[k + 1].isWord("DELETE") || seq[k + 1].isWord("UPDATE"))) {
+        out += QStringLiteral(" ON ") + seq[k + 1].tok.text.toUpper();
+        k += 2;
+        if (k + 1 < end && seq[k].isWord("NO") && seq[k + 1].isWord("ACTION")) {
+            out += QStringLiteral(" NO ACTION");
+            k += 2;
+        } else if (k < end && seq[k].isWord("CASCADE")) {
+            out += QStringLiteral(" CASCADE");
+            ++k;
+        } else if (k + 1 < end && seq[k].isWord("SET") && (seq[k + 1].isWord("NULL") || seq[k + 1].isWord("DEFAULT"))) {
+            out += QStringLiteral(" SET ") + seq[k + 1].tok.text.toUpper();
+            k += 2;
+        } else {
+            Fail(Near(seq, k));
+        }
+    }
+    if (k + 2 < end && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") && seq[k + 2].isWord("REPLICATION")) k += 3;
+    return out;
+}
+
+void SkipIndexOptions(const Seq& seq, size_t& k, size_t end) {
+    for (;;) {
+        if (k < end && (seq[k].isWord("CLUSTERED") || seq[k].isWord("NONCLUSTERED"))) {
+            ++k;
+        } else if (k + 1 < end && seq[k].isWord("WITH") && seq[k + 1].isParen()) {
+            k += 2;
+        } else if (k + 1 < end && seq[k].isWord("ON") && seq[k + 1].isName() && !seq[k + 1].isWord("DELETE") &&
+                   !seq[k + 1].isWord("UPDATE")) {
+            k += 2;  // filegroup
+        } else {
+            return;
+        }
+    }
+}
+
+QString ConstraintName(const QString& name) {
+    return name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + Bracket(name) + u' ';
+}
+
+ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& schema, const QString& table) {
+    ColumnDef c;
+    if (!seq[a].isName() || (seq[a].isType(TokenType::Word) && IsReserved(seq[a].tok))) Fail(Near(seq, a));
+    c.name = seq[a].tok.text;
+    size_t k = a + 1;
+    if (k < b && seq[k].isWord("AS")) Unsupported(QStringLiteral("A computed column (") + c.name + u')');
+    c.type = ReadType(seq, k, b);
+    QString pending;  // CONSTRAINT name waiting for its constraint
+    while (k < b) {
+        const Node& n = seq[k];
+        if (n.isWord("NULL")) {
+            c.nullable = true;
+            ++k;
+        } else if (n.isWord("NOT") && k + 1 < b && seq[k + 1].isWord("NULL")) {
+            c.notNull = true;
+            k += 2;
+        } else if (n.isWord("IDENTITY")) {
+            c.identity = true;
+            ++k;
+            if (k < b && seq[k].isParen()) {
+                const QString args = Emit(seq[k].kids).remove(u' ');
+                if (args != QLatin1String("1,1"))
+                    Unsupported(QStringLiteral("IDENTITY with a seed or increment other than 1 (") + args + u')');
+                ++k;
+            }
+            if (k + 2 < b && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") && seq[k + 2].isWord("REPLICATION"))
+                k += 3;
+        } else if (n.isWord("CONSTRAINT") && k + 1 < b && seq[k + 1].isName()) {
+            pending = seq[k + 1].tok.text;
+            k += 2;
+            continue;
+        } else if (n.isWord("DEFAULT")) {
+            ++k;
+            if (k >= b) Fail(Near(seq, k - 1));
+            size_t e = k;
+            if (e < b && (seq[e].isOp("-") || seq[e].isOp("+"))) ++e;
+            if (e < b) ++e;
+            if (e < b && seq[e - 1].isType(TokenType::Word) && seq[e].isParen()) {
+                ++e;
+                c.defaultCall = true;
+            }
+            Seq expr(seq.begin() + qsizetype(k), seq.begin() + qsizetype(e));
+            // A text default for a date or number column is stored as the column's type.
+            Node* single = &expr[0];
+            while (single->isParen() && single->kids.size() == 1) single = &single->kids[0];
+            for (const Node& x : expr)
+                if (x.isParen() && !x.kids.empty() && x.kids[0].isName() && x.kids.size() > 1 &&
+                    x.kids[1].isParen())
+                    c.defaultCall = true;
+            ConvertLiteral(*single, c.type.text, true);
+            c.defaultExpr = Expression(std::move(expr), schema, table);
+            k = e;
+        } else if (n.isWord("PRIMARY") && k + 1 < b && seq[k + 1].isWord("KEY")) {
+            c.primaryKey = true;
+            c.pkName = pending;
+            k += 2;
+            SkipIndexOptions(seq, k, b);
+            if (k < b && (seq[k].isWord("ASC") || seq[k].isWord("DESC"))) ++k;
+            SkipIndexOptions(seq, k, b);
+        } else if (n.isWord("UNIQUE")) {
+            ++k;
+            SkipIndexOptions(seq, k, b);
+            c.constraints << ConstraintName(pending) + QStringLiteral("UNIQUE");
+        } else if (n.isWord("FOREIGN") && k + 1 < b && seq[k + 1].isWord("KEY")) {
+            k += 2;
+        } else if (n.isWord("REFERENCES")) {
+            c.constraints << ConstraintName(pending) + References(seq, k, b);
+        } else if (n.isWord("CHECK") && k + 1 < b && seq[k + 1].isParen()) {
+            c.constraints << ConstraintName(pending) + QStringLiteral("CHECK (") +
+                                 Expression(seq[k + 1].kids, schema, table) + u')';
+            k += 2;
+        } else if (n.isWord("COLLATE") && k + 1 < b && seq[k + 1].isName()) {
+            const QString name = seq[k + 1].tok.text.toUpper();
+            if (name.contains(QLatin1String("_CI_AS")))
+                c.collation = QLatin1String(kSuiteCollation);
+            else if (name.endsWith(QLatin1String("_BIN")) || name.endsWith(QLatin1String("_BIN2")))
+                c.collation = QStringLiteral("BINARY");
+            else
+                Unsupported(QStringLiteral("The collation ") + seq[k + 1].tok.text);
+            k += 2;
+        } else if (n.isWord("ROWGUIDCOL") || n.isWord("SPARSE") || n.isWord("FILESTREAM") || n.isWord("MASKED")) {
+            Unsupported(n.tok.text.toUpper());
+        } else {
+            Fail(Near(seq, k));
+        }
+        pending.clear();
+    }
+    if (c.identity && !c.type.integer && !c.type.base.startsWith(QLatin1String("decimal")) &&
+        !c.type.base.startsWith(QLatin1String("numeric")))
+        Fail(QStringLiteral("Identity column '%1' must be of an integer data type.").arg(c.name), 2749);
+    return c;
+}
+
+QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
+    if (c.identity && identityKey) return Bracket(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    QString out = Bracket(c.name) + u' ' + c.type.text;
+    if (c.type.textual) out += QStringLiteral(" COLLATE ") + (c.collation.isEmpty() ? QLatin1String(kSuiteCollation) : c.collation);
+    if (c.notNull || forcedNotNull)
+        out += QStringLiteral(" NOT NULL");
+    else if (c.nullable)
+        out += QStringLiteral(" NULL");
+    if (!c.defaultExpr.isEmpty()) out += QStringLiteral(" DEFAULT (") + c.defaultExpr + u')';
+    if (c.primaryKey) out += u' ' + ConstraintName(c.pkName) + QStringLiteral("PRIMARY KEY");
+    for (const QString& k : c.constraints) out += u' ' + k;
+    if (c.type.textual && c.type.length > 0)
+        out += QStringLiteral(" CHECK (vq_len_ok(") + Bracket(c.name) + u',' + QString::number(c.type.length) +
+               QStringLiteral("))");
+    return out;
+}
+
+Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
+    const QString table = ObjectName(top, i);
+    if (i >= top.size() || !top[i].isParen()) Fail(Near(top, i));
+    const Seq& defs = top[i].kids;
+    size_t after = i + 1;
+    while (after < top.size()) {
+        if (after + 1 < top.size() && (top[after].isWord("ON") || top[after].isWord("TEXTIMAGE_ON")) &&
+            top[after + 1].isName())
+            after += 2;
+        else if (after + 1 < top.size() && top[after].isWord("WITH") && top[after + 1].isParen())
+            after += 2;
+        else
+            Fail(Near(top, after));
+    }
+    LocalSchema local(schema, table);
+    std::vector<ColumnDef> columns;
+    struct TableKey {
+        QString name;
+        QStringList columns;
+        QString sql;
+    };
+    std::optional<TableKey> primary;
+    QStringList constraints;
+    const auto parts = SplitCommas(defs, 0, defs.size());
+    // Column types first, so that CHECK and DEFAULT expressions see every column.
+    for (const auto& [a, b] : parts) {
+        if (b <= a) Fail(QStringLiteral("Incorrect syntax near ','."));
+        if (defs[a].isWord("CONSTRAINT") || defs[a].isWord("PRIMARY") || defs[a].isWord("UNIQUE") ||
+            defs[a].isWord("FOREIGN") || defs[a].isWord("CHECK") || defs[a].isWord("INDEX"))
+            continue;
+        size_t k = a + 1;
+        if (defs[a].isName() && k < b && !defs[k].isWord("AS")) {
+            try {
+                local.columns.insert(defs[a].tok.text.toUpper(), ReadType(defs, k, b).text);
+            } catch (const TranslateError&) {
+            }
+        }
+    }
+    for (const auto& [a, b] : parts) {
+        const Node& first = defs[a];
+        if (!(first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE") ||
+              first.isWord("FOREIGN") || first.isWord("CHECK") || first.isWord("INDEX"))) {
+            columns.push_back(ReadColumn(defs, a, b, local.lookup, table));
+            continue;
+        }
+        size_t k = a;
+        QString name;
+        if (first.isWord("CONSTRAINT")) {
+            if (k + 1 >= b || !defs[k + 1].isName()) Fail(Near(defs, k));
+            name = defs[k + 1].tok.text;
+            k += 2;
+        }
+        if (k >= b) Fail(Near(defs, k));
+        if (defs[k].isWord("PRIMARY") && k + 1 < b && defs[k + 1].isWord("KEY")) {
+            k += 2;
+            SkipIndexOptions(defs, k, b);
+            if (k >= b) Fail(Near(defs, k));
+            TableKey key{name, {}, ColumnList(defs[k], true)};
+            for (const auto& [x, y] : SplitCommas(defs[k].kids, 0, defs[k].kids.size()))
+                key.columns << defs[k].kids[x].tok.text;
+            ++k;
+            SkipIndexOptions(defs, k, b);
+            primary = key;
+        } else if (defs[k].isWord("UNIQUE")) {
+            ++k;
+            SkipIndexOptions(defs, k, b);
+            if (k >= b) Fail(Near(defs, k));
+            constraints << ConstraintName(name) + QStringLiteral("UNIQUE ") + ColumnList(defs[k++], true);
+            SkipIndexOptions(defs, k, b);
+        } else if (defs[k].isWord("FOREIGN") && k + 2 < b && defs[k + 1].isWord("KEY")) {
+            const QString cols = ColumnList(defs[k + 2], false);
+            k += 3;
+            if (k >= b || !defs[k].isWord("REFERENCES")) Fail(Near(defs, k));
+            constraints << ConstraintName(name) + QStringLiteral("FOREIGN KEY ") + cols + u' ' + References(defs, k, b);
+        } else if (defs[k].isWord("CHECK")) {
+            ++k;
+            if (k + 2 < b && defs[k].isWord("NOT") && defs[k + 1].isWord("FOR") && defs[k + 2].isWord("REPLICATION"))
+                k += 3;
+            if (k >= b || !defs[k].isParen()) Fail(Near(defs, k));
+            constraints << ConstraintName(name) + QStringLiteral("CHECK (") +
+                               Expression(defs[k].kids, local.lookup, table) + u')';
+            ++k;
+        } else if (defs[k].isWord("INDEX")) {
+            Unsupported(QStringLiteral("An index declared inside CREATE TABLE"));
+        } else {
+            Fail(Near(defs, k));
+        }
+        if (k != b) Fail(Near(defs, k));
+    }
+    if (columns.empty()) Fail(QStringLiteral("CREATE TABLE needs at least one column."));
+    // The identity column becomes SQLite's row id; a key on other columns stays unique and not null.
+    const ColumnDef* identity = nullptr;
+    for (const ColumnDef& c : columns) {
+        if (!c.identity) continue;
+        if (identity) Fail(QStringLiteral("Multiple identity columns specified for table '%1'.").arg(table), 2744);
+        identity = &c;
+    }
+    QStringList keyColumns;
+    if (primary) keyColumns = primary->columns;
+    for (const ColumnDef& c : columns)
+        if (c.primaryKey) keyColumns << c.name;
+    QStringList out;
+    for (const ColumnDef& c : columns) {
+        ColumnDef copy = c;
+        if (identity && !c.identity && c.primaryKey) {
+            copy.primaryKey = false;
+            copy.constraints.prepend(ConstraintName(c.pkName) + QStringLiteral("UNIQUE"));
+        }
+        out << ColumnSql(copy, identity == &c, keyColumns.contains(c.name, Qt::CaseInsensitive));
+    }
+    if (primary) {
+        const bool identityIsKey = identity && primary->columns.size() == 1 &&
+                                   primary->columns[0].compare(identity->name, Qt::CaseInsensitive) == 0;
+        if (!identityIsKey)
+            out << ConstraintName(primary->name) + (identity ? QStringLiteral("UNIQUE ") : QStringLiteral("PRIMARY KEY ")) +
+                       primary->sql;
+    }
+    out << constraints;
+    Translated t;
+    t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") + out.join(QStringLiteral(", ")) +
+            u')';
+    t.table = table;
+    return t;
+}
+
+Translated CreateView(const std::vector<Token>& tokens, const Seq& top, size_t i, const SchemaLookup& schema) {
+    const QString view = ObjectName(top, i);
+    QString columns;
+    if (i < top.size() && top[i].isParen()) columns = u' ' + ColumnList(top[i++], false);
+    if (i + 1 < top.size() && top[i].isWord("WITH")) {
+        ++i;
+        while (i < top.size() && (top[i].isWord("SCHEMABINDING") || top[i].isWord("ENCRYPTION") ||
+                                  top[i].isWord("VIEW_METADATA") || top[i].isType(TokenType::Comma)))
+            ++i;
+    }
+    if (i >= top.size() || !top[i].isWord("AS")) Fail(Near(top, i));
+    ++i;
+    // The select as written, without a trailing WITH CHECK OPTION (SQLite views take no writes).
+    size_t end = top.size();
+    if (end >= 3 && top[end - 3].isWord("WITH") && top[end - 2].isWord("CHECK") && top[end - 1].isWord("OPTION"))
+        end -= 3;
+    if (i >= end || !(top[i].isWord("SELECT") || top[i].isParen() || top[i].isWord("WITH")))
+        Fail(Near(top, i));
+    Seq select(top.begin() + qsizetype(i), top.begin() + qsizetype(end));
+    Scope scope;
+    scope.schema = &schema;
+    CollectTables(tokens, 0, tokens.size(), scope);
+    Rewrite(select, scope);
+    Translated t;
+    t.sql = QStringLiteral("CREATE VIEW ") + Bracket(view) + columns + QStringLiteral(" AS ") + Emit(select);
+    t.table = view;
+    return t;
+}
+
+Translated CreateIndex(const Seq& top, size_t i, bool unique, const SchemaLookup& schema) {
+    if (i >= top.size() || !top[i].isName()) Fail(Near(top, i));
+    const QString index = top[i++].tok.text;
+    if (i >= top.size() || !top[i].isWord("ON")) Fail(Near(top, i));
+    ++i;
+    const QString table = ObjectName(top, i);
+    if (i >= top.size()) Fail(Near(top, i));
+    const QString columns = ColumnList(top[i++], true);
+    QString where;
+    while (i < top.size()) {
+        if (top[i].isWord("INCLUDE") && i + 1 < top.size() && top[i + 1].isParen()) {
+            i += 2;  // covering columns: a plan matter
+        } else if (top[i].isWord("WHERE")) {
+            size_t e = i + 1;
+            while (e < top.size() && !top[e].isWord("WITH") && !top[e].isWord("ON")) ++e;
+            where = QStringLiteral(" WHERE ") +
+                    Expression(Seq(top.begin() + qsizetype(i + 1), top.begin() + qsizetype(e)), schema, table);
+            i = e;
+        } else if (i + 1 < top.size() && top[i].isWord("WITH") && top[i + 1].isParen()) {
+            i += 2;
+        } else if (i + 1 < top.size() && top[i].isWord("ON") && top[i + 1].isName()) {
+            i += 2;
+        } else {
+            Fail(Near(top, i));
+        }
+    }
+    Translated t;
+    t.sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
+            Bracket(index) + QStringLiteral(" ON ") + Bracket(table) + u' ' + columns + where;
+    t.table = table;
+    return t;
+}
+
+}  // namespace
+
+Translated TranslateCreate(const std::vector<Token>& tokens, const SchemaLookup& schema) {
+    const Seq top = BuildTree(tokens, 0, tokens.size());
+    size_t i = 1;
+    bool unique = false;
+    if (i < top.size() && top[i].isWord("UNIQUE")) {
+        unique = true;
+        ++i;
+    }
+    if (i < top.size() && (top[i].isWord("CLUSTERED") || top[i].isWord("NONCLUSTERED"))) ++i;
+    if (i >= top.size()) Fail(Near(top, i));
+    if (top[i].isWord("INDEX")) return CreateIndex(top, i + 1, unique, schema);
+    if (unique) Fail(Near(top, i));
+    if (top[i].isWord("TABLE")) return CreateTable(top, i + 1, schema);
+    if (top[i].isWord("VIEW")) return CreateView(tokens, top, i + 1, schema);
+    Unsupported(QStringLiteral("CREATE ") + top[i].tok.text.toUpper());
+}
+
+Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& schema) {
+    const Seq top = BuildTree(tokens, 0, tokens.size());
+    if (top.size() < 2 || !top[1].isWord("TABLE"))
+        Unsupported(QStringLiteral("ALTER ") + (top.size() > 1 ? top[1].tok.text.toUpper() : QString()));
+    size_t i = 2;
+    const QString table = ObjectName(top, i);
+    if (i >= top.size()) Fail(Near(top, i));
+    Translated t;
+    t.table = table;
+    if (top[i].isWord("DROP")) {
+        if (i + 3 != top.size() || !top[i + 1].isWord("COLUMN") || !top[i + 2].isName())
+            Unsupported(QStringLiteral("ALTER TABLE ... DROP other than a single column"));
+        t.sql = QStringLiteral("ALTER TABLE ") + Bracket(table) + QStringLiteral(" DROP COLUMN ") +
+                Bracket(top[i + 2].tok.text);
+        t.column = top[i + 2].tok.text;
+        return t;
+    }
+    if (!top[i].isWord("ADD")) Unsupported(QStringLiteral("ALTER TABLE ... ") + top[i].tok.text.toUpper());
+    ++i;
+    if (i < top.size() && (top[i].isWord("CONSTRAINT") || top[i].isWord("PRIMARY") || top[i].isWord("UNIQUE") ||
+                           top[i].isWord("FOREIGN") || top[i].isWord("CHECK") || top[i].isWord("DEFAULT")))
+        Unsupported(QStringLiteral("ALTER TABLE ... ADD CONSTRAINT"));
+    if (i < top.size() && top[i].isWord("COLUMN")) ++i;
+    for (size_t k = i; k < top.size(); ++k)
+        if (top[k].isType(TokenType::Comma)) Unsupported(QStringLiteral("ALTER TABLE ... ADD with several columns"));
+    if (i >= top.size()) Fail(Near(top, i));
+    LocalSchema local(schema, table);
+    ColumnDef c = ReadColumn(top, i, top.size(), local.lookup, table);
+    if (c.identity || c.primaryKey || c.constraints.contains(QStringLiteral("UNIQUE")))
+        Unsupported(QStringLiteral("ALTER TABLE ... ADD of a key or identity column"));
+    if (c.defaultCall) Unsupported(QStringLiteral("ALTER TABLE ... ADD with a default that is not a constant"));
+    QString sql = ColumnSql(c, false, false);
+    if (c.notNull && c.defaultExpr.isEmpty()) {
+        // SQLite wants a default for a NOT NULL column it adds; the check keeps the server's rule
+        // (fails on a table with rows, then every new row needs a value).
+        sql.replace(QStringLiteral(" NOT NULL"), QString());
+        sql += QStringLiteral(" CHECK (vq_not_null(") + Bracket(c.name) + u',' + Quote(c.name) + QStringLiteral("))");
+    }
+    t.kind = Translated::Kind::AlterAddColumn;
+    t.column = c.name;
+    t.sql = QStringLiteral("ALTER TABLE ") + Bracket(table) + QStringLiteral(" ADD COLUMN ") + sql;
+    return t;
+}
+
+Translated TranslateDrop(const std::vector<Token>& tokens) {
+    const Seq top = BuildTree(tokens, 0, tokens.size());
+    if (top.size() < 3) Fail(Near(top, top.size() - 1));
+    const Node& what = top[1];
+    if (!(what.isWord("TABLE") || what.isWord("VIEW") || what.isWord("INDEX")))
+        Unsupported(QStringLiteral("DROP ") + what.tok.text.toUpper());
+    size_t i = 2;
+    QString ifExists;
+    if (i + 1 < top.size() && top[i].isWord("IF") && top[i + 1].isWord("EXISTS")) {
+        ifExists = QStringLiteral("IF EXISTS ");
+        i += 2;
+    }
+    Translated t;
+    if (what.isWord("INDEX")) {
+        // DROP INDEX table.index or DROP INDEX index ON table
+        const size_t e = PathEnd(top, i);
+        QStringList parts = PathParts(top, i, e);
+        if (parts.size() == 3 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+        if (parts.isEmpty() || parts.size() > 2) Fail(Near(top, i));
+        i = e;
+        t.table = parts.size() == 2 ? parts[0] : QString();
+        if (parts.size() == 1 && i + 1 < top.size() && top[i].isWord("ON")) {
+            ++i;
+            t.table = ObjectName(top, i);
+        }
+        if (i != top.size()) Fail(Near(top, i));
+        t.sql = QStringLiteral("DROP INDEX ") + ifExists + Bracket(parts.last());
+        return t;
+    }
+    t.table = ObjectName(top, i);
+    if (i != top.size()) Unsupported(QStringLiteral("DROP of several objects in one statement"));
+    t.sql = QStringLiteral("DROP ") + what.tok.text.toUpper() + u' ' + ifExists + Bracket(t.table);
+    return t;
+}
+
+}  // namespace vb::sqlite::tsql

@@ -1,0 +1,310 @@
+#include "TSqlInternal.h"
+
+#include <QSet>
+
+namespace vb::sqlite::tsql {
+
+namespace {
+
+enum class Result { Keep, Text, Num, Date, Arg0, Arg1 };
+enum class Special { None, Convert, Cast, DatePart, DataLength, NullIf, MinMax, Avg, ScopeIdentity, Trim };
+
+struct Function {
+    const char* name;
+    int minArgs, maxArgs;
+    const char* engine;  // the engine's name; nullptr keeps the name as written
+    Result result;
+    Special special = Special::None;
+};
+
+// Every T-SQL function the translator lets through; any other name fails as the server's 195.
+constexpr Function kFunctions[] = {
+    {"ISNULL", 2, 2, "ifnull", Result::Arg0},
+    {"COALESCE", 2, 255, nullptr, Result::Arg0},
+    {"NULLIF", 2, 2, nullptr, Result::Arg0, Special::NullIf},
+    {"IIF", 3, 3, "iif", Result::Arg1},
+    {"LEN", 1, 1, "len", Result::Num},
+    {"DATALENGTH", 1, 1, "datalength", Result::Num, Special::DataLength},
+    {"LEFT", 2, 2, "vq_left", Result::Text},
+    {"RIGHT", 2, 2, "vq_right", Result::Text},
+    {"SUBSTRING", 3, 3, "substring", Result::Text},
+    {"CHARINDEX", 2, 3, "charindex", Result::Num},
+    {"LTRIM", 1, 1, "ltrim", Result::Text},
+    {"RTRIM", 1, 1, "rtrim", Result::Text},
+    {"TRIM", 1, 1, "trim", Result::Text, Special::Trim},
+    {"UPPER", 1, 1, "upper", Result::Text},
+    {"LOWER", 1, 1, "lower", Result::Text},
+    {"REPLACE", 3, 3, "replace", Result::Text},
+    {"SPACE", 1, 1, "space", Result::Text},
+    {"REPLICATE", 2, 2, "replicate", Result::Text},
+    {"REVERSE", 1, 1, "reverse", Result::Text},
+    {"STR", 1, 3, "str", Result::Text},
+    {"CONCAT", 2, 254, "concat", Result::Text},
+    {"CHAR", 1, 1, "vq_char", Result::Text},
+    {"NCHAR", 1, 1, "char", Result::Text},
+    {"ASCII", 1, 1, "ascii", Result::Num},
+    {"UNICODE", 1, 1, "unicode", Result::Num},
+    {"ISNUMERIC", 1, 1, "isnumeric", Result::Num},
+    {"ISDATE", 1, 1, "isdate", Result::Num},
+    {"ABS", 1, 1, "abs", Result::Arg0},
+    {"SIGN", 1, 1, "sign", Result::Arg0},
+    {"ROUND", 2, 3, "round", Result::Arg0},
+    {"FLOOR", 1, 1, "floor", Result::Arg0},
+    {"CEILING", 1, 1, "ceiling", Result::Arg0},
+    {"POWER", 2, 2, "power", Result::Arg0},
+    {"SQRT", 1, 1, "sqrt", Result::Num},
+    {"COUNT", 1, 1, "count", Result::Num},
+    {"COUNT_BIG", 1, 1, "count", Result::Num},
+    {"SUM", 1, 1, "sum", Result::Arg0},
+    {"AVG", 1, 1, "avg", Result::Arg0, Special::Avg},
+    {"MIN", 1, 1, "min", Result::Arg0, Special::MinMax},
+    {"MAX", 1, 1, "max", Result::Arg0, Special::MinMax},
+    {"GETDATE", 0, 0, "getdate", Result::Date},
+    {"SYSDATETIME", 0, 0, "getdate", Result::Date},
+    {"DATEADD", 3, 3, "dateadd", Result::Date, Special::DatePart},
+    {"DATEDIFF", 3, 3, "datediff", Result::Num, Special::DatePart},
+    {"DATEPART", 2, 2, "datepart", Result::Num, Special::DatePart},
+    {"YEAR", 1, 1, "year", Result::Num},
+    {"MONTH", 1, 1, "month", Result::Num},
+    {"DAY", 1, 1, "day", Result::Num},
+    {"CONVERT", 2, 3, "vq_convert", Result::Keep, Special::Convert},
+    {"CAST", 1, 1, "vq_convert", Result::Keep, Special::Cast},
+    {"SCOPE_IDENTITY", 0, 0, nullptr, Result::Num, Special::ScopeIdentity},
+    {"ROW_NUMBER", 0, 0, nullptr, Result::Num},
+    {"RANK", 0, 0, nullptr, Result::Num},
+    {"DENSE_RANK", 0, 0, nullptr, Result::Num},
+    {"NTILE", 1, 1, nullptr, Result::Num},
+};
+
+const Function* Find(const QString& name) {
+    static const QHash<QString, const Function*> byName = [] {
+        QHash<QString, const Function*> h;
+        for (const Function& f : kFunctions) h.insert(QString::fromLatin1(f.name), &f);
+        return h;
+    }();
+    return byName.value(name.toUpper(), nullptr);
+}
+
+const QSet<QString>& DateParts() {
+    static const QSet<QString> parts = {
+        QStringLiteral("year"),   QStringLiteral("yy"),        QStringLiteral("yyyy"),    QStringLiteral("quarter"),
+        QStringLiteral("qq"),     QStringLiteral("q"),         QStringLiteral("month"),   QStringLiteral("mm"),
+        QStringLiteral("m"),      QStringLiteral("dayofyear"), QStringLiteral("dy"),      QStringLiteral("y"),
+        QStringLiteral("day"),    QStringLiteral("dd"),        QStringLiteral("d"),       QStringLiteral("week"),
+        QStringLiteral("wk"),     QStringLiteral("ww"),        QStringLiteral("weekday"), QStringLiteral("dw"),
+        QStringLiteral("w"),      QStringLiteral("hour"),      QStringLiteral("hh"),      QStringLiteral("minute"),
+        QStringLiteral("mi"),     QStringLiteral("n"),         QStringLiteral("second"),  QStringLiteral("ss"),
+        QStringLiteral("s"),      QStringLiteral("millisecond"), QStringLiteral("ms")};
+    return parts;
+}
+
+VType ResultType(const QString& type) {
+    const VType v = ClassifyDeclared(type);
+    return v == VType::Unknown ? VType::Unknown : v;
+}
+
+// The target type of CONVERT/CAST as text ("decimal(14,2)", "nvarchar(max)"), checked.
+QString TypeText(const Seq& seq, size_t a, size_t b, const QString& function) {
+    static const QSet<QString> known = {
+        QStringLiteral("char"),     QStringLiteral("varchar"),   QStringLiteral("nchar"),
+        QStringLiteral("nvarchar"), QStringLiteral("text"),      QStringLiteral("ntext"),
+        QStringLiteral("int"),      QStringLiteral("integer"),   QStringLiteral("bigint"),
+        QStringLiteral("smallint"), QStringLiteral("tinyint"),   QStringLiteral("bit"),
+        QStringLiteral("decimal"),  QStringLiteral("numeric"),   QStringLiteral("dec"),
+        QStringLiteral("money"),    QStringLiteral("smallmoney"), QStringLiteral("float"),
+        QStringLiteral("real"),     QStringLiteral("datetime"),  QStringLiteral("smalldatetime"),
+        QStringLiteral("datetime2"), QStringLiteral("date"),     QStringLiteral("time"),
+        QStringLiteral("sysname"),  QStringLiteral("double precision")};
+    QString base;
+    size_t i = a;
+    while (i < b && seq[i].isName()) {
+        if (!base.isEmpty()) base += u' ';
+        base += seq[i].tok.text.toLower();
+        ++i;
+    }
+    QString args;
+    if (i < b && seq[i].isParen()) {
+        for (const Node& k : seq[i].kids) {
+            if (k.isType(TokenType::Number) || k.isType(TokenType::Comma) || k.isWord("MAX"))
+                args += k.tok.text.toLower();
+            else
+                Fail(QStringLiteral("Incorrect syntax near '%1' in %2.").arg(Emit(seq[i].kids), function));
+        }
+        ++i;
+    }
+    if (base.isEmpty() || i != b) Fail(QStringLiteral("Incorrect syntax in the type of %1.").arg(function));
+    if (!known.contains(base)) Unsupported(QStringLiteral("%1 to the type %2").arg(function, base));
+    return args.isEmpty() ? base : base + u'(' + args + u')';
+}
+
+// vq_convert('type', value, style, 'declared type of the value'): the last one is filled in once
+// the value's own type is known.
+Seq ConvertArgs(const QString& type, const Seq& kids, size_t ea, size_t eb, const Seq* style) {
+    Seq out{StringNode(type), CommaNode()};
+    out.insert(out.end(), kids.begin() + qsizetype(ea), kids.begin() + qsizetype(eb));
+    out.push_back(CommaNode());
+    if (style)
+        out.insert(out.end(), style->begin(), style->end());
+    else
+        out.push_back(RawNode(QStringLiteral("NULL")));
+    out.push_back(CommaNode());
+    out.push_back(StringNode(QString()));
+    return out;
+}
+
+bool TableNameBefore(const Node& p) {
+    return p.isWord("INTO") || p.isWord("INSERT") || p.isWord("TABLE") || p.isWord("VIEW") ||
+           p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") || p.isWord("WITH");
+}
+
+}  // namespace
+
+void CallsBefore(Seq& seq, Scope&) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        Node& w = seq[i];
+        if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
+        if (!seq[i + 1].isParen()) continue;
+        const Token& t = w.tok;
+        if ((IsReserved(t) && !IsCallableReserved(t)) || t.is("OVER")) continue;
+        if (i > 0) {
+            const Node& p = seq[i - 1];
+            if (p.isType(TokenType::Dot))
+                Unsupported(QStringLiteral("The function call ") + (i >= 2 ? seq[i - 2].tok.text + u'.' : QString()) +
+                            t.text);
+            if (TableNameBefore(p)) continue;
+            if (p.isWord("FROM") || p.isWord("JOIN")) Unsupported(QStringLiteral("The table-valued function ") + t.text);
+            if (p.isWord("AS")) Unsupported(QStringLiteral("A column list after the alias ") + t.text);
+        }
+        const Function* f = Find(t.text);
+        if (!f) Fail(QStringLiteral("'%1' is not a recognized built-in function name.").arg(t.text), 195);
+        Seq& kids = seq[i + 1].kids;
+        const auto parts = SplitCommas(kids, 0, kids.size());
+        const int argc = int(parts.size());
+        if (argc < f->minArgs || argc > f->maxArgs)
+            Fail(QStringLiteral("The %1 function requires %2 argument(s).")
+                     .arg(QString::fromLatin1(f->name))
+                     .arg(f->minArgs == f->maxArgs ? QString::number(f->minArgs)
+                                                   : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)),
+                 174);
+        w.call = true;
+        if (f->engine) {
+            w.replaced = true;
+            w.raw = QString::fromLatin1(f->engine);
+        }
+        switch (f->result) {
+            case Result::Text: w.vtype = VType::Text; break;
+            case Result::Num: w.vtype = VType::Num; break;
+            case Result::Date: w.vtype = VType::Date; break;
+            default: break;
+        }
+        switch (f->special) {
+            case Special::Convert: {
+                const QString type = TypeText(kids, parts[0].first, parts[0].second, QStringLiteral("CONVERT"));
+                Seq style;
+                if (argc == 3) style.assign(kids.begin() + qsizetype(parts[2].first), kids.begin() + qsizetype(parts[2].second));
+                kids = ConvertArgs(type, kids, parts[1].first, parts[1].second, argc == 3 ? &style : nullptr);
+                w.vtype = ResultType(type);
+                break;
+            }
+            case Special::Cast: {
+                size_t as = kids.size();
+                for (size_t k = 0; k < kids.size(); ++k)
+                    if (kids[k].isWord("AS")) as = k;
+                if (as == kids.size() || as == 0) Fail(QStringLiteral("Incorrect syntax near 'CAST'."));
+                const QString type = TypeText(kids, as + 1, kids.size(), QStringLiteral("CAST"));
+                kids = ConvertArgs(type, kids, 0, as, nullptr);
+                w.vtype = ResultType(type);
+                break;
+            }
+            case Special::DatePart: {
+                const auto [a, b] = parts[0];
+                const QString part = (b - a == 1 && kids[a].isName()) ? kids[a].tok.text.toLower() : QString();
+                if (!DateParts().contains(part))
+                    Fail(QStringLiteral("'%1' is not a recognized %2 option.").arg(Emit(kids, a, b), t.text.toLower()),
+                         155);
+                kids[a] = StringNode(part);
+                break;
+            }
+            case Special::Trim:
+                for (const Node& k : kids)
+                    if (k.isWord("FROM")) Unsupported(QStringLiteral("TRIM(... FROM ...)"));
+                break;
+            case Special::ScopeIdentity:
+                w = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                seq.erase(seq.begin() + qsizetype(i + 1));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CallsAfter(Seq& seq, Scope& scope) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (!seq[i].call || !seq[i + 1].isParen()) continue;
+        const Function* f = Find(seq[i].tok.text);
+        if (!f) continue;
+        Seq& kids = seq[i + 1].kids;
+        const auto parts = SplitCommas(kids, 0, kids.size());
+        if (f->result == Result::Arg0 && !parts.empty())
+            seq[i].vtype = TypeOf(kids, parts[0].first, parts[0].second, scope);
+        if (f->result == Result::Arg1 && parts.size() > 1)
+            seq[i].vtype = TypeOf(kids, parts[1].first, parts[1].second, scope);
+        switch (f->special) {
+            case Special::Convert:
+            case Special::Cast:
+                if (parts.size() >= 4) {
+                    const auto [a, b] = parts[1];
+                    QString declared = DeclaredOf(kids, a, b, scope);
+                    if (declared.isEmpty() && TypeOf(kids, a, b, scope) == VType::Date)
+                        declared = QStringLiteral("datetime");
+                    kids.back().tok.text = declared;
+                }
+                break;
+            case Special::DataLength: {
+                const QString declared = DeclaredOf(kids, parts[0].first, parts[0].second, scope);
+                if (!declared.isEmpty()) {
+                    kids.push_back(CommaNode());
+                    kids.push_back(StringNode(declared));
+                }
+                break;
+            }
+            case Special::NullIf:
+                for (const auto& [a, b] : parts)
+                    if (b - a == 1 && kids[a].isType(TokenType::String)) Collate(kids[a]);
+                break;
+            case Special::MinMax: {
+                const auto [a, b] = parts[0];
+                const VType type = TypeOf(kids, a, b, scope);
+                const bool column = DeclaredOf(kids, a, b, scope).size() > 0;
+                if (column || type == VType::Num || type == VType::Date || b <= a) break;
+                if (b - a == 1 || (b - a == 2 && kids[a].call)) {
+                    Collate(kids[b - 1]);
+                } else {
+                    Node wrapped = ParenNode(Seq(kids.begin() + qsizetype(a), kids.begin() + qsizetype(b)));
+                    Collate(wrapped);
+                    kids = Seq{std::move(wrapped)};
+                }
+                break;
+            }
+            case Special::Avg: {
+                // AVG of an integer column is an integer on the server (the decimals are cut).
+                const auto [a, b] = parts[0];
+                if (!IsIntegerDeclared(DeclaredOf(kids, a, b, scope))) break;
+                Node avg = seq[i];
+                Node args = std::move(seq[i + 1]);
+                Node cast = WordNode(QStringLiteral("CAST"));
+                cast.call = true;
+                cast.vtype = VType::Num;
+                seq[i] = cast;
+                seq[i + 1] = ParenNode(Seq{avg, std::move(args), WordNode(QStringLiteral("AS")),
+                                           WordNode(QStringLiteral("INTEGER"))});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace vb::sqlite::tsql

@@ -1,0 +1,766 @@
+#include "TSqlInternal.h"
+
+#include <QSet>
+
+namespace vb::sqlite::tsql {
+
+namespace {
+
+using Range = std::pair<size_t, size_t>;
+
+bool IsHintWord(const Node& n) {
+    static const QSet<QString> hints = {
+        QStringLiteral("NOLOCK"),        QStringLiteral("NOEXPAND"),          QStringLiteral("READUNCOMMITTED"),
+        QStringLiteral("READCOMMITTED"), QStringLiteral("READCOMMITTEDLOCK"), QStringLiteral("REPEATABLEREAD"),
+        QStringLiteral("SERIALIZABLE"),  QStringLiteral("ROWLOCK"),           QStringLiteral("PAGLOCK"),
+        QStringLiteral("TABLOCK"),       QStringLiteral("TABLOCKX"),          QStringLiteral("UPDLOCK"),
+        QStringLiteral("XLOCK"),         QStringLiteral("HOLDLOCK"),          QStringLiteral("READPAST"),
+        QStringLiteral("NOWAIT"),        QStringLiteral("FASTFIRSTROW"),      QStringLiteral("FORCESEEK"),
+        QStringLiteral("FORCESCAN"),     QStringLiteral("KEEPIDENTITY"),      QStringLiteral("KEEPDEFAULTS"),
+        QStringLiteral("IGNORE_CONSTRAINTS"), QStringLiteral("IGNORE_TRIGGERS")};
+    return n.kind == Node::Kind::Token && n.tok.type == TokenType::Word && hints.contains(n.tok.text.toUpper());
+}
+
+// Table hints only change locking and plans, never results: "(NOLOCK)", "(NOLOCK, INDEX(ix))".
+bool IsHintGroup(const Node& g) {
+    if (!g.isParen() || g.kids.empty()) return false;
+    for (const auto& [a, b] : SplitCommas(g.kids, 0, g.kids.size())) {
+        if (b - a == 1 && IsHintWord(g.kids[a])) continue;
+        if (b - a >= 2 && g.kids[a].isWord("INDEX") && (g.kids[a + 1].isParen() || g.kids[a + 1].isOp("=")))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool IsCompound(const Node& n) { return n.isWord("UNION") || n.isWord("EXCEPT") || n.isWord("INTERSECT"); }
+
+const char* kSysObjects =
+    "(SELECT name, rowid AS id, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'index' THEN 'K' "
+    "WHEN 'trigger' THEN 'TR' END AS xtype, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'index' "
+    "THEN 'K' WHEN 'trigger' THEN 'TR' END AS type, 1 AS uid FROM sqlite_master WHERE name NOT LIKE 'sqlite[_]%')";
+const char* kInfoTables =
+    "(SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, name AS TABLE_NAME, CASE type WHEN 'view' THEN "
+    "'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT "
+    "LIKE 'sqlite[_]%')";
+const char* kInfoColumns =
+    "(SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name AS TABLE_NAME, p.name AS COLUMN_NAME, p.cid + 1 "
+    "AS ORDINAL_POSITION, p.dflt_value AS COLUMN_DEFAULT, CASE p.[notnull] WHEN 0 THEN 'YES' ELSE 'NO' END AS "
+    "IS_NULLABLE, lower(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1) ELSE "
+    "p.type END) AS DATA_TYPE FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type IN ('table', "
+    "'view') AND m.name NOT LIKE 'sqlite[_]%')";
+
+// The catalogue views scripts test for existence, answered from SQLite's own catalogue.
+void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QString& name) {
+    seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(end));
+    Seq add{RawNode(QString::fromLatin1(select))};
+    const bool aliased = i < seq.size() && (seq[i].isWord("AS") || seq[i].isType(TokenType::Name) ||
+                                            (seq[i].isType(TokenType::Word) && !IsReserved(seq[i].tok)));
+    if (!aliased) {
+        add.push_back(WordNode(QStringLiteral("AS")));
+        add.push_back(WordNode(name));
+    }
+    seq.insert(seq.begin() + qsizetype(i), add.begin(), add.end());
+}
+
+void Prepare(Seq& seq) {
+    static const char* const unsupported[] = {
+        "MERGE",    "PIVOT",         "UNPIVOT",       "CURSOR",   "WAITFOR",     "GOTO",     "OPENQUERY",
+        "OPENROWSET", "OPENDATASOURCE", "OPENXML",    "COMPUTE",  "TABLESAMPLE", "CONTAINSTABLE",
+        "FREETEXTTABLE", "CONTAINS", "FREETEXT",      "READTEXT", "WRITETEXT",   "UPDATETEXT", "TRY_CONVERT",
+        "CURRENT_USER", "SESSION_USER", "SYSTEM_USER", "USER"};
+    bool sawSelect = false, sawInsert = false;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Node& n = seq[i];
+        if (n.isParen() && IsHintGroup(n) && i > 0 && seq[i - 1].isName() && !seq[i - 1].call) {
+            seq.erase(seq.begin() + qsizetype(i--));
+            continue;
+        }
+        if (n.kind != Node::Kind::Token || n.replaced) continue;
+        const Token& t = n.tok;
+        const bool next = i + 1 < seq.size();
+        switch (t.type) {
+            case TokenType::Variable:
+                if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0)
+                    n = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
+                    n = RawNode(QStringLiteral("changes()"), VType::Num);
+                else if (t.text.startsWith(QLatin1String("@@")))
+                    Unsupported(t.text);
+                else
+                    Fail(QStringLiteral("Must declare the scalar variable \"%1\".").arg(t.text), 137);
+                continue;
+            case TokenType::TempName:
+                Unsupported(QStringLiteral("The temporary table ") + t.text);
+            case TokenType::Operator: {
+                static const char* const ok[] = {"+", "-", "*", "/", "%", "=", "<", ">", "<=", ">=", "<>",
+                                                 "!=", "!<", "!>", "&", "|", "~"};
+                bool known = false;
+                for (const char* o : ok) known = known || t.text == QLatin1String(o);
+                if (known) continue;
+                if (t.text == QLatin1String("=*") || t.text == QLatin1String("*="))
+                    Unsupported(QStringLiteral("The old outer join operator ") + t.text);
+                if (t.text == QLatin1String("^")) Unsupported(QStringLiteral("The operator ^"));
+                Fail(QStringLiteral("Incorrect syntax near '%1'.").arg(t.text));
+            }
+            case TokenType::Dot:
+                if (next && seq[i + 1].isType(TokenType::Dot))
+                    Unsupported(QStringLiteral("A database-qualified name (db..table)"));
+                continue;
+            case TokenType::Word:
+            case TokenType::Name:
+                break;
+            default:
+                continue;
+        }
+        // Most words are names: only reserved words and a few names matter here.
+        if (t.type == TokenType::Word && !t.reserved && !t.is("DBO") && !t.is("SYS") && !t.is("INFORMATION_SCHEMA") &&
+            !t.is("SYSOBJECTS") && !t.is("APPLY") && !t.is("OUTPUT"))
+            continue;
+        if (t.type == TokenType::Name && t.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) continue;
+        const bool afterDot = i > 0 && seq[i - 1].isType(TokenType::Dot);
+        const bool beforeDot = next && seq[i + 1].isType(TokenType::Dot);
+        const bool dbo = t.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        if (beforeDot && !afterDot && dbo) {
+            seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(i + 2));
+            --i;
+            continue;
+        }
+        if (beforeDot && afterDot && dbo) Unsupported(QStringLiteral("A database-qualified name (db.dbo.table)"));
+        if (beforeDot && !afterDot && (t.is("SYS") || t.is("INFORMATION_SCHEMA"))) {
+            const QString what = i + 2 < seq.size() ? seq[i + 2].tok.text.toUpper() : QString();
+            if (t.is("SYS") && (what == QLatin1String("OBJECTS") || what == QLatin1String("TABLES")))
+                ReplaceCatalog(seq, i, i + 3, kSysObjects, what.toLower());
+            else if (t.is("INFORMATION_SCHEMA") && what == QLatin1String("TABLES"))
+                ReplaceCatalog(seq, i, i + 3, kInfoTables, QStringLiteral("TABLES"));
+            else if (t.is("INFORMATION_SCHEMA") && what == QLatin1String("COLUMNS"))
+                ReplaceCatalog(seq, i, i + 3, kInfoColumns, QStringLiteral("COLUMNS"));
+            else
+                Unsupported(QStringLiteral("The catalogue view ") + t.text + u'.' + what);
+            continue;
+        }
+        if (t.type == TokenType::Name) continue;
+        if (t.is("SYSOBJECTS") && !afterDot && !beforeDot && !(next && seq[i + 1].isParen())) {
+            ReplaceCatalog(seq, i, i + 1, kSysObjects, QStringLiteral("sysobjects"));
+            continue;
+        }
+        if (!afterDot)
+            for (const char* w : unsupported)
+                if (t.is(w)) Unsupported(QString::fromLatin1(w));
+        if (t.is("APPLY") && i > 0 && (seq[i - 1].isWord("CROSS") || seq[i - 1].isWord("OUTER")))
+            Unsupported(seq[i - 1].tok.text.toUpper() + QStringLiteral(" APPLY"));
+        if (t.is("OUTPUT") && next && (seq[i + 1].isWord("INSERTED") || seq[i + 1].isWord("DELETED")))
+            Unsupported(QStringLiteral("OUTPUT"));
+        if (t.is("SELECT")) sawSelect = true;
+        if (t.is("INSERT")) sawInsert = true;
+        if (t.is("INTO") && sawSelect && !sawInsert) Unsupported(QStringLiteral("SELECT ... INTO"));
+        if (t.is("FOR") && next && seq[i + 1].tok.type == TokenType::Word)
+            Unsupported(QStringLiteral("FOR ") + seq[i + 1].tok.text.toUpper());
+        if ((t.is("ANY") || t.is("SOME") || t.is("ALL")) && next && seq[i + 1].isParen())
+            Unsupported(t.text.toUpper() + QStringLiteral(" (subquery)"));
+        if (t.is("CURRENT_TIMESTAMP")) {
+            n = RawNode(QStringLiteral("getdate()"), VType::Date);
+            continue;
+        }
+        if (t.is("COLLATE") && next && seq[i + 1].isName()) {
+            // Case-insensitive, accent-sensitive collations are the suite's; binary ones SQLite's own.
+            Node& name = seq[i + 1];
+            const QString c = name.tok.text.toUpper();
+            name.replaced = true;
+            if (c.contains(QLatin1String("_CI_AS")))
+                name.raw = QLatin1String(kSuiteCollation);
+            else if (c.endsWith(QLatin1String("_BIN")) || c.endsWith(QLatin1String("_BIN2")))
+                name.raw = QStringLiteral("BINARY");
+            else
+                Unsupported(QStringLiteral("The collation ") + name.tok.text);
+            ++i;
+            continue;
+        }
+        if (t.is("OPTION") && next && seq[i + 1].isParen()) {
+            // Query hints: plans only.
+            seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(i + 2));
+            --i;
+            continue;
+        }
+        if (t.is("WITH") && next && seq[i + 1].isParen()) {
+            if (!IsHintGroup(seq[i + 1])) Unsupported(QStringLiteral("The table hint WITH ") + Emit(seq, i + 1, i + 2));
+            seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(i + 2));
+            --i;
+            continue;
+        }
+        if (t.is("OVER") && next && seq[i + 1].isParen()) seq[i + 1].verbatim = true;
+    }
+}
+
+// ---- expressions ----
+
+bool IsPrimaryStart(const Node& n) {
+    switch (n.kind) {
+        case Node::Kind::Raw:
+        case Node::Kind::Paren:
+        case Node::Kind::Case:
+            return true;
+        case Node::Kind::Token:
+            break;
+    }
+    if (n.call) return true;
+    if (n.replaced) return !(n.tok.type == TokenType::Word && n.tok.reserved);
+    switch (n.tok.type) {
+        case TokenType::String:
+        case TokenType::Number:
+        case TokenType::Name:
+            return true;
+        case TokenType::Word:
+            return n.tok.is("NULL") || !IsReserved(n.tok);
+        default:
+            return false;
+    }
+}
+
+size_t ParsePrimary(const Seq& seq, size_t i) {
+    const size_t n = seq.size();
+    if (i >= n) return i;
+    if (seq[i].isOp("-") || seq[i].isOp("+") || seq[i].isOp("~")) {
+        const size_t j = ParsePrimary(seq, i + 1);
+        return j > i + 1 ? j : i;
+    }
+    if (!IsPrimaryStart(seq[i])) return i;
+    size_t j = i + 1;
+    if (seq[i].kind == Node::Kind::Token && !seq[i].call && !seq[i].replaced && seq[i].isName()) {
+        j = PathEnd(seq, i);
+        if (j == i) j = i + 1;
+    } else if (seq[i].call && j < n && seq[j].isParen()) {
+        ++j;
+    }
+    if (j + 1 < n && seq[j].isWord("OVER") && seq[j + 1].isParen()) j += 2;
+    if (j + 1 < n && seq[j].isWord("COLLATE") && seq[j + 1].isName()) j += 2;
+    return j;
+}
+
+bool IsMultiplicative(const Node& n) { return n.isOp("*") || n.isOp("/") || n.isOp("%"); }
+bool IsAdditive(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("||"); }
+
+size_t ParseTerm(const Seq& seq, size_t i) {
+    size_t j = ParsePrimary(seq, i);
+    if (j == i) return i;
+    while (j < seq.size() && IsMultiplicative(seq[j])) {
+        const size_t k = ParsePrimary(seq, j + 1);
+        if (k == j + 1) break;
+        j = k;
+    }
+    return j;
+}
+
+size_t ParseChain(const Seq& seq, size_t i, std::vector<Range>& terms, std::vector<size_t>& ops) {
+    terms.clear();
+    ops.clear();
+    size_t j = ParseTerm(seq, i);
+    if (j == i) return i;
+    terms.emplace_back(i, j);
+    while (j < seq.size() && IsAdditive(seq[j])) {
+        const size_t k = ParseTerm(seq, j + 1);
+        if (k == j + 1) break;
+        ops.push_back(j);
+        terms.emplace_back(j + 1, k);
+        j = k;
+    }
+    return j;
+}
+
+VType PrimaryType(const Seq& seq, size_t b, size_t e, const Scope& scope) {
+    const Node& n = seq[b];
+    if (n.isOp("-") || n.isOp("+") || n.isOp("~")) return VType::Num;
+    switch (n.kind) {
+        case Node::Kind::Raw:
+        case Node::Kind::Paren:
+        case Node::Kind::Case:
+            return n.vtype;
+        case Node::Kind::Token:
+            break;
+    }
+    if (n.call || n.replaced) return n.vtype;
+    switch (n.tok.type) {
+        case TokenType::String:
+            return VType::Text;
+        case TokenType::Number:
+            return VType::Num;
+        case TokenType::Word:
+            if (n.tok.is("NULL")) return VType::Null;
+            [[fallthrough]];
+        case TokenType::Name:
+            return ClassifyDeclared(DeclaredOf(seq, b, e, scope));
+        default:
+            return VType::Unknown;
+    }
+}
+
+VType Combine(VType a, const Node& op, VType b) {
+    if (op.isOp("||")) return VType::Text;
+    if (op.isOp("-")) return a == VType::Num && b == VType::Num ? VType::Num : VType::Unknown;
+    if (a == VType::Num && b == VType::Num) return VType::Num;
+    if ((a == VType::Text && (b == VType::Text || b == VType::Null)) || (a == VType::Null && b == VType::Text))
+        return VType::Text;
+    return VType::Unknown;
+}
+
+VType TermType(const Seq& seq, const Range& r, const Scope& scope) {
+    if (ParsePrimary(seq, r.first) == r.second) return PrimaryType(seq, r.first, r.second, scope);
+    return VType::Num;  // * / %
+}
+
+Seq Wrap(const Seq& seq, size_t b, size_t e) {
+    if (e - b == 1) return Seq{seq[b]};
+    return Seq{ParenNode(Seq(seq.begin() + qsizetype(b), seq.begin() + qsizetype(e)))};
+}
+
+// "+" between texts concatenates in T-SQL: "||" where both sides are known texts, vq_add where
+// the types are only known when the statement runs, "+" between numbers.
+void Chains(Seq& seq, const Scope& scope) {
+    std::vector<Range> terms;
+    std::vector<size_t> ops;
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t j = ParseChain(seq, i, terms, ops);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        bool plus = false;
+        for (size_t op : ops) plus = plus || seq[op].isOp("+");
+        if (!plus) {
+            i = j;
+            continue;
+        }
+        Seq acc(seq.begin() + qsizetype(terms[0].first), seq.begin() + qsizetype(terms[0].second));
+        VType type = TermType(seq, terms[0], scope);
+        for (size_t k = 0; k < ops.size(); ++k) {
+            const Node& op = seq[ops[k]];
+            const Range& r = terms[k + 1];
+            const VType t = TermType(seq, r, scope);
+            const VType joined = Combine(type, op, t);
+            if (!op.isOp("+") || (type == VType::Num && t == VType::Num)) {
+                acc.push_back(op);
+                acc.insert(acc.end(), seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
+            } else if (joined == VType::Text) {
+                Seq next = Wrap(acc, 0, acc.size());
+                Node concat = op;
+                concat.tok.text = QStringLiteral("||");
+                next.push_back(concat);
+                const Seq right = Wrap(seq, r.first, r.second);
+                next.insert(next.end(), right.begin(), right.end());
+                acc = std::move(next);
+            } else {
+                Seq args = std::move(acc);
+                args.push_back(CommaNode());
+                args.insert(args.end(), seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
+                Node fn = WordNode(QStringLiteral("vq_add"));
+                fn.call = true;
+                acc = Seq{fn, ParenNode(std::move(args))};
+            }
+            type = joined;
+        }
+        if (!acc.empty() && acc[0].call && acc[0].raw == QLatin1String("vq_add")) acc[0].vtype = type;
+        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
+        i += acc.size();
+    }
+}
+
+bool IsComparison(const Node& n) {
+    return n.isOp("=") || n.isOp("<>") || n.isOp("!=") || n.isOp("<") || n.isOp(">") || n.isOp("<=") ||
+           n.isOp(">=") || n.isOp("!<") || n.isOp("!>");
+}
+
+// Start of a column path that ends right before `end`, or SIZE_MAX.
+size_t PathBefore(const Seq& seq, size_t end) {
+    if (end == 0) return SIZE_MAX;
+    size_t j = end - 1;
+    auto plainName = [&](size_t k) {
+        return seq[k].isName() && !seq[k].call && !seq[k].replaced &&
+               !(seq[k].tok.type == TokenType::Word && IsReserved(seq[k].tok));
+    };
+    if (!plainName(j)) return SIZE_MAX;
+    while (j >= 2 && seq[j - 1].isType(TokenType::Dot) && plainName(j - 2)) j -= 2;
+    if (j > 0 && seq[j - 1].isType(TokenType::Dot)) return SIZE_MAX;
+    return j;
+}
+
+// End of a plain column path starting at i (not a call), or i.
+size_t PathAt(const Seq& seq, size_t i) {
+    if (i >= seq.size() || seq[i].call || seq[i].replaced) return i;
+    const size_t e = PathEnd(seq, i);
+    if (e < seq.size() && seq[e].isParen()) return i;
+    return e;
+}
+
+bool BindsTighter(const Node& n) { return IsMultiplicative(n) || IsAdditive(n); }
+
+// A literal compared with a column takes the column's type; otherwise it compares as the
+// suite's collation does.
+void TypeLiteral(Node& lit, const QString& declared) {
+    if (!declared.isEmpty() && ConvertLiteral(lit, declared, false)) return;
+    if (lit.isType(TokenType::String)) Collate(lit);
+}
+
+// Declared type of the operand that ends right before `end`: a column, or a call whose type is
+// known (DATEADD(...) is a date, CONVERT(decimal(14,2), ...) a decimal).
+QString DeclaredBefore(const Seq& seq, size_t end, const Scope& scope) {
+    const size_t start = PathBefore(seq, end);
+    if (start != SIZE_MAX) return DeclaredOf(seq, start, end, scope);
+    if (end >= 2 && seq[end - 1].isParen() && seq[end - 2].call) return DeclaredOf(seq, end - 2, end, scope);
+    return {};
+}
+
+QString DeclaredAfter(const Seq& seq, size_t begin, const Scope& scope) {
+    const size_t e = PathAt(seq, begin);
+    if (e > begin && (e >= seq.size() || !BindsTighter(seq[e]))) return DeclaredOf(seq, begin, e, scope);
+    if (begin + 1 < seq.size() && seq[begin].call && seq[begin + 1].isParen() &&
+        (begin + 2 >= seq.size() || !BindsTighter(seq[begin + 2])))
+        return DeclaredOf(seq, begin, begin + 2, scope);
+    return {};
+}
+
+void Comparisons(Seq& seq, const Scope& scope, bool caseBody) {
+    const size_t n = seq.size();
+    for (size_t k = 0; k < n; ++k) {
+        Node& op = seq[k];
+        if (IsComparison(op)) {
+            if (op.isOp("!<")) op.tok.text = QStringLiteral(">=");
+            if (op.isOp("!>")) op.tok.text = QStringLiteral("<=");
+            const bool rightLit = k + 1 < n && seq[k + 1].isType(TokenType::String) &&
+                                  (k + 2 >= n || !BindsTighter(seq[k + 2]));
+            const bool leftLit = k > 0 && seq[k - 1].isType(TokenType::String) &&
+                                 (k < 2 || !BindsTighter(seq[k - 2]));
+            if (rightLit) TypeLiteral(seq[k + 1], DeclaredBefore(seq, k, scope));
+            if (leftLit) TypeLiteral(seq[k - 1], DeclaredAfter(seq, k + 1, scope));
+            continue;
+        }
+        const bool between = op.isWord("BETWEEN");
+        const bool in = op.isWord("IN") && k + 1 < n && seq[k + 1].isParen();
+        if (!between && !in) continue;
+        const size_t operandEnd = (k > 0 && seq[k - 1].isWord("NOT")) ? k - 1 : k;
+        const QString declared = DeclaredBefore(seq, operandEnd, scope);
+        if (between) {
+            if (k + 1 < n && seq[k + 1].isType(TokenType::String)) TypeLiteral(seq[k + 1], declared);
+            for (size_t a = k + 2; a + 1 < n; ++a)
+                if (seq[a].isWord("AND")) {
+                    if (seq[a + 1].isType(TokenType::String)) TypeLiteral(seq[a + 1], declared);
+                    break;
+                }
+        } else {
+            Seq& list = seq[k + 1].kids;
+            if (!list.empty() && list[0].isWord("SELECT")) continue;
+            for (const auto& [a, b] : SplitCommas(list, 0, list.size()))
+                if (b - a == 1 && list[a].isType(TokenType::String)) TypeLiteral(list[a], declared);
+        }
+    }
+    if (caseBody && n > 0 && !seq[0].isWord("WHEN")) {
+        // CASE x WHEN 'a' ...: each WHEN value is compared with x.
+        size_t w = 0;
+        while (w < n && !seq[w].isWord("WHEN")) ++w;
+        const QString declared = PathAt(seq, 0) == w ? DeclaredOf(seq, 0, w, scope) : QString();
+        for (; w + 1 < n; ++w)
+            if (seq[w].isWord("WHEN") && seq[w + 1].isType(TokenType::String) &&
+                (w + 2 == n || seq[w + 2].isWord("THEN")))
+                TypeLiteral(seq[w + 1], declared);
+    }
+}
+
+// ---- SELECT clauses ----
+
+size_t FindTop(const Seq& seq, size_t from, size_t to, const char* word) {
+    for (size_t i = from; i < to; ++i)
+        if (seq[i].isWord(word)) return i;
+    return to;
+}
+
+// Terms of ORDER BY / GROUP BY that are expressions compare under the suite's collation too;
+// plain columns carry their own (and keep their indexes usable).
+void CollateTerms(Seq& seq, size_t from, size_t to, const Scope& scope, bool order) {
+    auto parts = SplitCommas(seq, from, to);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        size_t a = it->first, b = it->second;
+        if (order && b > a && (seq[b - 1].isWord("ASC") || seq[b - 1].isWord("DESC"))) --b;
+        if (b <= a) continue;
+        if (b - a == 1 && seq[a].isType(TokenType::Number)) continue;
+        if (PathAt(seq, a) == b) {
+            if (ClassifyDeclared(DeclaredOf(seq, a, b, scope)) != VType::Unknown) continue;
+            Collate(seq[b - 1]);
+            continue;
+        }
+        if (ParsePrimary(seq, a) == b && seq[b - 1].suffix.isEmpty()) {
+            Collate(seq[b - 1]);
+            continue;
+        }
+        Node wrapped = ParenNode(Seq(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b)));
+        Collate(wrapped);
+        seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+        seq.insert(seq.begin() + qsizetype(a), std::move(wrapped));
+    }
+}
+
+struct Limit {
+    QString count;  // empty: none
+    bool percent = false;
+};
+
+// Removes TOP from the select starting at s; `e` moves with the removed nodes.
+Limit TakeTop(Seq& seq, size_t s, size_t& e) {
+    Limit limit;
+    size_t k = s + 1;
+    if (k < e && (seq[k].isWord("ALL") || seq[k].isWord("DISTINCT"))) ++k;
+    if (k >= e || !seq[k].isWord("TOP")) return limit;
+    if (k + 1 >= e) Fail(QStringLiteral("Incorrect syntax near 'TOP'."));
+    const Node& v = seq[k + 1];
+    if (v.isType(TokenType::Number))
+        limit.count = v.tok.text;
+    else if (v.isParen() && !v.kids.empty())
+        limit.count = Emit(v.kids);
+    else
+        Fail(QStringLiteral("Incorrect syntax near 'TOP'."));
+    size_t end = k + 2;
+    if (end < e && seq[end].isWord("PERCENT")) {
+        limit.percent = true;
+        ++end;
+    }
+    if (end + 1 < e && seq[end].isWord("WITH") && seq[end + 1].isWord("TIES"))
+        Unsupported(QStringLiteral("TOP ... WITH TIES"));
+    seq.erase(seq.begin() + qsizetype(k), seq.begin() + qsizetype(end));
+    e -= end - k;
+    return limit;
+}
+
+// ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY]: removed, given back as a LIMIT clause.
+QString TakeOffset(Seq& seq, size_t from, size_t& e) {
+    const size_t o = FindTop(seq, from, e, "OFFSET");
+    if (o == e) return {};
+    auto value = [&](size_t i) {
+        if (i >= e || !(seq[i].isType(TokenType::Number) || seq[i].isParen()))
+            Fail(QStringLiteral("Incorrect syntax near 'OFFSET'."));
+        return Emit(seq, i, i + 1);
+    };
+    const QString offset = value(o + 1);
+    size_t end = o + 2;
+    if (end < e && (seq[end].isWord("ROW") || seq[end].isWord("ROWS"))) ++end;
+    QString fetch = QStringLiteral("-1");
+    if (end < e && seq[end].isWord("FETCH")) {
+        fetch = value(end + 2);
+        end += 3;
+        if (end < e && (seq[end].isWord("ROW") || seq[end].isWord("ROWS"))) ++end;
+        if (end < e && seq[end].isWord("ONLY")) ++end;
+    }
+    seq.erase(seq.begin() + qsizetype(o), seq.begin() + qsizetype(end));
+    e -= end - o;
+    return QStringLiteral("LIMIT ") + fetch + QStringLiteral(" OFFSET ") + offset;
+}
+
+QString LimitText(const Limit& limit, const Seq& seq, size_t s, size_t orderAt) {
+    if (limit.count.isEmpty()) return {};
+    if (!limit.percent) return QStringLiteral("LIMIT ") + limit.count;
+    bool ok = false;
+    const double p = limit.count.toDouble(&ok);
+    if (ok && p >= 100) return {};
+    // TOP p PERCENT rounds the row count up.
+    return QStringLiteral("LIMIT (SELECT CAST(n AS INTEGER) + (n > CAST(n AS INTEGER)) FROM (SELECT COUNT(*) * (%1) "
+                          "/ 100.0 AS n FROM (%2)))")
+        .arg(limit.count, Emit(seq, s, orderAt));
+}
+
+// The clauses of one select [s, e): collations of ORDER BY/GROUP BY, TOP and OFFSET to LIMIT.
+// Returns the LIMIT clause to append at `e`.
+QString SelectClauses(Seq& seq, size_t s, size_t& e, const Scope& scope) {
+    const Limit limit = TakeTop(seq, s, e);
+    size_t order = e;
+    for (size_t i = s; i + 1 < e; ++i)
+        if (seq[i].isWord("ORDER") && seq[i + 1].isWord("BY")) order = i;
+    size_t group = e;
+    for (size_t i = s; i + 1 < order; ++i)
+        if (seq[i].isWord("GROUP") && seq[i + 1].isWord("BY")) group = i;
+    QString offset;
+    if (order < e) {
+        offset = TakeOffset(seq, order, e);
+        const size_t before = seq.size();
+        CollateTerms(seq, order + 2, e, scope, true);
+        e -= before - seq.size();
+    }
+    if (group < order) {
+        const size_t having = FindTop(seq, group, order, "HAVING");
+        const size_t before = seq.size();
+        CollateTerms(seq, group + 2, having, scope, false);
+        e -= before - seq.size();
+        order -= before - seq.size();
+    }
+    if (!offset.isEmpty() && !limit.count.isEmpty())
+        Fail(QStringLiteral("A TOP can not be used in the same query or sub-query as a OFFSET."), 10741);
+    return offset.isEmpty() ? LimitText(limit, seq, s, order) : offset;
+}
+
+void Limits(Seq& seq, const Scope& scope) {
+    size_t s = FindTop(seq, 0, seq.size(), "SELECT");
+    if (s == seq.size()) return;
+    std::vector<size_t> cuts;
+    for (size_t i = s; i < seq.size(); ++i)
+        if (IsCompound(seq[i])) cuts.push_back(i);
+    if (cuts.empty()) {
+        size_t e = seq.size();
+        const QString limit = SelectClauses(seq, s, e, scope);
+        if (!limit.isEmpty()) seq.insert(seq.begin() + qsizetype(e), RawNode(limit));
+        return;
+    }
+    // A compound: its ORDER BY and OFFSET belong to the whole; a member's TOP to the member alone.
+    size_t e = seq.size();
+    const size_t lastStart = cuts.back() + 1 + (cuts.back() + 1 < e && seq[cuts.back() + 1].isWord("ALL") ? 1 : 0);
+    size_t order = e;
+    for (size_t i = lastStart; i + 1 < e; ++i)
+        if (seq[i].isWord("ORDER") && seq[i + 1].isWord("BY")) order = i;
+    if (order < e) {
+        const QString offset = TakeOffset(seq, order, e);
+        CollateTerms(seq, order + 2, e, scope, true);
+        if (!offset.isEmpty()) seq.push_back(RawNode(offset));
+    }
+    std::vector<Range> members;
+    size_t start = s;
+    for (size_t c : cuts) {
+        members.emplace_back(start, c);
+        start = c + 1 + (c + 1 < seq.size() && seq[c + 1].isWord("ALL") ? 1 : 0);
+    }
+    members.emplace_back(start, order);
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        size_t a = it->first, b = it->second;
+        if (a >= b || !seq[a].isWord("SELECT")) continue;
+        const Limit limit = TakeTop(seq, a, b);
+        const QString text = LimitText(limit, seq, a, b);
+        if (text.isEmpty()) continue;
+        Seq inner(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+        inner.push_back(RawNode(text));
+        seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+        const Seq wrapped{WordNode(QStringLiteral("SELECT")), WordNode(QStringLiteral("*")),
+                          WordNode(QStringLiteral("FROM")), ParenNode(std::move(inner))};
+        seq.insert(seq.begin() + qsizetype(a), wrapped.begin(), wrapped.end());
+    }
+}
+
+// End of the select list that starts at `from` (first clause keyword at this level).
+size_t ListEnd(const Seq& seq, size_t from) {
+    for (size_t i = from; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") || n.isWord("HAVING") ||
+            n.isWord("ORDER") || IsCompound(n) || n.isWord("OPTION") || n.isWord("FOR") ||
+            (n.kind == Node::Kind::Raw && n.raw.startsWith(QLatin1String("LIMIT "))))
+            return i;
+    }
+    return seq.size();
+}
+
+size_t ListStart(const Seq& seq, size_t s) {
+    size_t k = s + 1;
+    if (k < seq.size() && (seq[k].isWord("ALL") || seq[k].isWord("DISTINCT"))) ++k;
+    if (k < seq.size() && seq[k].isWord("TOP")) {
+        k += 2;
+        if (k < seq.size() && seq[k].isWord("PERCENT")) ++k;
+        if (k + 1 < seq.size() && seq[k].isWord("WITH") && seq[k + 1].isWord("TIES")) k += 2;
+    }
+    return std::min(k, seq.size());
+}
+
+// SELECT name = expression: the alias form SQLite does not know.
+void SelectAliases(Seq& seq) {
+    for (size_t s = 0; s < seq.size(); ++s) {
+        if (!seq[s].isWord("SELECT")) continue;
+        const size_t from = ListStart(seq, s);
+        const size_t to = ListEnd(seq, from);
+        auto parts = SplitCommas(seq, from, to);
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            const size_t a = it->first, b = it->second;
+            if (b - a < 3 || !seq[a + 1].isOp("=")) continue;
+            const Node& alias = seq[a];
+            const bool nameLike = alias.isType(TokenType::Name) || alias.isType(TokenType::String) ||
+                                  (alias.isType(TokenType::Word) && !IsReserved(alias.tok) && !alias.call);
+            if (!nameLike) continue;
+            Seq item(seq.begin() + qsizetype(a + 2), seq.begin() + qsizetype(b));
+            item.push_back(WordNode(QStringLiteral("AS")));
+            item.push_back(alias);
+            seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+            seq.insert(seq.begin() + qsizetype(a), item.begin(), item.end());
+        }
+    }
+}
+
+}  // namespace
+
+QString DeclaredOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
+    if (b >= e) return {};
+    if (e - b == 1 && (seq[b].call || seq[b].replaced || seq[b].kind != Node::Kind::Token))
+        return seq[b].vtype == VType::Date ? QStringLiteral("datetime") : QString();
+    if (e - b == 2 && seq[b].call) {
+        // CONVERT/CAST tell their type: a decimal(14,2) keeps its two decimals when shown as text.
+        const Seq& args = seq[b + 1].kids;
+        if (seq[b].raw == QLatin1String("vq_convert") && !args.empty() && args[0].isType(TokenType::String))
+            return args[0].tok.text;
+        return seq[b].vtype == VType::Date ? QStringLiteral("datetime") : QString();
+    }
+    if (PathAt(seq, b) != e) return {};
+    const QStringList parts = PathParts(seq, b, e);
+    if (parts.size() == 1) return scope.declaredType(QString(), parts[0]);
+    if (parts.size() == 2) return scope.declaredType(parts[0], parts[1]);
+    return {};
+}
+
+VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
+    if (b >= e) return VType::Unknown;
+    if (ParsePrimary(seq, b) == e) return PrimaryType(seq, b, e, scope);
+    std::vector<Range> terms;
+    std::vector<size_t> ops;
+    if (ParseChain(seq, b, terms, ops) != e) return VType::Unknown;
+    VType type = TermType(seq, terms[0], scope);
+    for (size_t k = 0; k < ops.size(); ++k) type = Combine(type, seq[ops[k]], TermType(seq, terms[k + 1], scope));
+    return type;
+}
+
+void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
+    if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
+    Prepare(seq);
+    CallsBefore(seq, scope);
+    for (Node& n : seq) {
+        if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;
+        Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
+        if (n.kind == Node::Kind::Paren) n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
+    }
+    CallsAfter(seq, scope);
+    SelectAliases(seq);
+    Chains(seq, scope);
+    Comparisons(seq, scope, caseBody);
+    Limits(seq, scope);
+}
+
+void NameOutputColumns(Seq& seq) {
+    if (seq.empty() || !seq[0].isWord("SELECT")) return;
+    const size_t from = ListStart(seq, 0);
+    const size_t to = ListEnd(seq, from);
+    auto parts = SplitCommas(seq, from, to);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        const size_t a = it->first, b = it->second;
+        if (b <= a) continue;
+        if (seq[b - 1].isOp("*")) continue;  // * and t.*
+        if (PathAt(seq, a) == b) {
+            // A column is named as the statement writes it, not as the table declares it.
+            Node alias = seq[b - 1];
+            alias.tok.type = TokenType::Name;
+            alias.suffix.clear();
+            const Seq add{WordNode(QStringLiteral("AS")), alias};
+            seq.insert(seq.begin() + qsizetype(b), add.begin(), add.end());
+            continue;
+        }
+        const Node& last = seq[b - 1];
+        const bool named = b - a >= 2 && (last.isType(TokenType::Name) || last.isType(TokenType::String) ||
+                                          (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call &&
+                                           !last.replaced)) &&
+                           !seq[b - 2].isType(TokenType::Operator) && !seq[b - 2].isType(TokenType::Dot) &&
+                           !seq[b - 2].isWord("COLLATE");
+        if (named) continue;
+        const Seq add{WordNode(QStringLiteral("AS")), RawNode(QStringLiteral("\"\""))};
+        seq.insert(seq.begin() + qsizetype(b), add.begin(), add.end());
+    }
+}
+
+}  // namespace vb::sqlite::tsql

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace vb::sqlite {
+
+// What the translator needs to know of the schema (declared SQL Server types of columns).
+struct ColumnInfo {
+    QString declaredType;  // e.g. "datetime", "varchar(30)", "money"; empty when unknown
+};
+struct SchemaLookup {
+    // Declared type of table.column ("" when unknown). The table may be "" (any table).
+    std::function<std::optional<ColumnInfo>(const QString& table, const QString& column)> column;
+    std::function<bool(const QString& table)> tableExists;
+    // Optional: the table's column names in order, for INSERT without a column list.
+    std::function<QStringList(const QString& table)> columns;
+};
+
+// One T-SQL statement turned into what the engine runs.
+struct Translated {
+    enum class Kind {
+        Sql,          // run `sql`
+        NoOp,         // SET options and the like
+        Begin,        // BEGIN TRANSACTION
+        Commit,       // COMMIT TRANSACTION
+        Rollback,     // ROLLBACK TRANSACTION
+        IfExists,     // run `body` when `condition` (a SELECT) returns a row (negated for IF NOT EXISTS)
+        ExecGetCfg,   // exec sp1_getCfg '<key>': `procArgument` holds the key
+        AlterAddColumn  // ALTER TABLE ... ADD: `sql` holds the SQLite form, `table`/`column` the names
+    };
+    Kind kind = Kind::Sql;
+    QString sql;
+    bool negate = false;                 // IfExists: IF NOT EXISTS
+    QString condition;                   // IfExists: translated SELECT
+    std::vector<Translated> body;        // IfExists: the guarded statement
+    QString procArgument;
+    QString table, column;               // AlterAddColumn / target table of DML
+};
+
+// Error raised for what cannot be translated: names the construct. `native` is the number SQL
+// Server gives for the same fault (102 syntax, 105 unclosed quote, 137 variable, 195 function...).
+struct TranslateError {
+    QString message;
+    int native = 102;
+};
+
+// Splits a batch into statements: statements separated by line breaks (CR, LF, CR LF),
+// ";" or simply following one another; quoted text and brackets are respected.
+QStringList SplitBatch(const QString& batch);
+
+// Translates one T-SQL statement. Throws TranslateError on a construct it cannot translate.
+Translated Translate(const QString& statement, const SchemaLookup& schema);
+
+// Registers the suite's collation and the T-SQL functions on a SQLite connection.
+void RegisterSqlServerDialect(sqlite3* db);
+
+// The collation every text column gets (and that comparisons with literals use).
+inline constexpr const char* kSuiteCollation = "VQ_CI_AS";
+
+}  // namespace vb::sqlite

@@ -1,0 +1,210 @@
+#include "Connection.h"
+#include "EngineFixture.h"
+#include "VbError.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace vb::ado;
+using adotest::EngineTest;
+using adotest::Show;
+
+namespace {
+
+long errorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::VbError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, NavigatesAClientRecordsetBothWays) {
+    Recordset rs;
+    rs.SetCursorLocation(adUseClient);
+    rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"), cn, adOpenForwardOnly,
+            adLockReadOnly, -1);
+    EXPECT_EQ(rs.State(), adStateOpen);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.MoveLast();
+    EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("4"));
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(0).Value(); }), errnum::NoCurrentRecord);
+    rs.MovePrevious();
+    rs.MovePrevious();
+    EXPECT_EQ(Show(rs.Fields(QStringLiteral("codigo")).Value()), QStringLiteral("11"));
+    rs.Move(-1);
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), errnum::NoCurrentRecord);
+    rs.SetAbsolutePosition(2);
+    EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("11"));
+    rs.MoveFirst();
+    const auto values = rs.GetRows();
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_EQ(values[0].size(), 3u);
+    EXPECT_EQ(Show(values[0][2]), QStringLiteral("4"));
+    EXPECT_TRUE(rs.Eof());
+    rs.Close();
+    EXPECT_EQ(rs.State(), adStateClosed);
+    EXPECT_EQ(errorNumber([&] { rs.Close(); }), errnum::ObjectClosed);
+    EXPECT_EQ(errorNumber([&] { rs.Eof(); }), errnum::ObjectClosed);
+}
+
+TEST_F(EngineTest, AnEmptyResultIsBothBofAndEof) {
+    auto rs = cn.Execute(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = 'none'"));
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(rs->Fields().Count(), 2);
+    EXPECT_EQ(errorNumber([&] { rs->MoveFirst(); }), errnum::NoCurrentRecord);
+}
+
+TEST_F(EngineTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCounts) {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"), cn);
+    EXPECT_EQ(rs.CursorType(), adOpenForwardOnly);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.MoveNext();
+    EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("11"));
+    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), -2147217884);
+    // MoveFirst runs the statement again.
+    rs.MoveFirst();
+    EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("1"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+}
+
+TEST_F(EngineTest, RecordsetErrorsOnOpenAndOnAClosedConnection) {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), cn);
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::ObjectOpen);
+    rs.Close();
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT * FROM NOHAY"), cn); }), errnum::NoSuchTable);
+    EXPECT_EQ(cn.Errors().Item(0).NativeError, 208);
+    EXPECT_EQ(cn.Errors().Item(0).Description, QStringLiteral("Invalid object name 'NOHAY'."));
+    EXPECT_EQ(rs.State(), adStateClosed);
+    cn.Close();
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::InvalidConnection);
+}
+
+TEST_F(EngineTest, ARecordsetOutlivesItsConnection) {
+    auto rs = cn.Execute(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    cn.Close();
+    EXPECT_EQ(Show(rs->Fields(0).Value()), QStringLiteral("1"));
+    rs->MoveNext();
+    EXPECT_EQ(Show(rs->Fields(0).Value()), QStringLiteral("11"));
+}
+
+TEST_F(EngineTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
+    auto rs =
+        cn.Execute(QStringLiteral("SELECT VALOR, VALORAUX AS ValorAux, GRUPO FROM TA_CONFIGURACION WHERE "
+                                  "CLAVE = 'TituloClientes'"));
+    EXPECT_EQ(rs->Fields().Count(), 3);
+    EXPECT_EQ(Show(rs->Fields(QStringLiteral("Valor")).Value()), QStringLiteral("Clientes"));
+    EXPECT_EQ(Show(rs->Fields(QStringLiteral("VALORAUX")).Value()), QStringLiteral("aux"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("grupo")).Name(), QStringLiteral("GRUPO"));
+    EXPECT_EQ(rs->Fields(1).Name(), QStringLiteral("ValorAux"));
+    EXPECT_EQ(errorNumber([&] { rs->Fields(QStringLiteral("NOHAY")); }), errnum::ItemNotFound);
+    EXPECT_EQ(errorNumber([&] { rs->Fields(3); }), errnum::ItemNotFound);
+}
+
+TEST_F(EngineTest, FieldsReportSqlServerTypesAndSizes) {
+    auto rs = cn.Execute(QStringLiteral("SELECT * FROM TIPOS"));
+    struct Expect {
+        const char* name;
+        long type;
+        long size;
+        vb::Variant::Type vartype;
+        const char* shown;
+    };
+    const Expect expected[] = {
+        {"i", adInteger, 4, vb::Variant::Type::Long, "7"},
+        {"s", adSmallInt, 2, vb::Variant::Type::Integer, "3"},
+        {"b", adBoolean, 2, vb::Variant::Type::Boolean, "Verdadero"},
+        {"f", adDouble, 8, vb::Variant::Type::Double, "2,5"},
+        {"m", adCurrency, 8, vb::Variant::Type::Currency, "12,3456"},
+        {"d", adNumeric, 19, vb::Variant::Type::Decimal, "1234,56"},
+        {"dt", adDBTimeStamp, 16, vb::Variant::Type::Date, "2026-12-09 18:30:00"},
+        {"c", adChar, 10, vb::Variant::Type::String, "abc       "},
+        {"v", adVarChar, 30, vb::Variant::Type::String, "Ñandú"},
+        {"nc", adWChar, 5, vb::Variant::Type::String, "xy   "},
+        {"nv", adVarWChar, 40, vb::Variant::Type::String, "café"},
+        {"t", adLongVarChar, 2147483647, vb::Variant::Type::String, "texto largo"},
+        {"nt", adLongVarWChar, 1073741823, vb::Variant::Type::String, "texto n"},
+    };
+    ASSERT_EQ(rs->Fields().Count(), int(std::size(expected)));
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.name);
+        Field& f = rs->Fields(QString::fromLatin1(e.name));
+        EXPECT_EQ(f.Type(), e.type);
+        EXPECT_EQ(f.DefinedSize(), e.size);
+        EXPECT_EQ(f.Value().type(), e.vartype);
+        EXPECT_EQ(Show(f.Value()), QString::fromUtf8(e.shown));
+    }
+    EXPECT_EQ(rs->Fields(QStringLiteral("d")).Precision(), 14);
+    EXPECT_EQ(rs->Fields(QStringLiteral("d")).NumericScale(), 2);
+}
+
+TEST_F(EngineTest, ComputedColumnsAreTypedFromTheirValues) {
+    auto rs =
+        cn.Execute(QStringLiteral("select  getDate() as fecha, MAX(Fecha) AS MAYOR, COUNT(*) AS N, "
+                                  "SUM(IMPORTE) AS TOTAL, MIN(Cuenta) AS MENOR FROM MV_ASIENTOS"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("fecha")).Type(), adDBTimeStamp);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("fecha")).Value().isDate());
+    EXPECT_EQ(rs->Fields(QStringLiteral("MAYOR")).Type(), adDBTimeStamp);
+    EXPECT_EQ(Show(rs->Fields(QStringLiteral("MAYOR")).Value()), QStringLiteral("2024-04-02 00:00:00"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("N")).Type(), adInteger);
+    EXPECT_EQ(rs->Fields(QStringLiteral("TOTAL")).Type(), adNumeric);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MENOR")).Type(), adVarWChar);
+}
+
+TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
+    cn.Execute(QStringLiteral("CREATE TABLE NUMEROS (N int NOT NULL PRIMARY KEY)"));
+    sqlite3* db = NativeSqliteHandle(cn);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 100000) "
+                           "INSERT INTO NUMEROS SELECT n FROM s",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The last row's value cannot be computed: counting must not compute it, reading must fail on it.
+    Recordset rs;
+    rs.SetCursorLocation(adUseClient);
+    rs.Open(QStringLiteral("SELECT CASE WHEN N = 100000 THEN CONVERT(INT, 'x') ELSE N END AS V FROM NUMEROS"),
+            cn, adOpenForwardOnly, adLockReadOnly);
+    EXPECT_EQ(rs.RecordCount(), 100000);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    long read = 0;
+    const long raised = errorNumber([&] {
+        while (!rs.Eof()) {
+            ++read;
+            rs.MoveNext();
+        }
+    });
+    EXPECT_EQ(read, 99999);
+    EXPECT_EQ(raised, errnum::CantConvertValue);
+    EXPECT_EQ(cn.Errors().Item(0).NativeError, 245);
+}
+
+TEST_F(EngineTest, AnOpenRecordsetKeepsItsRowsWhenTheConnectionChangesData) {
+    // The program reads a recordset while it runs statements on the same connection.
+    auto rs = cn.Execute(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"));
+    cn.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'cambiada'"));
+    cn.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('5')"));
+    QStringList seen;
+    while (!rs->Eof()) {
+        seen << Show(rs->Fields(0).Value()) + u'|' + Show(rs->Fields(1).Value());
+        rs->MoveNext();
+    }
+    EXPECT_EQ(seen, (QStringList{"1|ACTIVO", "11|Caja y Bancos", "4|Ventas"}));
+    EXPECT_EQ(rs->RecordCount(), 3);
+}
