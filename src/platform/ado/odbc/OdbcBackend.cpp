@@ -14,7 +14,8 @@ std::shared_ptr<EnvHandle> Environment() {
     std::lock_guard lock(guard);
     if (auto env = shared.lock()) return env;
     SQLHANDLE h = SQL_NULL_HANDLE;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h))) return std::make_shared<EnvHandle>();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+        return std::make_shared<EnvHandle>();
     auto env = std::make_shared<EnvHandle>(h);
     SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     shared = env;
@@ -28,8 +29,8 @@ bool DriverInstalled(const QString& name) {
     SQLWCHAR attributes[2048];
     SQLSMALLINT dl = 0, al = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDriversW(env->get(), direction, description, SQLSMALLINT(std::size(description)), &dl,
-                                     attributes, SQLSMALLINT(std::size(attributes)), &al))) {
+    while (SQL_SUCCEEDED(SQLDriversW(env->get(), direction, description, SQLSMALLINT(std::size(description)),
+                                     &dl, attributes, SQLSMALLINT(std::size(attributes)), &al))) {
         direction = SQL_FETCH_NEXT;
         const QString driver = QString::fromUtf16(reinterpret_cast<const char16_t*>(description));
         if (driver.compare(name, Qt::CaseInsensitive) == 0) return true;
@@ -43,8 +44,9 @@ std::unique_ptr<ado::BackendConnection> OpenBackend(const ado::OpenParams& param
     if (target->target == Target::Jet && !target->driver.contains(u'/') && !DriverInstalled(target->driver))
         throw ado::BackendFailure{{ado::ProviderError{
             3706,
-            QStringLiteral("Provider cannot be found. It may not be properly installed. (ODBC driver \"%1\" is "
-                           "not installed.)")
+            QStringLiteral(
+                "Provider cannot be found. It may not be properly installed. (ODBC driver \"%1\" is "
+                "not installed.)")
                 .arg(target->driver),
             QStringLiteral("ADODB.Connection"), QString(), 0}}};
     return std::make_unique<OdbcConnection>(*target);

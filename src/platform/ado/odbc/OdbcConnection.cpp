@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 
 namespace vb::odbc {
 
@@ -33,6 +34,21 @@ QString fromWide(const SQLWCHAR* s, qsizetype chars) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), chars);
 }
 
+// A text handed to the driver manager, in the encoding the connection uses.
+class DriverText {
+public:
+    DriverText(bool utf8, const QString& text)
+        : utf8_(utf8), wide_(text), narrow_(utf8 ? text.toUtf8() : QByteArray()) {}
+    SQLCHAR* narrow() { return reinterpret_cast<SQLCHAR*>(narrow_.data()); }
+    SQLWCHAR* wide() { return reinterpret_cast<SQLWCHAR*>(wide_.data()); }
+    bool utf8() const { return utf8_; }
+
+private:
+    bool utf8_;
+    QString wide_;
+    QByteArray narrow_;
+};
+
 QString firstKeyword(const QString& sql) {
     static const QRegularExpression word(QStringLiteral(R"re(^[\s;(]*([A-Za-z]+))re"));
     const auto m = word.match(sql);
@@ -40,8 +56,8 @@ QString firstKeyword(const QString& sql) {
 }
 
 bool changesRows(const QString& verb) {
-    return verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE") ||
-           verb == QLatin1String("REPLACE");
+    return verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") ||
+           verb == QLatin1String("DELETE") || verb == QLatin1String("REPLACE");
 }
 
 // A name as written in SQL ([T], "T", dbo.T) without quotes and owner.
@@ -96,9 +112,10 @@ ProviderError cursorEngineError(long number, const QString& description) {
 }
 
 [[noreturn]] void rowNotFound() {
-    throw BackendFailure{{cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                                        "values may have been changed since it "
-                                                                        "was last read."))}};
+    throw BackendFailure{
+        {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
+                                                       "values may have been changed since it "
+                                                       "was last read."))}};
 }
 
 ado::ColumnInfo schemaColumn(const char* name, long type, long size) {
@@ -332,7 +349,7 @@ Variant toColumnType(const Variant& v, long adoType) {
         case adBigInt: {
             const double d = v.toDouble();
             return d == std::trunc(d) && std::fabs(d) < 9.2e18 ? Variant::Decimal(static_cast<long double>(d))
-                                                                : Variant(d);
+                                                               : Variant(d);
         }
         case adBoolean:
             return Variant(v.toBool());
@@ -404,18 +421,25 @@ OdbcConnection::OdbcConnection(const OdbcTarget& target) : target_(target) {
     auto env = Environment();
     SQLHANDLE h = SQL_NULL_HANDLE;
     if (!*env || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env->get(), &h)))
-        throw BackendFailure{{ProviderError{errnum::ProviderFailure,
-                                            QStringLiteral("The ODBC driver manager could not be initialised."),
-                                            source_, QStringLiteral("IM004"), 0}}};
+        throw BackendFailure{{ProviderError{
+            errnum::ProviderFailure, QStringLiteral("The ODBC driver manager could not be initialised."),
+            source_, QStringLiteral("IM004"), 0}}};
     dbc_.adopt(env, h);
     SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, target.loginTimeout))), 0);
+                       reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, target.loginTimeout))),
+                       0);
     if (target.readOnly)
         SQLSetConnectAttrW(h, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    const SQLRETURN rc = SQLDriverConnectW(h, nullptr, const_cast<SQLWCHAR*>(wide(target.connectText)), SQL_NTS,
-                                           nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    // The SQLite driver's wide functions go through Latin-1 (accented letters are cut or
+    // mangled); its narrow ones speak UTF-8.
+    utf8_ = target.driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    DriverText text(utf8_, target.connectText);
+    const SQLRETURN rc =
+        utf8_
+            ? SQLDriverConnectA(h, nullptr, text.narrow(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)
+            : SQLDriverConnectW(h, nullptr, text.wide(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        auto errors = ServerErrors(ReadDiagnostics(SQL_HANDLE_DBC, h), true, source_);
+        auto errors = ServerErrors(ReadDiagnostics(SQL_HANDLE_DBC, h, utf8_), true, source_);
         if (errors.empty())
             errors.push_back(ProviderError{errnum::ProviderFailure,
                                            QStringLiteral("The connection could not be made."), source_,
@@ -443,7 +467,8 @@ OdbcConnection::OdbcConnection(const OdbcTarget& target) : target_(target) {
     } else {
         SQLWCHAR catalog[512] = {};
         SQLINTEGER catalogLength = 0;
-        if (SQL_SUCCEEDED(SQLGetConnectAttrW(h, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
+        if (SQL_SUCCEEDED(
+                SQLGetConnectAttrW(h, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
             database_ = fromWide(catalog, catalogLength / qsizetype(sizeof(SQLWCHAR)));
         if (database_.isEmpty()) database_ = target.database;
     }
@@ -453,17 +478,49 @@ OdbcConnection::~OdbcConnection() {
     if (level_ > 0) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
 }
 
+SQLRETURN OdbcConnection::execDirect(SQLHSTMT st, const QString& sql) {
+    DriverText text(utf8_, sql);
+    return utf8_ ? SQLExecDirectA(st, text.narrow(), SQL_NTS) : SQLExecDirectW(st, text.wide(), SQL_NTS);
+}
+
+SQLRETURN OdbcConnection::catalog(SQLHSTMT st, Catalog which, const QString& tableName) {
+    DriverText text(utf8_, tableName);
+    const SQLSMALLINT length = tableName.isEmpty() ? 0 : SQL_NTS;
+    if (utf8_) {
+        SQLCHAR* t = tableName.isEmpty() ? nullptr : text.narrow();
+        switch (which) {
+            case Catalog::Tables:
+                return SQLTablesA(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+            case Catalog::Columns:
+                return SQLColumnsA(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+            case Catalog::PrimaryKeys:
+                return SQLPrimaryKeysA(st, nullptr, 0, nullptr, 0, t, length);
+        }
+    }
+    SQLWCHAR* t = tableName.isEmpty() ? nullptr : text.wide();
+    switch (which) {
+        case Catalog::Tables:
+            return SQLTablesW(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+        case Catalog::Columns:
+            return SQLColumnsW(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+        case Catalog::PrimaryKeys:
+            return SQLPrimaryKeysW(st, nullptr, 0, nullptr, 0, t, length);
+    }
+    return SQL_ERROR;
+}
+
 StmtHandle OdbcConnection::newStatement() {
     SQLHANDLE h = SQL_NULL_HANDLE;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &h))) fail(SQL_HANDLE_DBC, dbc_.get(), {});
     if (timeoutSeconds_ > 0)
-        SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(timeoutSeconds_)),
-                        0);
+        SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(timeoutSeconds_)), 0);
     return StmtHandle(h);
 }
 
-std::vector<ProviderError> OdbcConnection::errorsOf(SQLSMALLINT kind, SQLHANDLE handle, const QString& statement) {
-    const std::vector<DiagRecord> records = ReadDiagnostics(kind, handle);
+std::vector<ProviderError> OdbcConnection::errorsOf(SQLSMALLINT kind, SQLHANDLE handle,
+                                                    const QString& statement) {
+    const std::vector<DiagRecord> records = ReadDiagnostics(kind, handle, utf8_);
     bool link = false;
     for (const DiagRecord& r : records)
         if (IsLinkState(r.sqlState, false)) link = true;
@@ -526,7 +583,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             return;
         case Translated::Kind::IfExists: {
             StmtHandle st = newStatement();
-            SQLRETURN rc = SQLExecDirectW(st.get(), const_cast<SQLWCHAR*>(wide(t.condition)), SQL_NTS);
+            SQLRETURN rc = execDirect(st.get(), t.condition);
             if (rc == SQL_ERROR) {
                 auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), statement);
                 state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
@@ -558,7 +615,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
 
 bool OdbcConnection::runText(const QString& sql, const QString& original, Run& state) {
     StmtHandle st = newStatement();
-    SQLRETURN rc = SQLExecDirectW(st.get(), const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS);
+    SQLRETURN rc = execDirect(st.get(), sql);
     const bool counts = dialect_ != Dialect::Sqlite || changesRows(firstKeyword(sql));
     bool ok = true;
     for (int guard = 0; guard < 100000; ++guard) {
@@ -625,21 +682,36 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
     Result out;
     out.columns.resize(std::size_t(count));
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-        SQLWCHAR name[512] = {};
         SQLSMALLINT nameLength = 0, nullable = 0;
         Raw& r = raw[c - 1];
-        SQLDescribeColW(st, c, name, SQLSMALLINT(std::size(name)), &nameLength, &r.sqlType, &r.size, &r.digits,
-                        &nullable);
         ado::ColumnInfo& info = out.columns[c - 1];
-        info.name = fromWide(name, std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
-        auto attribute = [&](SQLUSMALLINT field) {
-            SQLWCHAR buffer[512] = {};
-            SQLSMALLINT bytes = 0;
-            if (!SQL_SUCCEEDED(SQLColAttributeW(st, c, field, buffer, sizeof buffer, &bytes, nullptr)))
-                return QString();
-            return fromWide(buffer, std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)),
-                                                        qsizetype(std::size(buffer)) - 1));
-        };
+        std::function<QString(SQLUSMALLINT)> attribute;
+        if (utf8_) {
+            SQLCHAR name[1024] = {};
+            SQLDescribeColA(st, c, name, SQLSMALLINT(sizeof name), &nameLength, &r.sqlType, &r.size,
+                            &r.digits, &nullable);
+            info.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            attribute = [&](SQLUSMALLINT field) {
+                char buffer[1024] = {};
+                SQLSMALLINT bytes = 0;
+                if (!SQL_SUCCEEDED(SQLColAttributeA(st, c, field, buffer, sizeof buffer, &bytes, nullptr)))
+                    return QString();
+                return QString::fromUtf8(buffer);
+            };
+        } else {
+            SQLWCHAR name[512] = {};
+            SQLDescribeColW(st, c, name, SQLSMALLINT(std::size(name)), &nameLength, &r.sqlType, &r.size,
+                            &r.digits, &nullable);
+            info.name = fromWide(name, std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
+            attribute = [&](SQLUSMALLINT field) {
+                SQLWCHAR buffer[512] = {};
+                SQLSMALLINT bytes = 0;
+                if (!SQL_SUCCEEDED(SQLColAttributeW(st, c, field, buffer, sizeof buffer, &bytes, nullptr)))
+                    return QString();
+                return fromWide(buffer, std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)),
+                                                            qsizetype(std::size(buffer)) - 1));
+            };
+        }
         r.typeName = attribute(SQL_DESC_TYPE_NAME);
         info.baseTable = attribute(SQL_DESC_BASE_TABLE_NAME);
         info.baseColumn = attribute(SQL_DESC_BASE_COLUMN_NAME);
@@ -652,28 +724,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
         std::vector<std::optional<QString>> row(static_cast<std::size_t>(count));
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
             const bool binary = isBinary(raw[c - 1].sqlType);
-            QString value;
-            bool isNull = false;
-            for (;;) {
-                char buffer[8192];
-                SQLLEN indicator = 0;
-                const SQLRETURN g = SQLGetData(st, c, binary ? SQL_C_BINARY : SQL_C_WCHAR, buffer, sizeof buffer,
-                                               &indicator);
-                if (g == SQL_NO_DATA) break;
-                if (!SQL_SUCCEEDED(g)) fail(SQL_HANDLE_STMT, st, {});
-                if (indicator == SQL_NULL_DATA) {
-                    isNull = true;
-                    break;
-                }
-                const qsizetype room = binary ? qsizetype(sizeof buffer) : qsizetype(sizeof buffer) - 2;
-                const qsizetype bytes = indicator == SQL_NO_TOTAL || indicator > room ? room : qsizetype(indicator);
-                if (binary)
-                    value += QString::fromLatin1(buffer, bytes);
-                else
-                    value += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), bytes / 2);
-                if (g == SQL_SUCCESS) break;
-            }
-            if (!isNull) row[c - 1] = std::move(value);
+            row[c - 1] = columnText(st, c, binary);
         }
         texts.push_back(std::move(row));
     }
@@ -689,9 +740,14 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
         if (dialect_ == Dialect::Sqlite) {
             QString declared;
             if (!info.baseTable.isEmpty() && !info.baseColumn.isEmpty())
-                if (const TableSchema* t = table(info.baseTable))
+                if (const TableSchema* t = table(info.baseTable)) {
                     for (const TableColumn& col : t->columns)
-                        if (col.name.compare(info.baseColumn, Qt::CaseInsensitive) == 0) declared = col.declared;
+                        if (col.name.compare(info.baseColumn, Qt::CaseInsensitive) == 0)
+                            declared = col.declared;
+                    // An aliased column: the driver names the alias, but its declared type and size
+                    // tell which of the table's declarations it has.
+                    if (declared.isEmpty()) declared = aliasedDeclaration(*t, raw[i].typeName, raw[i].size);
+                }
             if (!declared.isEmpty()) {
                 d = sqlite::ParseDeclaredType(declared);
             } else {
@@ -719,10 +775,40 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
     return out;
 }
 
+std::optional<QString> OdbcConnection::columnText(SQLHSTMT st, SQLUSMALLINT column, bool binary) {
+    // SQLite's driver converts to UTF-16 wrongly (it cuts texts with accents short): its own
+    // UTF-8 is taken instead.
+    const bool utf8 = utf8_ && !binary;
+    const SQLSMALLINT type = binary ? SQL_C_BINARY : utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+    QByteArray bytes;
+    for (;;) {
+        alignas(SQLWCHAR) char buffer[8192] = {};
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(st, column, type, buffer, sizeof buffer, &indicator);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_STMT, st, {});
+        if (indicator == SQL_NULL_DATA) return std::nullopt;
+        const qsizetype terminator = binary ? 0 : type == SQL_C_CHAR ? 1 : qsizetype(sizeof(SQLWCHAR));
+        const qsizetype room = qsizetype(sizeof buffer) - terminator;
+        qsizetype got = indicator == SQL_NO_TOTAL || indicator > room ? room : qsizetype(indicator);
+        if (type == SQL_C_WCHAR) {
+            // Up to the terminator: some drivers count the indicator in bytes of another encoding.
+            qsizetype chars = 0;
+            const auto* w = reinterpret_cast<const SQLWCHAR*>(buffer);
+            while (chars < room / 2 && w[chars] != 0) ++chars;
+            got = chars * 2;
+        }
+        bytes.append(buffer, got);
+        if (rc == SQL_SUCCESS) break;
+    }
+    if (binary) return QString::fromLatin1(bytes);
+    if (utf8) return QString::fromUtf8(bytes);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
 std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql) {
     StmtHandle st = newStatement();
-    if (SQLExecDirectW(st.get(), const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS) == SQL_ERROR)
-        fail(SQL_HANDLE_STMT, st.get(), sql);
+    if (execDirect(st.get(), sql) == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
     std::vector<std::vector<QString>> rows;
     SQLSMALLINT count = 0;
     SQLNumResultCols(st.get(), &count);
@@ -730,17 +816,7 @@ std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql)
     while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
         std::vector<QString> row;
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-            SQLWCHAR buffer[2048];
-            SQLLEN indicator = 0;
-            if (!SQL_SUCCEEDED(SQLGetData(st.get(), c, SQL_C_WCHAR, buffer, sizeof buffer, &indicator)) ||
-                indicator == SQL_NULL_DATA) {
-                row.emplace_back();
-                continue;
-            }
-            const qsizetype chars = indicator == SQL_NO_TOTAL || indicator >= qsizetype(sizeof buffer)
-                                        ? qsizetype(std::size(buffer)) - 1
-                                        : qsizetype(indicator) / 2;
-            row.push_back(fromWide(buffer, chars));
+            row.push_back(columnText(st.get(), c).value_or(QString()));
         }
         rows.push_back(std::move(row));
     }
@@ -749,10 +825,13 @@ std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql)
 
 long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params) {
     StmtHandle st = newStatement();
-    if (SQLPrepareW(st.get(), const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS) == SQL_ERROR)
+    DriverText prepared(utf8_, sql);
+    if ((utf8_ ? SQLPrepareA(st.get(), prepared.narrow(), SQL_NTS)
+               : SQLPrepareW(st.get(), prepared.wide(), SQL_NTS)) == SQL_ERROR)
         fail(SQL_HANDLE_STMT, st.get(), sql);
     // Buffers stay put while the statement runs.
     std::vector<QString> texts(params.size());
+    std::vector<QByteArray> utf8(params.size());
     std::vector<long long> integers(params.size());
     std::vector<double> doubles(params.size());
     std::vector<SQLLEN> indicators(params.size());
@@ -767,19 +846,19 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         } else if (v.type() == Variant::Type::Boolean || v.type() == Variant::Type::Integer ||
                    v.type() == Variant::Type::Long) {
             integers[i] = v.type() == Variant::Type::Boolean ? (v.toBool() ? 1 : 0) : v.toLong();
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &integers[i], 0,
-                                  nullptr);
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
+                                  &integers[i], 0, nullptr);
         } else if (v.type() == Variant::Type::Decimal &&
                    static_cast<long double>(std::trunc(v.toDouble())) == v.toDecimal() &&
                    std::fabs(v.toDouble()) < 9.2e18) {
             integers[i] = static_cast<long long>(v.toDecimal());
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &integers[i], 0,
-                                  nullptr);
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
+                                  &integers[i], 0, nullptr);
         } else if (v.type() == Variant::Type::Double || v.type() == Variant::Type::Single ||
                    v.type() == Variant::Type::Decimal) {
             doubles[i] = v.toDouble();
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &doubles[i], 0,
-                                  nullptr);
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &doubles[i],
+                                  0, nullptr);
         } else {
             SQLSMALLINT sqlType = SQL_WVARCHAR;
             SQLULEN size = 0;
@@ -802,10 +881,21 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
                 texts[i] = v.toString();
                 if (texts[i].size() > 4000 && dialect_ != Dialect::Sqlite) sqlType = SQL_WLONGVARCHAR;
             }
-            if (size == 0) size = SQLULEN(std::max<qsizetype>(1, texts[i].size()));
-            indicators[i] = SQLLEN(texts[i].size() * 2);
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, digits,
-                                  static_cast<SQLPOINTER>(texts[i].data()), indicators[i] + 2, &indicators[i]);
+            if (utf8_) {
+                utf8[i] = texts[i].toUtf8();
+                indicators[i] = SQLLEN(utf8[i].size());
+                if (sqlType == SQL_WVARCHAR) sqlType = SQL_VARCHAR;
+                rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType,
+                                      size ? size : SQLULEN(std::max<qsizetype>(1, utf8[i].size())), digits,
+                                      static_cast<SQLPOINTER>(utf8[i].data()), indicators[i] + 1,
+                                      &indicators[i]);
+            } else {
+                if (size == 0) size = SQLULEN(std::max<qsizetype>(1, texts[i].size()));
+                indicators[i] = SQLLEN(texts[i].size() * 2);
+                rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, digits,
+                                      static_cast<SQLPOINTER>(texts[i].data()), indicators[i] + 2,
+                                      &indicators[i]);
+            }
         }
         if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
     }
@@ -833,7 +923,8 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
     };
     auto autocommit = [&](bool on) {
         return SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                                  reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+                                  reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                  0);
     };
     switch (kind) {
         case Translated::Kind::Begin:
@@ -842,8 +933,9 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
             return;
         case Translated::Kind::Commit:
             if (level_ == 0)
-                return report(3902, QStringLiteral(
-                                        "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+                return report(
+                    3902,
+                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             if (level_ == 1) {
                 if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return;
                 autocommit(true);
@@ -853,7 +945,8 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
         case Translated::Kind::Rollback:
             if (level_ == 0)
                 return report(
-                    3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+                    3903, QStringLiteral(
+                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             level_ = 0;
             attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
             autocommit(true);
@@ -917,8 +1010,9 @@ const OdbcConnection::TableSchema* OdbcConnection::table(const QString& name) {
     literal.replace(u'\'', QLatin1String("''"));
     try {
         const auto found = queryTexts(
-            QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name = '%1' "
-                           "COLLATE NOCASE")
+            QStringLiteral(
+                "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name = '%1' "
+                "COLLATE NOCASE")
                 .arg(literal));
         if (!found.empty() && found.front().size() == 2) {
             schema.name = found.front()[0];
@@ -981,18 +1075,11 @@ QStringList OdbcConnection::keyColumns(const QString& tableName) {
     if (auto it = keys_.find(key); it != keys_.end()) return *it;
     std::vector<std::pair<int, QString>> found;
     StmtHandle st = newStatement();
-    if (SQL_SUCCEEDED(SQLPrimaryKeysW(st.get(), nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(tableName)),
-                                      SQL_NTS))) {
+    if (SQL_SUCCEEDED(catalog(st.get(), Catalog::PrimaryKeys, tableName))) {
         while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
-            SQLWCHAR name[512];
-            SQLLEN indicator = 0;
-            SQLSMALLINT sequence = 0;
-            SQLLEN seqIndicator = 0;
-            if (!SQL_SUCCEEDED(SQLGetData(st.get(), 4, SQL_C_WCHAR, name, sizeof name, &indicator)) ||
-                indicator == SQL_NULL_DATA)
-                continue;
-            SQLGetData(st.get(), 5, SQL_C_SSHORT, &sequence, 0, &seqIndicator);
-            found.emplace_back(sequence, fromWide(name, std::min<qsizetype>(indicator / 2, 511)));
+            const std::optional<QString> name = columnText(st.get(), 4);
+            const std::optional<QString> sequence = columnText(st.get(), 5);
+            if (name) found.emplace_back(sequence.value_or(QString()).toInt(), *name);
         }
     }
     std::sort(found.begin(), found.end());
@@ -1007,14 +1094,9 @@ QStringList OdbcConnection::catalogColumns(const QString& tableName) {
     if (auto it = catalog_.find(key); it != catalog_.end()) return *it;
     QStringList names;
     StmtHandle st = newStatement();
-    if (SQL_SUCCEEDED(SQLColumnsW(st.get(), nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(wide(tableName)), SQL_NTS,
-                                  nullptr, 0))) {
+    if (SQL_SUCCEEDED(catalog(st.get(), Catalog::Columns, tableName))) {
         while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
-            SQLWCHAR name[512];
-            SQLLEN indicator = 0;
-            if (SQL_SUCCEEDED(SQLGetData(st.get(), 4, SQL_C_WCHAR, name, sizeof name, &indicator)) &&
-                indicator != SQL_NULL_DATA)
-                names << fromWide(name, std::min<qsizetype>(indicator / 2, 511));
+            if (const std::optional<QString> name = columnText(st.get(), 4)) names << *name;
         }
     }
     catalog_.insert(key, names);
@@ -1025,7 +1107,8 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
     // One table, maybe with an alias and a lock hint, and nothing joined to it.
     static const QString name = QStringLiteral(R"re((?:\[[^\]]+\]|"[^"]+"|[\w@#$]+))re");
     static const QRegularExpression single(
-        QStringLiteral(R"re(^\s*SELECT\b.*?\bFROM\s+(%1(?:\s*\.\s*%1)*)(?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b|GROUP\b|WITH\b|HAVING\b)\w+)?\s*(?:WITH\s*\([^)]*\)\s*)?(?:$|WHERE\b|ORDER\b|GROUP\b))re")
+        QStringLiteral(
+            R"re(^\s*SELECT\b.*?\bFROM\s+(%1(?:\s*\.\s*%1)*)(?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b|GROUP\b|WITH\b|HAVING\b)\w+)?\s*(?:WITH\s*\([^)]*\)\s*)?(?:$|WHERE\b|ORDER\b|GROUP\b))re")
             .arg(name),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     auto clear = [&] {
@@ -1044,7 +1127,8 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
     if (known.isEmpty()) return clear();
     bool any = false;
     for (ado::ColumnInfo& c : columns) {
-        const bool otherTable = !c.baseTable.isEmpty() && c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0;
+        const bool otherTable =
+            !c.baseTable.isEmpty() && c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0;
         const QString wanted = c.baseColumn.isEmpty() ? c.name : c.baseColumn;
         c.baseTable.clear();
         c.baseColumn.clear();
@@ -1058,6 +1142,23 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
             }
     }
     return any ? tableName : QString();
+}
+
+QString OdbcConnection::aliasedDeclaration(const TableSchema& t, const QString& typeName, SQLULEN size) {
+    const QString base = typeName.trimmed().toLower();
+    if (base.isEmpty()) return {};
+    QString fallback;
+    for (const TableColumn& c : t.columns) {
+        const QString declared = c.declared.trimmed().toLower();
+        const QString name = declared.section(u'(', 0, 0).trimmed();
+        if (name != base) continue;
+        const DeclaredType d = sqlite::ParseDeclaredType(c.declared);
+        const bool sized = declared.contains(u'(');
+        if (!sized || (d.kind == ValueKind::Decimal ? d.precision == int(size) : d.definedSize == long(size)))
+            return c.declared;
+        if (fallback.isEmpty()) fallback = c.declared;
+    }
+    return fallback.isEmpty() ? typeName : fallback;
 }
 
 QString OdbcConnection::quoteName(const QString& name) const {
@@ -1087,10 +1188,12 @@ QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado
     if (keys.isEmpty() || chosen.size() != std::size_t(keys.size())) {
         chosen.clear();
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].baseColumn.isEmpty() || columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) != 0)
+            if (columns[i].baseColumn.isEmpty() ||
+                columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) != 0)
                 continue;
             // SQL Server cannot compare text, ntext and image columns.
-            if (dialect_ != Dialect::Sqlite && (isLong(columns[i].type) || columns[i].type == adBinary)) continue;
+            if (dialect_ != Dialect::Sqlite && (isLong(columns[i].type) || columns[i].type == adBinary))
+                continue;
             chosen.push_back(i);
         }
     }
@@ -1114,8 +1217,10 @@ std::optional<QString> OdbcConnection::identityColumn(const QString& tableName) 
     literal.replace(u'\'', QLatin1String("''"));
     try {
         const auto rows = queryTexts(
-            QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(N'%1')").arg(literal));
-        if (!rows.empty() && !rows.front().empty() && !rows.front().front().isEmpty()) return rows.front().front();
+            QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(N'%1')")
+                .arg(literal));
+        if (!rows.empty() && !rows.front().empty() && !rows.front().front().isEmpty())
+            return rows.front().front();
     } catch (const BackendFailure&) {
     }
     return std::nullopt;
@@ -1125,8 +1230,8 @@ std::optional<QString> OdbcConnection::identityColumn(const QString& tableName) 
 
 namespace {
 
-std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns, const std::vector<ColumnValue>& values,
-                                   std::vector<long>& types) {
+std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns,
+                                   const std::vector<ColumnValue>& values, std::vector<long>& types) {
     std::vector<Variant> out;
     try {
         for (const ColumnValue& v : values) {
@@ -1140,8 +1245,9 @@ std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns, 
             out.push_back(toColumnType(v.value, type));
         }
     } catch (const VbError&) {
-        throw BackendFailure{{cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
-                                                                            "errors. Check each status value."))}};
+        throw BackendFailure{
+            {cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
+                                                           "errors. Check each status value."))}};
     }
     return out;
 }
@@ -1198,7 +1304,8 @@ void OdbcConnection::updateRow(const QString& tableName, const std::vector<ado::
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
                   .arg(table, sets.join(QLatin1String(", ")), where);
     else if (dialect_ == Dialect::SqlServer)
-        sql = QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), where);
+        sql = QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3")
+                  .arg(table, sets.join(QLatin1String(", ")), where);
     else
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), where);
     if (runParams(sql, params) == 0) rowNotFound();
@@ -1211,7 +1318,8 @@ void OdbcConnection::deleteRow(const QString& tableName, const std::vector<ado::
     const QString table = quoteName(tableName);
     QString sql;
     if (dialect_ == Dialect::Sqlite)
-        sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(table, where);
+        sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                  .arg(table, where);
     else if (dialect_ == Dialect::SqlServer)
         sql = QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(table, where);
     else
@@ -1252,7 +1360,8 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
 
 // ---- schema rowsets ----
 
-std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std::vector<Variant>& restrictions) {
+std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
+                                                          const std::vector<Variant>& restrictions) {
     QString catalog, owner, tableName, extra;
     const bool byCatalog = restricted(restrictions, 0, &catalog);
     const bool byOwner = restricted(restrictions, 1, &owner);
@@ -1260,7 +1369,8 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
     const bool byExtra = restricted(restrictions, 3, &extra);
     if (schema != adSchemaTables && schema != adSchemaColumns)
         throw BackendFailure{{cursorEngineError(
-            -2147217837, QStringLiteral("Object or provider is not capable of performing requested operation."))}};
+            -2147217837,
+            QStringLiteral("Object or provider is not capable of performing requested operation."))}};
     const bool sqliteRoad = dialect_ == Dialect::Sqlite;
     if (sqliteRoad) refreshSchema();
     // The catalog functions; SQLite's driver matches names exactly, so it is asked for all.
@@ -1274,14 +1384,8 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
         }
     }
     StmtHandle st = newStatement();
-    const SQLWCHAR* tablePattern = pattern.isEmpty() ? nullptr : wide(pattern);
-    const SQLSMALLINT tableLength = pattern.isEmpty() ? 0 : SQL_NTS;
-    SQLRETURN rc;
-    if (schema == adSchemaTables)
-        rc = SQLTablesW(st.get(), nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(tablePattern), tableLength, nullptr, 0);
-    else
-        rc = SQLColumnsW(st.get(), nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(tablePattern), tableLength, nullptr,
-                         0);
+    const SQLRETURN rc =
+        this->catalog(st.get(), schema == adSchemaTables ? Catalog::Tables : Catalog::Columns, pattern);
     if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), {});
     std::vector<std::vector<QString>> raw;
     std::vector<std::vector<bool>> nulls;
@@ -1291,15 +1395,9 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
         std::vector<QString> row;
         std::vector<bool> isNull;
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-            SQLWCHAR buffer[1024];
-            SQLLEN indicator = 0;
-            const bool got = SQL_SUCCEEDED(SQLGetData(st.get(), c, SQL_C_WCHAR, buffer, sizeof buffer, &indicator)) &&
-                             indicator != SQL_NULL_DATA;
-            isNull.push_back(!got);
-            row.push_back(got ? fromWide(buffer, indicator == SQL_NO_TOTAL || indicator >= qsizetype(sizeof buffer)
-                                                     ? qsizetype(std::size(buffer)) - 1
-                                                     : qsizetype(indicator) / 2)
-                              : QString());
+            const std::optional<QString> value = columnText(st.get(), c);
+            isNull.push_back(!value);
+            row.push_back(value.value_or(QString()));
         }
         raw.push_back(std::move(row));
         nulls.push_back(std::move(isNull));
@@ -1309,7 +1407,8 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
 
     auto catalogOf = [&](const std::vector<QString>& r) { return r[0].isEmpty() ? database_ : r[0]; };
     auto ownerOf = [&](const std::vector<QString>& r) {
-        return r[1].isEmpty() && (sqliteRoad || dialect_ == Dialect::SqlServer) ? QStringLiteral("dbo") : r[1];
+        return r[1].isEmpty() && (sqliteRoad || dialect_ == Dialect::SqlServer) ? QStringLiteral("dbo")
+                                                                                : r[1];
     };
     auto keep = [&](const std::vector<QString>& r) {
         if (r.size() < 4) return false;
@@ -1322,17 +1421,18 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
     std::vector<std::vector<Variant>> rows;
     if (schema == adSchemaTables) {
         std::vector<ado::ColumnInfo> cols = {
-            schemaColumn("TABLE_CATALOG", adVarWChar, 128), schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-            schemaColumn("TABLE_NAME", adVarWChar, 128),    schemaColumn("TABLE_TYPE", adVarWChar, 32),
-            schemaColumn("TABLE_GUID", adGUID, 16),         schemaColumn("DESCRIPTION", adVarWChar, 1),
-            schemaColumn("TABLE_PROPID", adInteger, 4),     schemaColumn("DATE_CREATED", adDBTimeStamp, 16),
+            schemaColumn("TABLE_CATALOG", adVarWChar, 128),  schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
+            schemaColumn("TABLE_NAME", adVarWChar, 128),     schemaColumn("TABLE_TYPE", adVarWChar, 32),
+            schemaColumn("TABLE_GUID", adGUID, 16),          schemaColumn("DESCRIPTION", adVarWChar, 1),
+            schemaColumn("TABLE_PROPID", adInteger, 4),      schemaColumn("DATE_CREATED", adDBTimeStamp, 16),
             schemaColumn("DATE_MODIFIED", adDBTimeStamp, 16)};
         for (const auto& r : raw) {
             if (!keep(r)) continue;
             const QString type = r[3].toUpper();
             if (byExtra && type.compare(extra, Qt::CaseInsensitive) != 0) continue;
-            rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(type), Variant::Null(),
-                            Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+            rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(type),
+                            Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                            Variant::Null()});
         }
         return std::make_unique<OdbcCursor>(std::move(cols), std::move(rows), QString());
     }
@@ -1365,11 +1465,12 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema, const std
                                        SQLSMALLINT(r[8].toInt()));
         d = sqlite::ParseDeclaredType(declared);
         const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||
-                          d.adoType == adVarWChar || d.adoType == adLongVarChar || d.adoType == adLongVarWChar;
+                          d.adoType == adVarWChar || d.adoType == adLongVarChar ||
+                          d.adoType == adLongVarWChar;
         const bool numeric = d.precision != 255;
         const bool hasDefault = !nulls[n][12] && !r[12].isEmpty();
-        rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(r[3]), Variant(ordinal),
-                        Variant(hasDefault), hasDefault ? Variant(r[12]) : Variant::Null(),
+        rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(r[3]),
+                        Variant(ordinal), Variant(hasDefault), hasDefault ? Variant(r[12]) : Variant::Null(),
                         Variant(r[10].toInt() != SQL_NO_NULLS), Variant::Integer(int(d.adoType)),
                         text ? Variant(long(d.definedSize)) : Variant::Null(),
                         numeric ? Variant::Integer(d.precision) : Variant::Null(),

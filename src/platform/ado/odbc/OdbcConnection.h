@@ -76,7 +76,10 @@ private:
         std::vector<TableColumn> columns;
     };
 
+    enum class Catalog { Tables, Columns, PrimaryKeys };
     StmtHandle newStatement();
+    SQLRETURN execDirect(SQLHSTMT st, const QString& sql);
+    SQLRETURN catalog(SQLHSTMT st, Catalog which, const QString& tableName);
     // Runs one text; result sets and counts go to `state`. False when the driver failed it.
     bool runText(const QString& sql, const QString& statement, Run& state);
     void runTranslated(const sqlite::Translated& t, const QString& statement, Run& state);
@@ -86,6 +89,8 @@ private:
     // A statement with parameters; the number of rows it changed. Throws BackendFailure.
     long runParams(const QString& sql, const std::vector<Param>& params);
     std::vector<std::vector<QString>> queryTexts(const QString& sql);
+    // One value of the current row as text (binary values byte by byte); nullopt for NULL.
+    std::optional<QString> columnText(SQLHSTMT st, SQLUSMALLINT column, bool binary = false);
 
     std::vector<ado::ProviderError> errorsOf(SQLSMALLINT kind, SQLHANDLE handle, const QString& statement);
     [[noreturn]] void fail(SQLSMALLINT kind, SQLHANDLE handle, const QString& statement);
@@ -99,13 +104,15 @@ private:
     QStringList catalogColumns(const QString& table);
     QString updatableTable(const QString& sql, std::vector<ado::ColumnInfo>& columns);
     QString quoteName(const QString& name) const;
-    QString whereRow(const QString& table, const std::vector<ado::ColumnInfo>& columns, const ado::RowRef& row,
-                     std::vector<Param>& params);
+    static QString aliasedDeclaration(const TableSchema& t, const QString& typeName, SQLULEN size);
+    QString whereRow(const QString& table, const std::vector<ado::ColumnInfo>& columns,
+                     const ado::RowRef& row, std::vector<Param>& params);
     std::optional<QString> identityColumn(const QString& table);
 
     OdbcTarget target_;
     DbcHandle dbc_;
     Dialect dialect_ = Dialect::Other;
+    bool utf8_ = false;  // texts cross the driver manager as UTF-8 (narrow functions)
     QString source_;
     QString database_;
     int level_ = 0;

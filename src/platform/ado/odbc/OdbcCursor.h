@@ -10,7 +10,8 @@ namespace vb::odbc {
 // connection is free for the next statement, as drivers that allow one active result need.
 class OdbcCursor : public ado::BackendCursor {
 public:
-    OdbcCursor(std::vector<ado::ColumnInfo> columns, std::vector<std::vector<Variant>> rows, QString baseTable)
+    OdbcCursor(std::vector<ado::ColumnInfo> columns, std::vector<std::vector<Variant>> rows,
+               QString baseTable)
         : columns_(std::move(columns)), rows_(std::move(rows)), baseTable_(std::move(baseTable)) {}
 
     const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }

@@ -9,10 +9,21 @@
 
 namespace vb::odbc {
 
-std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT kind, SQLHANDLE handle) {
+std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT kind, SQLHANDLE handle, bool utf8) {
     std::vector<DiagRecord> out;
     if (handle == SQL_NULL_HANDLE) return out;
-    for (SQLSMALLINT i = 1; i < 50; ++i) {
+    for (SQLSMALLINT i = 1; utf8 && i < 50; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[4096] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc =
+            SQLGetDiagRecA(kind, handle, i, state, &native, message, SQLSMALLINT(sizeof message), &length);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
+        out.push_back(DiagRecord{QString::fromLatin1(reinterpret_cast<const char*>(state), 5), long(native),
+                                 QString::fromUtf8(reinterpret_cast<const char*>(message))});
+    }
+    for (SQLSMALLINT i = 1; !utf8 && i < 50; ++i) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
         SQLWCHAR message[2048];
@@ -54,8 +65,8 @@ std::vector<ado::ProviderError> ServerErrors(const std::vector<DiagRecord>& reco
         if (r.sqlState.startsWith(QLatin1String("01")) && !link) continue;
         ado::ProviderError e;
         if (link) {
-            e = ado::ProviderError{ado::errnum::ProviderFailure, MaskCredentials(r.message), source, r.sqlState,
-                                   11};
+            e = ado::ProviderError{ado::errnum::ProviderFailure, MaskCredentials(r.message), source,
+                                   r.sqlState, 11};
         } else if (r.sqlState == QLatin1String("HYT00")) {
             e = ado::ProviderError{-2147217871, QStringLiteral("Timeout expired"), source, r.sqlState, 0};
         } else {

@@ -16,7 +16,8 @@ struct DiagRecord {
     QString message;
 };
 
-std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT kind, SQLHANDLE handle);
+// `utf8`: the driver's narrow functions speak UTF-8 (see OdbcConnection).
+std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT kind, SQLHANDLE handle, bool utf8 = false);
 
 // True for the SQL states of a link that is gone or could not be made.
 bool IsLinkState(const QString& sqlState, bool duringLogin);

@@ -134,9 +134,10 @@ OdbcTarget jet(const ado::OpenParams& p) {
     const QFileInfo info(path);
     if (given.isEmpty() || !vb::FolderExists(info.absolutePath()))
         throw BackendFailure{{jetError(
-            "3044", QStringLiteral("'%1' is not a valid path.  Make sure that the path name is spelled correctly "
-                                   "and that you are connected to the server on which the file resides.")
-                        .arg(given))}};
+            "3044",
+            QStringLiteral("'%1' is not a valid path.  Make sure that the path name is spelled correctly "
+                           "and that you are connected to the server on which the file resides.")
+                .arg(given))}};
     if (!vb::FileExists(path))
         throw BackendFailure{{jetError("3024", QStringLiteral("Could not find file '%1'.").arg(given))}};
     t.jetFile = path;
@@ -169,8 +170,8 @@ OdbcTarget direct(const ado::OpenParams& p) {
 }  // namespace
 
 QString OdbcValue(const QString& value) {
-    const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
-                       value == value.trimmed();
+    const bool plain =
+        !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') && value == value.trimmed();
     if (plain) return value;
     QString v = value;
     v.replace(u'}', QLatin1String("}}"));
@@ -179,7 +180,8 @@ QString OdbcValue(const QString& value) {
 
 QString MaskCredentials(const QString& text) {
     static const QRegularExpression re(
-        QStringLiteral(R"re(\b(PWD|Password|Jet OLEDB:Database Password)(\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))re"),
+        QStringLiteral(
+            R"re(\b(PWD|Password|Jet OLEDB:Database Password)(\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))re"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1\\2***"));
