@@ -61,6 +61,8 @@ struct ServerName {
 
 ServerName splitServer(const QString& server) {
     QString s = server.trimmed();
+    // The suite also writes a protocol before "/" ("tcp/10.0.0.5:1433").
+    if (const qsizetype slash = s.indexOf(u'/'); slash >= 0) s = s.mid(slash + 1).trimmed();
     if (startsWith(s, "tcp:")) s = s.mid(4).trimmed();
     ServerName out;
     static const QRegularExpression withPort(QStringLiteral(R"re(^(.*?)\s*[,:]\s*(\d{1,5})$)re"));

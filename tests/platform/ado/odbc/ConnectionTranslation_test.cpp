@@ -67,6 +67,8 @@ TEST(OdbcConnectionText, TranslatesTheProgramsTextsForTheDriverManager) {
          "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=KS;UID=KS;PWD=KS;", 3, Target::SqlServer},
         {"PROVIDER=SQLOLEDB;Server=srv.empresa.local:14330;Database =KS;", nullptr,
          "DRIVER={FreeTDS};SERVER=srv.empresa.local;PORT=14330;DATABASE=KS;", 3, Target::SqlServer},
+        {"PROVIDER=SQLOLEDB;Server=tcp/10.0.0.5:1433;Database =KS;", nullptr,
+         "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=KS;", 3, Target::SqlServer},
         {"PROVIDER=SQLOLEDB;Server=tcp:SRV\\SQL2019 , 1500;Database =KS;", nullptr,
          "DRIVER={FreeTDS};SERVER=SRV\\SQL2019;PORT=1500;DATABASE=KS;", 3, Target::SqlServer},
         // Microsoft's driver takes instance and port in the server name.
