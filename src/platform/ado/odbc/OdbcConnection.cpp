@@ -452,9 +452,18 @@ OdbcConnection::OdbcConnection(const OdbcTarget& target) : target_(target) {
     SQLSMALLINT length = 0;
     SQLGetInfoW(h, SQL_DBMS_NAME, name, sizeof name, &length);
     const QString dbms = fromWide(name, length / qsizetype(sizeof(SQLWCHAR)));
-    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive))
+    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
         dialect_ = Dialect::Sqlite;
-    else if (dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+        if (!utf8_) {
+            // Reached through a DSN: connect again through the narrow functions (see above).
+            SQLDisconnect(h);
+            utf8_ = true;
+            DriverText again(true, target.connectText);
+            if (!SQL_SUCCEEDED(SQLDriverConnectA(h, nullptr, again.narrow(), SQL_NTS, nullptr, 0, nullptr,
+                                                 SQL_DRIVER_NOPROMPT)))
+                throw BackendFailure{ServerErrors(ReadDiagnostics(SQL_HANDLE_DBC, h, true), true, source_)};
+        }
+    } else if (dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
         dialect_ = Dialect::SqlServer;
 
     if (dialect_ == Dialect::Sqlite) {
