@@ -374,6 +374,34 @@ QString currencyText(Currency c) {
         .arg(qulonglong(a % 10000), 4, 10, QLatin1Char('0'));
 }
 
+// The SQL type a NULL parameter is sent as, for a column of `adoType`.
+SQLSMALLINT nullType(long adoType) {
+    switch (adoType) {
+        case adBinary:
+        case adVarBinary:
+        case adLongVarBinary:
+            return SQL_VARBINARY;
+        case adDate:
+        case adDBTimeStamp:
+            return SQL_TYPE_TIMESTAMP;
+        case adInteger:
+        case adSmallInt:
+        case adTinyInt:
+        case adUnsignedTinyInt:
+        case adBigInt:
+        case adBoolean:
+            return SQL_INTEGER;
+        case adCurrency:
+        case adNumeric:
+        case adDecimal:
+        case adDouble:
+        case adSingle:
+            return SQL_DOUBLE;
+        default:
+            return SQL_VARCHAR;
+    }
+}
+
 // "[SQLite]no such table: X (1)" -> the engine's message and result code.
 std::pair<QString, int> sqliteMessage(const QString& message) {
     static const QRegularExpression tail(QStringLiteral(R"re(^(.*)\s\((\d+)\)$)re"),
@@ -849,9 +877,10 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         const auto n = SQLUSMALLINT(i + 1);
         SQLRETURN rc;
         if (v.isNull() || v.isEmpty()) {
+            // Typed as its column, since SQL Server converts no text to binary, not even NULL.
             indicators[i] = SQL_NULL_DATA;
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
-                                  &indicators[i]);
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, nullType(params[i].adoType), 1, 0,
+                                  nullptr, 0, &indicators[i]);
         } else if (v.type() == Variant::Type::Boolean || v.type() == Variant::Type::Integer ||
                    v.type() == Variant::Type::Long) {
             integers[i] = v.type() == Variant::Type::Boolean ? (v.toBool() ? 1 : 0) : v.toLong();
@@ -1361,9 +1390,6 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
     if (!state.result.cursor) return std::nullopt;
     std::vector<Variant> values;
     if (!state.result.cursor->fetch(values, nullptr)) return std::nullopt;
-    // The row keeps the recordset's own column types.
-    for (std::size_t i = 0; i < values.size() && i < columns.size(); ++i)
-        if (values[i].isNull() && (columns[i].baseColumn.isEmpty())) values[i] = Variant::Null();
     return values;
 }
 
