@@ -107,6 +107,7 @@ frmAcceso::frmAcceso(QWidget* parent) : QWidget(parent) {
     TxtUserPassword = caja(framAcceso, QStringLiteral("TxtUserPassword"),
                            QStringLiteral("Ingrese la contraseña"), 180, 1440, 3540);
     TxtUserPassword->setEchoMode(QLineEdit::Password);
+    TxtUserPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Label4 =
         etiqueta(framAcceso, QStringLiteral("Label4"), QStringLiteral("Base de datos"), 180, 1860, 3540, 240);
     TxtDbName = caja(framAcceso, QStringLiteral("TxtDbName"),

@@ -38,13 +38,14 @@ void frmAcceso::llenarlist() {
         if (archivo) archivo->Close();
     });
     if (archivo && archivo->isOpen()) archivo->Close();
-    llenando_ = false;
     paso([&] {
         if (lstBases->count() > 0) {
             lstBases->setCurrentRow(0);
+            llenando_ = false;
             AsignarDatosBase();
         }
     });
+    llenando_ = false;
 }
 
 void frmAcceso::DatosBase(const QString& nombre) {
