@@ -218,8 +218,15 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (objeto == lstBases) {
-            // Runs once the list has moved its selection (see currentRowChanged); a key that does
-            // not move it still reloads the entry, as a click does.
+            // A key that moves the selection reloads through currentRowChanged, once the list has
+            // moved; any other key reloads the entry shown, as a click does.
+            const int fila = lstBases->currentRow();
+            QMetaObject::invokeMethod(
+                this,
+                [this, fila] {
+                    if (fila >= 0 && lstBases->currentRow() == fila) AsignarDatosBase();
+                },
+                Qt::QueuedConnection);
             return false;
         }
         if (vb::KeyAscii(tecla) == 13) {

@@ -1,4 +1,5 @@
 #include "DesktopShortcut.h"
+#include "Launcher.h"
 #include "ParametrosLinea.h"
 #include "ShellFixture.h"
 
@@ -169,6 +170,51 @@ TEST_F(AccesoDirecto, AFailedWriteIsReportedAndNeverAnnouncedAsCreated) {
     script.ExpectMsgBox(StartingWith("Se ha producido un error: "), vb::vbCritical, "Error");
     f.CmdLineaComando->click();
     EXPECT_TRUE(script.AllMet());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace shelltest;
+
+class LoginFormLinks : public ShellTest {};
+
+TEST_F(LoginFormLinks, DoubleClickPicksTheEntryAndConnects) {
+    EscribirBytes(Bases(), "A / S1,a,a," + gFunciones->Encriptar(QStringLiteral("a")).toLatin1() + ",s1\r\n" +
+                               "B / S2,b,b," + gFunciones->Encriptar(QStringLiteral("b")).toLatin1() +
+                               ",s2\r\n");
+    script.OnModalForm(QStringLiteral("frmAcceso"), [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        f->lstBases->setCurrentRow(1);
+        f->TxtServidor->setText(QStringLiteral("tecleado"));
+        f->lstBases_DblClick();
+    });
+    DatosFormularioAcceso datos;
+    MostrarFormAcceso(datos);
+    EXPECT_TRUE(datos.Aceptar);
+    EXPECT_EQ(datos.TxtServidor, QStringLiteral("s2"));
+    EXPECT_EQ(datos.TxtDbName, QStringLiteral("b"));
+}
+
+TEST_F(LoginFormLinks, WebLabelOpensTheAddressAndCommandsAreWaitedFor) {
+    EscribirBytes(Bases(), {});
+    std::vector<vb::LaunchRequest> pedidos;
+    vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+        pedidos.push_back(r);
+        return qint64(100);
+    });
+    frmAcceso& f = FormAcceso();
+    f.Label8_Click();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].action, vb::LaunchRequest::Action::OpenDocument);
+    EXPECT_EQ(pedidos[0].target, QStringLiteral("https://") + frmAcceso::kSitioWeb);
+
+    QString error;
+    EXPECT_TRUE(f.EjecutarCmdRegDB(QStringLiteral("true"), error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(f.EjecutarCmdRegDB(QStringLiteral("/no/existe/programa"), error));
+    EXPECT_EQ(error, QStringLiteral("Error al ejecutar el comando"));
 }
 
 }  // namespace
