@@ -14,8 +14,9 @@ __attribute__((weak)) int DB_Dll::TratamientoErrores(const vb::VbError& error, c
     return error.Number == 0 ? 0 : 1;
 }
 __attribute__((weak)) void DB_Dll::RegistrarErrorLog(const vb::VbError&, const QString&) {}
-__attribute__((weak)) vb::Variant DB_Dll::DatosTabla(const QString&, const QString&, const QString&, const QString&,
-                                                     vb::Variant&, const QString&, bool, bool) {
+__attribute__((weak)) vb::Variant DB_Dll::DatosTabla(const QString&, const QString&, const QString&,
+                                                     const QString&, vb::Variant&, const QString&, bool,
+                                                     bool) {
     return {};
 }
 __attribute__((weak)) bool DB_Dll::ExisteTablaDB(const QString&) {
