@@ -53,15 +53,16 @@ long primeraPalabra(const QString& texto, long desde) {
 }
 
 // The script's statements, each from one keyword to the next; text before the first keyword and a
-// script without keywords give nothing.
+// script without keywords give nothing. Only carriage returns became blanks, so line feeds are
+// trimmed too: "BEGIN TRANSACTION" on a line of its own is still the transaction command.
 QStringList dividirScript(QString texto) {
     QStringList sentencias;
     long inicio = primeraPalabra(texto, 1);
     while (inicio != kNoEncontrado) {
         const long siguiente = primeraPalabra(texto, inicio + 1);
         const long fin = siguiente == kNoEncontrado ? long(texto.size()) : siguiente - 1;
-        sentencias << vb::Trim(vb::Mid(texto, inicio, fin - inicio + 1));
-        texto = vb::Trim(vb::Mid(texto, fin + 1));
+        sentencias << vb::Mid(texto, inicio, fin - inicio + 1).trimmed();
+        texto = vb::Mid(texto, fin + 1).trimmed();
         inicio = primeraPalabra(texto, 1);
     }
     return sentencias;
