@@ -20,10 +20,29 @@ void Comprobar(const ParametroLeido& p, bool lista) {
     if (p.valor.startsWith(QLatin1Char(' ')) || p.valor.endsWith(QLatin1Char(' '))) std::abort();
 }
 
+// Keys are hard to guess byte by byte: bytes below 16 stand for "; @key=" of a known key.
+QString ConClaves(const std::uint8_t* data, std::size_t size) {
+    static const char* const claves[] = {"ParametroAdicional", "Server",   "DbName", "Usuario",
+                                         "UsuarioLogeado",     "Password", "Caja",   "Numero",
+                                         "Numero_Asiento",     "TC"};
+    QString texto;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] < 10)
+            texto += QStringLiteral("; @") + QLatin1String(claves[data[i]]) + QLatin1Char('=');
+        else if (data[i] < 16)
+            texto += QStringLiteral("|@") + QLatin1String(claves[data[i] - 6]) + QLatin1Char('=');
+        else
+            texto += QChar(data[i]);
+    }
+    return texto;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString texto = size && data[0] % 2
+                              ? ConClaves(data + 1, size - 1)
+                              : QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const ParametrosLinea p = ParametrosLinea::Leer(texto);
         Comprobar(p.ParametroAdicional, true);
