@@ -1,4 +1,5 @@
 #include "ChartOfAccounts.h"
+#include "ClsFunciones.h"
 #include "Cuit.h"
 #include "JournalGenerator.h"
 #include "Password.h"
@@ -81,12 +82,14 @@ TEST(PasswordTest, EncodingRoundTripsAndHidesTheText) {
                                  QStringLiteral("a,b;c'd\"e")}) {
         const QString codificada = Encriptar(clave);
         EXPECT_EQ(Desencriptar(codificada), clave);
-        EXPECT_EQ(codificada.size(), clave.size() * 4);
+        // The library's own form: the program decodes what the generator stored.
+        EXPECT_EQ(ClsFunciones().Desencriptar(codificada), clave);
+        EXPECT_EQ(codificada.size(), clave.size() * 2);
         EXPECT_TRUE(codificada.isEmpty() || !codificada.contains(clave));
         for (QChar c : codificada)
             EXPECT_TRUE(c.isDigit() || (c >= u'A' && c <= u'F')) << qPrintable(codificada);
     }
-    EXPECT_NE(Encriptar(QStringLiteral("aa")).left(4), Encriptar(QStringLiteral("aa")).mid(4));
+    EXPECT_NE(Encriptar(QStringLiteral("aa")).left(2), Encriptar(QStringLiteral("aa")).mid(2));
 }
 
 TEST(PasswordTest, MalformedEncodingComesBackUnchanged) {
