@@ -86,8 +86,8 @@ QString LineaComandoPrograma(const QString& servidor, const QString& baseDatos, 
     return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + baseDatos +
            QStringLiteral("; @usuario=") + usuario + QStringLiteral("; @Password=") + clave +
            QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
-           QStringLiteral("; miru@ ; @UsuarioLogeado = ") + usuarioLogeado + QStringLiteral("; @Caja=") + caja +
-           QStringLiteral(";");
+           QStringLiteral("; miru@ ; @UsuarioLogeado = ") + usuarioLogeado + QStringLiteral("; @Caja=") +
+           caja + QStringLiteral(";");
 }
 
 QString LineaComandoConfiguracion(const QString& servidor, const QString& baseDatos, const QString& usuario,
