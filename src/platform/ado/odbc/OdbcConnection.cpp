@@ -2,6 +2,7 @@
 
 #include "DecimalDigits.h"
 #include "OdbcCursor.h"
+#include "OdbcTypes.h"
 #include "SqlServerErrors.h"
 #include "VbError.h"
 
@@ -132,274 +133,6 @@ bool restricted(const std::vector<Variant>& r, std::size_t i, QString* value) {
     while (v.endsWith(u' ')) v.chop(1);  // names compare without trailing blanks, as SQL Server does
     *value = v;
     return true;
-}
-
-// The type a driver reports, written as SQL Server would declare it.
-QString declaredFromSql(SQLSMALLINT type, const QString& typeName, SQLULEN size, SQLSMALLINT digits) {
-    const QString name = typeName.toLower();
-    if (name.startsWith(QLatin1String("money")) || name.startsWith(QLatin1String("smallmoney")) ||
-        name.startsWith(QLatin1String("uniqueidentifier")) || name.startsWith(QLatin1String("smalldatetime")))
-        return name.section(u' ', 0, 0);
-    const QString n = size == 0 ? QStringLiteral("max") : QString::number(size);
-    switch (type) {
-        case SQL_INTEGER:
-            return QStringLiteral("int");
-        case SQL_SMALLINT:
-            return QStringLiteral("smallint");
-        case SQL_TINYINT:
-            return QStringLiteral("tinyint");
-        case SQL_BIGINT:
-            return QStringLiteral("bigint");
-        case SQL_BIT:
-            return QStringLiteral("bit");
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-            return QStringLiteral("decimal(%1,%2)").arg(size ? qulonglong(size) : 18).arg(digits);
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            return QStringLiteral("float");
-        case SQL_REAL:
-            return QStringLiteral("real");
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIMESTAMP:
-        case SQL_DATETIME:
-            return QStringLiteral("datetime");
-        case SQL_CHAR:
-            return QStringLiteral("char(%1)").arg(n);
-        case SQL_VARCHAR:
-            return QStringLiteral("varchar(%1)").arg(n);
-        case SQL_LONGVARCHAR:
-            return QStringLiteral("text");
-        case SQL_WCHAR:
-            return QStringLiteral("nchar(%1)").arg(n);
-        case SQL_WVARCHAR:
-            return QStringLiteral("nvarchar(%1)").arg(n);
-        case SQL_WLONGVARCHAR:
-            return QStringLiteral("ntext");
-        case SQL_GUID:
-            return QStringLiteral("uniqueidentifier");
-        case SQL_BINARY:
-            return QStringLiteral("binary(%1)").arg(n);
-        case SQL_VARBINARY:
-            return QStringLiteral("varbinary(%1)").arg(n);
-        case SQL_LONGVARBINARY:
-            return QStringLiteral("image");
-        default:
-            return QStringLiteral("nvarchar(%1)").arg(size > 0 && size < 4000 ? qulonglong(size) : 255);
-    }
-}
-
-bool isBinary(SQLSMALLINT type) {
-    return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
-}
-
-bool isLong(long adoType) {
-    return adoType == adLongVarChar || adoType == adLongVarWChar || adoType == adLongVarBinary;
-}
-
-// Stored decimals come as text of a double: the decimal it stands for, at the column's scale.
-Variant decimalValue(double v, int scale) {
-    if (std::fabs(v) < 1e11) {
-        const double scaled = std::nearbyint(v * 10000.0);
-        if (scaled / 10000.0 == v) {
-            static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
-            const long long units = static_cast<long long>(scaled);
-            if (scale < 0 || scale >= 4 || units % kStep[scale] == 0)
-                return Variant::Decimal(static_cast<long double>(units) / 10000.0L);
-        }
-    }
-    DecimalDigits digits = DecimalDigits::FromDouble(v, 15);
-    if (scale >= 0 && scale <= 38) digits.RoundTo(scale, DecimalDigits::Half::AwayFromZero);
-    return Variant::Decimal(digits.ToLongDouble());
-}
-
-Variant integerValue(long long v) {
-    if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
-    return Variant::Decimal(static_cast<long double>(v));
-}
-
-// How SQLite stored a computed column's values, from the type name the driver gives it.
-enum class Storage { Integer, Float, Text, Blob };
-
-Storage storageOf(const QString& typeName) {
-    const QString t = typeName.toLower();
-    if (t.contains(QLatin1String("int"))) return Storage::Integer;
-    if (t.contains(QLatin1String("double")) || t.contains(QLatin1String("float")) ||
-        t.contains(QLatin1String("real")) || t.contains(QLatin1String("numeric")))
-        return Storage::Float;
-    if (t.contains(QLatin1String("blob"))) return Storage::Blob;
-    return Storage::Text;
-}
-
-std::optional<double> isoDate(const QString& text) {
-    const QByteArray b = text.toLatin1();
-    return sqlite::ParseIsoDate(b.constData(), int(b.size()));
-}
-
-Variant readValue(const QString& text, const DeclaredType& type, Storage storage) {
-    bool ok = false;
-    switch (type.kind) {
-        case ValueKind::Text:
-            return Variant(text);
-        case ValueKind::FixedText:
-            if (text.size() < type.definedSize && type.definedSize <= 8000)
-                return Variant(text + QString(type.definedSize - text.size(), u' '));
-            return Variant(text);
-        case ValueKind::Long: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return integerValue(v);
-            const double d = text.toDouble(&ok);
-            if (ok) return Variant::Long(std::llround(d));
-            return Variant(text);
-        }
-        case ValueKind::Integer: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
-            return Variant(text);
-        }
-        case ValueKind::BigInt: {
-            const long long v = text.toLongLong(&ok);
-            return ok ? Variant::Decimal(static_cast<long double>(v)) : Variant(text);
-        }
-        case ValueKind::Bit: {
-            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
-            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(d != 0) : Variant(text);
-        }
-        case ValueKind::Money: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(Currency::fromDouble(d)) : Variant(text);
-        }
-        case ValueKind::Decimal: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return Variant::Decimal(static_cast<long double>(v));
-            const double d = text.toDouble(&ok);
-            return ok ? decimalValue(d, type.scale) : Variant(text);
-        }
-        case ValueKind::Double: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(d) : Variant(text);
-        }
-        case ValueKind::Single: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant::Single(float(d)) : Variant(text);
-        }
-        case ValueKind::Date:
-            if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
-            return Variant(text);
-        case ValueKind::Binary:
-            return Variant(text);
-        case ValueKind::Computed:
-            switch (storage) {
-                case Storage::Integer: {
-                    const long long v = text.toLongLong(&ok);
-                    if (ok) return integerValue(v);
-                    break;
-                }
-                case Storage::Float: {
-                    const double d = text.toDouble(&ok);
-                    if (ok) return decimalValue(d, -1);
-                    break;
-                }
-                default:
-                    if (text.size() >= 10 && text.size() <= 27 && text[4] == u'-')
-                        if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
-                    break;
-            }
-            return Variant(text);
-    }
-    return Variant(text);
-}
-
-DeclaredType computedType(const std::optional<QString>& first, Storage storage) {
-    auto make = [](long type, long size, int precision = 255, int scale = 255) {
-        return DeclaredType{ValueKind::Computed, type, size, precision, scale};
-    };
-    if (!first) return make(adVarWChar, 30);
-    bool ok = false;
-    switch (storage) {
-        case Storage::Integer: {
-            const long long v = first->toLongLong(&ok);
-            if (ok && (v < INT32_MIN || v > INT32_MAX)) return make(adBigInt, 8, 19);
-            return make(adInteger, 4, 10);
-        }
-        case Storage::Float:
-            return make(adNumeric, 19, 38, 4);
-        case Storage::Blob:
-            return make(adVarBinary, std::max<long>(1, long(first->size())));
-        case Storage::Text:
-            if (isoDate(*first)) return make(adDBTimeStamp, 16, 23, 3);
-            return make(adVarWChar, std::max<long>(30, long(first->size())));
-    }
-    return make(adVarWChar, 30);
-}
-
-// The value a field takes in a column of `adoType`, converted as VB converts (regional settings).
-Variant toColumnType(const Variant& v, long adoType) {
-    if (v.isNull() || v.isEmpty()) return Variant::Null();
-    switch (adoType) {
-        case adDate:
-        case adDBTimeStamp:
-            return v.isDate() ? v : Variant::Date(v.toDate());
-        case adInteger:
-        case adSmallInt:
-        case adTinyInt:
-        case adUnsignedTinyInt:
-        case adBigInt: {
-            const double d = v.toDouble();
-            return d == std::trunc(d) && std::fabs(d) < 9.2e18 ? Variant::Decimal(static_cast<long double>(d))
-                                                               : Variant(d);
-        }
-        case adBoolean:
-            return Variant(v.toBool());
-        case adCurrency:
-            return Variant(v.toCurrency());
-        case adNumeric:
-        case adDecimal:
-        case adDouble:
-        case adSingle:
-            return Variant(v.toDouble());
-        default:
-            return v.isString() ? v : Variant(v.toString());
-    }
-}
-
-QString currencyText(Currency c) {
-    const std::int64_t s = c.scaled;
-    const std::uint64_t a = s < 0 ? std::uint64_t(-(s + 1)) + 1 : std::uint64_t(s);
-    return QStringLiteral("%1%2.%3")
-        .arg(s < 0 ? QStringLiteral("-") : QString())
-        .arg(qulonglong(a / 10000))
-        .arg(qulonglong(a % 10000), 4, 10, QLatin1Char('0'));
-}
-
-// The SQL type a NULL parameter is sent as, for a column of `adoType`.
-SQLSMALLINT nullType(long adoType) {
-    switch (adoType) {
-        case adBinary:
-        case adVarBinary:
-        case adLongVarBinary:
-            return SQL_VARBINARY;
-        case adDate:
-        case adDBTimeStamp:
-            return SQL_TYPE_TIMESTAMP;
-        case adInteger:
-        case adSmallInt:
-        case adTinyInt:
-        case adUnsignedTinyInt:
-        case adBigInt:
-        case adBoolean:
-            return SQL_INTEGER;
-        case adCurrency:
-        case adNumeric:
-        case adDecimal:
-        case adDouble:
-        case adSingle:
-            return SQL_DOUBLE;
-        default:
-            return SQL_VARCHAR;
-    }
 }
 
 // "[SQLite]no such table: X (1)" -> the engine's message and result code.
@@ -760,7 +493,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
     while (SQL_SUCCEEDED(rc = SQLFetch(st))) {
         std::vector<std::optional<QString>> row(static_cast<std::size_t>(count));
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-            const bool binary = isBinary(raw[c - 1].sqlType);
+            const bool binary = IsBinary(raw[c - 1].sqlType);
             row[c - 1] = columnText(st, c, binary);
         }
         texts.push_back(std::move(row));
@@ -788,12 +521,12 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
             if (!declared.isEmpty()) {
                 d = sqlite::ParseDeclaredType(declared);
             } else {
-                storage[i] = storageOf(raw[i].typeName);
-                d = computedType(texts.empty() ? std::nullopt : texts.front()[i], storage[i]);
+                storage[i] = StorageOf(raw[i].typeName);
+                d = ComputedType(texts.empty() ? std::nullopt : texts.front()[i], storage[i]);
             }
         } else {
             d = sqlite::ParseDeclaredType(
-                declaredFromSql(raw[i].sqlType, raw[i].typeName, raw[i].size, raw[i].digits));
+                DeclaredFromSql(raw[i].sqlType, raw[i].typeName, raw[i].size, raw[i].digits));
         }
         info.type = d.adoType;
         info.definedSize = d.definedSize;
@@ -806,7 +539,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
         std::vector<Variant> values;
         values.reserve(row.size());
         for (std::size_t i = 0; i < row.size(); ++i)
-            values.push_back(row[i] ? readValue(*row[i], out.kinds[i], storage[i]) : Variant::Null());
+            values.push_back(row[i] ? ReadValue(*row[i], out.kinds[i], storage[i]) : Variant::Null());
         out.rows.push_back(std::move(values));
     }
     return out;
@@ -879,7 +612,7 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         if (v.isNull() || v.isEmpty()) {
             // Typed as its column, since SQL Server converts no text to binary, not even NULL.
             indicators[i] = SQL_NULL_DATA;
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, nullType(params[i].adoType), 1, 0,
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, NullType(params[i].adoType), 1, 0,
                                   nullptr, 0, &indicators[i]);
         } else if (v.type() == Variant::Type::Boolean || v.type() == Variant::Type::Integer ||
                    v.type() == Variant::Type::Long) {
@@ -902,7 +635,7 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             if (v.type() == Variant::Type::Currency) {
-                texts[i] = currencyText(v.toCurrency());
+                texts[i] = CurrencyText(v.toCurrency());
                 sqlType = SQL_DECIMAL;
                 size = 19;
                 digits = 4;
@@ -1238,7 +971,7 @@ QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado
                 columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) != 0)
                 continue;
             // SQL Server cannot compare text, ntext and image columns.
-            if (dialect_ != Dialect::Sqlite && (isLong(columns[i].type) || columns[i].type == adBinary))
+            if (dialect_ != Dialect::Sqlite && (IsLong(columns[i].type) || columns[i].type == adBinary))
                 continue;
             chosen.push_back(i);
         }
@@ -1288,7 +1021,7 @@ std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns,
                     break;
                 }
             types.push_back(type);
-            out.push_back(toColumnType(v.value, type));
+            out.push_back(ToColumnType(v.value, type));
         }
     } catch (const VbError&) {
         throw BackendFailure{
@@ -1504,7 +1237,7 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
                 for (const TableColumn& c : t->columns)
                     if (c.name.compare(r[3], Qt::CaseInsensitive) == 0) declared = c.declared;
         if (declared.isEmpty())
-            declared = declaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
+            declared = DeclaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
                                        SQLSMALLINT(r[8].toInt()));
         d = sqlite::ParseDeclaredType(declared);
         const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||
