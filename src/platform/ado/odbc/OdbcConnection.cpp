@@ -593,7 +593,8 @@ std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql)
     return rows;
 }
 
-long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params) {
+long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params,
+                               std::optional<QString>* scalar) {
     StmtHandle st = newStatement();
     DriverText prepared(utf8_, sql);
     if ((utf8_ ? SQLPrepareA(st.get(), prepared.narrow(), SQL_NTS)
@@ -670,11 +671,19 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         }
         if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
     }
-    const SQLRETURN rc = SQLExecute(st.get());
+    SQLRETURN rc = SQLExecute(st.get());
     if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
-    if (rc == SQL_NO_DATA) return 0;
+    if (rc == SQL_NO_DATA && !scalar) return 0;
     SQLLEN n = 0;
-    SQLRowCount(st.get(), &n);
+    if (rc != SQL_NO_DATA) SQLRowCount(st.get(), &n);
+    // A value the statement selects after its change (the new row's identity).
+    while (scalar && !*scalar && (rc = SQLMoreResults(st.get())) != SQL_NO_DATA) {
+        if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(st.get(), &columns);
+        if (columns > 0 && SQL_SUCCEEDED(SQLFetch(st.get())))
+            *scalar = columnText(st.get(), 1).value_or(QString());
+    }
     return long(n);
 }
 
@@ -1052,16 +1061,18 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
         sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
                QLatin1Char(')');
     }
-    runParams(sql, params);
-    QString identity;
-    if (dialect_ == Dialect::Sqlite)
-        identity = QStringLiteral("SELECT last_insert_rowid()");
-    else if (identityColumn(tableName))
-        identity = QStringLiteral("SELECT CAST(@@IDENTITY AS bigint)");
-    if (identity.isEmpty()) return std::nullopt;
-    const auto rows = queryTexts(identity);
+    std::optional<QString> identity;
+    if (dialect_ == Dialect::SqlServer && identityColumn(tableName)) {
+        // In the same batch, so that a trigger's own inserts do not count.
+        runParams(sql + QLatin1String("; SELECT CAST(SCOPE_IDENTITY() AS bigint)"), params, &identity);
+    } else {
+        runParams(sql, params);
+        if (dialect_ != Dialect::Sqlite) return std::nullopt;
+        const auto rows = queryTexts(QStringLiteral("SELECT last_insert_rowid()"));
+        if (!rows.empty() && !rows.front().empty()) identity = rows.front().front();
+    }
     bool ok = false;
-    const qlonglong id = rows.empty() || rows.front().empty() ? 0 : rows.front().front().toLongLong(&ok);
+    const qlonglong id = identity ? identity->toLongLong(&ok) : 0;
     return ok ? std::optional<std::int64_t>(id) : std::nullopt;
 }
 
