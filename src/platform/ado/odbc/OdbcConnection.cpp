@@ -676,13 +676,18 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
     if (rc == SQL_NO_DATA && !scalar) return 0;
     SQLLEN n = 0;
     if (rc != SQL_NO_DATA) SQLRowCount(st.get(), &n);
-    // A value the statement selects after its change (the new row's identity).
-    while (scalar && !*scalar && (rc = SQLMoreResults(st.get())) != SQL_NO_DATA) {
-        if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+    // A value the statement selects after its change (the new row's identity); with NOCOUNT on,
+    // it is the first result.
+    auto take = [&] {
         SQLSMALLINT columns = 0;
         SQLNumResultCols(st.get(), &columns);
         if (columns > 0 && SQL_SUCCEEDED(SQLFetch(st.get())))
             *scalar = columnText(st.get(), 1).value_or(QString());
+    };
+    if (scalar && rc != SQL_NO_DATA) take();
+    while (scalar && !*scalar && (rc = SQLMoreResults(st.get())) != SQL_NO_DATA) {
+        if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+        take();
     }
     return long(n);
 }
