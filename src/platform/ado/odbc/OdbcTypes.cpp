@@ -76,7 +76,9 @@ bool IsLong(long adoType) {
 }
 
 // Stored decimals come as text of a double: the decimal it stands for, at the column's scale.
-static Variant decimalValue(double v, int scale) {
+namespace {
+
+Variant decimalValue(double v, int scale) {
     if (std::fabs(v) < 1e11) {
         const double scaled = std::nearbyint(v * 10000.0);
         if (scaled / 10000.0 == v) {
@@ -91,10 +93,16 @@ static Variant decimalValue(double v, int scale) {
     return Variant::Decimal(digits.ToLongDouble());
 }
 
-static Variant integerValue(long long v) {
+}  // namespace
+
+namespace {
+
+Variant integerValue(long long v) {
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
     return Variant::Decimal(static_cast<long double>(v));
 }
+
+}  // namespace
 
 Storage StorageOf(const QString& typeName) {
     const QString t = typeName.toLower();
@@ -106,10 +114,14 @@ Storage StorageOf(const QString& typeName) {
     return Storage::Text;
 }
 
-static std::optional<double> isoDate(const QString& text) {
+namespace {
+
+std::optional<double> isoDate(const QString& text) {
     const QByteArray b = text.toLatin1();
     return sqlite::ParseIsoDate(b.constData(), int(b.size()));
 }
+
+}  // namespace
 
 Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage) {
     bool ok = false;
