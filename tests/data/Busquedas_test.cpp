@@ -114,7 +114,14 @@ TEST_F(BusquedasTest, VistasRestringidasParaQuienNoEsAdministrador) {
     EXPECT_EQ(rs->Source(),
               "SELECT TOP 1  * FROM V_TA_FAMILIAS with(nolock)  WHERE LTRIM(RTRIM(IDFAMILIA)) ='09'");
 
+    // The journal is restricted only with the confidentiality setting on.
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
+    SSConfidencialidad = true;
+    EXPECT_FALSE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "11101", "Cuenta"));
+
     db().gEsAdmin = true;
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
     EXPECT_TRUE(Existe("MA_CUENTAS", "21201", "CODIGO"));
     EXPECT_EQ(Datos("MA_CUENTAS", "21201", "DESCRIPCION", "CODIGO"), vb::Variant("Sueldos a pagar"));
 }
