@@ -279,3 +279,31 @@ TEST_F(SentenciasTest, EjecutaConsultaRSQLWithoutAConnectionSaysSoAndRunsNothing
     EXPECT_EQ(filas, 7);
     EXPECT_TRUE(Columna(QStringLiteral("SELECT ID FROM PRUEBA")).isEmpty());
 }
+
+TEST_F(SentenciasTest, WhichStatementsGetTheRestrictedViews) {
+    DbPrincipal->gEsAdmin = false;
+    struct Caso {
+        const char* sql;
+        const char* queda;
+    };
+    const Caso casos[] = {
+        // A plain statement only loses the marker, in any letter case.
+        {"SELECT CODIGO FROM MA_CUENTAS", "SELECT CODIGO FROM MA_CUENTAS"},
+        {"SELECT CODIGO FROM @admin_MA_CUENTAS", "SELECT CODIGO FROM MA_CUENTAS"},
+        // A script that drops and creates objects reads the restricted views...
+        {"DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM MA_CUENTAS",
+         "DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM SS_MA_CUENTAS"},
+        // ...unless it asks for the base table or also deletes.
+        {"DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM @ADMIN_MA_CUENTAS",
+         "DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM MA_CUENTAS"},
+        {"DROP TABLE T\r\nCREATE TABLE T (A int)\r\nDELETE FROM MA_CUENTAS WHERE 1 = 0",
+         "DROP TABLE T\r\nCREATE TABLE T (A int)\r\nDELETE FROM MA_CUENTAS WHERE 1 = 0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        QString sql = QString::fromUtf8(c.sql);
+        long filas = 0;
+        DbPrincipal->EjecutaConsultaSQL(sql, filas);
+        EXPECT_EQ(sql, QString::fromUtf8(c.queda));
+    }
+}
