@@ -178,14 +178,33 @@ TEST_F(ConexionPerdidaTest, ReintentarStartsANewCycleAtOnce) {
     EXPECT_EQ(rs->State(), vb::ado::adStateOpen);
 }
 
-TEST_F(ConexionPerdidaTest, AnUnattendedReconnectLoopGivesUpInTheEnd) {
+TEST_F(ConexionPerdidaTest, AnUnattendedReconnectLoopStopsAndAsksAgain) {
     FaultSeam::DropConnection(*DbPrincipal->gCnn);
     ServidorCaido();
     dialogos.ExpectMsgBox(Pregunta(), kEstiloPregunta).Answer(vb::vbYes);
+    dialogos.ExpectMsgBox(Pregunta(), kEstiloPregunta)
+        .Do([&] {
+            EXPECT_EQ(pausas.size(), 300u);  // 30 cycles of 10 attempts
+            EXPECT_FALSE(ReconectarCargado());
+        })
+        .Answer(vb::vbYes);
+    // Someone is there now: the server comes back during the next cycle.
+    enPausa = [&](int numero) {
+        if (numero == 302) ServidorVuelve();
+    };
     RecordsetRef rs;
+    Consultar(rs);
+    EXPECT_EQ(pausas.size(), 302u);
+    EXPECT_EQ(rs->State(), vb::ado::adStateOpen);
+
+    // Unattended again, and then No: the program ends.
+    FaultSeam::DropConnection(*DbPrincipal->gCnn);
+    ServidorCaido();
+    enPausa = nullptr;
+    dialogos.ExpectMsgBox(Pregunta(), kEstiloPregunta).Answer(vb::vbYes);
+    dialogos.ExpectMsgBox(Pregunta(), kEstiloPregunta).Answer(vb::vbNo);
     EXPECT_THROW(Consultar(rs), vb::EndCalled);
-    EXPECT_EQ(pausas.size(), 300u);  // 30 cycles of 10 attempts
-    EXPECT_FALSE(ReconectarCargado());
+    EXPECT_EQ(pausas.size(), 602u);
 }
 
 TEST_F(ConexionPerdidaTest, ALostLinkDuringTheQuestionGetsTheOrdinaryDialog) {
