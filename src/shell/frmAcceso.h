@@ -75,7 +75,7 @@ public:
     QString RutaBases;
 
     // The maker's web address that Label8 shows and opens.
-    static inline const QString kSitioWeb = QStringLiteral("www.vexagestion.example");
+    static inline const QString kSitioWeb = QStringLiteral("www.example.com");
     static inline const QString kProducto = QStringLiteral("VEXA GESTION");
 
 public slots:
