@@ -133,6 +133,9 @@ public:
     // The TVERR.LOG line of TratamientoErrores for a failure that was not put to the user
     // (empty answer word); never raises.
     void RegistrarErrorLog(const vb::VbError& error, const QString& Rutina);
+    // The last failure RegistrarErrorLog wrote: the cause of a statement that failed without
+    // provider errors in the connection's Errors. Callers clear it before the statement.
+    std::optional<vb::VbError> UltimoErrorRegistrado;
     // gCnn, created when Nothing.
     vb::ado::Connection& Cnn();
     // True when the connection text of gCnn names Oracle (past its first character when

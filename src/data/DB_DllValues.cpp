@@ -2,6 +2,7 @@
 
 #include "ClsFunciones.h"
 #include "Conversions.h"
+#include "SentenciasDB.h"
 #include "Strings.h"
 
 #include <initializer_list>
@@ -23,6 +24,14 @@ bool entre(const vb::Variant& tipo, std::initializer_list<long> codigos) {
     for (long c : codigos)
         if (c == codigo) return true;
     return false;
+}
+
+// A number as SQL writes it: read as the library reads numbers, written with "." whatever the
+// regional decimal separator.
+QString numeroSQL(const vb::Variant& valor) {
+    ClsFunciones funciones;
+    const vb::Currency numero = funciones.TextoANumero(valor.toString());
+    return funciones.Reemplazar(vb::CurrencyToText(numero), QStringLiteral(","), QStringLiteral("."));
 }
 
 }  // namespace
@@ -52,22 +61,23 @@ QString DB_Dll::ADOComilla(const vb::Variant& Tipo) const {
 }
 
 vb::Variant DB_Dll::SQLValue(const vb::Variant& valor, const QString& tipo) const {
-    if (tipo == QLatin1String("@")) {
-        if (valor.isNull()) return QStringLiteral("0");
-        ClsFunciones funciones;
-        const vb::Currency numero = funciones.TextoANumero(valor.toString());
-        // The regional decimal separator never reaches the SQL text.
-        return funciones.Reemplazar(vb::CurrencyToText(numero), QStringLiteral(","), QStringLiteral("."));
-    }
+    // A date is always quoted: bare, 01/03/2024 would be a division.
+    if (valor.isDate()) return sentencias::Entrecomillar(valor.toString());
+    if (tipo == QLatin1String("@")) return numeroSQL(valor.isNull() ? vb::Variant(0) : valor);
     if (valor.isNull()) return QStringLiteral("NULL");
-    // An apostrophe inside a quoted value is doubled, and a date is always quoted, so no value can
-    // end the literal early or reach the SQL text as bare words.
-    if (tipo == QLatin1String("'") || valor.isDate()) {
-        QString texto = valor.toString();
-        texto.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QStringLiteral("'") + texto + QStringLiteral("'");
+    if (tipo == QLatin1String("'")) return sentencias::Entrecomillar(valor.toString());
+    // Without delimiters: numbers with "."; a text that is not a number is quoted rather than
+    // written into the statement as SQL words.
+    switch (valor.type()) {
+        case vb::Variant::Type::String:
+            return vb::IsNumeric(valor) ? numeroSQL(valor) : sentencias::Entrecomillar(valor.toString());
+        case vb::Variant::Type::Boolean:
+        case vb::Variant::Type::Empty:
+            return valor.toString();
+        default:
+            return valor.isNumeric() ? valor.toString().replace(QLatin1Char(','), QLatin1Char('.'))
+                                     : valor.toString();
     }
-    return valor.toString();
 }
 
 vb::Variant DB_Dll::SQLValue2(const vb::Variant& valor, const QString& tipo) const {

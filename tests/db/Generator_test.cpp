@@ -1,4 +1,5 @@
 #include "ChartOfAccounts.h"
+#include "ClsFunciones.h"
 #include "Cuit.h"
 #include "JournalGenerator.h"
 #include "Password.h"
@@ -76,17 +77,19 @@ TEST(JournalGeneratorTest, VatBookLinesAddUpToTheirAmountAndPostOnlyToDetailAcco
     EXPECT_GT(lineasIva, 500);
 }
 
-TEST(PasswordTest, EncodingRoundTripsAndHidesTheText) {
+TEST(PasswordTest, EncodingIsTheOneTheProgramDecodes) {
+    const ClsFunciones biblioteca;
     for (const QString& clave : {QString(), QStringLiteral("admin"), QStringLiteral("Contraseña ñandú 2026"),
                                  QStringLiteral("a,b;c'd\"e")}) {
         const QString codificada = Encriptar(clave);
         EXPECT_EQ(Desencriptar(codificada), clave);
-        EXPECT_EQ(codificada.size(), clave.size() * 4);
+        EXPECT_EQ(biblioteca.Desencriptar(codificada), clave) << qPrintable(codificada);
+        EXPECT_EQ(codificada, biblioteca.Encriptar(clave));
         EXPECT_TRUE(codificada.isEmpty() || !codificada.contains(clave));
         for (QChar c : codificada)
-            EXPECT_TRUE(c.isDigit() || (c >= u'A' && c <= u'F')) << qPrintable(codificada);
+            EXPECT_TRUE(c.isDigit() || (c >= u'A' && c <= u'F') || c == u'Z') << qPrintable(codificada);
     }
-    EXPECT_NE(Encriptar(QStringLiteral("aa")).left(4), Encriptar(QStringLiteral("aa")).mid(4));
+    EXPECT_NE(Encriptar(QStringLiteral("aa")).left(2), Encriptar(QStringLiteral("aa")).mid(2));
 }
 
 TEST(PasswordTest, MalformedEncodingComesBackUnchanged) {

@@ -1,0 +1,372 @@
+#include "DB_Dll.h"
+#include "SentenciasDB.h"
+
+#include "ClsFunciones.h"
+#include "Conversions.h"
+#include "DialogService.h"
+#include "End.h"
+#include "StepRunner.h"
+#include "Strings.h"
+
+#include <QRegularExpression>
+
+namespace sentencias {
+
+namespace {
+
+const QString kNolock = QStringLiteral(" with(nolock) ");
+
+QString codigo(const vb::Variant& tipo) {
+    return vb::Trim(ClsFunciones().ValorATexto(tipo));
+}
+
+bool esNumero(const QString& codigoTipo) {
+    return codigoTipo == QLatin1String("3") || codigoTipo == QLatin1String("4") ||
+           codigoTipo == QLatin1String("5");
+}
+
+bool pareceNumero(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return numero.match(vb::Trim(texto)).hasMatch();
+}
+
+// A date for the WHERE clause: Jet reads #...#, every other engine a quoted text.
+QString fechaSQL(const QString& valor, bool jet) {
+    const QString v = vb::Trim(valor);
+    if (jet && vb::IsDate(vb::Variant(v))) return QStringLiteral("#") + v + QStringLiteral("#");
+    return Entrecomillar(v);
+}
+
+// A value of a type without delimiters: a number stays as written; anything else is quoted, so
+// a typed text never reaches the statement as SQL words.
+QString valorSinDelimitar(const QString& valor) {
+    return pareceNumero(valor) ? valor : Entrecomillar(valor);
+}
+
+QString condicionWhere(const std::optional<QString>& condicion) {
+    if (!condicion || vb::Trim(*condicion).isEmpty()) return {};
+    return QStringLiteral(" WHERE ") + vb::Trim(*condicion);
+}
+
+}  // namespace
+
+QString SentenciaAgregarCampo(const QString& Tabla, const QString& Campo, const QString& Tipo,
+                              bool PermiteNulos, const std::optional<vb::Variant>& ValorDefault) {
+    QString sentencia = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo +
+                        QStringLiteral(" ") + Tipo +
+                        (PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null "));
+    if (!ValorDefault) return sentencia;
+    QString valor;
+    if (ValorDefault->isNull()) {
+        valor = QStringLiteral("NULL");
+    } else {
+        valor = ValorDefault->toString();
+        if (ValorDefault->isNumeric() && ValorDefault->type() != vb::Variant::Type::Boolean)
+            valor.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return sentencia + QStringLiteral(" CONSTRAINT DF_") + vb::Trim(Tabla) + QStringLiteral("_") +
+           vb::Trim(Campo) + QStringLiteral(" DEFAULT (") + valor + QStringLiteral(")");
+}
+
+QString Entrecomillar(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("'") + t + QStringLiteral("'");
+}
+
+QString NumeroSQL(const QString& texto) {
+    return vb::Trim(vb::CStr(vb::Variant(vb::Val(texto)))).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString SentenciaExiste(bool conTop, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                        const vb::Variant& Tipodato, const QString& Condicion, bool jet) {
+    const QString inicio = conTop ? QStringLiteral("SELECT TOP 1 * FROM ") : QStringLiteral("SELECT * FROM ");
+    // ExisteEnTablaST writes one blank more after the lock hint.
+    const QString hint = conTop ? kNolock : kNolock + QStringLiteral(" ");
+    if (!vb::Trim(Condicion).isEmpty()) {
+        const QString s = vb::InStr(Condicion, QStringLiteral(" WHERE "), vb::vbTextCompare) > 0
+                              ? QStringLiteral(" ")
+                              : QStringLiteral(" WHERE ");
+        return inicio + Tabla + hint + s + Condicion;
+    }
+    const QString tipo = codigo(Tipodato);
+    const QString donde = inicio + Tabla + hint + QStringLiteral(" WHERE ") + Campo;
+    if (tipo == QLatin1String("8") || tipo.isEmpty()) {
+        if (conTop)
+            return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + kNolock +
+                   QStringLiteral(" WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                   Entrecomillar(vb::Trim(ValorBuscado));
+        return donde + QStringLiteral(" =") + Entrecomillar(ValorBuscado);
+    }
+    if (tipo == QLatin1String("7"))
+        return donde + QStringLiteral(" = ") + fechaSQL(ValorBuscado, jet) + QStringLiteral(" ");
+    if (esNumero(tipo)) return donde + QStringLiteral(" = ") + NumeroSQL(ValorBuscado);
+    return donde + QStringLiteral(" = ") + valorSinDelimitar(ValorBuscado);
+}
+
+QString SentenciaDatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                            const vb::Variant& Tipodato, const QString& Condicion, bool UsaTrim, bool jet) {
+    const QString z = vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
+    const QString inicio =
+        QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + kNolock + QStringLiteral(" WHERE ");
+    const QString tipo = codigo(Tipodato);
+    if (tipo == QLatin1String("8")) {
+        if (UsaTrim)
+            return inicio + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                   Entrecomillar(vb::Trim(ValorBuscado)) + QStringLiteral(" ") + z + Condicion;
+        return inicio + Campo + QStringLiteral(" =") + Entrecomillar(ValorBuscado) + QStringLiteral(" ") + z +
+               Condicion;
+    }
+    if (tipo == QLatin1String("7"))
+        return inicio + Campo + QStringLiteral(" = ") + fechaSQL(ValorBuscado, jet) + QStringLiteral(" ") +
+               z + Condicion;
+    if (esNumero(tipo))
+        return inicio + Campo + QStringLiteral(" = ") + NumeroSQL(ValorBuscado) + z + Condicion;
+    return inicio + Campo + QStringLiteral(" = ") + valorSinDelimitar(ValorBuscado) + z + Condicion;
+}
+
+QString SentenciaMaximo(const QString& QueTabla, const QString& QueCampo,
+                        const std::optional<QString>& Condicion) {
+    return QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla +
+           condicionWhere(Condicion);
+}
+
+QString SentenciaMinimo(const QString& QueTabla, const QString& QueCampo,
+                        const std::optional<QString>& Condicion) {
+    return QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+           QStringLiteral(" ") + kNolock + condicionWhere(Condicion);
+}
+
+QString SentenciaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QString& Condicion) {
+    const QString k = vb::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condicion;
+    return QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla + k;
+}
+
+}  // namespace sentencias
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+// Statements run again after the connection came back, per call, before the failure is shown.
+constexpr int kMaxReejecuciones = 3;
+
+QString preguntaConexionPerdida() {
+    return kCRLF + kCRLF + kCRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
+           DbPrincipal->gDBName + kCRLF + QStringLiteral(" Servidor ") + DbPrincipal->gServidor + kCRLF +
+           kCRLF + QStringLiteral("Elija SI para reintentar conectarse") + kCRLF +
+           QStringLiteral("Elija NO para cerrar la aplicacion") + kCRLF + kCRLF + kCRLF;
+}
+
+bool conexionJet(const DB_Dll& db) {
+    const QString texto = db.gCnn ? db.gCnn->ConnectionString() : db.gConnString;
+    return vb::InStr(texto, QStringLiteral("Jet"), vb::vbTextCompare) > 0;
+}
+
+// The lookups' own answer to a failure: a lost network link (native 11 on the main connection)
+// is reconnected and the step run again; anything else is shown with Abort, Retry and Ignore.
+class PoliticaBusqueda {
+public:
+    // `datosTabla`: DatosTabla's variant of the reconnect loop (it retries at once after a
+    // reconnect made inside the loop and asks only after three failed reconnects).
+    PoliticaBusqueda(DB_Dll& db, bool datosTabla) : db_(db), datosTabla_(datosTabla) {}
+
+    int operator()(const vb::VbError& e) {
+        if (redPerdida() && reconectar()) return vb::kAnswerRetry;
+        const int respuesta = vb::Dialogs().MsgBox(e.Description, vb::vbAbortRetryIgnore + vb::vbCritical,
+                                                   QStringLiteral("Aviso al Operador"));
+        if (respuesta == vb::vbRetry) return vb::kAnswerRetry;
+        if (respuesta == vb::vbIgnore) return vb::kAnswerIgnore;
+        return 0;
+    }
+
+private:
+    static bool redPerdida() {
+        vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
+        return errores.Count() > 0 && errores.Item(0).NativeError == 11;
+    }
+
+    bool reejecutar() { return ++reejecuciones_ <= kMaxReejecuciones; }
+
+    // True: run the failed step again; false: show the error box.
+    bool reconectar() {
+        db_.ReintentaConectar();
+        if (db_.gOpenFlag) return ++cuenta_ < 3 && reejecutar();
+        for (;;) {
+            db_.ReintentaConectar();
+            if (db_.gOpenFlag) {
+                if (datosTabla_) return reejecutar();
+                return ++cuenta_ < 3 && reejecutar();
+            }
+            if (datosTabla_ && ++cuenta_ < 3) continue;
+            const int respuesta = vb::Dialogs().MsgBox(
+                preguntaConexionPerdida(), vb::vbYesNo + vb::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+            if (respuesta != vb::vbYes) vb::End();
+        }
+    }
+
+    DB_Dll& db_;
+    bool datosTabla_;
+    int cuenta_ = 0;
+    int reejecuciones_ = 0;
+};
+
+// One existence check; `sinTop` is ExisteEnTablaST.
+bool existe(DB_Dll& db, bool sinTop, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+            RecordsetRef* LRCS, const vb::Variant& Tipodato, const QString& Condicion, bool SoloLectura) {
+    bool resultado = false;
+    QString sentencia;
+    RecordsetRef propio;
+    vb::ado::Connection& conexion = sinTop ? DbPrincipal->Cnn() : db.Cnn();
+    const bool jet = conexionJet(sinTop ? DbPrincipal.get() : db);
+    PoliticaBusqueda politica(db, false);
+    vb::Steps paso(std::ref(politica));
+
+    paso([&] {
+        sentencia =
+            sentencias::SentenciaExiste(!sinTop, Tabla, ValorBuscado, Campo, Tipodato, Condicion, jet);
+    });
+    if (!sinTop) paso([&] { sentencia = db.SS_TSinonimos(sentencia); });
+    if (!LRCS) {
+        if (!sinTop) paso([&] { sentencia = db.ORACLE_Dicc(sentencia); });
+        paso([&] {
+            propio = std::make_shared<vb::ado::Recordset>();
+            propio->Open(sentencia, conexion, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
+        });
+        paso([&] { resultado = !propio->Bof(); });
+        paso([&] { db.CierraRecordset(propio); });
+        return resultado;
+    }
+    paso([&] {
+        if (!*LRCS) *LRCS = std::make_shared<vb::ado::Recordset>();
+        if ((*LRCS)->State() != vb::ado::adStateClosed) (*LRCS)->Close();
+    });
+    paso([&] {
+        vb::ado::Recordset& rs = **LRCS;
+        if (SoloLectura)
+            rs.Open(sentencia, conexion, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
+        else
+            rs.Open(sentencia, conexion, rs.CursorType(), rs.LockType(), -1);
+    });
+    paso([&] { resultado = !(*LRCS)->Bof(); });
+    return resultado;
+}
+
+// MAX or MIN as a number: a numeric column gives its value as it is; text (codes) is read by
+// its leading number, as Val does.
+double comoNumero(const vb::Variant& valor) {
+    switch (valor.type()) {
+        case vb::Variant::Type::Integer:
+        case vb::Variant::Type::Long:
+        case vb::Variant::Type::Single:
+        case vb::Variant::Type::Double:
+        case vb::Variant::Type::Currency:
+        case vb::Variant::Type::Decimal:
+            return valor.toDouble();
+        default:
+            return vb::Val(ClsFunciones().ValorATexto(valor));
+    }
+}
+
+// The first row's value of a one-column aggregate; Empty when there is no row.
+vb::Variant primerValor(vb::ado::Connection& conexion, const QString& sentencia, const QString& columna) {
+    auto rs = std::make_shared<vb::ado::Recordset>();
+    rs->Open(sentencia, conexion, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
+    vb::Variant valor;
+    const bool hayFila = !rs->Bof();
+    if (hayFila) valor = rs->Fields(columna).Value();
+    rs->Close();
+    if (!hayFila) return {};
+    // Null stands apart from Empty: the aggregate of no rows.
+    return valor.isEmpty() ? vb::Variant::Null() : valor;
+}
+
+}  // namespace
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             RecordsetRef* LRCS, const vb::Variant& Tipodato, const QString& Condicion,
+                             bool SoloLectura) {
+    return existe(*this, true, Tabla, ValorBuscado, Campo, LRCS, Tipodato, Condicion, SoloLectura);
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           RecordsetRef* LRCS, const vb::Variant& Tipodato, const QString& Condicion,
+                           bool SoloLectura) {
+    return existe(*this, false, Tabla, ValorBuscado, Campo, LRCS, Tipodato, Condicion, SoloLectura);
+}
+
+vb::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado,
+                               const QString& CampoDevuelto, const QString& Campo, vb::Variant& Tipodato,
+                               const QString& Condicion, bool UsaTrim, bool IgnoraError) {
+    vb::Variant resultado;
+    QString sentencia;
+    RecordsetRef rs;
+    PoliticaBusqueda politica(*this, true);
+    vb::Steps paso([&](const vb::VbError& e) -> int {
+        if (IgnoraError) {
+            resultado = QString();
+            return 0;
+        }
+        return politica(e);
+    });
+
+    paso([&] {
+        if (ClsFunciones().ValorATexto(Tipodato) == QLatin1String("'")) Tipodato = 8;
+    });
+    paso([&] {
+        sentencia = sentencias::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim,
+                                                    conexionJet(*this));
+    });
+    paso([&] {
+        AbrirRecordset(sentencia, rs, nullptr, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
+    });
+    if (paso.left()) return resultado;
+    if (!gOpenFlag) return {};
+    paso([&] {
+        resultado = rs->Bof() ? QString() : Funciones().ValorATexto(rs->Fields(CampoDevuelto).Value());
+    });
+    paso([&] { CierraRecordset(rs); });
+    return resultado;
+}
+
+vb::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const vb::Variant& Tipo,
+                                QString* Condicion) {
+    std::optional<QString> condicion;
+    if (Condicion) condicion = *Condicion;
+    bool extendida = false;
+    for (;;) {
+        const vb::Variant valor = primerValor(
+            Cnn(), sentencias::SentenciaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
+        if (valor.isEmpty()) return {};
+        const QString texto = Funciones().ValorATexto(valor);
+        // Article codes padded with "0" sort above the real ones: look again without them, once.
+        if (!extendida && vb::UCase(vb::Trim(QueTabla)) == QLatin1String("V_MA_ARTICULOS") &&
+            vb::Left(vb::Trim(texto), 1) == QLatin1String("0")) {
+            const QString extension = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            if (!condicion || vb::Trim(*condicion).isEmpty())
+                condicion = extension;
+            else
+                condicion = *condicion + QStringLiteral(" and") + extension;
+            if (Condicion) *Condicion = *condicion;
+            extendida = true;
+            continue;
+        }
+        if (ClsFunciones().ValorATexto(Tipo) == QLatin1String("7")) return texto;
+        return comoNumero(valor);
+    }
+}
+
+vb::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const vb::Variant&,
+                                const std::optional<QString>& Condicion) {
+    const vb::Variant valor = primerValor(Cnn(), sentencias::SentenciaMinimo(QueTabla, QueCampo, Condicion),
+                                          QStringLiteral("MENOR"));
+    if (valor.isEmpty()) return {};
+    return comoNumero(valor);
+}
+
+vb::Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const vb::Variant&,
+                                      const QString& Condicion) {
+    const vb::Variant valor = primerValor(
+        Cnn(), sentencias::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), QStringLiteral("MAYOR"));
+    if (valor.isEmpty()) return {};
+    return comoNumero(valor);
+}

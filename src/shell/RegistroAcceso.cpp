@@ -1,0 +1,158 @@
+#include "RegistroAcceso.h"
+
+#include "App.h"
+#include "ClsFunciones.h"
+#include "Conversions.h"
+#include "DB_Dll.h"
+#include "DateTime.h"
+#include "DialogService.h"
+#include "Format.h"
+#include "Globales.h"
+#include "ModErrores.h"
+#include "ModRegistros.h"
+#include "SessionValues.h"
+#include "StepRunner.h"
+#include "Strings.h"
+
+#if __has_include("Dll_Display.h")
+#include "Dll_Display.h"
+#define VQ_CARTEL_DISPLAY 1
+#endif
+
+long IdControlAcceso = 0;
+
+namespace {
+
+enum class Fila { Alias, Saltar, NoRegistrar };
+
+struct Programa {
+    const char* nombre;
+    Fila fila;
+    const char* base;  // alias rows: the program whose menu task it shares
+};
+
+// Executables of the suite and how their task is looked up. This program has no menu task of its
+// own; the rows of the other programs belong to their deployments.
+const Programa kProgramas[] = {
+    {"consulta_asientos", Fila::Saltar, nullptr},
+};
+
+QString texto(const QString& valor) {
+    return DbPrincipal->SQLValue(valor, QStringLiteral("'")).toString();
+}
+
+QString ahora() {
+    return vb::Format(vb::Variant(vb::Now()), FormatoFechaHora());
+}
+
+}  // namespace
+
+void RegistraIngresoTarea(const QString& programa) {
+    DB_Dll& db = *DbPrincipal;
+    const QString ejecutable = vb::App().EXEName;
+    QString p = programa.isEmpty() ? ejecutable : programa;
+    if (UsuarioActual.isEmpty()) UsuarioActual = db.gUsuario;
+
+    bool buscarTarea = true;
+    for (const Programa& fila : kProgramas) {
+        if (p.compare(QLatin1String(fila.nombre), Qt::CaseInsensitive) != 0) continue;
+        if (fila.fila == Fila::NoRegistrar) return;
+        if (fila.fila == Fila::Saltar) buscarTarea = false;
+        if (fila.fila == Fila::Alias) p = QString::fromLatin1(fila.base);
+        break;
+    }
+
+    QString tarea;
+    vb::Steps paso(vb::ResumeNext);
+    if (buscarTarea) {
+        RecordsetRef rs;
+        QString patron = p;
+        patron.replace(QLatin1Char('\''), QLatin1String("''"));
+        QString usuario = UsuarioActual + QStringLiteral(" ");
+        usuario.replace(QLatin1Char('\''), QLatin1String("''"));
+        QString sql =
+            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+            QStringLiteral(
+                " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + usuario +
+            QStringLiteral("') AND (TA_MENU.Proceso LIKE '%") + patron + QStringLiteral("%')");
+        paso([&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
+        paso([&] {
+            if (!rs->Eof()) {
+                tarea = gFunciones->ValorATexto(rs->Fields(QStringLiteral("Nombre")).Value());
+            } else if (db.gUsuario.compare(db.gDBName, Qt::CaseInsensitive) == 0 ||
+                       db.gUsuario.compare(QLatin1String("SUPERVISOR TERVANI MC"), Qt::CaseInsensitive) ==
+                           0) {
+                tarea = ejecutable;
+            }
+        });
+        paso([&] { db.CierraRecordset(rs); });
+    }
+    if (ejecutable.compare(QLatin1String("VQ451MK"), Qt::CaseInsensitive) == 0) return;
+
+    // Every value is a quoted literal with its apostrophes doubled: a user called "null" or
+    // "O'Brien" is stored as typed, and UsuarioActual keeps its name.
+    const QString maquina = texto(vb::Trim(gSistema->NombreMaquina()).toUpper());
+    const QString usuario = texto(vb::Trim(UsuarioActual).toUpper());
+    const QString formulario = texto(vb::Trim(p).toUpper());
+    const QString tareaSql = texto(vb::Trim(tarea).toUpper());
+    const QString ingreso = texto(ahora());
+    const QString nombreUsuario = texto(UsuarioActual);
+    const QStringList sentencias = {
+        QStringLiteral(
+            "INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES (") +
+            maquina + QStringLiteral(",") + usuario + QStringLiteral(",") + formulario + QStringLiteral(",") +
+            tareaSql + QStringLiteral(",") + ingreso + QStringLiteral(",") + nombreUsuario +
+            QStringLiteral(")"),
+        QString()};
+    bool fallo = false;
+    long errorNativo = 0;
+    QString script;
+    QString mensaje;
+    paso([&] { GActualizarDatoScript(sentencias, fallo, errorNativo, false, false, script, mensaje, true); });
+    if (fallo) return;
+
+    // The table numbers the row; this session's is the newest row with exactly these values.
+    paso([&] {
+        RecordsetRef rs;
+        QString sql =
+            QStringLiteral("SELECT MAX(ID) AS ID FROM CONTROL_ACCESO  with(nolock)  WHERE Maquina = ") +
+            maquina + QStringLiteral(" AND Usuario = ") + usuario + QStringLiteral(" AND Formulario = ") +
+            formulario + QStringLiteral(" AND Ingreso = ") + ingreso +
+            QStringLiteral(" AND NombreUsuario = ") + nombreUsuario + QStringLiteral(" AND EGRESO IS NULL");
+        db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        if (!rs->Eof()) {
+            const vb::Variant id = rs->Fields(0).Value();
+            if (!id.isNull()) IdControlAcceso = vb::CLng(id);
+        }
+        db.CierraRecordset(rs);
+    });
+}
+
+void RegistrarEgreso() {
+    vb::RunSteps({[] {
+                     QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") +
+                                   QStringLiteral(" SET EGRESO = '") + ahora() + QStringLiteral("'") +
+                                   QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
+                                   QString::number(IdControlAcceso);
+                     long afectados = 0;
+                     DbPrincipal->EjecutaConsultaSQL(sql, afectados);
+                 }},
+                 [](const vb::VbError& e) {
+                     vb::Dialogs().MsgBox(e.Description, vb::vbOKOnly);
+                     return 0;
+                 });
+}
+
+void FinPrograma() {
+    RegistrarEgreso();
+    gIni.Release();
+    gFunciones.Release();
+#ifdef VQ_CARTEL_DISPLAY
+    CartelDisplay.Release();
+#endif
+    gControles.Release();
+    DbPrincipal.Release();
+    gSistema.Release();
+    gAplicacion.Release();
+}
