@@ -1,5 +1,7 @@
 #include "FuncionesGenerales.h"
 
+#include "Cfg.h"
+#include "CfgMasUsadas.h"
 #include "Clock.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
@@ -9,11 +11,7 @@
 #include "Globales.h"
 #include "Regional.h"
 #include "SequentialFile.h"
-#include "ServiciosShell.h"
 #include "Strings.h"
-
-QString DecimalesCantidad;
-bool UtilizarFechaDia = false;
 
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
                       short& ancho) {
@@ -79,7 +77,7 @@ std::optional<QDateTime> fechaDe(const vb::Variant& valor) {
 
 QDateTime fechaLocal() {
     if (UtilizarFechaDia) {
-        const QString operativa = CfgDatos(QStringLiteral("FECHAOPERHASTA"));
+        const QString operativa = Cfg(QStringLiteral("FECHAOPERHASTA"));
         if (vb::IsDate(vb::Variant(operativa))) return vb::CDate(vb::Variant(operativa));
     }
     return vb::Now();

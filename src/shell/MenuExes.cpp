@@ -7,9 +7,9 @@
 #include "FileNames.h"
 #include "Globales.h"
 #include "Launcher.h"
+#include "ModErrores.h"
 #include "ModVexaCore.h"
 #include "ParametrosLinea.h"
-#include "ServiciosShell.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -45,7 +45,9 @@ QString entreComillas(const QString& programa) {
 }  // namespace
 
 void MenuExes(QString& comando, QString& parametro, long& resultado) {
-    vb::Steps paso([](const vb::VbError& e) { return ManejaErrorShell(e, QStringLiteral("MenuExes")); });
+    vb::Steps paso([](const vb::VbError& e) {
+        return ManejaError(e, vb::Variant(kBotonesError), QStringLiteral("MenuExes"));
+    });
 
     QString lineaComando;
     QString c;

@@ -1,5 +1,7 @@
 #include "FuncionesGenerales.h"
 
+#include "CfgMasUsadas.h"
+
 #include "Regional.h"
 #include "TempFolder.h"
 #include "VbError.h"

@@ -2,7 +2,6 @@
 #include "DatosUnidadNegocio.h"
 #include "FuncionesGenerales.h"
 #include "ModVexaCore.h"
-#include "ServiciosShell.h"
 
 #include "App.h"
 #include "Application.h"
@@ -27,15 +26,6 @@ const QString kEmpresa = QStringLiteral("Distribuidora del Litoral S.A.");
 const QString kCuit = QStringLiteral("30711234566");
 
 using ShellDemoTest = DemoShellTest;
-
-TEST_F(ShellDemoTest, CfgDatosReadsTheSetting) {
-    EXPECT_EQ(CfgDatos(QStringLiteral("condivaempresa")), QStringLiteral("1"));
-    EXPECT_EQ(CfgDatos(QStringLiteral("  NOMBRE ")), kEmpresa);
-    EXPECT_EQ(CfgDatos(QStringLiteral("PISO")), QString());
-    EXPECT_EQ(CfgDatos(QStringLiteral("NO_EXISTE")), QStringLiteral(" "));
-    DialogScript dialogs;
-    EXPECT_EQ(CfgDatos(QStringLiteral("O'Brien")), QStringLiteral(" "));
-}
 
 struct Unidad {
     QString nombre, cuit, inicio, ingresosBrutos, condicionIva, puntoVenta, domicilio;
