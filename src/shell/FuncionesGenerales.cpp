@@ -48,6 +48,24 @@ bool ExisteArchivo(const QString& ruta) {
     }
 }
 
+QString TextoProgreso(const QString& texto, const vb::Variant& porcentaje) {
+    return texto + QStringLiteral(" ") + vb::Format(porcentaje, QStringLiteral("###")) + QStringLiteral("%");
+}
+
+void MostrarProgreso(vb::PictureBox& cuadro, const vb::Variant& porcentaje, qint32 color,
+                     const QString& texto) {
+    if (!cuadro.AutoRedraw()) cuadro.SetAutoRedraw(true);
+    cuadro.Cls();
+    cuadro.SetScaleWidth(100);
+    cuadro.SetDrawMode(vb::vbNotXorPen);
+    const QString leyenda = TextoProgreso(texto, porcentaje);
+    cuadro.CurrentX = 50 - cuadro.TextWidth(leyenda) / 2;
+    cuadro.CurrentY = (cuadro.ScaleHeight() - cuadro.TextHeight(leyenda)) / 2;
+    cuadro.Print(leyenda);
+    cuadro.LineBF(0, 0, vb::CDbl(porcentaje), cuadro.ScaleHeight(), color);
+    cuadro.Refresh();
+}
+
 short UltimoDiaMes(const QString& mes, const QString& anio) {
     const QDateTime primero = vb::DateSerial(vb::CInt(vb::Variant(anio)), vb::CInt(vb::Variant(mes)), 1);
     const QDateTime ultimo =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureBox.h"
 #include "Variant.h"
 
 #include <QDateTime>
@@ -22,6 +23,14 @@ vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& 
 
 // True when the file (double quotes removed from the name) can be opened for reading.
 bool ExisteArchivo(const QString& ruta);
+
+// A percentage bar over a centred caption ("texto 45%") in the picture box: the bar inverts what it
+// covers (not-XOR pen), so the caption stays readable over it. A percentage that is not a number
+// raises error 13.
+void MostrarProgreso(vb::PictureBox& cuadro, const vb::Variant& porcentaje, qint32 color,
+                     const QString& texto);
+// The caption: the text, a blank, the whole percentage without leading zeros (none for 0) and "%".
+QString TextoProgreso(const QString& texto, const vb::Variant& porcentaje);
 
 // Day of the last day of the month; a month or year that is not a number raises error 13.
 short UltimoDiaMes(const QString& mes, const QString& anio);
