@@ -9,6 +9,7 @@
 #include "DialogScript.h"
 #include "Environ.h"
 #include "FakeClock.h"
+#include "FaultSeam.h"
 #include "LocalHttpServer.h"
 #include "Regional.h"
 #include "SessionValues.h"
@@ -247,6 +248,22 @@ TEST_F(PortalIdBaseTest, AnswersThatSaveNothing) {
             QStringLiteral("msedge --app=") + portal.baseUrl() + QStringLiteral("/m?directo=1"), true));
         EXPECT_EQ(portal.requests().size(), 1u);
     }
+    EXPECT_EQ(Guardado(), QString());
+    EXPECT_TRUE(launcher.requests().empty());
+}
+
+// A statement that fails saves nothing, so the id is not reported as configured and no second
+// request goes out without it.
+TEST_F(PortalIdBaseTest, FailedSaveIsReportedAsAFailure) {
+    server.Queue({428, ""});
+    DialogScript dialogs;
+    dialogs.ExpectInputBox(Prompt(), kTituloPrompt)
+        .Do([] { vb::ado::FaultSeam::FailNext(*DbPrincipal->gCnn, 1, -2147217900, 229); })
+        .Answer(QStringLiteral("7"));
+    dialogs.ExpectMsgBox(StartingWith(QStringLiteral("No se pudo guardar el Id de base.\r\n")),
+                         vb::vbCritical, "VexaCore");
+    EXPECT_TRUE(AbrirPortal(Comando(), true));
+    EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(Guardado(), QString());
     EXPECT_TRUE(launcher.requests().empty());
 }
