@@ -172,8 +172,8 @@ protected:
     bool application = (EnsureApplication(), true);
     TempFolder emptyFolder;
     ScopedSearchPath path{emptyFolder.path()};
-    vb::ScopedApp app{vb::AppObject{
-        QStringLiteral("/opt/vq"), QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), {}, {}}};
+    vb::ScopedApp app{
+        vb::AppObject{CopyFolder(), QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), {}, {}}};
     vb::ScopedEnviron computer{QStringLiteral("COMPUTERNAME"), QStringLiteral("PC-07")};
     vb::ScopedEnviron programFiles{QStringLiteral("ProgramFiles"), QString()};
     vb::ScopedEnviron localAppData{QStringLiteral("LocalAppData"), QString()};
