@@ -130,6 +130,16 @@ TEST(Shell, FindsBareNamesOnTheSearchPathWithOrWithoutExe) {
     EXPECT_EQ(rec.requests[1].arguments, (QStringList{"-c", "true"}));
 }
 
+TEST(Shell, ProgramInAFolderIsFoundWithoutItsExe) {
+    vqtest::TempFolder dir;
+    WriteFile(dir.file("Ventas"), true);
+    Recorder rec;
+    vb::Shell("\"" + dir.file("VENTAS.EXE") + "\" ; @caja=1;", 1);
+    ASSERT_EQ(rec.requests.size(), 1u);
+    EXPECT_EQ(rec.requests[0].target, dir.file("Ventas"));
+    EXPECT_EQ(rec.requests[0].arguments, (QStringList{";", "@caja=1;"}));
+}
+
 TEST(Shell, RaisesVbErrors) {
     vqtest::TempFolder dir;
     WriteFile(dir.file("texto"), false);
