@@ -9,6 +9,9 @@
 // Small procedures of the start-up module that the grid, the exports, the audit rows and the date
 // presets call.
 
+// DecimalesCantidad and UtilizarFechaDia are loaded with the most-used settings.
+#include "CfgMasUsadas.h"
+
 // Codes of FmtMoneda's decimals besides a plain count.
 constexpr int kFmtSinFormato = -3;       // the text as it is
 constexpr int kFmtDecimalesConfig = -1;  // DecimalesCantidad
