@@ -77,9 +77,10 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
     if (terminado || paso.left()) return;
 
     // Only a "shell:" prefix is removed from the program's name: any other command is a name as
-    // it stands. The program's path is quoted, so a folder with blanks still names one program.
+    // it stands. The parameter string goes over as one argument, exactly as written: split at its
+    // blanks and quotes, a value holding either would reach the program changed.
     if (esRutaCompleta(c)) {
-        paso([&] { resultado = vb::Shell(entreComillas(c) + lineaComando, vb::SW_SHOWNORMAL); });
+        paso([&] { resultado = vb::Shell(c, {lineaComando}, vb::SW_SHOWNORMAL); });
     } else {
         QString carpeta;
         paso([&] { carpeta = gFunciones->NormalizarRuta(vb::App().Path); });
@@ -96,8 +97,7 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
                 resultado = 1;
             });
         } else {
-            paso(
-                [&] { resultado = vb::Shell(entreComillas(carpeta + c) + lineaComando, vb::SW_SHOWNORMAL); });
+            paso([&] { resultado = vb::Shell(carpeta + c, {lineaComando}, vb::SW_SHOWNORMAL); });
         }
     }
     if (paso.left()) return;

@@ -39,12 +39,11 @@ protected:
         ClaveUsuario.clear();
         CajaActual.clear();
     }
-    // What the started program receives: the parameter string as its arguments.
-    static QString Parametros(const QString& adicional) {
-        return LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"),
-                                    QStringLiteral("ANA"), QStringLiteral("pw"), adicional,
-                                    QStringLiteral("ANA"), QStringLiteral("3"))
-            .simplified();
+    // What the started program receives: the parameter string, exactly, as its one argument.
+    static QStringList Parametros(const QString& adicional) {
+        return {LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"),
+                                     QStringLiteral("ANA"), ClaveUsuario, adicional, QStringLiteral("ANA"),
+                                     QStringLiteral("3"))};
     }
 
     TempFolder appFolder;
@@ -88,8 +87,21 @@ TEST_F(MenuExesTest, SiblingProgramsGetTheSessionParameterString) {
         const vb::LaunchRequest& r = recorded.requests().front();
         EXPECT_EQ(r.action, vb::LaunchRequest::Action::StartProgram);
         EXPECT_EQ(r.target, appFolder.file(c.programa));
-        EXPECT_EQ(r.arguments.join(QLatin1Char(' ')), Parametros(c.parametroFinal));
+        EXPECT_EQ(r.arguments, Parametros(c.parametroFinal));
     }
+}
+
+TEST_F(MenuExesTest, ValuesWithQuotesAndBlanksArriveUnchanged) {
+    ClaveUsuario = QStringLiteral("a \"b\"  'c'");
+    DialogScript dialogs;
+    QString comando = QStringLiteral("SHELL:VENTAS");
+    QString parametro;
+    long resultado = 0;
+    MenuExes(comando, parametro, resultado);
+    ASSERT_EQ(launcher.requests().size(), 1u);
+    EXPECT_EQ(launcher.requests().front().arguments, Parametros({}));
+    EXPECT_TRUE(launcher.requests().front().arguments.front().contains(
+        QStringLiteral("; @Password=a \"b\"  'c'; @ParametroAdicional=")));
 }
 
 TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
@@ -109,7 +121,7 @@ TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
         EXPECT_EQ(resultado, 4242);
         ASSERT_EQ(recorded.requests().size(), 1u);
         EXPECT_EQ(recorded.requests().front().target, programa);
-        EXPECT_EQ(recorded.requests().front().arguments.join(QLatin1Char(' ')), Parametros({}));
+        EXPECT_EQ(recorded.requests().front().arguments, Parametros({}));
     }
 }
 
