@@ -5,6 +5,7 @@
 #include "DB_Dll.h"
 #include "DialogScript.h"
 #include "Environ.h"
+#include "FileNames.h"
 #include "ParametrosLinea.h"
 #include "SessionValues.h"
 #include "ShellTesting.h"
@@ -51,6 +52,7 @@ protected:
     ScopedSearchPath path{emptyFolder.path()};
     vb::ScopedApp app{
         vb::AppObject{appFolder.path(), QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), {}, {}}};
+    vb::ScopedEnviron temp{QStringLiteral("TEMP"), appFolder.path()};  // the error log goes there
     vb::ScopedEnviron programFiles{QStringLiteral("ProgramFiles"), QString()};
     vb::ScopedEnviron programFiles86{QStringLiteral("ProgramFiles(x86)"), QString()};
     vb::ScopedEnviron localAppData{QStringLiteral("LocalAppData"), QString()};
@@ -142,6 +144,8 @@ TEST_F(MenuExesTest, MissingProgramAfterTheErrorBox) {
         EXPECT_EQ(resultado, 0);
     }
     EXPECT_TRUE(launcher.requests().empty());
+    EXPECT_EQ(
+        vb::ReadAllText(appFolder.file(QStringLiteral("TVERR.LOG"))).count(QStringLiteral("- MenuExes")), 4);
 }
 
 TEST_F(MenuExesTest, EdgeCommands) {
