@@ -1,0 +1,7 @@
+#include "ModUtilTvBar.h"
+
+#include <gtest/gtest.h>
+
+TEST(ModUtilTvBar, Smoke) {
+    EXPECT_EQ(MapearEstilo(0), 1);
+}
