@@ -89,7 +89,8 @@ QString RutaIni(const QString& archivo) {
     return AgregarBarraFinal(vb::App().Path) + nombre;
 }
 
-QString LeerIniBar(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto) {
+QString LeerIniBar(const QString& archivo, const QString& seccion, const QString& clave,
+                   const QString& defecto) {
     const QString ruta = RutaIni(archivo);
     if (ruta.isEmpty()) return defecto;
     const QString valor = vb::GetPrivateProfileString(seccion, clave, defecto, 1024, ruta);
@@ -157,12 +158,15 @@ int EstiloBarDesdeIni(const QString& usuario, const QString& base) {
     if (v.isEmpty()) {
         intentar([&] {
             const QString seccion = vb::UCase(mSistema->UsuarioWindows()) + QStringLiteral("Styles");
-            v = lectorBiblioteca ? lectorBiblioteca(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"))
-                                 : mIni->LeerIni(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"));
+            v = lectorBiblioteca
+                    ? lectorBiblioteca(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"))
+                    : mIni->LeerIni(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"));
         });
     }
     if (v.isEmpty())
-        intentar([&] { v = vb::Trim(LeerIniBar(kIni, QStringLiteral("UtilTvBar_") + d, QStringLiteral("Estilo"), {})); });
+        intentar([&] {
+            v = vb::Trim(LeerIniBar(kIni, QStringLiteral("UtilTvBar_") + d, QStringLiteral("Estilo"), {}));
+        });
     if (v.isEmpty()) v = QStringLiteral("4");
     int codigo = 0;
     intentar([&] { codigo = EnteroDe(v); });
@@ -171,15 +175,15 @@ int EstiloBarDesdeIni(const QString& usuario, const QString& base) {
 
 int MapearEstilo(int codigo) {
     switch (codigo) {
-    case 0:
-        return 1;
-    case 2:
-        return 3;
-    case 3:
-        return 4;
-    case 4:
-        return 5;
-    default:
-        return 2;
+        case 0:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 4;
+        case 4:
+            return 5;
+        default:
+            return 2;
     }
 }

@@ -19,7 +19,8 @@ QString ValorLineaComando(const QString& clave);
 // A bare file name is taken from the application folder.
 QString RutaIni(const QString& archivo);
 // One key; the default when the file or key is missing or the value is empty.
-QString LeerIniBar(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto);
+QString LeerIniBar(const QString& archivo, const QString& seccion, const QString& clave,
+                   const QString& defecto);
 // The section's "Styles" code when it is 0..99, else -1. A code too large for an Integer raises
 // error 6.
 int LeerValorStyles(const QString& archivo, const QString& seccion);

@@ -35,9 +35,9 @@ UtilTv::UtilTv(QWidget* parent) : QWidget(parent) {
     vb::SetGeometryTwips(pic, 0, 0, kAnchoTileDiseno, kAltoTileDiseno);
     lblText_[0]->setFont(vb::MakeFont(QStringLiteral("Segoe UI"), 9));
     lblBadge_[0]->setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-    for (QWidget* w : {static_cast<QWidget*>(pic), static_cast<QWidget*>(lblBar_[0]),
-                       static_cast<QWidget*>(lblText_[0]), static_cast<QWidget*>(lblBadge_[0]),
-                       static_cast<QWidget*>(imgIcon_[0])}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(pic), static_cast<QWidget*>(lblBar_[0]), static_cast<QWidget*>(lblText_[0]),
+          static_cast<QWidget*>(lblBadge_[0]), static_cast<QWidget*>(imgIcon_[0])}) {
         w->hide();
     }
     // Instances 1..18 of PicItem exist at design time too (one per built-in icon).
@@ -137,25 +137,26 @@ bool UtilTv::eventFilter(QObject* watched, QEvent* event) {
     if (index < 0) return QWidget::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
-    case QEvent::MouseMove:
-        // A disabled part passes the mouse to the bar, as over its free area.
-        if (w && !w->isEnabled())
-            SetHoverItem(-1);
-        else if (index < itemCount_ && items_[size_t(index)].Visible && items_[size_t(index)].Enabled)
-            SetHoverItem(index);
-        else
-            SetHoverItem(-1);
-        return true;
-    case QEvent::MouseButtonPress:
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (w && w->isEnabled() && me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint()))
-            ClickItem(index);
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
+        case QEvent::MouseMove:
+            // A disabled part passes the mouse to the bar, as over its free area.
+            if (w && !w->isEnabled())
+                SetHoverItem(-1);
+            else if (index < itemCount_ && items_[size_t(index)].Visible && items_[size_t(index)].Enabled)
+                SetHoverItem(index);
+            else
+                SetHoverItem(-1);
+            return true;
+        case QEvent::MouseButtonPress:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (w && w->isEnabled() && me->button() == Qt::LeftButton &&
+                w->rect().contains(me->position().toPoint()))
+                ClickItem(index);
+            return true;
+        }
+        default:
+            return QWidget::eventFilter(watched, event);
     }
 }
 
@@ -178,7 +179,8 @@ void UtilTv::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), vb::ColorFromVb(backColor_));
     if (!outerArea_.isEmpty()) {
         const float t = vb::TwipsPerPixel();
-        const QRectF px(outerArea_.left() / t, outerArea_.top() / t, outerArea_.width() / t, outerArea_.height() / t);
+        const QRectF px(outerArea_.left() / t, outerArea_.top() / t, outerArea_.width() / t,
+                        outerArea_.height() / t);
         painter.fillRect(px, vb::ColorFromVb(outerColor_));
     }
 }
@@ -211,29 +213,29 @@ void UtilTv::SetHoverItem(int slot) {
 void UtilTv::KeyAnalisis(short& KeyCode) {
     QString key;
     switch (KeyCode) {
-    case 27:
-        key = QStringLiteral("CANCELAR");
-        break;
-    case 113:
-        key = QStringLiteral("GRABAR");
-        break;
-    case 114:
-        key = QStringLiteral("NUEVO");
-        break;
-    case 115:
-        key = QStringLiteral("REPORTE");
-        break;
-    case 116:
-        key = QStringLiteral("CONSULTAR");
-        break;
-    case 117:
-        key = QStringLiteral("PLANILLA");
-        break;
-    case 121:
-        key = QStringLiteral("BORRAR");
-        break;
-    default:
-        return;
+        case 27:
+            key = QStringLiteral("CANCELAR");
+            break;
+        case 113:
+            key = QStringLiteral("GRABAR");
+            break;
+        case 114:
+            key = QStringLiteral("NUEVO");
+            break;
+        case 115:
+            key = QStringLiteral("REPORTE");
+            break;
+        case 116:
+            key = QStringLiteral("CONSULTAR");
+            break;
+        case 117:
+            key = QStringLiteral("PLANILLA");
+            break;
+        case 121:
+            key = QStringLiteral("BORRAR");
+            break;
+        default:
+            return;
     }
     if (key == QLatin1String("CANCELAR")) {
         if (!IsItemAvailable(key))

@@ -101,11 +101,19 @@ public:
     vb::Variant ItemPropertyVisible(const QString& name);
     void SetItemPropertyVisible(const QString& name, const vb::Variant& value);
 
-#define UTILTV_ITEM_PROPERTY(Name)                                                                     \
-    vb::Variant Name##Enabled() { return ItemPropertyEnabled(QStringLiteral(#Name)); }                 \
-    void Set##Name##Enabled(const vb::Variant& v) { SetItemPropertyEnabled(QStringLiteral(#Name), v); } \
-    vb::Variant Name##Visible() { return ItemPropertyVisible(QStringLiteral(#Name)); }                 \
-    void Set##Name##Visible(const vb::Variant& v) { SetItemPropertyVisible(QStringLiteral(#Name), v); }
+#define UTILTV_ITEM_PROPERTY(Name)                         \
+    vb::Variant Name##Enabled() {                          \
+        return ItemPropertyEnabled(QStringLiteral(#Name)); \
+    }                                                      \
+    void Set##Name##Enabled(const vb::Variant& v) {        \
+        SetItemPropertyEnabled(QStringLiteral(#Name), v);  \
+    }                                                      \
+    vb::Variant Name##Visible() {                          \
+        return ItemPropertyVisible(QStringLiteral(#Name)); \
+    }                                                      \
+    void Set##Name##Visible(const vb::Variant& v) {        \
+        SetItemPropertyVisible(QStringLiteral(#Name), v);  \
+    }
     UTILTV_ITEM_PROPERTY(Nuevo)
     UTILTV_ITEM_PROPERTY(Borrar)
     UTILTV_ITEM_PROPERTY(Reporte)
@@ -132,76 +140,144 @@ public:
     UTILTV_ITEM_PROPERTY(Caus)
 #undef UTILTV_ITEM_PROPERTY
 
-    bool ImpresoraCheckable() const { return impresoraCheckable_; }
+    bool ImpresoraCheckable() const {
+        return impresoraCheckable_;
+    }
     void SetImpresoraCheckable(bool value);
-    bool ImpresoraChecked() const { return impresoraChecked_; }
+    bool ImpresoraChecked() const {
+        return impresoraChecked_;
+    }
     void SetImpresoraChecked(bool value);
-    bool CompartirCheckable() const { return compartirCheckable_; }
+    bool CompartirCheckable() const {
+        return compartirCheckable_;
+    }
     void SetCompartirCheckable(bool value);
-    bool CompartirChecked() const { return compartirChecked_; }
+    bool CompartirChecked() const {
+        return compartirChecked_;
+    }
     void SetCompartirChecked(bool value);
 
     // Appearance.
-    float GroupGap() const { return groupGap_; }
+    float GroupGap() const {
+        return groupGap_;
+    }
     void SetGroupGap(float value);
-    QString GroupBreakAfterTag() const { return groupBreakTag_; }
+    QString GroupBreakAfterTag() const {
+        return groupBreakTag_;
+    }
     void SetGroupBreakAfterTag(const QString& value);
-    QString GroupBreakTag() const { return groupBreakTag_; }
+    QString GroupBreakTag() const {
+        return groupBreakTag_;
+    }
     void SetGroupBreakTag(const QString& value);
-    bool SoloTitulo() const { return soloTitulo_; }
+    bool SoloTitulo() const {
+        return soloTitulo_;
+    }
     void SetSoloTitulo(bool value);
-    bool ShowCaptions() const { return showCaptions_; }
+    bool ShowCaptions() const {
+        return showCaptions_;
+    }
     void SetShowCaptions(bool value);
-    bool MostrarTitulo() const { return showCaptions_; }
+    bool MostrarTitulo() const {
+        return showCaptions_;
+    }
     void SetMostrarTitulo(bool value);
-    vb::Variant ConTitulo() const { return vb::Variant(showCaptions_); }
+    vb::Variant ConTitulo() const {
+        return vb::Variant(showCaptions_);
+    }
     void SetConTitulo(const vb::Variant& value);
-    bool Horizontal() const { return horizontal_; }
+    bool Horizontal() const {
+        return horizontal_;
+    }
     void SetHorizontal(bool value);
-    bool ModoHorizontal() const { return horizontal_; }
+    bool ModoHorizontal() const {
+        return horizontal_;
+    }
     void SetModoHorizontal(bool value);
-    bool AutoOrientacion() const { return autoOrientacion_; }
+    bool AutoOrientacion() const {
+        return autoOrientacion_;
+    }
     void SetAutoOrientacion(bool value);
-    vb::Variant Enabled() const { return vb::Variant(enabled_); }
+    vb::Variant Enabled() const {
+        return vb::Variant(enabled_);
+    }
     void SetEnabled(const vb::Variant& value);
-    float ItemHeight() const { return itemHeight_; }
+    float ItemHeight() const {
+        return itemHeight_;
+    }
     void SetItemHeight(float value);
-    float ItemGap() const { return itemGap_; }
+    float ItemGap() const {
+        return itemGap_;
+    }
     void SetItemGap(float value);
-    float ButtonGap() const { return itemGap_; }
+    float ButtonGap() const {
+        return itemGap_;
+    }
     void SetButtonGap(float value);
-    float SeparacionBotones() const { return itemGap_; }
+    float SeparacionBotones() const {
+        return itemGap_;
+    }
     void SetSeparacionBotones(float value);
-    float TopOffset() const { return topOffset_; }
+    float TopOffset() const {
+        return topOffset_;
+    }
     void SetTopOffset(float value);
-    float TopBotones() const { return topOffset_; }
+    float TopBotones() const {
+        return topOffset_;
+    }
     void SetTopBotones(float value);
-    float IconSize() const { return iconSize_; }
+    float IconSize() const {
+        return iconSize_;
+    }
     void SetIconSize(float value);
-    int IconPx() const { return iconPx_; }
+    int IconPx() const {
+        return iconPx_;
+    }
     void SetIconPx(int value);
-    int TamanoIcono() const { return iconPx_; }
+    int TamanoIcono() const {
+        return iconPx_;
+    }
     void SetTamanoIcono(int value);
-    QString ImageFolder() const { return imageFolder_; }
+    QString ImageFolder() const {
+        return imageFolder_;
+    }
     void SetImageFolder(const QString& value);
-    bool DebugMode() const { return debugMode_; }
+    bool DebugMode() const {
+        return debugMode_;
+    }
     void SetDebugMode(bool value);
-    QString ContextUserName() const { return contextUserName_; }
+    QString ContextUserName() const {
+        return contextUserName_;
+    }
     void SetContextUserName(const QString& value);
-    QString ContextDbName() const { return contextDbName_; }
+    QString ContextDbName() const {
+        return contextDbName_;
+    }
     void SetContextDbName(const QString& value);
-    bool EstiloDuskel() const { return estiloDuskel_; }
+    bool EstiloDuskel() const {
+        return estiloDuskel_;
+    }
     void SetEstiloDuskel(bool value);
-    int Estilo() const { return estilo_; }
+    int Estilo() const {
+        return estilo_;
+    }
     void SetEstilo(int value);
-    int Theme() const { return estilo_; }
+    int Theme() const {
+        return estilo_;
+    }
     // The value given is not used: the style is read again from the settings file.
     void Theme(int nivel) override;
-    qint32 NormalBackColor() const { return normalBackColor_; }
+    qint32 NormalBackColor() const {
+        return normalBackColor_;
+    }
     void SetNormalBackColor(qint32 value);
-    qint32 ActiveBackColor() const { return activeBackColor_; }
+    qint32 ActiveBackColor() const {
+        return activeBackColor_;
+    }
     void SetActiveBackColor(qint32 value);
-    qint32 ActiveBarColor() const { return activeBarColor_; }
+    qint32 ActiveBarColor() const {
+        return activeBarColor_;
+    }
     void SetActiveBarColor(qint32 value);
 
     // The parts of item i's tile (control arrays); null beyond the loaded instances.
@@ -212,16 +288,32 @@ public:
     vb::PictureBox* ImgIcon(int i) const;
 
     // State, for the host and for inspection.
-    int ItemCount() const { return itemCount_; }
-    int Capacity() const { return capacity_; }
-    int LoadedUpper() const { return loadedUpper_; }
-    int ActiveIndex() const { return activeIndex_; }
-    int HoverIndex() const { return hoverIndex_; }
-    const BarItem& Item(int slot) const { return items_.at(size_t(slot)); }
+    int ItemCount() const {
+        return itemCount_;
+    }
+    int Capacity() const {
+        return capacity_;
+    }
+    int LoadedUpper() const {
+        return loadedUpper_;
+    }
+    int ActiveIndex() const {
+        return activeIndex_;
+    }
+    int HoverIndex() const {
+        return hoverIndex_;
+    }
+    const BarItem& Item(int slot) const {
+        return items_.at(size_t(slot));
+    }
     int FindItem(const QString& key) const;
     // The bar's own back colour (the surface).
-    qint32 BackColor() const { return backColor_; }
-    int LayoutCount() const { return layoutCount_; }
+    qint32 BackColor() const {
+        return backColor_;
+    }
+    int LayoutCount() const {
+        return layoutCount_;
+    }
 
     void BeginUpdate();
     void EndUpdate();

@@ -34,7 +34,8 @@ qint32 UtilTv::ShadeColor(qint32 color, int delta) {
 }
 
 bool UtilTv::IsLightColor(qint32 color) {
-    const long lum = (299L * utiltv::rojo(color) + 587L * utiltv::verde(color) + 114L * utiltv::azul(color)) / 1000;
+    const long lum =
+        (299L * utiltv::rojo(color) + 587L * utiltv::verde(color) + 114L * utiltv::azul(color)) / 1000;
     return lum > 204;
 }
 

@@ -141,7 +141,8 @@ void UtilTv::UseBaseIcon(int i) {
     intentar([&] {
         if (ImgIcon(i)) ImgIcon(i)->SetPicture(QImage());
     });
-    if (slot <= 18) intentar([&] {
+    if (slot <= 18)
+        intentar([&] {
             if (PicItem(i)) PicItem(i)->SetPicture(baseIcons_.at(size_t(slot)));
         });
 }

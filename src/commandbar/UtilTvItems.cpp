@@ -46,7 +46,7 @@ struct FilaReporte {
 
 constexpr FilaReporte kReportes[] = {
     {"PANTALLA", "Pantalla", "Enviar a pantalla", 15}, {"IMPRESORA", "Impresora", "Imprimir", 16},
-    {"CONSULTAR", "Consultar", "Consultar", 3},         {"COMPARTIR", "Compartir", "Compartir", 17},
+    {"CONSULTAR", "Consultar", "Consultar", 3},        {"COMPARTIR", "Compartir", "Compartir", 17},
     {"CERRAR", "Cerrar", "Cerrar formulario", 7},
 };
 
@@ -58,19 +58,32 @@ QString U(const char* s) {
 
 int UtilTv::KeySlot(const QString& key) {
     static const std::pair<const char*, int> kSlots[] = {
-        {"NUEVO", 0},          {"BORRAR", 1},
-        {"REPORTE", 2},        {"CONSULTAR", 3},
-        {"PLANILLA", 4},       {"CANCELAR", 5},
-        {"GRABAR", 6},         {"CERRAR", 7},
-        {"CLIENTE", 8},        {"PEDIDO", 9},
-        {"REMITO", 10},        {"CAJERO", 11},
-        {"CAJA", 11},          {"UNIDADNEGOCIO", 12},
-        {"UNIDAD DE NEGOCIO", 12}, {"CAMBIAR", 12},
-        {"CHANGE", 12},        {"IMPORTAR", 13},
-        {"PROCESARIA", 14},    {"PROCESAR IA", 14},
-        {"PROCESAR CON IA", 14}, {"PROCESAR CON I.A.", 14},
-        {"PANTALLA", 15},      {"IMPRESORA", 16},
-        {"COMPARTIR", 17},     {"AJUSTES", 18},
+        {"NUEVO", 0},
+        {"BORRAR", 1},
+        {"REPORTE", 2},
+        {"CONSULTAR", 3},
+        {"PLANILLA", 4},
+        {"CANCELAR", 5},
+        {"GRABAR", 6},
+        {"CERRAR", 7},
+        {"CLIENTE", 8},
+        {"PEDIDO", 9},
+        {"REMITO", 10},
+        {"CAJERO", 11},
+        {"CAJA", 11},
+        {"UNIDADNEGOCIO", 12},
+        {"UNIDAD DE NEGOCIO", 12},
+        {"CAMBIAR", 12},
+        {"CHANGE", 12},
+        {"IMPORTAR", 13},
+        {"PROCESARIA", 14},
+        {"PROCESAR IA", 14},
+        {"PROCESAR CON IA", 14},
+        {"PROCESAR CON I.A.", 14},
+        {"PANTALLA", 15},
+        {"IMPRESORA", 16},
+        {"COMPARTIR", 17},
+        {"AJUSTES", 18},
     };
     const QString k = vb::UCase(vb::Trim(key));
     for (const auto& [nombre, slot] : kSlots)
@@ -157,7 +170,8 @@ void UtilTv::ApplyBaseIcon(int slot, const QString& key) {
     if (slot < 0 || slot > capacity_) return;
     CaptureBaseIcons();
     const int s = KeySlot(key);
-    if (s >= 0) intentar([&] {
+    if (s >= 0)
+        intentar([&] {
             if (PicItem(slot)) PicItem(slot)->SetPicture(baseIcons_[size_t(s)]);
         });
 }
@@ -417,8 +431,8 @@ void UtilTv::SetCompartirChecked(bool value) {
 void UtilTv::ApplyCaptionFont() {
     QString fuente;
     intentar([&] {
-        const QString seccion =
-            vb::UCase(NombreUsuarioBar()) + QLatin1Char('_') + vb::UCase(NombreBaseBar()) + QStringLiteral("Font");
+        const QString seccion = vb::UCase(NombreUsuarioBar()) + QLatin1Char('_') +
+                                vb::UCase(NombreBaseBar()) + QStringLiteral("Font");
         fuente = vb::Trim(LeerIniBar(QStringLiteral("vq451mk.ini"), seccion, QStringLiteral("Font"),
                                      QStringLiteral("Segoe UI")));
     });

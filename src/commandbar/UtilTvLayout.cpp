@@ -90,8 +90,9 @@ void UtilTv::LayoutItems() {
             const int n = CountVisibleItems();
             float spacing = kTopeEspacio;
             if (n > 1) {
-                const float s = (sh - kReservaInferior - (topOffset_ + kDesplazVertical) - n * h - n * kReservaTitulo) /
-                                float(n - 1);
+                const float s =
+                    (sh - kReservaInferior - (topOffset_ + kDesplazVertical) - n * h - n * kReservaTitulo) /
+                    float(n - 1);
                 if (s < kTopeEspacio) spacing = s;
                 if (spacing < 0) spacing = 0;
             }
@@ -221,7 +222,8 @@ void UtilTv::ArrangeItem(int i) {
             mover(text, left, top, width, height);
             text->SetWordWrap(true);
             text->SetAlignment(2);
-            text->SetCaption(sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
+            text->SetCaption(
+                sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
             // The caption covers the tile in the tile's own colour; over a check box or an
             // attention dot it lets the tile show through, so the mark drawn there stays visible.
             if (IsItemCheckable(i) || (it.Attention && it.Badge < 1)) text->SetBackStyle(0);
@@ -229,7 +231,8 @@ void UtilTv::ArrangeItem(int i) {
         } else {
             mover(text, left, top + height + 10, width, capH);
             text->SetWordWrap(false);
-            text->SetCaption(sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
+            text->SetCaption(
+                sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
             text->setVisible(showCaptions_);
         }
     });

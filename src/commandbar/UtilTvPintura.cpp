@@ -63,7 +63,8 @@ void UtilTv::PaintItem(int i) {
         text->SetFontBold(false);
         text->SetFontItalic(false);
     });
-    if (!hasIcon) intentar([&] {
+    if (!hasIcon)
+        intentar([&] {
             text->SetFontSize(captionFontSize_ + 2);
             text->SetAlignment(2);
         });

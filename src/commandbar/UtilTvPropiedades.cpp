@@ -19,23 +19,38 @@ struct Familia {
 };
 
 constexpr Familia kFamilias[] = {
-    {"Nuevo", "NUEVO"},       {"Borrar", "BORRAR"},       {"Reporte", "REPORTE"},
-    {"Consulta", "CONSULTAR"}, {"consultar", "CONSULTAR"}, {"Planilla", "PLANILLA"},
-    {"Cancelar", "CANCELAR"}, {"Grabar", "GRABAR"},       {"Cerrar", "CERRAR"},
-    {"Cliente", "CLIENTE"},   {"Pedido", "PEDIDO"},       {"Remito", "REMITO"},
-    {"Cajero", "CAJERO"},     {"Caja", "CAJA"},           {"UnidadNegocio", "UNIDADNEGOCIO"},
-    {"Importar", "IMPORTAR"}, {"ProcesarIA", "PROCESARIA"}, {"Pantalla", "PANTALLA"},
-    {"Impresora", "IMPRESORA"}, {"Compartir", "COMPARTIR"}, {"Ajustes", "AJUSTES"},
-    {"Cambiar", "CAMBIAR"},   {"Change", "CHANGE"},       {"Caus", "CAUS"},
+    {"Nuevo", "NUEVO"},
+    {"Borrar", "BORRAR"},
+    {"Reporte", "REPORTE"},
+    {"Consulta", "CONSULTAR"},
+    {"consultar", "CONSULTAR"},
+    {"Planilla", "PLANILLA"},
+    {"Cancelar", "CANCELAR"},
+    {"Grabar", "GRABAR"},
+    {"Cerrar", "CERRAR"},
+    {"Cliente", "CLIENTE"},
+    {"Pedido", "PEDIDO"},
+    {"Remito", "REMITO"},
+    {"Cajero", "CAJERO"},
+    {"Caja", "CAJA"},
+    {"UnidadNegocio", "UNIDADNEGOCIO"},
+    {"Importar", "IMPORTAR"},
+    {"ProcesarIA", "PROCESARIA"},
+    {"Pantalla", "PANTALLA"},
+    {"Impresora", "IMPRESORA"},
+    {"Compartir", "COMPARTIR"},
+    {"Ajustes", "AJUSTES"},
+    {"Cambiar", "CAMBIAR"},
+    {"Change", "CHANGE"},
+    {"Caus", "CAUS"},
 };
 
 // The 23 names read from and written to the property bag, in order ("Consultar" on reading,
 // "consultar" on writing: the bag finds either).
-constexpr const char* kNombresBolsa[] = {"Nuevo",    "Borrar",   "Reporte",   "consultar",     "Planilla",
-                                         "Cancelar", "Grabar",   "Cerrar",    "Cliente",       "Pedido",
-                                         "Remito",   "Cajero",   "Caja",      "UnidadNegocio", "Importar",
-                                         "ProcesarIA", "Pantalla", "Impresora", "Compartir",   "Ajustes",
-                                         "Cambiar",  "Change",   "Caus"};
+constexpr const char* kNombresBolsa[] = {
+    "Nuevo",    "Borrar",    "Reporte",   "consultar", "Planilla", "Cancelar",      "Grabar",   "Cerrar",
+    "Cliente",  "Pedido",    "Remito",    "Cajero",    "Caja",     "UnidadNegocio", "Importar", "ProcesarIA",
+    "Pantalla", "Impresora", "Compartir", "Ajustes",   "Cambiar",  "Change",        "Caus"};
 
 QString claveFamilia(const QString& nombre) {
     for (const Familia& f : kFamilias)
@@ -339,7 +354,8 @@ void UtilTv::SetTamanoIcono(int value) {
 
 void UtilTv::SetImageFolder(const QString& value) {
     imageFolder_ = vb::Trim(value);
-    if (!imageFolder_.isEmpty() && !imageFolder_.endsWith(QLatin1Char('\\'))) imageFolder_ += QLatin1Char('\\');
+    if (!imageFolder_.isEmpty() && !imageFolder_.endsWith(QLatin1Char('\\')))
+        imageFolder_ += QLatin1Char('\\');
     RefreshIcons();
     emit PropertyChanged(QStringLiteral("ImageFolder"));
 }

@@ -2,9 +2,9 @@
 #include "TempFolder.h"
 #include "UtilTv.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 TEST(UtilTvRender, VerticalBarWithBadgesAndChecks) {
     vqtest::EnsureApplication();

@@ -17,7 +17,9 @@ void Label::SetCaption(const QString& caption) {
 
 void Label::SetAlignment(int alignment) {
     alignment_ = alignment;
-    const Qt::Alignment horizontal = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment horizontal = alignment == 1   ? Qt::AlignRight
+                                     : alignment == 2 ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
     setAlignment(horizontal | Qt::AlignTop);
 }
 

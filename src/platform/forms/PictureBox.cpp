@@ -158,7 +158,8 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, double 
     ensureImage();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF(toPixelX(x), toPixelY(y)), QPointF(toPixelX(x + width), toPixelY(y + height)));
+    const QRectF target(QPointF(toPixelX(x), toPixelY(y)),
+                        QPointF(toPixelX(x + width), toPixelY(y + height)));
     painter.drawImage(target, picture);
     if (!autoRedraw_) update();
 }
