@@ -68,11 +68,13 @@ TEST_F(Eventos, CheckableItemsToggleBeforeClick) {
 }
 
 TEST_F(Eventos, ClicksThatDoNothing) {
+    bar->LoadDefaultItemsReportes();
+    Clic(bar->PicItem(10));  // beyond the items
+    bar->LoadDefaultItems();
     Clic(bar->PicItem(8));  // CLIENTE is hidden
     bar->SetItemEnabled(QStringLiteral("NUEVO"), false);
     Clic(bar->PicItem(0));
     Clic(bar->LblText(0));
-    Clic(bar->PicItem(19));  // beyond the items
     bar->SetEnabled(false);
     Clic(bar->PicItem(1));
     EXPECT_TRUE(registro.isEmpty());
