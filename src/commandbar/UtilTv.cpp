@@ -9,6 +9,7 @@
 #include "VbFont.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -151,8 +152,14 @@ bool UtilTv::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (w && w->isEnabled() && me->button() == Qt::LeftButton &&
-                w->rect().contains(me->position().toPoint()))
-                ClickItem(index);
+                w->rect().contains(me->position().toPoint())) {
+                // A host's CheckClick handler may fail; the error must not unwind through the
+                // event loop, which would end the program. The click is abandoned where it failed.
+                try {
+                    ClickItem(index);
+                } catch (const std::exception&) {
+                }
+            }
             return true;
         }
         default:
@@ -168,7 +175,9 @@ void UtilTv::resizeEvent(QResizeEvent*) {
     LayoutItems();
 }
 
-void UtilTv::focusOutEvent(QFocusEvent*) {
+void UtilTv::focusOutEvent(QFocusEvent* event) {
+    // Another window taking over (a dialog the host opens from a click) is not leaving the control.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     hoverIndex_ = -1;
     activeIndex_ = -1;
     LayoutItems();

@@ -2,6 +2,7 @@
 #include "UtilTv.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 using namespace bartest;
@@ -87,6 +88,27 @@ TEST_F(Eventos, ErrorsOfTheHostAreSwallowedOnlyForMouseClicks) {
     EXPECT_EQ(registro, QStringList({"click GRABAR"}));
     short f2 = 113;
     EXPECT_THROW(bar->KeyAnalisis(f2), vb::VbError);
+}
+
+TEST_F(Eventos, AFailingCheckClickHandlerAbandonsTheClickWithoutEndingTheProgram) {
+    bar->CheckClick.Conectar([](const QString&, bool) { throw vb::VbError(5); });
+    bar->SetItemVisible(QStringLiteral("IMPRESORA"), true);
+    Clic(bar->PicItem(16));
+    EXPECT_TRUE(bar->ImpresoraChecked());
+    EXPECT_EQ(registro, QStringList({"CheckClick Impresora True"}));
+    EXPECT_EQ(bar->ActiveIndex(), -1);
+    Clic(bar->PicItem(0));  // the bar still works
+    EXPECT_EQ(registro.last(), QStringLiteral("click NUEVO"));
+}
+
+TEST_F(Eventos, LeavingTheControlClearsTheActiveItem) {
+    bar->SetActive(QStringLiteral("GRABAR"));
+    QFocusEvent otraVentana(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&*bar, &otraVentana);
+    EXPECT_EQ(bar->ActiveIndex(), 6);
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&*bar, &tab);
+    EXPECT_EQ(bar->ActiveIndex(), -1);
 }
 
 TEST_F(Eventos, FunctionKeys) {
