@@ -22,6 +22,13 @@
 #include <QStringList>
 #include <memory>
 
+#include <ostream>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace sesiontest {
 
 inline std::string S(const QString& t) {
