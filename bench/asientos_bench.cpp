@@ -82,16 +82,36 @@ QString SentenciaPagina(int pagina) {
            QLatin1Char(' ');
 }
 
-// The same rows written by hand for SQLite.
-QByteArray SentenciaPaginaRaw(int pagina) {
+// The same page statement written by hand for SQLite: the same key exclusion, derived table and
+// outer condition, with SQLite's own date text and rounding in place of CONVERT. This is what the
+// ADO road is measured against: the difference is the cost of the layer and the translation.
+const char* const kCamposRaw =
+    "Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, CASE WHEN [DEBE-HABER] = 'D' "
+    "THEN IMPORTE ELSE 0 END, CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END, [DEBE-HABER], "
+    "round(IMPORTE, 2), Detalle, strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario, ID";
+
+QString CondicionRaw() {
     return QStringLiteral(
-               "SELECT Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, CASE WHEN "
-               "[DEBE-HABER] = 'D' "
-               "THEN IMPORTE ELSE 0 END, CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END, [DEBE-HABER], "
-               "round(IMPORTE, 2), Detalle, strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario, ID "
-               "FROM MV_ASIENTOS WHERE Cuenta = '%1' AND Fecha >= '2021-01-01 00:00:00' AND Fecha <= "
-               "'2026-12-31 00:00:00' LIMIT %2 OFFSET %3")
-        .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida))
+               "Cuenta = '%1' AND Fecha >= '2021-01-01 00:00:00' AND Fecha <= '2026-12-31 00:00:00'")
+        .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida));
+}
+
+QByteArray SentenciaPaginaRaw(int pagina) {
+    const QString c = CondicionRaw();
+    return QStringLiteral(
+               "SELECT %1 FROM (SELECT * FROM MV_ASIENTOS WHERE ID NOT IN (SELECT ID FROM MV_ASIENTOS "
+               "WHERE %2 LIMIT %3) AND %2 LIMIT %4) AS Paginacion WHERE %2")
+        .arg(QString::fromLatin1(kCamposRaw), c)
+        .arg(kPageSize * (pagina - 1))
+        .arg(kPageSize)
+        .toUtf8();
+}
+
+// The page as SQLite would be paged by hand with OFFSET: a different method from the program's
+// key exclusion, shown for reference (the exclusion list grows with the page number).
+QByteArray SentenciaPaginaOffset(int pagina) {
+    return QStringLiteral("SELECT %1 FROM MV_ASIENTOS WHERE %2 LIMIT %3 OFFSET %4")
+        .arg(QString::fromLatin1(kCamposRaw), CondicionRaw())
         .arg(kPageSize)
         .arg(kPageSize * (pagina - 1))
         .toUtf8();
@@ -192,10 +212,16 @@ void Pagina_Raw(benchmark::State& state) {
     for (auto _ : state) state.counters["filas"] = static_cast<double>(LeerRaw(sql));
 }
 
+void Pagina_RawOffset(benchmark::State& state) {
+    const QByteArray sql = SentenciaPaginaOffset(static_cast<int>(state.range(0)));
+    for (auto _ : state) state.counters["filas"] = static_cast<double>(LeerRaw(sql));
+}
+
 BENCHMARK(Conteo_Ado)->Unit(benchmark::kMillisecond);
 BENCHMARK(Conteo_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pagina_Ado)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pagina_Raw)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pagina_RawOffset)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time so the ratios can be printed after the table.
 class Reporter : public benchmark::ConsoleReporter {
@@ -215,13 +241,18 @@ int main(int argc, char** argv) {
     PrepararBase();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pares[] = {
-        {"Conteo_Ado", "Conteo_Raw"}, {"Pagina_Ado/1", "Pagina_Raw/1"}, {"Pagina_Ado/20", "Pagina_Raw/20"}};
-    std::printf("\n%-16s %12s %12s %8s\n", "consulta", "ADO (ms)", "SQLite (ms)", "ADO/SQLite");
+    const std::pair<const char*, const char*> pares[] = {{"Conteo_Ado", "Conteo_Raw"},
+                                                         {"Pagina_Ado/1", "Pagina_Raw/1"},
+                                                         {"Pagina_Ado/20", "Pagina_Raw/20"},
+                                                         {"Pagina_Ado/1", "Pagina_RawOffset/1"},
+                                                         {"Pagina_Ado/20", "Pagina_RawOffset/20"}};
+    std::printf("\n%-16s %-20s %10s %12s %10s\n", "consulta", "SQLite", "ADO (ms)", "SQLite (ms)",
+                "ADO/SQLite");
     for (const auto& [ado, raw] : pares) {
         const auto a = reporter.tiempos.find(ado), r = reporter.tiempos.find(raw);
         if (a == reporter.tiempos.end() || r == reporter.tiempos.end()) continue;
-        std::printf("%-16s %12.2f %12.2f %8.2f\n", ado, a->second, r->second, a->second / r->second);
+        std::printf("%-16s %-20s %10.2f %12.2f %10.2f\n", ado, raw, a->second, r->second,
+                    a->second / r->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -4,9 +4,8 @@
 
 namespace vq::demo {
 
-// The reversible encoding the suite stores passwords in (TA_USUARIOS.Password, the INI's
-// encoded keys, BASES.TXT): the utility library's Encriptar, so the program reads the demo's
-// users as it reads the suite's.
+// Passwords are stored as the program reads them back (TA_USUARIOS.Password): with the utility
+// library's encoding, so the demo users log in through the program's own road.
 QString Encriptar(const QString& text);
 
 // Inverse of Encriptar. A text that is not a valid encoding comes back unchanged.

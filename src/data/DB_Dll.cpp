@@ -180,8 +180,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         }
         if (cerrarYRepetir(e)) return vb::kAnswerRetry;
         vb::Dialogs().MsgBox(e.Description, vb::vbOKOnly);
-        // Nothing was opened: the flag must not claim otherwise.
-        gOpenFlag = false;
+        // The flag must not claim a connection that did not open.
+        gOpenFlag = gCnn && gCnn->State() == vb::ado::adStateOpen;
         return 0;
     };
 

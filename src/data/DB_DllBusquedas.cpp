@@ -1,5 +1,5 @@
 #include "DB_Dll.h"
-#include "SentenciasBusqueda.h"
+#include "SentenciasDB.h"
 
 #include "ClsFunciones.h"
 #include "Conversions.h"
@@ -10,7 +10,7 @@
 
 #include <QRegularExpression>
 
-namespace busquedas {
+namespace sentencias {
 
 namespace {
 
@@ -49,6 +49,24 @@ QString condicionWhere(const std::optional<QString>& condicion) {
 }
 
 }  // namespace
+
+QString SentenciaAgregarCampo(const QString& Tabla, const QString& Campo, const QString& Tipo,
+                              bool PermiteNulos, const std::optional<vb::Variant>& ValorDefault) {
+    QString sentencia = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo +
+                        QStringLiteral(" ") + Tipo +
+                        (PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null "));
+    if (!ValorDefault) return sentencia;
+    QString valor;
+    if (ValorDefault->isNull()) {
+        valor = QStringLiteral("NULL");
+    } else {
+        valor = ValorDefault->toString();
+        if (ValorDefault->isNumeric() && ValorDefault->type() != vb::Variant::Type::Boolean)
+            valor.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return sentencia + QStringLiteral(" CONSTRAINT DF_") + vb::Trim(Tabla) + QStringLiteral("_") +
+           vb::Trim(Campo) + QStringLiteral(" DEFAULT (") + valor + QStringLiteral(")");
+}
 
 QString Entrecomillar(const QString& texto) {
     QString t = texto;
@@ -124,7 +142,7 @@ QString SentenciaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, 
     return QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla + k;
 }
 
-}  // namespace busquedas
+}  // namespace sentencias
 
 namespace {
 
@@ -204,7 +222,8 @@ bool existe(DB_Dll& db, bool sinTop, const QString& Tabla, const QString& ValorB
     vb::Steps paso(std::ref(politica));
 
     paso([&] {
-        sentencia = busquedas::SentenciaExiste(!sinTop, Tabla, ValorBuscado, Campo, Tipodato, Condicion, jet);
+        sentencia =
+            sentencias::SentenciaExiste(!sinTop, Tabla, ValorBuscado, Campo, Tipodato, Condicion, jet);
     });
     if (!sinTop) paso([&] { sentencia = db.SS_TSinonimos(sentencia); });
     if (!LRCS) {
@@ -294,8 +313,8 @@ vb::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
         if (ClsFunciones().ValorATexto(Tipodato) == QLatin1String("'")) Tipodato = 8;
     });
     paso([&] {
-        sentencia = busquedas::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim,
-                                                   conexionJet(*this));
+        sentencia = sentencias::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim,
+                                                    conexionJet(*this));
     });
     paso([&] {
         AbrirRecordset(sentencia, rs, nullptr, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
@@ -316,7 +335,7 @@ vb::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo
     bool extendida = false;
     for (;;) {
         const vb::Variant valor = primerValor(
-            Cnn(), busquedas::SentenciaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
+            Cnn(), sentencias::SentenciaMaximo(QueTabla, QueCampo, condicion), QStringLiteral("MAYOR"));
         if (valor.isEmpty()) return {};
         const QString texto = Funciones().ValorATexto(valor);
         // Article codes padded with "0" sort above the real ones: look again without them, once.
@@ -338,7 +357,7 @@ vb::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo
 
 vb::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const vb::Variant&,
                                 const std::optional<QString>& Condicion) {
-    const vb::Variant valor = primerValor(Cnn(), busquedas::SentenciaMinimo(QueTabla, QueCampo, Condicion),
+    const vb::Variant valor = primerValor(Cnn(), sentencias::SentenciaMinimo(QueTabla, QueCampo, Condicion),
                                           QStringLiteral("MENOR"));
     if (valor.isEmpty()) return {};
     return comoNumero(valor);
@@ -347,7 +366,7 @@ vb::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo
 vb::Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const vb::Variant&,
                                       const QString& Condicion) {
     const vb::Variant valor = primerValor(
-        Cnn(), busquedas::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), QStringLiteral("MAYOR"));
+        Cnn(), sentencias::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), QStringLiteral("MAYOR"));
     if (valor.isEmpty()) return {};
     return comoNumero(valor);
 }

@@ -19,7 +19,8 @@ namespace {
 // Silent reconnects that are each followed by the same failure: after these the failure is shown
 // as an ordinary error instead of running the step again.
 constexpr int kMaxReejecuciones = 3;
-// Cycles of attempts of the reconnect dialog before it gives up as "Cerrar Sistema" would.
+// Cycles of attempts nobody asked for before the reconnect dialog gives up as "Cerrar Sistema"
+// would (about half an hour with a server that does not answer).
 constexpr int kMaxCiclosReconexion = 30;
 
 bool errorDeConexion(long numero) {
@@ -67,8 +68,14 @@ bool DB_Dll::AsegurarConexion() {
 bool DB_Dll::ReintentaConectar() {
     gOpenFlag = false;
     bool resultado = false;
+    vb::ado::Connection& conexion = Cnn();
+    // Queries go back to the session's time-out once the link is back (the main connection's is
+    // TimeOutConsultas); the short one only guards the reopening and never outlives it, also when
+    // the attempt fails.
+    const long tiempoComandos = (DbPrincipal.Exists() && &*DbPrincipal == this && TimeOutConsultas > 0)
+                                    ? long(TimeOutConsultas)
+                                    : conexion.CommandTimeout();
     vb::RunSteps({[&]() -> vb::Flow {
-                     vb::ado::Connection& conexion = Cnn();
                      QString texto = gConnString;
                      try {
                          if (conexion.State() != vb::ado::adStateClosed) conexion.Close();
@@ -78,12 +85,9 @@ bool DB_Dll::ReintentaConectar() {
                      if (texto.isEmpty()) return vb::Flow::Exit;
                      if (vb::InStr(texto, QStringLiteral("Connect Timeout="), vb::vbTextCompare) == 0)
                          texto += QStringLiteral(";Connect Timeout=5");
-                     const long tiempoComandos = conexion.CommandTimeout();
                      conexion.SetConnectionTimeout(5);
                      conexion.SetCommandTimeout(10);
                      conexion.Open(texto, QString(), QString(), -1);
-                     // Queries keep the session's time-out; the short one only guards the reopening.
-                     conexion.SetCommandTimeout(TimeOutConsultas > 0 ? TimeOutConsultas : tiempoComandos);
                      gOpenFlag = conexion.State() == vb::ado::adStateOpen;
                      // What went wrong on the lost link says nothing about the new one.
                      if (gOpenFlag) conexion.Errors().Clear();
@@ -95,6 +99,10 @@ bool DB_Dll::ReintentaConectar() {
                      resultado = false;
                      return 0;
                  });
+    try {
+        conexion.SetCommandTimeout(tiempoComandos);
+    } catch (const vb::VbError&) {
+    }
     return resultado;
 }
 
@@ -134,7 +142,11 @@ long DB_Dll::EvaluarErrorConexion(long numero, int& contador, const QString& rut
 
 void DB_Dll::CicloReconexion(int intentos, const QString& mensaje, bool& conectado) {
     vb::Steps paso(vb::ResumeNext);
-    for (int ciclo = 1;; ++ciclo) {
+    // Cycles run without anyone asking for them; pressing "Reintentar" starts the count again,
+    // so only an unattended loop gives up.
+    int ciclosSinPedir = 0;
+    for (;;) {
+        ++ciclosSinPedir;
         paso([&] {
             frmReconectar& form = FormReconectar();
             form.Cancelar = false;
@@ -167,7 +179,8 @@ void DB_Dll::CicloReconexion(int intentos, const QString& mensaje, bool& conecta
                 vb::DoEvents();
             });
         }
-        if (FormReconectar().Cancelar || gOpenFlag || ciclo >= kMaxCiclosReconexion) {
+        if (FormReconectar().Reintentar) ciclosSinPedir = 0;
+        if (FormReconectar().Cancelar || gOpenFlag || ciclosSinPedir >= kMaxCiclosReconexion) {
             paso([&] { DescargarReconectar(); });
             return;
         }

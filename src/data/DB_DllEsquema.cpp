@@ -1,4 +1,5 @@
 #include "DB_Dll.h"
+#include "SentenciasDB.h"
 
 #include "StepRunner.h"
 #include "Strings.h"
@@ -8,15 +9,6 @@ namespace {
 bool mismoNombre(const vb::Variant& valor, const QString& nombre) {
     if (valor.isNull() || valor.isEmpty()) return false;
     return vb::StrComp(vb::Trim(valor.toString()), vb::Trim(nombre), vb::vbTextCompare) == 0;
-}
-
-// The default as the caller wrote it; a number keeps "." whatever the regional settings.
-QString textoDefault(const vb::Variant& valor) {
-    if (valor.isNull()) return QStringLiteral("NULL");
-    QString texto = valor.toString();
-    if (valor.isNumeric() && valor.type() != vb::Variant::Type::Boolean)
-        texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    return texto;
 }
 
 vb::ErrorHandler manejador(const QString& rutina) {
@@ -71,13 +63,8 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
     QString sentencia;
     long afectados = 0;
     vb::RunSteps({[&] {
-                      sentencia = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") +
-                                  Campo + QStringLiteral(" ") + Tipo +
-                                  (PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null "));
-                      if (ValorDefault)
-                          sentencia += QStringLiteral(" CONSTRAINT DF_") + vb::Trim(Tabla) +
-                                       QStringLiteral("_") + vb::Trim(Campo) + QStringLiteral(" DEFAULT (") +
-                                       textoDefault(*ValorDefault) + QStringLiteral(")");
+                      sentencia =
+                          sentencias::SentenciaAgregarCampo(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
                   },
                   [&] { EjecutaConsultaSQL(sentencia, afectados); }},
                  manejador(QStringLiteral("errAddField")));

@@ -53,15 +53,16 @@ long primeraPalabra(const QString& texto, long desde) {
 }
 
 // The script's statements, each from one keyword to the next; text before the first keyword and a
-// script without keywords give nothing.
+// script without keywords give nothing. Only carriage returns became blanks, so line feeds are
+// trimmed too: "BEGIN TRANSACTION" on a line of its own is still the transaction command.
 QStringList dividirScript(QString texto) {
     QStringList sentencias;
     long inicio = primeraPalabra(texto, 1);
     while (inicio != kNoEncontrado) {
         const long siguiente = primeraPalabra(texto, inicio + 1);
         const long fin = siguiente == kNoEncontrado ? long(texto.size()) : siguiente - 1;
-        sentencias << vb::Trim(vb::Mid(texto, inicio, fin - inicio + 1));
-        texto = vb::Trim(vb::Mid(texto, fin + 1));
+        sentencias << vb::Mid(texto, inicio, fin - inicio + 1).trimmed();
+        texto = vb::Mid(texto, fin + 1).trimmed();
         inicio = primeraPalabra(texto, 1);
     }
     return sentencias;
@@ -192,8 +193,10 @@ bool DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, Re
         }
     };
 
+    // The statement ran on this object's connection, so its errors are there (another object's
+    // collection would be misread, or cleared).
     auto handler = [&](const vb::VbError& e) -> int {
-        vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
+        vb::ado::Errors& errores = Cnn().Errors();
         if (errores.Count() > 0 && !contiene(SentenciaSQL, "TRANS")) {
             const long nativo = errores.Item(0).NativeError;
             if (nativo == 11) {
@@ -219,7 +222,7 @@ bool DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, Re
                              RecordsetRef resultado = Cnn().Execute(SentenciaSQL, &RecordsAffected, -1);
                              if (LRCS && *LRCS) *LRCS = resultado;
                          },
-                         [&] { limpiarAvisoTruncado(DbPrincipal->Cnn().Errors(), SentenciaSQL); }},
+                         [&] { limpiarAvisoTruncado(Cnn().Errors(), SentenciaSQL); }},
                         handler);
 }
 
@@ -227,7 +230,7 @@ bool DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, R
     static const long kSinAviso[] = {-2147467259, -2147217873, -2147217865, -2147217900};
     auto handler = [&](const vb::VbError& e) -> int {
         RegistrarErrorLog(e, QStringLiteral("EjecutaConsultaRSQL"));
-        vb::ado::Errors& errores = DbRSQL->Cnn().Errors();
+        vb::ado::Errors& errores = Cnn().Errors();
         const bool trans = contiene(SentenciaSQL, "TRANS");
         if (errores.Count() > 0 && !trans && errores.Item(0).NativeError == 8152) {
             errores.Clear();
@@ -262,7 +265,7 @@ bool DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, R
              if (LRCS && *LRCS) *LRCS = resultado;
              return vb::Flow::Next;
          },
-         [&] { limpiarAvisoTruncado(DbRSQL->Cnn().Errors(), SentenciaSQL); }},
+         [&] { limpiarAvisoTruncado(Cnn().Errors(), SentenciaSQL); }},
         handler);
     return sinFallas && ejecutada;
 }

@@ -2,7 +2,7 @@
 
 #include "ClsFunciones.h"
 #include "Conversions.h"
-#include "SentenciasBusqueda.h"
+#include "SentenciasDB.h"
 #include "Strings.h"
 
 #include <initializer_list>
@@ -62,15 +62,15 @@ QString DB_Dll::ADOComilla(const vb::Variant& Tipo) const {
 
 vb::Variant DB_Dll::SQLValue(const vb::Variant& valor, const QString& tipo) const {
     // A date is always quoted: bare, 01/03/2024 would be a division.
-    if (valor.isDate()) return busquedas::Entrecomillar(valor.toString());
+    if (valor.isDate()) return sentencias::Entrecomillar(valor.toString());
     if (tipo == QLatin1String("@")) return numeroSQL(valor.isNull() ? vb::Variant(0) : valor);
     if (valor.isNull()) return QStringLiteral("NULL");
-    if (tipo == QLatin1String("'")) return busquedas::Entrecomillar(valor.toString());
+    if (tipo == QLatin1String("'")) return sentencias::Entrecomillar(valor.toString());
     // Without delimiters: numbers with "."; a text that is not a number is quoted rather than
     // written into the statement as SQL words.
     switch (valor.type()) {
         case vb::Variant::Type::String:
-            return vb::IsNumeric(valor) ? numeroSQL(valor) : busquedas::Entrecomillar(valor.toString());
+            return vb::IsNumeric(valor) ? numeroSQL(valor) : sentencias::Entrecomillar(valor.toString());
         case vb::Variant::Type::Boolean:
         case vb::Variant::Type::Empty:
             return valor.toString();

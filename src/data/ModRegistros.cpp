@@ -167,14 +167,13 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& err
     if (paso.left()) return;
 
     // Errors of earlier statements are not this batch's: only what the batch reports counts.
-    bool ejecutado = false;
     try {
         script = lote;
         DbPrincipal->Cnn().Errors().Clear();
         DbPrincipal->UltimoErrorRegistrado.reset();
     } catch (const std::exception&) {
     }
-    ejecutado = ejecutarSinErrores(lote);
+    const bool ejecutado = ejecutarSinErrores(lote);
 
     long primerNativo = 0;
     long numeroAux = 0;

@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "Globales.h"
 #include "Strings.h"
+#include "VbError.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ void GrabarLineaBases(const QString& nombre, const QString& baseDatos, const QSt
     const QString ultima = piezas.isEmpty() ? QString() : piezas.last();
     const QString codificada = gFunciones->Encriptar(clave);
     const QString srv = oracle ? QStringLiteral("#") + servidor : servidor;
+    // The readers split fields at every comma and read a double quote as the start of a quoted
+    // field: such a character would shift this entry's fields and those of every later one.
+    for (const QString& campo : {nombre, baseDatos, usuario, codificada, srv})
+        if (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('"')))
+            vb::Raise(vb::err::InvalidCall, QStringLiteral("GrabarLineaBases"),
+                      QStringLiteral("Los datos de la conexion no pueden contener comas ni comillas"));
     const QString linea = vb::Trim(nombre) + QStringLiteral(",") + vb::Trim(baseDatos) + QStringLiteral(",") +
                           vb::Trim(usuario) + QStringLiteral(",") + vb::Trim(codificada) +
                           QStringLiteral(",") + vb::Trim(srv);

@@ -1,4 +1,5 @@
 #include "ChartOfAccounts.h"
+#include "ClsFunciones.h"
 #include "Connection.h"
 #include "Cuit.h"
 #include "DemoFixture.h"
@@ -301,6 +302,8 @@ TEST_F(DemoDatabaseContentTest, UsersHaveEncodedPasswordsAndTheirAdministratorFl
         const QString guardada = rs->Fields(QStringLiteral("Password")).Value().toString();
         EXPECT_NE(guardada, QString::fromUtf8(u.clave));
         EXPECT_EQ(Desencriptar(guardada), QString::fromUtf8(u.clave));
+        // The program checks the password with the library's decoding.
+        EXPECT_EQ(ClsFunciones().Desencriptar(guardada), QString::fromUtf8(u.clave));
         EXPECT_EQ(rs->Fields(QStringLiteral("Administrador")).Value().toString(),
                   u.administrador ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(rs->Fields(QStringLiteral("UNegocio")).Value().toString(), QStringLiteral("   1"));

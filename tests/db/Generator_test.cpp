@@ -77,17 +77,17 @@ TEST(JournalGeneratorTest, VatBookLinesAddUpToTheirAmountAndPostOnlyToDetailAcco
     EXPECT_GT(lineasIva, 500);
 }
 
-TEST(PasswordTest, EncodingRoundTripsAndHidesTheText) {
+TEST(PasswordTest, EncodingIsTheOneTheProgramDecodes) {
+    const ClsFunciones biblioteca;
     for (const QString& clave : {QString(), QStringLiteral("admin"), QStringLiteral("Contraseña ñandú 2026"),
                                  QStringLiteral("a,b;c'd\"e")}) {
         const QString codificada = Encriptar(clave);
         EXPECT_EQ(Desencriptar(codificada), clave);
-        // The library's own form: the program decodes what the generator stored.
-        EXPECT_EQ(ClsFunciones().Desencriptar(codificada), clave);
-        EXPECT_EQ(codificada.size(), clave.size() * 2);
+        EXPECT_EQ(biblioteca.Desencriptar(codificada), clave) << qPrintable(codificada);
+        EXPECT_EQ(codificada, biblioteca.Encriptar(clave));
         EXPECT_TRUE(codificada.isEmpty() || !codificada.contains(clave));
         for (QChar c : codificada)
-            EXPECT_TRUE(c.isDigit() || (c >= u'A' && c <= u'F')) << qPrintable(codificada);
+            EXPECT_TRUE(c.isDigit() || (c >= u'A' && c <= u'F') || c == u'Z') << qPrintable(codificada);
     }
     EXPECT_NE(Encriptar(QStringLiteral("aa")).left(2), Encriptar(QStringLiteral("aa")).mid(2));
 }

@@ -34,6 +34,22 @@ TEST_F(BasesTxt, WriterAppendsWindows1252LinesAndMendsAMissingLineEnd) {
               "A / B,a,a," + Enc("a") + ",b\rORA / ORA1,ora,ora," + Enc("ora") + ",#ORA1\r\n");
 }
 
+TEST_F(BasesTxt, AFieldWithACommaOrAQuoteIsRefusedAndTheFileKept) {
+    const QByteArray contenido = "A / B,a,a," + Enc("a") + ",b\r\n";
+    EscribirBytes(Bases(), contenido);
+    const std::pair<const char*, const char*> casos[] = {{"ven,tas", "srv"}, {"ventas", "srv\"1"}};
+    for (const auto& [base, servidor] : casos) {
+        try {
+            GrabarLineaBases(QStringLiteral("X / Y"), QString::fromUtf8(base), QString::fromUtf8(base),
+                             QString::fromUtf8(base), QString::fromUtf8(servidor), false);
+            ADD_FAILURE() << base << " " << servidor;
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.Number, 5);
+        }
+        EXPECT_EQ(LeerBytes(Bases()), contenido);
+    }
+}
+
 TEST_F(BasesTxt, NameIsDatabaseAndServerWithoutPort) {
     EXPECT_EQ(NombreConexion(QStringLiteral(" ventas "), QStringLiteral(" srv01:1444 ")),
               QStringLiteral("VENTAS / SRV01"));

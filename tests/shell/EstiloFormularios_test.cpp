@@ -258,3 +258,44 @@ TEST_F(Estilo, LoginFormAndBannerAreStyled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host command bar that has the flat-toolbar property.
+class BarraMdi : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QVariant StyleBar READ StyleBar WRITE SetStyleBar)
+
+public:
+    using QWidget::QWidget;
+    QVariant StyleBar() const { return valor; }
+    void SetStyleBar(const QVariant& v) { valor = v; }
+    QVariant valor;
+};
+
+TEST_F(Estilo, IconStepWritesTheFlatToolbarSettingToTheMdiHostsBars) {
+    BarrasPlanas = vb::Variant(0.0);
+    QWidget mdi;
+    mdi.setObjectName(QStringLiteral("FRMMDI"));
+    auto* conPropiedad = new BarraMdi(&mdi);
+    conPropiedad->setObjectName(QStringLiteral("UtilTv1"));
+    auto* sinPropiedad = new QWidget(&mdi);
+    sinPropiedad->setObjectName(QStringLiteral("TBarRep1"));
+    auto* otra = new BarraMdi(&mdi);
+    otra->setObjectName(QStringLiteral("UtilTv2"));
+    AplicarIconoForm(&mdi);  // no icon resource nor file here: the form keeps running without one
+    EXPECT_EQ(conPropiedad->valor, QVariant(0.0));
+    EXPECT_FALSE(sinPropiedad->property("StyleBar").isValid());
+    EXPECT_FALSE(otra->valor.isValid());
+
+    QWidget comun;
+    auto* barra = new BarraMdi(&comun);
+    barra->setObjectName(QStringLiteral("UtilTv1"));
+    AplicarIconoForm(&comun);
+    EXPECT_FALSE(barra->valor.isValid());
+    BarrasPlanas = vb::Variant();
+}
+
+}  // namespace
+
+#include "EstiloFormularios_test.moc"

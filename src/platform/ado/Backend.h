@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vb::ado {
@@ -83,6 +84,8 @@ struct OpenParams {
     QString user;
     QString password;
     int connectTimeout = 15;
+    // Every item of the connection text (key as written, value trimmed and unquoted), in order.
+    std::vector<std::pair<QString, QString>> items;
 };
 
 // An open connection of one engine.

@@ -2,6 +2,7 @@
 
 #include "ConnectionCore.h"
 #include "ConnectionText.h"
+#include "OdbcBackend.h"
 #include "SqliteBackend.h"
 #include "SqliteConnection.h"
 #include "VbError.h"
@@ -12,12 +13,6 @@ namespace {
 
 constexpr const char* kSource = "ADODB.Connection";
 constexpr long kNoTransaction = -2147168242;
-
-bool isSqlServerProvider(const QString& provider) {
-    return provider.isEmpty() || provider.startsWith(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) ||
-           provider.startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive) ||
-           provider.startsWith(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive);
-}
 
 }  // namespace
 
@@ -63,14 +58,11 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     try {
         if (text.isEmbedded()) {
             core->backend = sqlite::OpenBackend(params);
-        } else if (isSqlServerProvider(params.provider)) {
-            throw BackendFailure{{ProviderError{
-                errnum::ProviderFailure,
-                QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server "
-                               "does not exist or access denied."),
-                QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08001"), 17}}};
         } else {
-            RaiseAdo(3706, kSource);
+            // Real servers (and ODBC texts) go through the driver manager.
+            for (const auto& item : text.items()) params.items.emplace_back(item.first, item.second);
+            core->backend = odbc::OpenBackend(params);
+            if (!core->backend) RaiseAdo(3706, kSource);
         }
     } catch (const BackendFailure& f) {
         core->raise(f);

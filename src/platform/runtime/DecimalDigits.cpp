@@ -118,7 +118,10 @@ std::string DecimalDigits::Scientific() const {
     if (digits.empty()) return "0";
     std::string s = negative ? "-" : "";
     s += digits[0];
-    if (digits.size() > 1) s += "." + digits.substr(1);
+    if (digits.size() > 1) {
+        s += '.';
+        s.append(digits, 1);
+    }
     s += "e" + std::to_string(point - 1);
     return s;
 }

@@ -135,7 +135,10 @@ long Shell(const QString& pathName, int windowStyle) {
 
     QString program;
     if (hasFolder(name)) {
-        const QFileInfo info(ResolvePath(name));
+        QFileInfo info(ResolvePath(name));
+        // Windows names keep working without their ".exe".
+        if (!info.exists() && name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            info = QFileInfo(ResolvePath(name.chopped(4)));
         if (!info.isFile()) Raise(err::FileNotFound, source);
         if (!info.isExecutable()) Raise(err::PermissionDenied, source);
         program = info.absoluteFilePath();

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace vb::ado;
-using adotest::EngineTest;
+using adotest::BackendTest;
 using adotest::Show;
 
-TEST_F(EngineTest, TheConfigurationProcedureAnswersThroughACommand) {
+TEST_P(BackendTest, TheConfigurationProcedureAnswersThroughACommand) {
     Command cmd;
     cmd.CommandType = adCmdStoredProc;
     cmd.CommandText = QStringLiteral("sp1_getCfg");

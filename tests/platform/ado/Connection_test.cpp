@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "OdbcBackend.h"
 #include "SqliteBackend.h"
 #include "VbError.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 
 using namespace vb::ado;
+using adotest::BackendTest;
 using adotest::EngineTest;
 using adotest::EngineText;
 
@@ -90,13 +92,16 @@ TEST(Connection, ServerSqliteAloneMeansTheDefaultDataFolder) {
     EXPECT_EQ(cn.State(), adStateOpen);
 }
 
-TEST(Connection, OtherServersFailAsAnUnreachableServer) {
+TEST(Connection, OtherServersGoToTheSqlServerDriverAndFailAsALostConnection) {
+    if (!vb::odbc::DriverInstalled(QStringLiteral("FreeTDS"))) GTEST_SKIP() << "FreeTDS is not installed";
     Connection cn;
+    // Nothing listens on port 1 of this machine: the driver is refused at once.
     EXPECT_EQ(
         errorNumber([&] { cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1;Database=X;")); }),
         errnum::ProviderFailure);
-    ASSERT_EQ(cn.Errors().Count(), 1);
-    EXPECT_EQ(cn.Errors().Item(0).NativeError, 17);
+    ASSERT_GE(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors().Item(0).NativeError, 11);
+    EXPECT_EQ(cn.State(), adStateClosed);
 }
 
 TEST_F(EngineTest, DefaultDatabaseSwitchesToAnotherFileOfTheSameFolder) {
@@ -112,7 +117,7 @@ TEST_F(EngineTest, DefaultDatabaseSwitchesToAnotherFileOfTheSameFolder) {
     EXPECT_EQ(cn.DefaultDatabase(), QStringLiteral("KS_WDJPRXZBMIQI"));
 }
 
-TEST_F(EngineTest, ExecuteReportsRecordsAffected) {
+TEST_P(BackendTest, ExecuteReportsRecordsAffected) {
     long n = 99;
     cn.Execute(QStringLiteral("UPDATE MV_ASIENTOS SET Detalle = 'x' WHERE Cuenta = '4'"), &n);
     EXPECT_EQ(n, 3);
@@ -128,7 +133,7 @@ TEST_F(EngineTest, ExecuteReportsRecordsAffected) {
     EXPECT_EQ(none->State(), adStateClosed);
 }
 
-TEST_F(EngineTest, TransactionsSpanSeveralExecuteCalls) {
+TEST_P(BackendTest, TransactionsSpanSeveralExecuteCalls) {
     cn.Execute(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('5')\r"));
     cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '5'")), QStringList{"0"});
@@ -149,7 +154,7 @@ TEST_F(EngineTest, TransactionsSpanSeveralExecuteCalls) {
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 3902);
 }
 
-TEST_F(EngineTest, ErrorsStayAfterASuccessfulStatementUntilCleared) {
+TEST_P(BackendTest, ErrorsStayAfterASuccessfulStatementUntilCleared) {
     EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT NOHAY FROM MA_CUENTAS")); }),
               errnum::ErrorsInCommand);
     ASSERT_EQ(cn.Errors().Count(), 1);
@@ -165,7 +170,7 @@ TEST_F(EngineTest, ErrorsStayAfterASuccessfulStatementUntilCleared) {
     EXPECT_EQ(cn.Errors().Count(), 0);
 }
 
-TEST_F(EngineTest, OpenSchemaListsTablesAndViewsAndColumnsOfATable) {
+TEST_P(BackendTest, OpenSchemaListsTablesAndViewsAndColumnsOfATable) {
     auto tables = cn.OpenSchema(adSchemaTables);
     QStringList names, types;
     while (!tables->Eof()) {

@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
+#include "OdbcBackend.h"
 #include "SqliteBackend.h"
+
+#include <QFileInfo>
 
 namespace adotest {
 
@@ -80,7 +83,50 @@ const QStringList& FixtureRows() {
     return r;
 }
 
+namespace {
+
+QString odbcText(const QString& folder, const QString& name) {
+    return OdbcSqliteText(QStringLiteral("%1/%2.db").arg(folder, name));
+}
+
+QString odbcMissing() {
+    if (!vb::odbc::DriverInstalled(QStringLiteral("SQLite3")))
+        return QStringLiteral("the SQLite ODBC driver (libsqliteodbc) is not installed");
+    if (!QFileInfo::exists(QStringLiteral(VQ_SQLITE_EXT_PATH)))
+        return QStringLiteral("the engine's SQLite extension was not built");
+    return {};
+}
+
+QString nothingMissing() {
+    return {};
+}
+
+}  // namespace
+
+const Backend& EmbeddedBackend() {
+    static const Backend b{"Embedded", &EngineText, &nothingMissing};
+    return b;
+}
+
+const Backend& OdbcSqliteBackend() {
+    static const Backend b{"OdbcSqlite", &odbcText, &odbcMissing};
+    return b;
+}
+
+QString OdbcSqliteText(const QString& file) {
+    return QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=%1;LoadExt=%2;")
+        .arg(file, QStringLiteral(VQ_SQLITE_EXT_PATH));
+}
+
+std::string BackendName(const ::testing::TestParamInfo<const Backend*>& info) {
+    return info.param->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, ::testing::Values(&EmbeddedBackend(), &OdbcSqliteBackend()),
+                         BackendName);
+
 void EngineTest::SetUp() {
+    if (const QString why = backend().missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("PRUEBA"));
     cn.Open(text());
     for (const QString& s : FixtureSchema()) cn.Execute(s);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vb::ado;
-using adotest::EngineTest;
+using adotest::BackendTest;
 
 namespace {
 
@@ -22,7 +22,7 @@ long errorNumber(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST_F(EngineTest, ADroppedLinkFailsEveryOperationUntilReopened) {
+TEST_P(BackendTest, ADroppedLinkFailsEveryOperationUntilReopened) {
     Recordset rs;
     rs.SetCursorLocation(adUseServer);
     rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), cn);
@@ -40,7 +40,7 @@ TEST_F(EngineTest, ADroppedLinkFailsEveryOperationUntilReopened) {
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), QStringList{"3"});
 }
 
-TEST_F(EngineTest, FailNextFailsTheChosenNumberOfOperations) {
+TEST_P(BackendTest, FailNextFailsTheChosenNumberOfOperations) {
     struct Case {
         long number;
         long native;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vb::ado;
+using adotest::BackendTest;
 using adotest::EngineTest;
 using adotest::Show;
 
@@ -23,7 +24,7 @@ long errorNumber(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST_F(EngineTest, NavigatesAClientRecordsetBothWays) {
+TEST_P(BackendTest, NavigatesAClientRecordsetBothWays) {
     Recordset rs;
     rs.SetCursorLocation(adUseClient);
     rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"), cn, adOpenForwardOnly,
@@ -60,7 +61,7 @@ TEST_F(EngineTest, NavigatesAClientRecordsetBothWays) {
     EXPECT_EQ(errorNumber([&] { rs.Eof(); }), errnum::ObjectClosed);
 }
 
-TEST_F(EngineTest, AnEmptyResultIsBothBofAndEof) {
+TEST_P(BackendTest, AnEmptyResultIsBothBofAndEof) {
     auto rs = cn.Execute(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = 'none'"));
     EXPECT_TRUE(rs->Bof());
     EXPECT_TRUE(rs->Eof());
@@ -69,7 +70,7 @@ TEST_F(EngineTest, AnEmptyResultIsBothBofAndEof) {
     EXPECT_EQ(errorNumber([&] { rs->MoveFirst(); }), errnum::NoCurrentRecord);
 }
 
-TEST_F(EngineTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCounts) {
+TEST_P(BackendTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCounts) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"), cn);
     EXPECT_EQ(rs.CursorType(), adOpenForwardOnly);
@@ -83,7 +84,7 @@ TEST_F(EngineTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCount
     EXPECT_EQ(rs.RecordCount(), 3);
 }
 
-TEST_F(EngineTest, RecordsetErrorsOnOpenAndOnAClosedConnection) {
+TEST_P(BackendTest, RecordsetErrorsOnOpenAndOnAClosedConnection) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), cn);
     EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::ObjectOpen);
@@ -96,7 +97,7 @@ TEST_F(EngineTest, RecordsetErrorsOnOpenAndOnAClosedConnection) {
     EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::InvalidConnection);
 }
 
-TEST_F(EngineTest, ARecordsetOutlivesItsConnection) {
+TEST_P(BackendTest, ARecordsetOutlivesItsConnection) {
     auto rs = cn.Execute(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
     cn.Close();
     EXPECT_EQ(Show(rs->Fields(0).Value()), QStringLiteral("1"));
@@ -104,7 +105,7 @@ TEST_F(EngineTest, ARecordsetOutlivesItsConnection) {
     EXPECT_EQ(Show(rs->Fields(0).Value()), QStringLiteral("11"));
 }
 
-TEST_F(EngineTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
+TEST_P(BackendTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
     auto rs =
         cn.Execute(QStringLiteral("SELECT VALOR, VALORAUX AS ValorAux, GRUPO FROM TA_CONFIGURACION WHERE "
                                   "CLAVE = 'TituloClientes'"));
@@ -117,7 +118,7 @@ TEST_F(EngineTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
     EXPECT_EQ(errorNumber([&] { rs->Fields(3); }), errnum::ItemNotFound);
 }
 
-TEST_F(EngineTest, FieldsReportSqlServerTypesAndSizes) {
+TEST_P(BackendTest, FieldsReportSqlServerTypesAndSizes) {
     auto rs = cn.Execute(QStringLiteral("SELECT * FROM TIPOS"));
     struct Expect {
         const char* name;
@@ -154,7 +155,7 @@ TEST_F(EngineTest, FieldsReportSqlServerTypesAndSizes) {
     EXPECT_EQ(rs->Fields(QStringLiteral("d")).NumericScale(), 2);
 }
 
-TEST_F(EngineTest, ComputedColumnsAreTypedFromTheirValues) {
+TEST_P(BackendTest, ComputedColumnsAreTypedFromTheirValues) {
     auto rs =
         cn.Execute(QStringLiteral("select  getDate() as fecha, MAX(Fecha) AS MAYOR, COUNT(*) AS N, "
                                   "SUM(IMPORTE) AS TOTAL, MIN(Cuenta) AS MENOR FROM MV_ASIENTOS"));
@@ -195,7 +196,7 @@ TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 245);
 }
 
-TEST_F(EngineTest, AnOpenRecordsetKeepsItsRowsWhenTheConnectionChangesData) {
+TEST_P(BackendTest, AnOpenRecordsetKeepsItsRowsWhenTheConnectionChangesData) {
     // The program reads a recordset while it runs statements on the same connection.
     auto rs = cn.Execute(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"));
     cn.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'cambiada'"));

@@ -147,7 +147,8 @@ const StatementCase kCases[] = {
      .check = "SELECT TIPOVISTA FROM MA_CUENTAS WHERE CODIGO = '1'",
      .checkRows = {"x"}},
     {.name = "CreateAndFillInOneBatch",
-     .sql = "IF NOT EXISTS (SELECT 1 FROM T_LOTE) SELECT 1\r\nCREATE TABLE T_LOTE (F datetime NULL, V varchar(5) NULL)"
+     .sql = "IF NOT EXISTS (SELECT 1 FROM T_LOTE) SELECT 1\r\nCREATE TABLE T_LOTE (F datetime NULL, V "
+            "varchar(5) NULL)"
             "\r\nINSERT INTO T_LOTE (F, V) VALUES ('15/03/2024', 'abc')",
      .natives = {208},
      .check = "SELECT F, V FROM T_LOTE",
@@ -182,12 +183,17 @@ const StatementCase kCases[] = {
      .natives = {547, 3621}},
 };
 
-class StatementForms : public adotest::EngineTest, public ::testing::WithParamInterface<StatementCase> {};
+class StatementForms
+    : public adotest::EngineTest,
+      public ::testing::WithParamInterface<std::tuple<const adotest::Backend*, StatementCase>> {
+protected:
+    const adotest::Backend& backend() const override { return *std::get<0>(GetParam()); }
+};
 
 }  // namespace
 
 TEST_P(StatementForms, RunThroughTheAdoLayer) {
-    const StatementCase& c = GetParam();
+    const StatementCase& c = std::get<1>(GetParam());
     long affected = kUnchecked;
     std::shared_ptr<Recordset> rs;
     long raised = 0;
@@ -232,5 +238,10 @@ TEST_P(StatementForms, RunThroughTheAdoLayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, StatementForms, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, StatementForms,
+    ::testing::Combine(::testing::Values(&adotest::EmbeddedBackend(), &adotest::OdbcSqliteBackend()),
+                       ::testing::ValuesIn(kCases)),
+    [](const ::testing::TestParamInfo<std::tuple<const adotest::Backend*, StatementCase>>& info) {
+        return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param).name;
+    });

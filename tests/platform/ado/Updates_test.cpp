@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace vb::ado;
-using adotest::EngineTest;
+using adotest::BackendTest;
 using adotest::Show;
 
 namespace {
@@ -21,7 +21,7 @@ long errorNumber(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST_F(EngineTest, AddNewOnTheErrorTableWritesOneRow) {
+TEST_P(BackendTest, AddNewOnTheErrorTableWritesOneRow) {
     cn.SetCursorLocation(adUseClient);
     Recordset rs;
     rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), cn, adOpenDynamic,
@@ -47,7 +47,7 @@ TEST_F(EngineTest, AddNewOnTheErrorTableWritesOneRow) {
               QStringList{"ConsultaAsientos|09/12/26 18:30|2627|0|250|PC01|ANA"});
 }
 
-TEST_F(EngineTest, UpdatesAndDeletesRowsOfATableWithoutKey) {
+TEST_P(BackendTest, UpdatesAndDeletesRowsOfATableWithoutKey) {
     cn.Execute(
         QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'CFONDO', '1')"));
     cn.Execute(
@@ -79,7 +79,7 @@ TEST_F(EngineTest, UpdatesAndDeletesRowsOfATableWithoutKey) {
               QStringList{"2"});
 }
 
-TEST_F(EngineTest, CancelUpdateDropsThePendingEdit) {
+TEST_P(BackendTest, CancelUpdateDropsThePendingEdit) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = '1'"), cn, adOpenDynamic,
             adLockOptimistic);
@@ -96,7 +96,7 @@ TEST_F(EngineTest, CancelUpdateDropsThePendingEdit) {
               QStringList{"1|ACTIVO"});
 }
 
-TEST_F(EngineTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
+TEST_P(BackendTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), cn, adOpenForwardOnly, adLockReadOnly);
     EXPECT_EQ(errorNumber([&] { rs.AddNew(); }), errnum::FeatureNotAvailable);
@@ -109,7 +109,7 @@ TEST_F(EngineTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
     EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
 }
 
-TEST_F(EngineTest, AFailedUpdateKeepsTheEditAndTheTableUnchanged) {
+TEST_P(BackendTest, AFailedUpdateKeepsTheEditAndTheTableUnchanged) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = '1'"), cn, adOpenDynamic,
             adLockOptimistic);
@@ -126,7 +126,7 @@ TEST_F(EngineTest, AFailedUpdateKeepsTheEditAndTheTableUnchanged) {
               (QStringList{"1", "11", "4"}));
 }
 
-TEST_F(EngineTest, NewRowsReadBackTheirIdentityAndDates) {
+TEST_P(BackendTest, NewRowsReadBackTheirIdentityAndDates) {
     Recordset rs;
     rs.Open(QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) "), cn, adOpenDynamic,
             adLockOptimistic);

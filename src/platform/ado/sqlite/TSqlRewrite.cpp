@@ -9,16 +9,31 @@ namespace {
 using Range = std::pair<size_t, size_t>;
 
 bool IsHintWord(const Node& n) {
-    static const QSet<QString> hints = {
-        QStringLiteral("NOLOCK"),        QStringLiteral("NOEXPAND"),          QStringLiteral("READUNCOMMITTED"),
-        QStringLiteral("READCOMMITTED"), QStringLiteral("READCOMMITTEDLOCK"), QStringLiteral("REPEATABLEREAD"),
-        QStringLiteral("SERIALIZABLE"),  QStringLiteral("ROWLOCK"),           QStringLiteral("PAGLOCK"),
-        QStringLiteral("TABLOCK"),       QStringLiteral("TABLOCKX"),          QStringLiteral("UPDLOCK"),
-        QStringLiteral("XLOCK"),         QStringLiteral("HOLDLOCK"),          QStringLiteral("READPAST"),
-        QStringLiteral("NOWAIT"),        QStringLiteral("FASTFIRSTROW"),      QStringLiteral("FORCESEEK"),
-        QStringLiteral("FORCESCAN"),     QStringLiteral("KEEPIDENTITY"),      QStringLiteral("KEEPDEFAULTS"),
-        QStringLiteral("IGNORE_CONSTRAINTS"), QStringLiteral("IGNORE_TRIGGERS")};
-    return n.kind == Node::Kind::Token && n.tok.type == TokenType::Word && hints.contains(n.tok.text.toUpper());
+    static const QSet<QString> hints = {QStringLiteral("NOLOCK"),
+                                        QStringLiteral("NOEXPAND"),
+                                        QStringLiteral("READUNCOMMITTED"),
+                                        QStringLiteral("READCOMMITTED"),
+                                        QStringLiteral("READCOMMITTEDLOCK"),
+                                        QStringLiteral("REPEATABLEREAD"),
+                                        QStringLiteral("SERIALIZABLE"),
+                                        QStringLiteral("ROWLOCK"),
+                                        QStringLiteral("PAGLOCK"),
+                                        QStringLiteral("TABLOCK"),
+                                        QStringLiteral("TABLOCKX"),
+                                        QStringLiteral("UPDLOCK"),
+                                        QStringLiteral("XLOCK"),
+                                        QStringLiteral("HOLDLOCK"),
+                                        QStringLiteral("READPAST"),
+                                        QStringLiteral("NOWAIT"),
+                                        QStringLiteral("FASTFIRSTROW"),
+                                        QStringLiteral("FORCESEEK"),
+                                        QStringLiteral("FORCESCAN"),
+                                        QStringLiteral("KEEPIDENTITY"),
+                                        QStringLiteral("KEEPDEFAULTS"),
+                                        QStringLiteral("IGNORE_CONSTRAINTS"),
+                                        QStringLiteral("IGNORE_TRIGGERS")};
+    return n.kind == Node::Kind::Token && n.tok.type == TokenType::Word &&
+           hints.contains(n.tok.text.toUpper());
 }
 
 // Table hints only change locking and plans, never results: "(NOLOCK)", "(NOLOCK, INDEX(ix))".
@@ -33,21 +48,29 @@ bool IsHintGroup(const Node& g) {
     return true;
 }
 
-bool IsCompound(const Node& n) { return n.isWord("UNION") || n.isWord("EXCEPT") || n.isWord("INTERSECT"); }
+bool IsCompound(const Node& n) {
+    return n.isWord("UNION") || n.isWord("EXCEPT") || n.isWord("INTERSECT");
+}
 
 const char* kSysObjects =
     "(SELECT name, rowid AS id, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'index' THEN 'K' "
-    "WHEN 'trigger' THEN 'TR' END AS xtype, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN 'index' "
-    "THEN 'K' WHEN 'trigger' THEN 'TR' END AS type, 1 AS uid FROM sqlite_master WHERE name NOT LIKE 'sqlite[_]%')";
+    "WHEN 'trigger' THEN 'TR' END AS xtype, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' WHEN "
+    "'index' "
+    "THEN 'K' WHEN 'trigger' THEN 'TR' END AS type, 1 AS uid FROM sqlite_master WHERE name NOT LIKE "
+    "'sqlite[_]%')";
 const char* kInfoTables =
     "(SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, name AS TABLE_NAME, CASE type WHEN 'view' THEN "
-    "'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT "
+    "'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM sqlite_master WHERE type IN ('table', 'view') AND name "
+    "NOT "
     "LIKE 'sqlite[_]%')";
 const char* kInfoColumns =
-    "(SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name AS TABLE_NAME, p.name AS COLUMN_NAME, p.cid + 1 "
-    "AS ORDINAL_POSITION, p.dflt_value AS COLUMN_DEFAULT, CASE p.[notnull] WHEN 0 THEN 'YES' ELSE 'NO' END AS "
+    "(SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name AS TABLE_NAME, p.name AS COLUMN_NAME, "
+    "p.cid + 1 "
+    "AS ORDINAL_POSITION, p.dflt_value AS COLUMN_DEFAULT, CASE p.[notnull] WHEN 0 THEN 'YES' ELSE 'NO' END "
+    "AS "
     "IS_NULLABLE, lower(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1) ELSE "
-    "p.type END) AS DATA_TYPE FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type IN ('table', "
+    "p.type END) AS DATA_TYPE FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type IN "
+    "('table', "
     "'view') AND m.name NOT LIKE 'sqlite[_]%')";
 
 // The catalogue views scripts test for existence, answered from SQLite's own catalogue.
@@ -65,10 +88,10 @@ void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QS
 
 void Prepare(Seq& seq) {
     static const char* const unsupported[] = {
-        "MERGE",    "PIVOT",         "UNPIVOT",       "CURSOR",   "WAITFOR",     "GOTO",     "OPENQUERY",
-        "OPENROWSET", "OPENDATASOURCE", "OPENXML",    "COMPUTE",  "TABLESAMPLE", "CONTAINSTABLE",
-        "FREETEXTTABLE", "CONTAINS", "FREETEXT",      "READTEXT", "WRITETEXT",   "UPDATETEXT", "TRY_CONVERT",
-        "CURRENT_USER", "SESSION_USER", "SYSTEM_USER", "USER"};
+        "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
+        "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
+        "CONTAINSTABLE", "FREETEXTTABLE", "CONTAINS",       "FREETEXT",     "READTEXT",    "WRITETEXT",
+        "UPDATETEXT",    "TRY_CONVERT",   "CURRENT_USER",   "SESSION_USER", "SYSTEM_USER", "USER"};
     bool sawSelect = false, sawInsert = false;
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
@@ -93,8 +116,8 @@ void Prepare(Seq& seq) {
             case TokenType::TempName:
                 Unsupported(QStringLiteral("The temporary table ") + t.text);
             case TokenType::Operator: {
-                static const char* const ok[] = {"+", "-", "*", "/", "%", "=", "<", ">", "<=", ">=", "<>",
-                                                 "!=", "!<", "!>", "&", "|", "~"};
+                static const char* const ok[] = {"+",  "-",  "*",  "/",  "%",  "=", "<", ">", "<=",
+                                                 ">=", "<>", "!=", "!<", "!>", "&", "|", "~"};
                 bool known = false;
                 for (const char* o : ok) known = known || t.text == QLatin1String(o);
                 if (known) continue;
@@ -114,10 +137,11 @@ void Prepare(Seq& seq) {
                 continue;
         }
         // Most words are names: only reserved words and a few names matter here.
-        if (t.type == TokenType::Word && !t.reserved && !t.is("DBO") && !t.is("SYS") && !t.is("INFORMATION_SCHEMA") &&
-            !t.is("SYSOBJECTS") && !t.is("APPLY") && !t.is("OUTPUT"))
+        if (t.type == TokenType::Word && !t.reserved && !t.is("DBO") && !t.is("SYS") &&
+            !t.is("INFORMATION_SCHEMA") && !t.is("SYSOBJECTS") && !t.is("APPLY") && !t.is("OUTPUT"))
             continue;
-        if (t.type == TokenType::Name && t.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) continue;
+        if (t.type == TokenType::Name && t.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
+            continue;
         const bool afterDot = i > 0 && seq[i - 1].isType(TokenType::Dot);
         const bool beforeDot = next && seq[i + 1].isType(TokenType::Dot);
         const bool dbo = t.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
@@ -126,7 +150,8 @@ void Prepare(Seq& seq) {
             --i;
             continue;
         }
-        if (beforeDot && afterDot && dbo) Unsupported(QStringLiteral("A database-qualified name (db.dbo.table)"));
+        if (beforeDot && afterDot && dbo)
+            Unsupported(QStringLiteral("A database-qualified name (db.dbo.table)"));
         if (beforeDot && !afterDot && (t.is("SYS") || t.is("INFORMATION_SCHEMA"))) {
             const QString what = i + 2 < seq.size() ? seq[i + 2].tok.text.toUpper() : QString();
             if (t.is("SYS") && (what == QLatin1String("OBJECTS") || what == QLatin1String("TABLES")))
@@ -183,7 +208,8 @@ void Prepare(Seq& seq) {
             continue;
         }
         if (t.is("WITH") && next && seq[i + 1].isParen()) {
-            if (!IsHintGroup(seq[i + 1])) Unsupported(QStringLiteral("The table hint WITH ") + Emit(seq, i + 1, i + 2));
+            if (!IsHintGroup(seq[i + 1]))
+                Unsupported(QStringLiteral("The table hint WITH ") + Emit(seq, i + 1, i + 2));
             seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(i + 2));
             --i;
             continue;
@@ -237,8 +263,12 @@ size_t ParsePrimary(const Seq& seq, size_t i) {
     return j;
 }
 
-bool IsMultiplicative(const Node& n) { return n.isOp("*") || n.isOp("/") || n.isOp("%"); }
-bool IsAdditive(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("||"); }
+bool IsMultiplicative(const Node& n) {
+    return n.isOp("*") || n.isOp("/") || n.isOp("%");
+}
+bool IsAdditive(const Node& n) {
+    return n.isOp("+") || n.isOp("-") || n.isOp("||");
+}
 
 size_t ParseTerm(const Seq& seq, size_t i) {
     size_t j = ParsePrimary(seq, i);
@@ -298,7 +328,8 @@ VType Combine(VType a, const Node& op, VType b) {
     if (op.isOp("||")) return VType::Text;
     if (op.isOp("-")) return a == VType::Num && b == VType::Num ? VType::Num : VType::Unknown;
     if (a == VType::Num && b == VType::Num) return VType::Num;
-    if ((a == VType::Text && (b == VType::Text || b == VType::Null)) || (a == VType::Null && b == VType::Text))
+    if ((a == VType::Text && (b == VType::Text || b == VType::Null)) ||
+        (a == VType::Null && b == VType::Text))
         return VType::Text;
     return VType::Unknown;
 }
@@ -393,7 +424,9 @@ size_t PathAt(const Seq& seq, size_t i) {
     return e;
 }
 
-bool BindsTighter(const Node& n) { return IsMultiplicative(n) || IsAdditive(n); }
+bool BindsTighter(const Node& n) {
+    return IsMultiplicative(n) || IsAdditive(n);
+}
 
 // A literal compared with a column takes the column's type; otherwise it compares as the
 // suite's collation does.
@@ -420,6 +453,36 @@ QString DeclaredAfter(const Seq& seq, size_t begin, const Scope& scope) {
     return {};
 }
 
+// A text column compared with a number: SQL Server converts the text to the number's type (int
+// has the higher precedence), so '   1' equals 1, and a row whose text is no number fails with 245.
+void TextColumnAgainstNumber(Seq& seq, size_t b, size_t e, const Node& number, const Scope& scope) {
+    if (b >= e || e > seq.size()) return;
+    if (b > 0 && BindsTighter(seq[b - 1])) return;  // part of a larger expression
+    if (PathAt(seq, b) != e) return;
+    const QString declared = DeclaredOf(seq, b, e, scope);
+    if (declared.isEmpty() || ClassifyDeclared(declared) != VType::Text) return;
+    const QString digits = number.tok.text;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) return;
+    bool fits = false;
+    digits.toInt(&fits);
+    const bool integral = !digits.contains(u'.') && !digits.contains(u'e', Qt::CaseInsensitive);
+    const QString target = !integral ? QStringLiteral("float")
+                           : fits    ? QStringLiteral("int")
+                                     : QStringLiteral("bigint");
+    QString declaredText = declared;
+    declaredText.replace(QLatin1String("'"), QLatin1String("''"));
+    const QString column = Emit(seq, b, e);
+    seq[b].replaced = true;
+    seq[b].raw = QStringLiteral("vq_convert('") + target + QStringLiteral("',") + column +
+                 QStringLiteral(",NULL,'") + declaredText + QStringLiteral("')");
+    seq[b].suffix.clear();
+    for (size_t i = b + 1; i < e; ++i) {
+        seq[i].replaced = true;
+        seq[i].raw.clear();
+        seq[i].suffix.clear();
+    }
+}
+
 void Comparisons(Seq& seq, const Scope& scope, bool caseBody) {
     const size_t n = seq.size();
     for (size_t k = 0; k < n; ++k) {
@@ -429,10 +492,23 @@ void Comparisons(Seq& seq, const Scope& scope, bool caseBody) {
             if (op.isOp("!>")) op.tok.text = QStringLiteral("<=");
             const bool rightLit = k + 1 < n && seq[k + 1].isType(TokenType::String) &&
                                   (k + 2 >= n || !BindsTighter(seq[k + 2]));
-            const bool leftLit = k > 0 && seq[k - 1].isType(TokenType::String) &&
-                                 (k < 2 || !BindsTighter(seq[k - 2]));
+            const bool leftLit =
+                k > 0 && seq[k - 1].isType(TokenType::String) && (k < 2 || !BindsTighter(seq[k - 2]));
             if (rightLit) TypeLiteral(seq[k + 1], DeclaredBefore(seq, k, scope));
             if (leftLit) TypeLiteral(seq[k - 1], DeclaredAfter(seq, k + 1, scope));
+            const bool rightNum = k + 1 < n && seq[k + 1].isType(TokenType::Number) &&
+                                  (k + 2 >= n || !BindsTighter(seq[k + 2]));
+            const bool leftNum =
+                k > 0 && seq[k - 1].isType(TokenType::Number) && (k < 2 || !BindsTighter(seq[k - 2]));
+            if (rightNum) {
+                const size_t start = PathBefore(seq, k);
+                if (start != SIZE_MAX) TextColumnAgainstNumber(seq, start, k, seq[k + 1], scope);
+            }
+            if (leftNum) {
+                const size_t end = PathAt(seq, k + 1);
+                if (end > k + 1 && (end >= n || !BindsTighter(seq[end])))
+                    TextColumnAgainstNumber(seq, k + 1, end, seq[k - 1], scope);
+            }
             continue;
         }
         const bool between = op.isWord("BETWEEN");
@@ -561,8 +637,9 @@ QString LimitText(const Limit& limit, const Seq& seq, size_t s, size_t orderAt) 
     const double p = limit.count.toDouble(&ok);
     if (ok && p >= 100) return {};
     // TOP p PERCENT rounds the row count up.
-    return QStringLiteral("LIMIT (SELECT CAST(n AS INTEGER) + (n > CAST(n AS INTEGER)) FROM (SELECT COUNT(*) * (%1) "
-                          "/ 100.0 AS n FROM (%2)))")
+    return QStringLiteral(
+               "LIMIT (SELECT CAST(n AS INTEGER) + (n > CAST(n AS INTEGER)) FROM (SELECT COUNT(*) * (%1) "
+               "/ 100.0 AS n FROM (%2)))")
         .arg(limit.count, Emit(seq, s, orderAt));
 }
 
@@ -609,7 +686,8 @@ void Limits(Seq& seq, const Scope& scope) {
     }
     // A compound: its ORDER BY and OFFSET belong to the whole; a member's TOP to the member alone.
     size_t e = seq.size();
-    const size_t lastStart = cuts.back() + 1 + (cuts.back() + 1 < e && seq[cuts.back() + 1].isWord("ALL") ? 1 : 0);
+    const size_t lastStart =
+        cuts.back() + 1 + (cuts.back() + 1 < e && seq[cuts.back() + 1].isWord("ALL") ? 1 : 0);
     size_t order = e;
     for (size_t i = lastStart; i + 1 < e; ++i)
         if (seq[i].isWord("ORDER") && seq[i + 1].isWord("BY")) order = i;
@@ -644,9 +722,9 @@ void Limits(Seq& seq, const Scope& scope) {
 size_t ListEnd(const Seq& seq, size_t from) {
     for (size_t i = from; i < seq.size(); ++i) {
         const Node& n = seq[i];
-        if (n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") || n.isWord("HAVING") ||
-            n.isWord("ORDER") || IsCompound(n) || n.isWord("OPTION") || n.isWord("FOR") ||
-            (n.kind == Node::Kind::Raw && n.raw.startsWith(QLatin1String("LIMIT "))))
+        if (n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
+            n.isWord("HAVING") || n.isWord("ORDER") || IsCompound(n) || n.isWord("OPTION") ||
+            n.isWord("FOR") || (n.kind == Node::Kind::Raw && n.raw.startsWith(QLatin1String("LIMIT "))))
             return i;
     }
     return seq.size();
@@ -713,7 +791,8 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
     std::vector<size_t> ops;
     if (ParseChain(seq, b, terms, ops) != e) return VType::Unknown;
     VType type = TermType(seq, terms[0], scope);
-    for (size_t k = 0; k < ops.size(); ++k) type = Combine(type, seq[ops[k]], TermType(seq, terms[k + 1], scope));
+    for (size_t k = 0; k < ops.size(); ++k)
+        type = Combine(type, seq[ops[k]], TermType(seq, terms[k + 1], scope));
     return type;
 }
 
@@ -752,11 +831,12 @@ void NameOutputColumns(Seq& seq) {
             continue;
         }
         const Node& last = seq[b - 1];
-        const bool named = b - a >= 2 && (last.isType(TokenType::Name) || last.isType(TokenType::String) ||
-                                          (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call &&
-                                           !last.replaced)) &&
-                           !seq[b - 2].isType(TokenType::Operator) && !seq[b - 2].isType(TokenType::Dot) &&
-                           !seq[b - 2].isWord("COLLATE");
+        const bool named =
+            b - a >= 2 &&
+            (last.isType(TokenType::Name) || last.isType(TokenType::String) ||
+             (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call && !last.replaced)) &&
+            !seq[b - 2].isType(TokenType::Operator) && !seq[b - 2].isType(TokenType::Dot) &&
+            !seq[b - 2].isWord("COLLATE");
         if (named) continue;
         const Seq add{WordNode(QStringLiteral("AS")), RawNode(QStringLiteral("\"\""))};
         seq.insert(seq.begin() + qsizetype(b), add.begin(), add.end());

@@ -5,11 +5,11 @@
 #include <QString>
 #include <optional>
 
-// The SELECT texts of the row lookups and aggregates of DB_Dll, built apart from running them so
-// their exact form (blanks included) can be checked. A value always reaches the text as a literal:
-// texts and dates quoted with their apostrophes doubled (dates between "#" on Jet), numbers with
+// The statement texts of DB_Dll's row lookups, aggregates and added columns, built apart from
+// running them so their exact form (blanks included) can be checked. A value always reaches the text as a
+// literal: texts and dates quoted with their apostrophes doubled (dates between "#" on Jet), numbers with
 // "." whatever the regional settings.
-namespace busquedas {
+namespace sentencias {
 
 // ExisteEnTabla (conTop) and ExisteEnTablaST (!conTop). A missing Tipodato compares as text.
 QString SentenciaExiste(bool conTop, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
@@ -24,9 +24,13 @@ QString SentenciaMinimo(const QString& QueTabla, const QString& QueCampo,
                         const std::optional<QString>& Condicion);
 QString SentenciaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QString& Condicion);
 
+// ALTER TABLE ... ADD for AddField; the default goes in as the caller wrote it (a number with ".").
+QString SentenciaAgregarCampo(const QString& Tabla, const QString& Campo, const QString& Tipo,
+                              bool PermiteNulos, const std::optional<vb::Variant>& ValorDefault);
+
 // A text between apostrophes, its own apostrophes doubled.
 QString Entrecomillar(const QString& texto);
 // The number the leading part of the text gives (Val), written with ".".
 QString NumeroSQL(const QString& texto);
 
-}  // namespace busquedas
+}  // namespace sentencias

@@ -1,0 +1,1482 @@
+#include "OdbcConnection.h"
+
+#include "DecimalDigits.h"
+#include "OdbcCursor.h"
+#include "SqlServerErrors.h"
+#include "VbError.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+
+namespace vb::odbc {
+
+using namespace vb::ado;
+using sqlite::DeclaredType;
+using sqlite::Translated;
+using sqlite::ValueKind;
+
+struct OdbcConnection::Run {
+    ExecResult result;
+    bool updatable = false;
+};
+
+namespace {
+
+const SQLWCHAR* wide(const QString& s) {
+    return reinterpret_cast<const SQLWCHAR*>(s.utf16());
+}
+
+QString fromWide(const SQLWCHAR* s, qsizetype chars) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), chars);
+}
+
+// A text handed to the driver manager, in the encoding the connection uses.
+class DriverText {
+public:
+    DriverText(bool utf8, const QString& text)
+        : utf8_(utf8), wide_(text), narrow_(utf8 ? text.toUtf8() : QByteArray()) {}
+    SQLCHAR* narrow() { return reinterpret_cast<SQLCHAR*>(narrow_.data()); }
+    SQLWCHAR* wide() { return reinterpret_cast<SQLWCHAR*>(wide_.data()); }
+    bool utf8() const { return utf8_; }
+
+private:
+    bool utf8_;
+    QString wide_;
+    QByteArray narrow_;
+};
+
+QString firstKeyword(const QString& sql) {
+    static const QRegularExpression word(QStringLiteral(R"re(^[\s;(]*([A-Za-z]+))re"));
+    const auto m = word.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+bool changesRows(const QString& verb) {
+    return verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") ||
+           verb == QLatin1String("DELETE") || verb == QLatin1String("REPLACE");
+}
+
+// A name as written in SQL ([T], "T", dbo.T) without quotes and owner.
+QString plainName(const QString& name) {
+    QString part;
+    bool bracket = false, quote = false;
+    for (QChar ch : name.trimmed()) {
+        if (bracket) {
+            if (ch == u']')
+                bracket = false;
+            else
+                part += ch;
+        } else if (quote) {
+            if (ch == u'"')
+                quote = false;
+            else
+                part += ch;
+        } else if (ch == u'[') {
+            bracket = true;
+        } else if (ch == u'"') {
+            quote = true;
+        } else if (ch == u'.') {
+            part.clear();
+        } else {
+            part += ch;
+        }
+    }
+    return part.trimmed();
+}
+
+// The statements of an SQLite text, one at a time (the driver runs only one per call).
+QStringList splitSqlite(const QString& sql) {
+    QStringList out;
+    const QByteArray text = sql.toUtf8();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != ';') continue;
+        const QByteArray piece = text.mid(start, i - start + 1);
+        if (sqlite3_complete(piece.constData())) {
+            const QString s = QString::fromUtf8(piece).trimmed();
+            if (s != QLatin1String(";")) out << s;
+            start = i + 1;
+        }
+    }
+    const QString rest = QString::fromUtf8(text.mid(start)).trimmed();
+    if (!rest.isEmpty()) out << rest;
+    return out;
+}
+
+ProviderError cursorEngineError(long number, const QString& description) {
+    return ProviderError{number, description, QStringLiteral("Microsoft Cursor Engine"), QString(), 0};
+}
+
+[[noreturn]] void rowNotFound() {
+    throw BackendFailure{
+        {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
+                                                       "values may have been changed since it "
+                                                       "was last read."))}};
+}
+
+ado::ColumnInfo schemaColumn(const char* name, long type, long size) {
+    ado::ColumnInfo c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.definedSize = size;
+    return c;
+}
+
+bool restricted(const std::vector<Variant>& r, std::size_t i, QString* value) {
+    if (i >= r.size() || r[i].isEmpty() || r[i].isNull()) return false;
+    QString v = r[i].toString();
+    while (v.endsWith(u' ')) v.chop(1);  // names compare without trailing blanks, as SQL Server does
+    *value = v;
+    return true;
+}
+
+// The type a driver reports, written as SQL Server would declare it.
+QString declaredFromSql(SQLSMALLINT type, const QString& typeName, SQLULEN size, SQLSMALLINT digits) {
+    const QString name = typeName.toLower();
+    if (name.startsWith(QLatin1String("money")) || name.startsWith(QLatin1String("smallmoney")) ||
+        name.startsWith(QLatin1String("uniqueidentifier")) || name.startsWith(QLatin1String("smalldatetime")))
+        return name.section(u' ', 0, 0);
+    const QString n = size == 0 ? QStringLiteral("max") : QString::number(size);
+    switch (type) {
+        case SQL_INTEGER:
+            return QStringLiteral("int");
+        case SQL_SMALLINT:
+            return QStringLiteral("smallint");
+        case SQL_TINYINT:
+            return QStringLiteral("tinyint");
+        case SQL_BIGINT:
+            return QStringLiteral("bigint");
+        case SQL_BIT:
+            return QStringLiteral("bit");
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            return QStringLiteral("decimal(%1,%2)").arg(size ? qulonglong(size) : 18).arg(digits);
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return QStringLiteral("float");
+        case SQL_REAL:
+            return QStringLiteral("real");
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_DATETIME:
+            return QStringLiteral("datetime");
+        case SQL_CHAR:
+            return QStringLiteral("char(%1)").arg(n);
+        case SQL_VARCHAR:
+            return QStringLiteral("varchar(%1)").arg(n);
+        case SQL_LONGVARCHAR:
+            return QStringLiteral("text");
+        case SQL_WCHAR:
+            return QStringLiteral("nchar(%1)").arg(n);
+        case SQL_WVARCHAR:
+            return QStringLiteral("nvarchar(%1)").arg(n);
+        case SQL_WLONGVARCHAR:
+            return QStringLiteral("ntext");
+        case SQL_GUID:
+            return QStringLiteral("uniqueidentifier");
+        case SQL_BINARY:
+            return QStringLiteral("binary(%1)").arg(n);
+        case SQL_VARBINARY:
+            return QStringLiteral("varbinary(%1)").arg(n);
+        case SQL_LONGVARBINARY:
+            return QStringLiteral("image");
+        default:
+            return QStringLiteral("nvarchar(%1)").arg(size > 0 && size < 4000 ? qulonglong(size) : 255);
+    }
+}
+
+bool isBinary(SQLSMALLINT type) {
+    return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+}
+
+bool isLong(long adoType) {
+    return adoType == adLongVarChar || adoType == adLongVarWChar || adoType == adLongVarBinary;
+}
+
+// Stored decimals come as text of a double: the decimal it stands for, at the column's scale.
+Variant decimalValue(double v, int scale) {
+    if (std::fabs(v) < 1e11) {
+        const double scaled = std::nearbyint(v * 10000.0);
+        if (scaled / 10000.0 == v) {
+            static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
+            const long long units = static_cast<long long>(scaled);
+            if (scale < 0 || scale >= 4 || units % kStep[scale] == 0)
+                return Variant::Decimal(static_cast<long double>(units) / 10000.0L);
+        }
+    }
+    DecimalDigits digits = DecimalDigits::FromDouble(v, 15);
+    if (scale >= 0 && scale <= 38) digits.RoundTo(scale, DecimalDigits::Half::AwayFromZero);
+    return Variant::Decimal(digits.ToLongDouble());
+}
+
+Variant integerValue(long long v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
+    return Variant::Decimal(static_cast<long double>(v));
+}
+
+// How SQLite stored a computed column's values, from the type name the driver gives it.
+enum class Storage { Integer, Float, Text, Blob };
+
+Storage storageOf(const QString& typeName) {
+    const QString t = typeName.toLower();
+    if (t.contains(QLatin1String("int"))) return Storage::Integer;
+    if (t.contains(QLatin1String("double")) || t.contains(QLatin1String("float")) ||
+        t.contains(QLatin1String("real")) || t.contains(QLatin1String("numeric")))
+        return Storage::Float;
+    if (t.contains(QLatin1String("blob"))) return Storage::Blob;
+    return Storage::Text;
+}
+
+std::optional<double> isoDate(const QString& text) {
+    const QByteArray b = text.toLatin1();
+    return sqlite::ParseIsoDate(b.constData(), int(b.size()));
+}
+
+Variant readValue(const QString& text, const DeclaredType& type, Storage storage) {
+    bool ok = false;
+    switch (type.kind) {
+        case ValueKind::Text:
+            return Variant(text);
+        case ValueKind::FixedText:
+            if (text.size() < type.definedSize && type.definedSize <= 8000)
+                return Variant(text + QString(type.definedSize - text.size(), u' '));
+            return Variant(text);
+        case ValueKind::Long: {
+            const long long v = text.toLongLong(&ok);
+            if (ok) return integerValue(v);
+            const double d = text.toDouble(&ok);
+            if (ok) return Variant::Long(std::llround(d));
+            return Variant(text);
+        }
+        case ValueKind::Integer: {
+            const long long v = text.toLongLong(&ok);
+            if (ok) return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
+            return Variant(text);
+        }
+        case ValueKind::BigInt: {
+            const long long v = text.toLongLong(&ok);
+            return ok ? Variant::Decimal(static_cast<long double>(v)) : Variant(text);
+        }
+        case ValueKind::Bit: {
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
+            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
+            const double d = text.toDouble(&ok);
+            return ok ? Variant(d != 0) : Variant(text);
+        }
+        case ValueKind::Money: {
+            const double d = text.toDouble(&ok);
+            return ok ? Variant(Currency::fromDouble(d)) : Variant(text);
+        }
+        case ValueKind::Decimal: {
+            const long long v = text.toLongLong(&ok);
+            if (ok) return Variant::Decimal(static_cast<long double>(v));
+            const double d = text.toDouble(&ok);
+            return ok ? decimalValue(d, type.scale) : Variant(text);
+        }
+        case ValueKind::Double: {
+            const double d = text.toDouble(&ok);
+            return ok ? Variant(d) : Variant(text);
+        }
+        case ValueKind::Single: {
+            const double d = text.toDouble(&ok);
+            return ok ? Variant::Single(float(d)) : Variant(text);
+        }
+        case ValueKind::Date:
+            if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
+            return Variant(text);
+        case ValueKind::Binary:
+            return Variant(text);
+        case ValueKind::Computed:
+            switch (storage) {
+                case Storage::Integer: {
+                    const long long v = text.toLongLong(&ok);
+                    if (ok) return integerValue(v);
+                    break;
+                }
+                case Storage::Float: {
+                    const double d = text.toDouble(&ok);
+                    if (ok) return decimalValue(d, -1);
+                    break;
+                }
+                default:
+                    if (text.size() >= 10 && text.size() <= 27 && text[4] == u'-')
+                        if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
+                    break;
+            }
+            return Variant(text);
+    }
+    return Variant(text);
+}
+
+DeclaredType computedType(const std::optional<QString>& first, Storage storage) {
+    auto make = [](long type, long size, int precision = 255, int scale = 255) {
+        return DeclaredType{ValueKind::Computed, type, size, precision, scale};
+    };
+    if (!first) return make(adVarWChar, 30);
+    bool ok = false;
+    switch (storage) {
+        case Storage::Integer: {
+            const long long v = first->toLongLong(&ok);
+            if (ok && (v < INT32_MIN || v > INT32_MAX)) return make(adBigInt, 8, 19);
+            return make(adInteger, 4, 10);
+        }
+        case Storage::Float:
+            return make(adNumeric, 19, 38, 4);
+        case Storage::Blob:
+            return make(adVarBinary, std::max<long>(1, long(first->size())));
+        case Storage::Text:
+            if (isoDate(*first)) return make(adDBTimeStamp, 16, 23, 3);
+            return make(adVarWChar, std::max<long>(30, long(first->size())));
+    }
+    return make(adVarWChar, 30);
+}
+
+// The value a field takes in a column of `adoType`, converted as VB converts (regional settings).
+Variant toColumnType(const Variant& v, long adoType) {
+    if (v.isNull() || v.isEmpty()) return Variant::Null();
+    switch (adoType) {
+        case adDate:
+        case adDBTimeStamp:
+            return v.isDate() ? v : Variant::Date(v.toDate());
+        case adInteger:
+        case adSmallInt:
+        case adTinyInt:
+        case adUnsignedTinyInt:
+        case adBigInt: {
+            const double d = v.toDouble();
+            return d == std::trunc(d) && std::fabs(d) < 9.2e18 ? Variant::Decimal(static_cast<long double>(d))
+                                                               : Variant(d);
+        }
+        case adBoolean:
+            return Variant(v.toBool());
+        case adCurrency:
+            return Variant(v.toCurrency());
+        case adNumeric:
+        case adDecimal:
+        case adDouble:
+        case adSingle:
+            return Variant(v.toDouble());
+        default:
+            return v.isString() ? v : Variant(v.toString());
+    }
+}
+
+QString currencyText(Currency c) {
+    const std::int64_t s = c.scaled;
+    const std::uint64_t a = s < 0 ? std::uint64_t(-(s + 1)) + 1 : std::uint64_t(s);
+    return QStringLiteral("%1%2.%3")
+        .arg(s < 0 ? QStringLiteral("-") : QString())
+        .arg(qulonglong(a / 10000))
+        .arg(qulonglong(a % 10000), 4, 10, QLatin1Char('0'));
+}
+
+// "[SQLite]no such table: X (1)" -> the engine's message and result code.
+std::pair<QString, int> sqliteMessage(const QString& message) {
+    static const QRegularExpression tail(QStringLiteral(R"re(^(.*)\s\((\d+)\)$)re"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QString text = CleanMessage(message);
+    int code = SQLITE_ERROR;
+    const auto m = tail.match(text);
+    if (m.hasMatch()) {
+        text = m.captured(1).trimmed();
+        code = m.captured(2).toInt();
+    }
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+        // The driver gives the primary code only; the message tells the constraint.
+        if (text.startsWith(QLatin1String("NOT NULL constraint failed")))
+            code = SQLITE_CONSTRAINT_NOTNULL;
+        else if (text.startsWith(QLatin1String("UNIQUE constraint failed")))
+            code = SQLITE_CONSTRAINT_UNIQUE;
+        else if (text.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+            code = SQLITE_CONSTRAINT_FOREIGNKEY;
+        else if (text.startsWith(QLatin1String("CHECK constraint failed")))
+            code = SQLITE_CONSTRAINT_CHECK;
+    }
+    return {text, code};
+}
+
+}  // namespace
+
+// ---- connection ----
+
+OdbcConnection::OdbcConnection(const OdbcTarget& target) : target_(target) {
+    switch (target.target) {
+        case Target::Oracle:
+            source_ = QStringLiteral("OraOLEDB");
+            break;
+        case Target::Jet:
+            source_ = QStringLiteral("Microsoft JET Database Engine");
+            break;
+        case Target::Direct:
+            source_ = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
+            break;
+        default:
+            source_ = sqlite::ProviderSource();
+            break;
+    }
+    auto env = Environment();
+    SQLHANDLE h = SQL_NULL_HANDLE;
+    if (!*env || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env->get(), &h)))
+        throw BackendFailure{{ProviderError{
+            errnum::ProviderFailure, QStringLiteral("The ODBC driver manager could not be initialised."),
+            source_, QStringLiteral("IM004"), 0}}};
+    dbc_.adopt(env, h);
+    SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, target.loginTimeout))),
+                       0);
+    if (target.readOnly)
+        SQLSetConnectAttrW(h, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    // The SQLite driver's wide functions go through Latin-1 (accented letters are cut or
+    // mangled); its narrow ones speak UTF-8.
+    utf8_ = target.driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    DriverText text(utf8_, target.connectText);
+    const SQLRETURN rc =
+        utf8_
+            ? SQLDriverConnectA(h, nullptr, text.narrow(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)
+            : SQLDriverConnectW(h, nullptr, text.wide(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        auto errors = ServerErrors(ReadDiagnostics(SQL_HANDLE_DBC, h, utf8_), true, source_);
+        if (errors.empty())
+            errors.push_back(ProviderError{errnum::ProviderFailure,
+                                           QStringLiteral("The connection could not be made."), source_,
+                                           QStringLiteral("08001"), 11});
+        throw BackendFailure{std::move(errors)};
+    }
+    dbc_.setConnected();
+
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    SQLGetInfoW(h, SQL_DBMS_NAME, name, sizeof name, &length);
+    const QString dbms = fromWide(name, length / qsizetype(sizeof(SQLWCHAR)));
+    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        dialect_ = Dialect::Sqlite;
+    else if (dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+        dialect_ = Dialect::SqlServer;
+
+    if (dialect_ == Dialect::Sqlite) {
+        database_ = QFileInfo(target.database).completeBaseName();
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        errorDb_ = std::shared_ptr<sqlite3>(raw, [](sqlite3* d) { sqlite3_close_v2(d); });
+        // The suite's database checks its foreign keys.
+        queryTexts(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } else {
+        SQLWCHAR catalog[512] = {};
+        SQLINTEGER catalogLength = 0;
+        if (SQL_SUCCEEDED(
+                SQLGetConnectAttrW(h, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
+            database_ = fromWide(catalog, catalogLength / qsizetype(sizeof(SQLWCHAR)));
+        if (database_.isEmpty()) database_ = target.database;
+    }
+}
+
+OdbcConnection::~OdbcConnection() {
+    if (level_ > 0) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+}
+
+SQLRETURN OdbcConnection::execDirect(SQLHSTMT st, const QString& sql) {
+    DriverText text(utf8_, sql);
+    return utf8_ ? SQLExecDirectA(st, text.narrow(), SQL_NTS) : SQLExecDirectW(st, text.wide(), SQL_NTS);
+}
+
+SQLRETURN OdbcConnection::catalog(SQLHSTMT st, Catalog which, const QString& tableName) {
+    DriverText text(utf8_, tableName);
+    const SQLSMALLINT length = tableName.isEmpty() ? 0 : SQL_NTS;
+    if (utf8_) {
+        SQLCHAR* t = tableName.isEmpty() ? nullptr : text.narrow();
+        switch (which) {
+            case Catalog::Tables:
+                return SQLTablesA(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+            case Catalog::Columns:
+                return SQLColumnsA(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+            case Catalog::PrimaryKeys:
+                return SQLPrimaryKeysA(st, nullptr, 0, nullptr, 0, t, length);
+        }
+    }
+    SQLWCHAR* t = tableName.isEmpty() ? nullptr : text.wide();
+    switch (which) {
+        case Catalog::Tables:
+            return SQLTablesW(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+        case Catalog::Columns:
+            return SQLColumnsW(st, nullptr, 0, nullptr, 0, t, length, nullptr, 0);
+        case Catalog::PrimaryKeys:
+            return SQLPrimaryKeysW(st, nullptr, 0, nullptr, 0, t, length);
+    }
+    return SQL_ERROR;
+}
+
+StmtHandle OdbcConnection::newStatement() {
+    SQLHANDLE h = SQL_NULL_HANDLE;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &h))) fail(SQL_HANDLE_DBC, dbc_.get(), {});
+    if (timeoutSeconds_ > 0)
+        SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(timeoutSeconds_)), 0);
+    return StmtHandle(h);
+}
+
+std::vector<ProviderError> OdbcConnection::errorsOf(SQLSMALLINT kind, SQLHANDLE handle,
+                                                    const QString& statement) {
+    const std::vector<DiagRecord> records = ReadDiagnostics(kind, handle, utf8_);
+    bool link = false;
+    for (const DiagRecord& r : records)
+        if (IsLinkState(r.sqlState, false)) link = true;
+    if (dialect_ == Dialect::Sqlite && !link) {
+        for (const DiagRecord& r : records) {
+            if (r.sqlState.startsWith(QLatin1String("01"))) continue;
+            const auto [message, code] = sqliteMessage(r.message);
+            return sqlite::MapEngineError(errorDb_.get(), code, message, statement, database_);
+        }
+    }
+    auto errors = ServerErrors(records, false, source_);
+    if (errors.empty())
+        errors.push_back(ProviderError{errnum::ProviderFailure, QStringLiteral("Unspecified error"), source_,
+                                       QStringLiteral("HY000"), 0});
+    return errors;
+}
+
+void OdbcConnection::fail(SQLSMALLINT kind, SQLHANDLE handle, const QString& statement) {
+    throw BackendFailure{errorsOf(kind, handle, statement)};
+}
+
+// ---- statements ----
+
+ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
+    Run state;
+    state.updatable = updatable;
+    if (dialect_ != Dialect::Sqlite) {
+        // The server runs the batch itself, statement after statement.
+        runText(sql, sql, state);
+        return std::move(state.result);
+    }
+    for (const QString& statement : sqlite::SplitBatch(sql)) {
+        refreshSchema();
+        Translated t;
+        try {
+            t = sqlite::Translate(statement, lookup());
+        } catch (const sqlite::TranslateError& e) {
+            auto errors = sqlite::MapTranslateError(e.native, e.message);
+            state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
+            continue;
+        }
+        runTranslated(t, statement, state);
+    }
+    return std::move(state.result);
+}
+
+void OdbcConnection::runTranslated(const Translated& t, const QString& statement, Run& state) {
+    switch (t.kind) {
+        case Translated::Kind::Sql:
+        case Translated::Kind::AlterAddColumn:
+            for (const QString& piece : splitSqlite(t.sql))
+                if (!runText(piece, statement, state)) return;
+            return;
+        case Translated::Kind::NoOp:
+            return;
+        case Translated::Kind::Begin:
+        case Translated::Kind::Commit:
+        case Translated::Kind::Rollback:
+            transaction(t.kind, &state);
+            return;
+        case Translated::Kind::IfExists: {
+            StmtHandle st = newStatement();
+            SQLRETURN rc = execDirect(st.get(), t.condition);
+            if (rc == SQL_ERROR) {
+                auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), statement);
+                state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
+                return;
+            }
+            rc = SQLFetch(st.get());
+            if (rc == SQL_ERROR) {
+                auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), statement);
+                state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
+                return;
+            }
+            const bool exists = SQL_SUCCEEDED(rc);
+            st.reset();
+            if (exists != t.negate)
+                for (const Translated& b : t.body) runTranslated(b, statement, state);
+            return;
+        }
+        case Translated::Kind::ExecGetCfg: {
+            QString key = t.procArgument;
+            key.replace(QLatin1Char('\''), QLatin1String("''"));
+            runText(QStringLiteral(
+                        "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = '") +
+                        key + QLatin1Char('\''),
+                    statement, state);
+            return;
+        }
+    }
+}
+
+bool OdbcConnection::runText(const QString& sql, const QString& original, Run& state) {
+    StmtHandle st = newStatement();
+    SQLRETURN rc = execDirect(st.get(), sql);
+    const bool counts = dialect_ != Dialect::Sqlite || changesRows(firstKeyword(sql));
+    bool ok = true;
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (rc == SQL_ERROR) {
+            ok = false;
+            auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), original);
+            const bool link = !errors.empty() && errors.front().nativeError == 11 &&
+                              errors.front().number == errnum::ProviderFailure;
+            state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
+            if (dialect_ == Dialect::Sqlite || link) break;
+        } else if (rc == SQL_NO_DATA) {
+            // A searched UPDATE or DELETE that found no row.
+            if (counts && state.result.recordsAffected < 0) state.result.recordsAffected = 0;
+        } else if (SQL_SUCCEEDED(rc)) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(st.get(), &columns);
+            if (columns > 0) {
+                Result r;
+                try {
+                    r = readResult(st.get());
+                } catch (const BackendFailure& f) {
+                    state.result.errors.insert(state.result.errors.end(), f.errors.begin(), f.errors.end());
+                    return false;
+                }
+                if (!state.result.cursor) {
+                    QString base;
+                    if (state.updatable) base = updatableTable(original, r.columns);
+                    state.result.cursor =
+                        std::make_unique<OdbcCursor>(std::move(r.columns), std::move(r.rows), base);
+                }
+            } else {
+                SQLLEN n = -1;
+                SQLRowCount(st.get(), &n);
+                if (counts && n >= 0) {
+                    if (state.result.recordsAffected < 0) state.result.recordsAffected = 0;
+                    state.result.recordsAffected += long(n);
+                }
+            }
+        } else {
+            break;
+        }
+        if (dialect_ == Dialect::Sqlite) break;
+        rc = SQLMoreResults(st.get());
+        if (rc == SQL_NO_DATA) break;
+    }
+    if (dialect_ == Dialect::Sqlite && ok) {
+        const QString verb = firstKeyword(sql);
+        if (!changesRows(verb) && verb != QLatin1String("SELECT") && verb != QLatin1String("WITH"))
+            schemaVersion_.clear();  // DDL: the next statement may use what it made
+    }
+    return ok;
+}
+
+OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
+    struct Raw {
+        SQLSMALLINT sqlType = SQL_VARCHAR;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        QString typeName;
+    };
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(st, &count);
+    std::vector<Raw> raw(static_cast<std::size_t>(count));
+    Result out;
+    out.columns.resize(std::size_t(count));
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+        SQLSMALLINT nameLength = 0, nullable = 0;
+        Raw& r = raw[c - 1];
+        ado::ColumnInfo& info = out.columns[c - 1];
+        std::function<QString(SQLUSMALLINT)> attribute;
+        if (utf8_) {
+            SQLCHAR name[1024] = {};
+            SQLDescribeColA(st, c, name, SQLSMALLINT(sizeof name), &nameLength, &r.sqlType, &r.size,
+                            &r.digits, &nullable);
+            info.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            attribute = [&](SQLUSMALLINT field) {
+                char buffer[1024] = {};
+                SQLSMALLINT bytes = 0;
+                if (!SQL_SUCCEEDED(SQLColAttributeA(st, c, field, buffer, sizeof buffer, &bytes, nullptr)))
+                    return QString();
+                return QString::fromUtf8(buffer);
+            };
+        } else {
+            SQLWCHAR name[512] = {};
+            SQLDescribeColW(st, c, name, SQLSMALLINT(std::size(name)), &nameLength, &r.sqlType, &r.size,
+                            &r.digits, &nullable);
+            info.name = fromWide(name, std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
+            attribute = [&](SQLUSMALLINT field) {
+                SQLWCHAR buffer[512] = {};
+                SQLSMALLINT bytes = 0;
+                if (!SQL_SUCCEEDED(SQLColAttributeW(st, c, field, buffer, sizeof buffer, &bytes, nullptr)))
+                    return QString();
+                return fromWide(buffer, std::min<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)),
+                                                            qsizetype(std::size(buffer)) - 1));
+            };
+        }
+        r.typeName = attribute(SQL_DESC_TYPE_NAME);
+        info.baseTable = attribute(SQL_DESC_BASE_TABLE_NAME);
+        info.baseColumn = attribute(SQL_DESC_BASE_COLUMN_NAME);
+    }
+
+    // Values come as text (ODBC's canonical forms) and take their column's type afterwards.
+    std::vector<std::vector<std::optional<QString>>> texts;
+    SQLRETURN rc;
+    while (SQL_SUCCEEDED(rc = SQLFetch(st))) {
+        std::vector<std::optional<QString>> row(static_cast<std::size_t>(count));
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+            const bool binary = isBinary(raw[c - 1].sqlType);
+            row[c - 1] = columnText(st, c, binary);
+        }
+        texts.push_back(std::move(row));
+    }
+    if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st, {});
+
+    // Types: declared ones from the schema on the SQLite road, the driver's otherwise; computed
+    // columns from their first value, as the embedded engine types them.
+    out.kinds.resize(std::size_t(count));
+    std::vector<Storage> storage(std::size_t(count), Storage::Text);
+    for (std::size_t i = 0; i < std::size_t(count); ++i) {
+        ado::ColumnInfo& info = out.columns[i];
+        DeclaredType d;
+        if (dialect_ == Dialect::Sqlite) {
+            QString declared;
+            if (!info.baseTable.isEmpty() && !info.baseColumn.isEmpty())
+                if (const TableSchema* t = table(info.baseTable)) {
+                    for (const TableColumn& col : t->columns)
+                        if (col.name.compare(info.baseColumn, Qt::CaseInsensitive) == 0)
+                            declared = col.declared;
+                    // An aliased column: the driver names the alias, but its declared type and size
+                    // tell which of the table's declarations it has.
+                    if (declared.isEmpty()) declared = aliasedDeclaration(*t, raw[i].typeName, raw[i].size);
+                }
+            if (!declared.isEmpty()) {
+                d = sqlite::ParseDeclaredType(declared);
+            } else {
+                storage[i] = storageOf(raw[i].typeName);
+                d = computedType(texts.empty() ? std::nullopt : texts.front()[i], storage[i]);
+            }
+        } else {
+            d = sqlite::ParseDeclaredType(
+                declaredFromSql(raw[i].sqlType, raw[i].typeName, raw[i].size, raw[i].digits));
+        }
+        info.type = d.adoType;
+        info.definedSize = d.definedSize;
+        info.precision = d.precision;
+        info.numericScale = d.scale;
+        out.kinds[i] = d;
+    }
+    out.rows.reserve(texts.size());
+    for (const auto& row : texts) {
+        std::vector<Variant> values;
+        values.reserve(row.size());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            values.push_back(row[i] ? readValue(*row[i], out.kinds[i], storage[i]) : Variant::Null());
+        out.rows.push_back(std::move(values));
+    }
+    return out;
+}
+
+std::optional<QString> OdbcConnection::columnText(SQLHSTMT st, SQLUSMALLINT column, bool binary) {
+    // SQLite's driver converts to UTF-16 wrongly (it cuts texts with accents short): its own
+    // UTF-8 is taken instead.
+    const bool utf8 = utf8_ && !binary;
+    const SQLSMALLINT type = binary ? SQL_C_BINARY : utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
+    QByteArray bytes;
+    for (;;) {
+        alignas(SQLWCHAR) char buffer[8192] = {};
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(st, column, type, buffer, sizeof buffer, &indicator);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_STMT, st, {});
+        if (indicator == SQL_NULL_DATA) return std::nullopt;
+        const qsizetype terminator = binary ? 0 : type == SQL_C_CHAR ? 1 : qsizetype(sizeof(SQLWCHAR));
+        const qsizetype room = qsizetype(sizeof buffer) - terminator;
+        qsizetype got = indicator == SQL_NO_TOTAL || indicator > room ? room : qsizetype(indicator);
+        if (type == SQL_C_WCHAR) {
+            // Up to the terminator: some drivers count the indicator in bytes of another encoding.
+            qsizetype chars = 0;
+            const auto* w = reinterpret_cast<const SQLWCHAR*>(buffer);
+            while (chars < room / 2 && w[chars] != 0) ++chars;
+            got = chars * 2;
+        }
+        bytes.append(buffer, got);
+        if (rc == SQL_SUCCESS) break;
+    }
+    if (binary) return QString::fromLatin1(bytes);
+    if (utf8) return QString::fromUtf8(bytes);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql) {
+    StmtHandle st = newStatement();
+    if (execDirect(st.get(), sql) == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+    std::vector<std::vector<QString>> rows;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(st.get(), &count);
+    if (count <= 0) return rows;
+    while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
+        std::vector<QString> row;
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+            row.push_back(columnText(st.get(), c).value_or(QString()));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params) {
+    StmtHandle st = newStatement();
+    DriverText prepared(utf8_, sql);
+    if ((utf8_ ? SQLPrepareA(st.get(), prepared.narrow(), SQL_NTS)
+               : SQLPrepareW(st.get(), prepared.wide(), SQL_NTS)) == SQL_ERROR)
+        fail(SQL_HANDLE_STMT, st.get(), sql);
+    // Buffers stay put while the statement runs.
+    std::vector<QString> texts(params.size());
+    std::vector<QByteArray> utf8(params.size());
+    std::vector<long long> integers(params.size());
+    std::vector<double> doubles(params.size());
+    std::vector<SQLLEN> indicators(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const Variant& v = params[i].value;
+        const auto n = SQLUSMALLINT(i + 1);
+        SQLRETURN rc;
+        if (v.isNull() || v.isEmpty()) {
+            indicators[i] = SQL_NULL_DATA;
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
+                                  &indicators[i]);
+        } else if (v.type() == Variant::Type::Boolean || v.type() == Variant::Type::Integer ||
+                   v.type() == Variant::Type::Long) {
+            integers[i] = v.type() == Variant::Type::Boolean ? (v.toBool() ? 1 : 0) : v.toLong();
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
+                                  &integers[i], 0, nullptr);
+        } else if (v.type() == Variant::Type::Decimal &&
+                   static_cast<long double>(std::trunc(v.toDouble())) == v.toDecimal() &&
+                   std::fabs(v.toDouble()) < 9.2e18) {
+            integers[i] = static_cast<long long>(v.toDecimal());
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
+                                  &integers[i], 0, nullptr);
+        } else if (v.type() == Variant::Type::Double || v.type() == Variant::Type::Single ||
+                   v.type() == Variant::Type::Decimal) {
+            doubles[i] = v.toDouble();
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &doubles[i],
+                                  0, nullptr);
+        } else {
+            SQLSMALLINT sqlType = SQL_WVARCHAR;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            if (v.type() == Variant::Type::Currency) {
+                texts[i] = currencyText(v.toCurrency());
+                sqlType = SQL_DECIMAL;
+                size = 19;
+                digits = 4;
+            } else if (v.isDate()) {
+                if (dialect_ == Dialect::Sqlite) {
+                    texts[i] = QString::fromLatin1(sqlite::IsoText(v));
+                } else {
+                    texts[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                    sqlType = SQL_TYPE_TIMESTAMP;
+                    size = 23;
+                    digits = 3;
+                }
+            } else {
+                texts[i] = v.toString();
+                if (texts[i].size() > 4000 && dialect_ != Dialect::Sqlite) sqlType = SQL_WLONGVARCHAR;
+            }
+            if (utf8_) {
+                utf8[i] = texts[i].toUtf8();
+                indicators[i] = SQLLEN(utf8[i].size());
+                if (sqlType == SQL_WVARCHAR) sqlType = SQL_VARCHAR;
+                rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType,
+                                      size ? size : SQLULEN(std::max<qsizetype>(1, utf8[i].size())), digits,
+                                      static_cast<SQLPOINTER>(utf8[i].data()), indicators[i] + 1,
+                                      &indicators[i]);
+            } else {
+                if (size == 0) size = SQLULEN(std::max<qsizetype>(1, texts[i].size()));
+                indicators[i] = SQLLEN(texts[i].size() * 2);
+                rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, digits,
+                                      static_cast<SQLPOINTER>(texts[i].data()), indicators[i] + 2,
+                                      &indicators[i]);
+            }
+        }
+        if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+    }
+    const SQLRETURN rc = SQLExecute(st.get());
+    if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+    if (rc == SQL_NO_DATA) return 0;
+    SQLLEN n = 0;
+    SQLRowCount(st.get(), &n);
+    return long(n);
+}
+
+// ---- transactions ----
+
+void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
+    auto report = [&](long native, const QString& text) {
+        if (!state) throw BackendFailure{{sqlite::ServerError(native, text)}};
+        state->result.errors.push_back(sqlite::ServerError(native, text));
+    };
+    auto attempt = [&](auto&& call) {
+        if (SQL_SUCCEEDED(call())) return true;
+        auto errors = errorsOf(SQL_HANDLE_DBC, dbc_.get(), {});
+        if (!state) throw BackendFailure{std::move(errors)};
+        state->result.errors.insert(state->result.errors.end(), errors.begin(), errors.end());
+        return false;
+    };
+    auto autocommit = [&](bool on) {
+        return SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
+                                  reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                  0);
+    };
+    switch (kind) {
+        case Translated::Kind::Begin:
+            if (level_ == 0 && !attempt([&] { return autocommit(false); })) return;
+            ++level_;
+            return;
+        case Translated::Kind::Commit:
+            if (level_ == 0)
+                return report(
+                    3902,
+                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            if (level_ == 1) {
+                if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return;
+                autocommit(true);
+            }
+            --level_;
+            return;
+        case Translated::Kind::Rollback:
+            if (level_ == 0)
+                return report(
+                    3903, QStringLiteral(
+                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            level_ = 0;
+            attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
+            autocommit(true);
+            return;
+        default:
+            return;
+    }
+}
+
+void OdbcConnection::beginTrans() {
+    transaction(Translated::Kind::Begin, nullptr);
+}
+void OdbcConnection::commitTrans() {
+    transaction(Translated::Kind::Commit, nullptr);
+}
+void OdbcConnection::rollbackTrans() {
+    transaction(Translated::Kind::Rollback, nullptr);
+}
+
+void OdbcConnection::setDatabase(const QString& name) {
+    const QString wanted = name.trimmed();
+    if (wanted.compare(database_, Qt::CaseInsensitive) == 0) return;
+    if (dialect_ == Dialect::Sqlite)
+        throw BackendFailure{{sqlite::ServerError(
+            911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                     .arg(wanted))}};
+    if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_CURRENT_CATALOG,
+                                          const_cast<SQLWCHAR*>(wide(wanted)), SQL_NTS)))
+        fail(SQL_HANDLE_DBC, dbc_.get(), {});
+    database_ = wanted;
+    keys_.clear();
+    catalog_.clear();
+}
+
+// ---- schema knowledge (the SQLite road) ----
+
+void OdbcConnection::refreshSchema() {
+    QString version;
+    try {
+        const auto rows = queryTexts(QStringLiteral("PRAGMA schema_version"));
+        if (!rows.empty() && !rows.front().empty()) version = rows.front().front();
+    } catch (const BackendFailure&) {
+    }
+    if (version.isEmpty() || version != schemaVersion_) {
+        tables_.clear();
+        tableList_.clear();
+        tableListLoaded_ = false;
+        keys_.clear();
+        catalog_.clear();
+        schemaVersion_ = version;
+    }
+}
+
+const OdbcConnection::TableSchema* OdbcConnection::table(const QString& name) {
+    const QString plain = plainName(name);
+    const QString key = plain.toCaseFolded();
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->name.isEmpty() ? nullptr : &*it;
+    TableSchema schema;
+    QString literal = plain;
+    literal.replace(u'\'', QLatin1String("''"));
+    try {
+        const auto found = queryTexts(
+            QStringLiteral(
+                "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name = '%1' "
+                "COLLATE NOCASE")
+                .arg(literal));
+        if (!found.empty() && found.front().size() == 2) {
+            schema.name = found.front()[0];
+            schema.isView = found.front()[1] == QLatin1String("view");
+            QString quoted = schema.name;
+            quoted.replace(u'\'', QLatin1String("''"));
+            for (const auto& row :
+                 queryTexts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(quoted)))
+                if (row.size() == 2) schema.columns.push_back(TableColumn{row[0], row[1]});
+        }
+    } catch (const BackendFailure&) {
+    }
+    it = tables_.insert(key, std::move(schema));
+    return it->name.isEmpty() ? nullptr : &*it;
+}
+
+QStringList OdbcConnection::tableNames() {
+    if (!tableListLoaded_) {
+        tableList_.clear();
+        try {
+            for (const auto& row : queryTexts(QStringLiteral(
+                     "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                     "'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+                if (!row.empty()) tableList_ << row.front();
+        } catch (const BackendFailure&) {
+        }
+        tableListLoaded_ = true;
+    }
+    return tableList_;
+}
+
+sqlite::SchemaLookup OdbcConnection::lookup() {
+    sqlite::SchemaLookup l;
+    l.column = [this](const QString& tableName, const QString& column) -> std::optional<sqlite::ColumnInfo> {
+        auto find = [&](const TableSchema* t) -> std::optional<sqlite::ColumnInfo> {
+            if (!t) return std::nullopt;
+            for (const TableColumn& c : t->columns)
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0) return sqlite::ColumnInfo{c.declared};
+            return std::nullopt;
+        };
+        if (!tableName.isEmpty()) return find(table(tableName));
+        for (const QString& name : tableNames())
+            if (auto c = find(table(name))) return c;
+        return std::nullopt;
+    };
+    l.tableExists = [this](const QString& tableName) { return table(tableName) != nullptr; };
+    l.columns = [this](const QString& tableName) {
+        QStringList names;
+        if (const TableSchema* t = table(tableName))
+            for (const TableColumn& c : t->columns) names << c.name;
+        return names;
+    };
+    return l;
+}
+
+// ---- catalog functions ----
+
+QStringList OdbcConnection::keyColumns(const QString& tableName) {
+    const QString key = tableName.toCaseFolded();
+    if (auto it = keys_.find(key); it != keys_.end()) return *it;
+    std::vector<std::pair<int, QString>> found;
+    StmtHandle st = newStatement();
+    if (SQL_SUCCEEDED(catalog(st.get(), Catalog::PrimaryKeys, tableName))) {
+        while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
+            const std::optional<QString> name = columnText(st.get(), 4);
+            const std::optional<QString> sequence = columnText(st.get(), 5);
+            if (name) found.emplace_back(sequence.value_or(QString()).toInt(), *name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const auto& f : found) names << f.second;
+    keys_.insert(key, names);
+    return names;
+}
+
+QStringList OdbcConnection::catalogColumns(const QString& tableName) {
+    const QString key = tableName.toCaseFolded();
+    if (auto it = catalog_.find(key); it != catalog_.end()) return *it;
+    QStringList names;
+    StmtHandle st = newStatement();
+    if (SQL_SUCCEEDED(catalog(st.get(), Catalog::Columns, tableName))) {
+        while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
+            if (const std::optional<QString> name = columnText(st.get(), 4)) names << *name;
+        }
+    }
+    catalog_.insert(key, names);
+    return names;
+}
+
+QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::ColumnInfo>& columns) {
+    // One table, maybe with an alias and a lock hint, and nothing joined to it.
+    static const QString name = QStringLiteral(R"re((?:\[[^\]]+\]|"[^"]+"|[\w@#$]+))re");
+    static const QRegularExpression single(
+        QStringLiteral(
+            R"re(^\s*SELECT\b.*?\bFROM\s+(%1(?:\s*\.\s*%1)*)(?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b|GROUP\b|WITH\b|HAVING\b)\w+)?\s*(?:WITH\s*\([^)]*\)\s*)?(?:$|WHERE\b|ORDER\b|GROUP\b))re")
+            .arg(name),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto clear = [&] {
+        for (ado::ColumnInfo& c : columns) c.baseTable.clear(), c.baseColumn.clear();
+        return QString();
+    };
+    const auto m = single.match(sql);
+    if (!m.hasMatch()) return clear();
+    QString tableName = plainName(m.captured(1));
+    if (dialect_ == Dialect::Sqlite) {
+        const TableSchema* t = table(tableName);
+        if (!t || t->isView) return clear();
+        tableName = t->name;
+    }
+    const QStringList known = catalogColumns(tableName);
+    if (known.isEmpty()) return clear();
+    bool any = false;
+    for (ado::ColumnInfo& c : columns) {
+        const bool otherTable =
+            !c.baseTable.isEmpty() && c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0;
+        const QString wanted = c.baseColumn.isEmpty() ? c.name : c.baseColumn;
+        c.baseTable.clear();
+        c.baseColumn.clear();
+        if (otherTable) continue;
+        for (const QString& k : known)
+            if (k.compare(wanted, Qt::CaseInsensitive) == 0) {
+                c.baseTable = tableName;
+                c.baseColumn = k;
+                any = true;
+                break;
+            }
+    }
+    return any ? tableName : QString();
+}
+
+QString OdbcConnection::aliasedDeclaration(const TableSchema& t, const QString& typeName, SQLULEN size) {
+    const QString base = typeName.trimmed().toLower();
+    if (base.isEmpty()) return {};
+    QString fallback;
+    for (const TableColumn& c : t.columns) {
+        const QString declared = c.declared.trimmed().toLower();
+        const QString name = declared.section(u'(', 0, 0).trimmed();
+        if (name != base) continue;
+        const DeclaredType d = sqlite::ParseDeclaredType(c.declared);
+        const bool sized = declared.contains(u'(');
+        if (!sized || (d.kind == ValueKind::Decimal ? d.precision == int(size) : d.definedSize == long(size)))
+            return c.declared;
+        if (fallback.isEmpty()) fallback = c.declared;
+    }
+    return fallback.isEmpty() ? typeName : fallback;
+}
+
+QString OdbcConnection::quoteName(const QString& name) const {
+    if (dialect_ == Dialect::SqlServer) {
+        QString q = name;
+        q.replace(u']', QLatin1String("]]"));
+        return u'[' + q + u']';
+    }
+    QString q = name;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado::ColumnInfo>& columns,
+                                 const RowRef& row, std::vector<Param>& params) {
+    // The table's key finds the row; without a key every comparable column does.
+    const QStringList keys = keyColumns(tableName);
+    std::vector<std::size_t> chosen;
+    for (const QString& k : keys) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].baseColumn.compare(k, Qt::CaseInsensitive) == 0 &&
+                columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) == 0) {
+                chosen.push_back(i);
+                break;
+            }
+    }
+    if (keys.isEmpty() || chosen.size() != std::size_t(keys.size())) {
+        chosen.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].baseColumn.isEmpty() ||
+                columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) != 0)
+                continue;
+            // SQL Server cannot compare text, ntext and image columns.
+            if (dialect_ != Dialect::Sqlite && (isLong(columns[i].type) || columns[i].type == adBinary))
+                continue;
+            chosen.push_back(i);
+        }
+    }
+    if (chosen.empty()) rowNotFound();
+    QStringList conditions;
+    for (std::size_t i : chosen) {
+        const Variant& v = i < row.original.size() ? row.original[i] : Variant::Null();
+        if (v.isNull() || v.isEmpty()) {
+            conditions << quoteName(columns[i].baseColumn) + QLatin1String(" IS NULL");
+        } else {
+            conditions << quoteName(columns[i].baseColumn) + QLatin1String(" = ?");
+            params.push_back(Param{v, columns[i].type});
+        }
+    }
+    return conditions.join(QLatin1String(" AND "));
+}
+
+std::optional<QString> OdbcConnection::identityColumn(const QString& tableName) {
+    if (dialect_ != Dialect::SqlServer) return std::nullopt;
+    QString literal = tableName;
+    literal.replace(u'\'', QLatin1String("''"));
+    try {
+        const auto rows = queryTexts(
+            QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(N'%1')")
+                .arg(literal));
+        if (!rows.empty() && !rows.front().empty() && !rows.front().front().isEmpty())
+            return rows.front().front();
+    } catch (const BackendFailure&) {
+    }
+    return std::nullopt;
+}
+
+// ---- row changes of updatable recordsets ----
+
+namespace {
+
+std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns,
+                                   const std::vector<ColumnValue>& values, std::vector<long>& types) {
+    std::vector<Variant> out;
+    try {
+        for (const ColumnValue& v : values) {
+            long type = adVarWChar;
+            for (const ado::ColumnInfo& c : columns)
+                if (c.baseColumn.compare(v.column, Qt::CaseInsensitive) == 0) {
+                    type = c.type;
+                    break;
+                }
+            types.push_back(type);
+            out.push_back(toColumnType(v.value, type));
+        }
+    } catch (const VbError&) {
+        throw BackendFailure{
+            {cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
+                                                           "errors. Check each status value."))}};
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
+                                                      const std::vector<ado::ColumnInfo>& columns,
+                                                      const std::vector<ColumnValue>& values) {
+    std::vector<long> types;
+    const std::vector<Variant> converted = convertValues(columns, values, types);
+    QString sql = QStringLiteral("INSERT INTO ") + quoteName(tableName);
+    std::vector<Param> params;
+    if (values.empty()) {
+        sql += QLatin1String(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            names << quoteName(values[i].column);
+            marks << QStringLiteral("?");
+            params.push_back(Param{converted[i], types[i]});
+        }
+        sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
+               QLatin1Char(')');
+    }
+    runParams(sql, params);
+    QString identity;
+    if (dialect_ == Dialect::Sqlite)
+        identity = QStringLiteral("SELECT last_insert_rowid()");
+    else if (identityColumn(tableName))
+        identity = QStringLiteral("SELECT CAST(@@IDENTITY AS bigint)");
+    if (identity.isEmpty()) return std::nullopt;
+    const auto rows = queryTexts(identity);
+    bool ok = false;
+    const qlonglong id = rows.empty() || rows.front().empty() ? 0 : rows.front().front().toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+void OdbcConnection::updateRow(const QString& tableName, const std::vector<ado::ColumnInfo>& columns,
+                               const RowRef& row, const std::vector<ColumnValue>& values) {
+    if (values.empty()) return;
+    std::vector<long> types;
+    const std::vector<Variant> converted = convertValues(columns, values, types);
+    std::vector<Param> params;
+    QStringList sets;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        sets << quoteName(values[i].column) + QLatin1String(" = ?");
+        params.push_back(Param{converted[i], types[i]});
+    }
+    const QString where = whereRow(tableName, columns, row, params);
+    const QString table = quoteName(tableName);
+    QString sql;
+    if (dialect_ == Dialect::Sqlite)
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
+                  .arg(table, sets.join(QLatin1String(", ")), where);
+    else if (dialect_ == Dialect::SqlServer)
+        sql = QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3")
+                  .arg(table, sets.join(QLatin1String(", ")), where);
+    else
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), where);
+    if (runParams(sql, params) == 0) rowNotFound();
+}
+
+void OdbcConnection::deleteRow(const QString& tableName, const std::vector<ado::ColumnInfo>& columns,
+                               const RowRef& row) {
+    std::vector<Param> params;
+    const QString where = whereRow(tableName, columns, row, params);
+    const QString table = quoteName(tableName);
+    QString sql;
+    if (dialect_ == Dialect::Sqlite)
+        sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                  .arg(table, where);
+    else if (dialect_ == Dialect::SqlServer)
+        sql = QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(table, where);
+    else
+        sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
+    if (runParams(sql, params) == 0) rowNotFound();
+}
+
+std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& tableName,
+                                                            const std::vector<ado::ColumnInfo>& columns,
+                                                            std::int64_t rowId) {
+    QString key;
+    if (dialect_ == Dialect::Sqlite) {
+        key = QStringLiteral("rowid");
+    } else if (auto identity = identityColumn(tableName)) {
+        key = quoteName(*identity);
+    } else {
+        return std::nullopt;
+    }
+    QStringList exprs;
+    for (const ado::ColumnInfo& c : columns)
+        exprs << (c.baseColumn.isEmpty() || c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0
+                      ? QStringLiteral("NULL")
+                      : quoteName(c.baseColumn));
+    if (exprs.isEmpty()) return std::nullopt;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(exprs.join(u','), quoteName(tableName), key, QString::number(rowId));
+    Run state;
+    runText(sql, sql, state);
+    if (!state.result.errors.empty()) throw BackendFailure{state.result.errors};
+    if (!state.result.cursor) return std::nullopt;
+    std::vector<Variant> values;
+    if (!state.result.cursor->fetch(values, nullptr)) return std::nullopt;
+    // The row keeps the recordset's own column types.
+    for (std::size_t i = 0; i < values.size() && i < columns.size(); ++i)
+        if (values[i].isNull() && (columns[i].baseColumn.isEmpty())) values[i] = Variant::Null();
+    return values;
+}
+
+// ---- schema rowsets ----
+
+std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
+                                                          const std::vector<Variant>& restrictions) {
+    QString catalog, owner, tableName, extra;
+    const bool byCatalog = restricted(restrictions, 0, &catalog);
+    const bool byOwner = restricted(restrictions, 1, &owner);
+    const bool byTable = restricted(restrictions, 2, &tableName);
+    const bool byExtra = restricted(restrictions, 3, &extra);
+    if (schema != adSchemaTables && schema != adSchemaColumns)
+        throw BackendFailure{{cursorEngineError(
+            -2147217837,
+            QStringLiteral("Object or provider is not capable of performing requested operation."))}};
+    const bool sqliteRoad = dialect_ == Dialect::Sqlite;
+    if (sqliteRoad) refreshSchema();
+    // The catalog functions; SQLite's driver matches names exactly, so it is asked for all.
+    QString pattern;
+    if (byTable) {
+        pattern = tableName.trimmed();
+        if (sqliteRoad) {
+            const TableSchema* t = table(pattern);
+            if (!t) pattern.clear();
+            pattern = t ? t->name : QString();
+        }
+    }
+    StmtHandle st = newStatement();
+    const SQLRETURN rc =
+        this->catalog(st.get(), schema == adSchemaTables ? Catalog::Tables : Catalog::Columns, pattern);
+    if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), {});
+    std::vector<std::vector<QString>> raw;
+    std::vector<std::vector<bool>> nulls;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(st.get(), &count);
+    while (SQL_SUCCEEDED(SQLFetch(st.get()))) {
+        std::vector<QString> row;
+        std::vector<bool> isNull;
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+            const std::optional<QString> value = columnText(st.get(), c);
+            isNull.push_back(!value);
+            row.push_back(value.value_or(QString()));
+        }
+        raw.push_back(std::move(row));
+        nulls.push_back(std::move(isNull));
+    }
+    st.reset();
+    if (byTable && pattern.isEmpty() && sqliteRoad) raw.clear();
+
+    auto catalogOf = [&](const std::vector<QString>& r) { return r[0].isEmpty() ? database_ : r[0]; };
+    auto ownerOf = [&](const std::vector<QString>& r) {
+        return r[1].isEmpty() && (sqliteRoad || dialect_ == Dialect::SqlServer) ? QStringLiteral("dbo")
+                                                                                : r[1];
+    };
+    auto keep = [&](const std::vector<QString>& r) {
+        if (r.size() < 4) return false;
+        if (sqliteRoad && r[2].startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) return false;
+        if (byCatalog && catalogOf(r).compare(catalog.trimmed(), Qt::CaseInsensitive) != 0) return false;
+        if (byOwner && ownerOf(r).compare(owner, Qt::CaseInsensitive) != 0) return false;
+        if (byTable && r[2].compare(tableName, Qt::CaseInsensitive) != 0) return false;
+        return true;
+    };
+    std::vector<std::vector<Variant>> rows;
+    if (schema == adSchemaTables) {
+        std::vector<ado::ColumnInfo> cols = {
+            schemaColumn("TABLE_CATALOG", adVarWChar, 128),  schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
+            schemaColumn("TABLE_NAME", adVarWChar, 128),     schemaColumn("TABLE_TYPE", adVarWChar, 32),
+            schemaColumn("TABLE_GUID", adGUID, 16),          schemaColumn("DESCRIPTION", adVarWChar, 1),
+            schemaColumn("TABLE_PROPID", adInteger, 4),      schemaColumn("DATE_CREATED", adDBTimeStamp, 16),
+            schemaColumn("DATE_MODIFIED", adDBTimeStamp, 16)};
+        for (const auto& r : raw) {
+            if (!keep(r)) continue;
+            const QString type = r[3].toUpper();
+            if (byExtra && type.compare(extra, Qt::CaseInsensitive) != 0) continue;
+            rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(type),
+                            Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                            Variant::Null()});
+        }
+        return std::make_unique<OdbcCursor>(std::move(cols), std::move(rows), QString());
+    }
+    std::vector<ado::ColumnInfo> cols = {schemaColumn("TABLE_CATALOG", adVarWChar, 128),
+                                         schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
+                                         schemaColumn("TABLE_NAME", adVarWChar, 128),
+                                         schemaColumn("COLUMN_NAME", adVarWChar, 128),
+                                         schemaColumn("ORDINAL_POSITION", adInteger, 4),
+                                         schemaColumn("COLUMN_HASDEFAULT", adBoolean, 2),
+                                         schemaColumn("COLUMN_DEFAULT", adVarWChar, 255),
+                                         schemaColumn("IS_NULLABLE", adBoolean, 2),
+                                         schemaColumn("DATA_TYPE", adSmallInt, 2),
+                                         schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger, 4),
+                                         schemaColumn("NUMERIC_PRECISION", adSmallInt, 2),
+                                         schemaColumn("NUMERIC_SCALE", adSmallInt, 2)};
+    QHash<QString, int> ordinals;
+    for (std::size_t n = 0; n < raw.size(); ++n) {
+        const auto& r = raw[n];
+        if (r.size() < 13 || !keep(r)) continue;
+        const int ordinal = r.size() >= 17 && !nulls[n][16] ? r[16].toInt() : ++ordinals[r[2].toCaseFolded()];
+        if (byExtra && r[3].compare(extra, Qt::CaseInsensitive) != 0) continue;
+        DeclaredType d;
+        QString declared;
+        if (sqliteRoad)
+            if (const TableSchema* t = table(r[2]))
+                for (const TableColumn& c : t->columns)
+                    if (c.name.compare(r[3], Qt::CaseInsensitive) == 0) declared = c.declared;
+        if (declared.isEmpty())
+            declared = declaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
+                                       SQLSMALLINT(r[8].toInt()));
+        d = sqlite::ParseDeclaredType(declared);
+        const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||
+                          d.adoType == adVarWChar || d.adoType == adLongVarChar ||
+                          d.adoType == adLongVarWChar;
+        const bool numeric = d.precision != 255;
+        const bool hasDefault = !nulls[n][12] && !r[12].isEmpty();
+        rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(r[3]),
+                        Variant(ordinal), Variant(hasDefault), hasDefault ? Variant(r[12]) : Variant::Null(),
+                        Variant(r[10].toInt() != SQL_NO_NULLS), Variant::Integer(int(d.adoType)),
+                        text ? Variant(long(d.definedSize)) : Variant::Null(),
+                        numeric ? Variant::Integer(d.precision) : Variant::Null(),
+                        numeric && d.scale != 255 ? Variant::Integer(d.scale) : Variant::Null()});
+    }
+    return std::make_unique<OdbcCursor>(std::move(cols), std::move(rows), QString());
+}
+
+}  // namespace vb::odbc

@@ -1,0 +1,110 @@
+#include "FuncionesGenerales.h"
+
+#include "Clock.h"
+#include "Conversions.h"
+#include "DB_Dll.h"
+#include "DateTime.h"
+#include "FileBase.h"
+#include "Format.h"
+#include "Globales.h"
+#include "Regional.h"
+#include "SequentialFile.h"
+#include "ServiciosShell.h"
+#include "Strings.h"
+
+QString DecimalesCantidad;
+bool UtilizarFechaDia = false;
+
+vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
+                      short& ancho) {
+    if (vb::CDbl(decimales) == kFmtSinFormato) return valor;
+    int d = vb::CInt(decimales);
+    if (d == kFmtDecimalesConfig) d = int(vb::Val(DecimalesCantidad));
+    if (d == kFmtDecimalesMoneda) d = vb::Regional().currencyDigits;
+    if (d == kFmtSinDecimales) d = 0;
+
+    const QString patron =
+        (separadorMiles ? QStringLiteral("###,###,###,###0.") : QStringLiteral("############0.")) +
+        vb::String(d, QLatin1Char('0'));
+    const vb::Currency numero = gFunciones->TextoANumero(valor);
+    const double redondeado = vb::Round(vb::CDbl(vb::Variant(numero)), d);
+    QString texto = vb::Format(vb::Variant(redondeado), patron);
+    if (d == 0 && (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(',')))) texto.chop(1);
+
+    if (ancho > 0) {
+        if (ancho > 25) ancho = 25;
+        texto = gFunciones->AlinearDerecha(texto, ancho);
+    }
+    return texto;
+}
+
+bool ExisteArchivo(const QString& ruta) {
+    QString nombre = ruta;
+    nombre.remove(QLatin1Char('"'));
+    try {
+        vb::SequentialFile archivo(nombre, vb::FileMode::Input);
+        archivo.Close();
+        return true;
+    } catch (const vb::VbError&) {
+        return false;
+    }
+}
+
+short UltimoDiaMes(const QString& mes, const QString& anio) {
+    const QDateTime primero = vb::DateSerial(vb::CInt(vb::Variant(anio)), vb::CInt(vb::Variant(mes)), 1);
+    const QDateTime ultimo =
+        vb::DateAdd(QStringLiteral("d"), -1, vb::DateAdd(QStringLiteral("m"), 1, primero));
+    return short(vb::Day(ultimo));
+}
+
+namespace {
+
+// The server's value as a date, without going through text: a text round trip under regional
+// settings can swap day and month.
+std::optional<QDateTime> fechaDe(const vb::Variant& valor) {
+    QDateTime fecha;
+    if (valor.isDate()) {
+        fecha = valor.toDate();
+    } else if (valor.isString()) {
+        fecha = QDateTime::fromString(vb::Trim(valor.toString()), Qt::ISODateWithMs);
+        if (!fecha.isValid()) fecha = QDateTime::fromString(vb::Trim(valor.toString()), Qt::ISODate);
+        if (!fecha.isValid()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    const QTime hora = fecha.time();
+    fecha.setTime(QTime(hora.hour(), hora.minute(), hora.second()));
+    return fecha;
+}
+
+QDateTime fechaLocal() {
+    if (UtilizarFechaDia) {
+        const QString operativa = CfgDatos(QStringLiteral("FECHAOPERHASTA"));
+        if (vb::IsDate(vb::Variant(operativa))) return vb::CDate(vb::Variant(operativa));
+    }
+    return vb::Now();
+}
+
+}  // namespace
+
+QDateTime FechaServidor() {
+    std::optional<QDateTime> fecha;
+    RecordsetRef rs;
+    try {
+        QString sql = QStringLiteral("select  getDate() as fecha");
+        DbPrincipal->AbrirRecordset(sql, rs, nullptr, 0, 1);
+        if (rs && rs->State() != 0 && !rs->Eof())
+            fecha = fechaDe(rs->Fields(QStringLiteral("fecha")).Value());
+    } catch (const std::exception&) {
+    }
+    try {
+        DbPrincipal->CierraRecordset(rs);
+    } catch (const std::exception&) {
+    }
+    if (fecha) return *fecha;
+    try {
+        return fechaLocal();
+    } catch (const std::exception&) {
+        return vb::Now();
+    }
+}

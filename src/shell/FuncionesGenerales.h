@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Small procedures of the start-up module that the grid, the exports, the audit rows and the date
+// presets call.
+
+// Settings loaded with the most-used settings at start-up.
+extern QString DecimalesCantidad;  // configured number of decimals, as text
+extern bool UtilizarFechaDia;      // without a server date, use the configured operating date
+
+// Codes of FmtMoneda's decimals besides a plain count.
+constexpr int kFmtSinFormato = -3;       // the text as it is
+constexpr int kFmtDecimalesConfig = -1;  // DecimalesCantidad
+constexpr int kFmtDecimalesMoneda = 0;   // the locale's currency digits
+constexpr int kFmtSinDecimales = -2;
+
+// An amount for display: the number the text holds (TextoANumero), rounded half to even to the
+// decimals and formatted with the locale's separators, thousands grouped when asked; with a width
+// above 0 (at most 25, written back) right-aligned in it. Conversion errors reach the caller.
+vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles, short& ancho);
+
+// True when the file (double quotes removed from the name) can be opened for reading.
+bool ExisteArchivo(const QString& ruta);
+
+// Day of the last day of the month; a month or year that is not a number raises error 13.
+short UltimoDiaMes(const QString& mes, const QString& anio);
+
+// The database server's date and time to the second; without an answer from the server, the
+// configured operating date (when UtilizarFechaDia and it is a date) or the workstation's clock.
+QDateTime FechaServidor();
