@@ -12,8 +12,6 @@
 #include "ServiciosShell.h"
 #include "Strings.h"
 
-QString DecimalesCantidad;
-bool UtilizarFechaDia = false;
 
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
                       short& ancho) {

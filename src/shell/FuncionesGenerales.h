@@ -8,9 +8,8 @@
 // Small procedures of the start-up module that the grid, the exports, the audit rows and the date
 // presets call.
 
-// Settings loaded with the most-used settings at start-up.
-extern QString DecimalesCantidad;  // configured number of decimals, as text
-extern bool UtilizarFechaDia;      // without a server date, use the configured operating date
+// DecimalesCantidad and UtilizarFechaDia are loaded with the most-used settings.
+#include "CfgMasUsadas.h"
 
 // Codes of FmtMoneda's decimals besides a plain count.
 constexpr int kFmtSinFormato = -3;       // the text as it is
