@@ -12,7 +12,6 @@
 #include "ServiciosShell.h"
 #include "Strings.h"
 
-
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
                       short& ancho) {
     if (vb::CDbl(decimales) == kFmtSinFormato) return valor;

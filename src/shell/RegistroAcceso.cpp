@@ -14,10 +14,7 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
-#if __has_include("Dll_Display.h")
 #include "Dll_Display.h"
-#define VQ_CARTEL_DISPLAY 1
-#endif
 
 long IdControlAcceso = 0;
 
@@ -148,9 +145,7 @@ void FinPrograma() {
     RegistrarEgreso();
     gIni.Release();
     gFunciones.Release();
-#ifdef VQ_CARTEL_DISPLAY
     CartelDisplay.Release();
-#endif
     gControles.Release();
     DbPrincipal.Release();
     gSistema.Release();

@@ -20,10 +20,7 @@
 
 #include "Dll_Display.h"
 
-#if __has_include("GrabaConsultasDefault.h")
 #include "GrabaConsultasDefault.h"
-#define VQ_CONSULTAS_DEFAULT 1
-#endif
 
 namespace {
 
@@ -135,12 +132,10 @@ void Camino::PrepararBase() {
     if (vb::Trim(db.gDBName).isEmpty()) return;
     paso_([&] { gAplicacion->RutaAplicacion(carpeta_); });
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
-#ifdef VQ_CONSULTAS_DEFAULT
     paso_([&] {
         const QString consultas = gFunciones->NormalizarRuta(vb::App().Path) + kArchivoConsultas;
         if (!vb::FileExists(consultas)) GrabaConsultasDefault(consultas);
     });
-#endif
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
     paso_([&] { CfgMasUsadas(carpeta_); });
 }

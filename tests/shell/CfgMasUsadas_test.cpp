@@ -1,5 +1,6 @@
 #include "CfgMasUsadas.h"
 
+#include "DatosUnidadNegocio.h"
 #include "SesionFixture.h"
 
 namespace sesiontest {
@@ -80,6 +81,7 @@ TEST_F(CfgMasUsadasTest, AnEmptyTableGivesTheDefaultsAndStoresTheColours) {
     EXPECT_EQ(TopDefault, "1000");
     EXPECT_EQ(ArchivoTareasDoc, "/app/TVDOCTareas.tvx");
     EXPECT_EQ(UnidadNegocioUsuario, "   1");
+    EXPECT_EQ(CondicionIvaEmpresa, 1);
     EXPECT_EQ(ColorFondo, 16774118);
     EXPECT_EQ(ColorLetra, 0);
     EXPECT_EQ(Guardado("CFONDO"), "16774118");
@@ -100,6 +102,7 @@ TEST_F(CfgMasUsadasTest, SettingsFollowTheirRules) {
     Fila("CLetra", "255");
     Fila("Top_Default", " 50 ");
     Fila("TituloClientes", "  Clientes  ");
+    Fila("CONDIVAEMPRESA", "4");
     Sql("EMPRESA",
         {"INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNegocio, verproforma, CLASEPUSA) VALUES ('ANA', "
          "'VEXA', '   2', 1, ' 1,2,5 ')"});
@@ -117,6 +120,7 @@ TEST_F(CfgMasUsadasTest, SettingsFollowTheirRules) {
     EXPECT_EQ(TituloClientes, "Clientes");
     EXPECT_EQ(UnidadNegocioUsuario, "   2");
     EXPECT_EQ(ClasesPrecioUsuario, "125");
+    EXPECT_EQ(CondicionIvaEmpresa, 4);
     // Equal colours: both settings rewritten; the text colour keeps what was read for this run.
     EXPECT_EQ(ColorFondo, 16774118);
     EXPECT_EQ(ColorLetra, 255);
