@@ -95,7 +95,7 @@ void Camino::LeerParametros(const QString& cadena) {
         if (vb::Trim(UsuarioActual).isEmpty()) UsuarioActual = vb::Trim(u_);
     });
     bool hayClave = false;
-    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).estado != EstadoParametro::Ausente; });
+    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).presente(); });
     valor(kParamPassword, p_);
     paso_([&] {
         // The parameter string carries the database name in place of a password: the user's stored
