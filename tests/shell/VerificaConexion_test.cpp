@@ -225,5 +225,53 @@ TEST_F(CaminoTest, AnItemWithoutItsSemicolonIsPassedOver) {
     EXPECT_EQ(Sesiones(), 1);
 }
 
+TEST_F(CaminoTest, AnotherDatabaseOnTheFormIsConnectedAndCheckedAgain) {
+    ASSERT_TRUE(QFile::copy(Datos() + "/DEMO.db", Datos() + "/DEMO2.db"));
+    const qint64 sesionesDemo2 = Cuenta("DEMO2", "SELECT COUNT(*) FROM CONTROL_ACCESO");
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        EXPECT_EQ(f->TxtDbName->text(), "DEMO");
+        EXPECT_EQ(f->TxtServidor->text(), "sqlite");
+        f->TxtUserId->setText("ADMIN");
+        f->TxtUserPassword->setText("admin");
+        f->TxtDbName->setText("DEMO2");
+        f->bcAceptar->click();
+    });
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=mal;");
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(DbPrincipal->gDBName, "DEMO2");
+    EXPECT_EQ(DbPrincipal->gUsuario, "DEMO2");
+    EXPECT_EQ(Sesiones(), 0);
+    EXPECT_EQ(Cuenta("DEMO2", "SELECT COUNT(*) FROM CONTROL_ACCESO") - sesionesDemo2, 1);
+}
+
+TEST_F(CaminoTest, AnOpenConnectionIsKeptAndTheParameterStringNotRead) {
+    AbrirPrincipal("DEMO");
+    UsuarioActual = "ADMIN";
+    ClaveUsuario = "admin";
+    vb::ScopedEnviron largo("COMPUTERNAME", QString(60, 'p'));
+    Recorrer("@server=otro; @dbname=OTRA; @usuario=NADIE; @Password=x; @Caja=9;");
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(DbPrincipal->gDBName, "DEMO");
+    EXPECT_EQ(CajaActual, "");
+    EXPECT_EQ(ClaveMaquina, QString(50, 'P'));
+    // A long Linux host name still records the session, cut to the column.
+    EXPECT_EQ(Sesiones(), 1);
+    EXPECT_EQ(Valor("DEMO", QString("SELECT Maquina FROM CONTROL_ACCESO WHERE ID = %1").arg(IdControlAcceso)),
+              QString(50, 'P'));
+}
+
+TEST_F(CaminoTest, AnOracleServerBuildsItsConnectionText) {
+    script.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbNo);
+    QString conexion;
+    EXPECT_THROW(
+        VerificaConexion(false, "@server=#ORA1; @dbname=XE; @usuario=ANA; @Password=clave;", conexion, 3),
+        vb::EndCalled);
+    EXPECT_EQ(conexion, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=ANA;Password=clave;");
+    EXPECT_EQ(DbPrincipal->gServidor, "ORA1");
+    EXPECT_EQ(Sesiones(), 0);
+}
+
 }  // namespace
 }  // namespace sesiontest
