@@ -20,7 +20,16 @@ const QString kMalLogin = "El usuario o clave en la base de datos es incorrecto!
 const QString kDemasiados =
     "Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas";
 
-// What the banner showed each time it was painted: title and its three lines.
+// The banner's title and three lines, "" while it is closed.
+QString VistaCartel() {
+    Lbf_CtrlDisplay* v = CartelDisplay->Ventana();
+    if (!v || !v->isVisible()) return QString();
+    QString vista = v->windowTitle();
+    for (QLabel* l : v->LblCtrol) vista += "|" + l->text();
+    return vista;
+}
+
+// What the banner showed when it was closed.
 class CartelObservado : public QObject {
 public:
     CartelObservado() { qApp->installEventFilter(this); }
@@ -29,15 +38,20 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            if (auto* v = qobject_cast<Lbf_CtrlDisplay*>(o)) {
-                QString vista = v->windowTitle();
-                for (QLabel* l : v->LblCtrol) vista += "|" + l->text();
-                if (vistas.isEmpty() || vistas.back() != vista) vistas << vista;
-            }
+        if (e->type() == QEvent::Hide && qobject_cast<Lbf_CtrlDisplay*>(o)) vistas << VistaCartelDe(o);
         return false;
     }
+
+private:
+    static QString VistaCartelDe(QObject* o) {
+        auto* v = static_cast<Lbf_CtrlDisplay*>(o);
+        QString vista = v->windowTitle();
+        for (QLabel* l : v->LblCtrol) vista += "|" + l->text();
+        return vista;
+    }
 };
+
+const QString kCartel = "Conectando Base de Datos|Iniciando Aplicacion|consulta_asientos|Espere por favor";
 
 // The small demo database, built once; every test starts on its own copy.
 class CaminoTest : public SesionTest {
@@ -142,8 +156,8 @@ TEST_F(CaminoTest, AnAdministratorStartsWithoutTheLoginForm) {
 }
 
 TEST_F(CaminoTest, ThreeWrongLoginsEndTheProgramWithoutASession) {
-    CartelObservado cartel;
-    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    QStringList cartel;
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!").Do([&] { cartel << VistaCartel(); });
     for (int i = 0; i < 3; ++i) {
         Formulario("ADMIN", QString("mal%1").arg(i));
         script.ExpectMsgBox("Usuario o Clave incorrecta", vb::vbInformation, "Atencion");
@@ -153,10 +167,8 @@ TEST_F(CaminoTest, ThreeWrongLoginsEndTheProgramWithoutASession) {
     EXPECT_TRUE(script.AllMet());
     EXPECT_EQ(Intentos(), 3);
     EXPECT_EQ(Sesiones(), 0);
-    // The banner stays up behind the login form.
-    ASSERT_FALSE(cartel.vistas.isEmpty());
-    EXPECT_EQ(cartel.vistas.front(),
-              "Conectando Base de Datos|Iniciando Aplicacion|consulta_asientos|Espere por favor");
+    // The banner is up while the user is told.
+    EXPECT_EQ(cartel, QStringList{kCartel});
 }
 
 TEST_F(CaminoTest, CancellingTheLoginFormEndsTheProgramAtOnce) {
