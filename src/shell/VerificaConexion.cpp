@@ -6,10 +6,12 @@
 #include "Conversions.h"
 #include "DB_Dll.h"
 #include "DialogService.h"
+#include "Dll_Display.h"
 #include "End.h"
 #include "FileNames.h"
 #include "FormularioAcceso.h"
 #include "Globales.h"
+#include "GrabaConsultasDefault.h"
 #include "ModRegistros.h"
 #include "ParametrosLinea.h"
 #include "RegistroAcceso.h"
@@ -17,10 +19,6 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "UsuarioValido.h"
-
-#include "Dll_Display.h"
-
-#include "GrabaConsultasDefault.h"
 
 namespace {
 
@@ -55,13 +53,15 @@ private:
     void Conectar();
     void PrepararBase();
     void ClaveGuardada();
-    bool CicloAcceso();  // true: validated on the connection in use; false: reconnect with S and D
+    // True: validated on the connection in use; false: connect to the server and database of the form.
+    bool CicloAcceso();
 
     bool usarUltimoValor_;
     QString comando_;
     QString& cadenaConexion_;
     long cursor_;
-    QString carpeta_;  // A: the application folder, ready for a file name
+    QString carpeta_;  // the application folder, ready for a file name
+    // Server, database, user and password of the parameter string.
     QString s_, d_, u_, p_;
     vb::Steps paso_{&Camino::Manejador};
 };
