@@ -147,6 +147,8 @@ private:
     QString EjecutarScript(QString& Script, long& RecordsAffected);
     void CicloReconexion(int intentos, const QString& mensaje, bool& conectado);
     long EvaluarErrorConexion(long numero, int& contador, const QString& rutina);
+    // The lost-connection question; true on Yes.
+    bool PreguntarReconexion();
 
     // The login-form step of OpenServerADODB; false when the form was cancelled.
     bool PasoFormularioAcceso();

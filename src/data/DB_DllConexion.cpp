@@ -19,9 +19,11 @@ namespace {
 // Silent reconnects that are each followed by the same failure: after these the failure is shown
 // as an ordinary error instead of running the step again.
 constexpr int kMaxReejecuciones = 3;
-// Cycles of attempts nobody asked for before the reconnect dialog gives up as "Cerrar Sistema"
-// would (about half an hour with a server that does not answer).
+// Cycles of attempts nobody asked for before the reconnect dialog stops and the user is asked
+// again (about half an hour with a server that does not answer).
 constexpr int kMaxCiclosReconexion = 30;
+// Set by CicloReconexion when it stopped for that reason (one thread: read right after it returns).
+bool cicloDesatendido = false;
 
 bool errorDeConexion(long numero) {
     return numero == vb::ado::errnum::ObjectClosed || numero == vb::ado::errnum::InvalidConnection ||
@@ -116,7 +118,21 @@ long DB_Dll::EvaluarErrorConexion(long numero, int& contador, const QString& rut
         }
     }
     if (preguntaAbierta_) return 0;
+    for (;;) {
+        if (!PreguntarReconexion()) return 2;
+        bool conectado = false;
+        CicloReconexion(10, rutina, conectado);
+        if (conectado) {
+            contador = 0;
+            return 1;
+        }
+        // "Cerrar Sistema" ends the program; a loop nobody attended puts the question again
+        // rather than ending the program on its own.
+        if (!cicloDesatendido) return 2;
+    }
+}
 
+bool DB_Dll::PreguntarReconexion() {
     const QString texto = QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") +
                           DbPrincipal->gServidor + QStringLiteral(") ") + QStringLiteral("\r\n\r\n") +
                           QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + QStringLiteral("\r\n") +
@@ -131,13 +147,7 @@ long DB_Dll::EvaluarErrorConexion(long numero, int& contador, const QString& rut
         throw;
     }
     preguntaAbierta_ = false;
-    if (respuesta != vb::vbYes) return 2;
-
-    bool conectado = false;
-    CicloReconexion(10, rutina, conectado);
-    if (!conectado) return 2;
-    contador = 0;
-    return 1;
+    return respuesta == vb::vbYes;
 }
 
 void DB_Dll::CicloReconexion(int intentos, const QString& mensaje, bool& conectado) {
@@ -180,7 +190,8 @@ void DB_Dll::CicloReconexion(int intentos, const QString& mensaje, bool& conecta
             });
         }
         if (FormReconectar().Reintentar) ciclosSinPedir = 0;
-        if (FormReconectar().Cancelar || gOpenFlag || ciclosSinPedir >= kMaxCiclosReconexion) {
+        cicloDesatendido = !FormReconectar().Cancelar && ciclosSinPedir >= kMaxCiclosReconexion;
+        if (FormReconectar().Cancelar || gOpenFlag || cicloDesatendido) {
             paso([&] { DescargarReconectar(); });
             return;
         }

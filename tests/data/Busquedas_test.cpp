@@ -92,6 +92,18 @@ TEST_F(BusquedasTest, ConRecordsetDelLlamadorQuedaEnLaFilaEncontrada) {
     EXPECT_EQ(rs->State(), vb::ado::adStateOpen);
     EXPECT_TRUE(rs->Eof());
 
+    // Not read-only: the recordset keeps the cursor and lock its owner chose.
+    auto editable = std::make_shared<vb::ado::Recordset>();
+    editable->SetCursorType(vb::ado::adOpenKeyset);
+    editable->SetLockType(vb::ado::adLockOptimistic);
+    EXPECT_TRUE(db().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("11101"),
+                                   QStringLiteral("CODIGO"), &editable, 8, QString(), false));
+    EXPECT_EQ(editable->LockType(), vb::ado::adLockOptimistic);
+    editable->Fields(QStringLiteral("DESCRIPCION")).SetValue(QStringLiteral("Caja chica"));
+    editable->Update();
+    EXPECT_EQ(Columna(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '11101'")),
+              QStringList{"Caja chica"});
+
     RecordsetRef st;
     EXPECT_TRUE(db().ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("11101"),
                                      QStringLiteral("CODIGO"), &st, 8, QString(), true));
@@ -114,7 +126,14 @@ TEST_F(BusquedasTest, VistasRestringidasParaQuienNoEsAdministrador) {
     EXPECT_EQ(rs->Source(),
               "SELECT TOP 1  * FROM V_TA_FAMILIAS with(nolock)  WHERE LTRIM(RTRIM(IDFAMILIA)) ='09'");
 
+    // The journal is restricted only with the confidentiality setting on.
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
+    SSConfidencialidad = true;
+    EXPECT_FALSE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "11101", "Cuenta"));
+
     db().gEsAdmin = true;
+    EXPECT_TRUE(Existe("MV_ASIENTOS", "21201", "Cuenta"));
     EXPECT_TRUE(Existe("MA_CUENTAS", "21201", "CODIGO"));
     EXPECT_EQ(Datos("MA_CUENTAS", "21201", "DESCRIPCION", "CODIGO"), vb::Variant("Sueldos a pagar"));
 }
@@ -196,6 +215,24 @@ TEST_F(BusquedasTest, RedPerdidaSeReconectaSinPreguntar) {
     EXPECT_TRUE(ExisteST("MA_CUENTAS", "11101", "CODIGO"));
     EXPECT_TRUE(db().gOpenFlag);
     EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+TEST_F(BusquedasTest, TrasDosReintentosSilenciososSeMuestraElError) {
+    // The main connection reports a lost link (native 11) while another instance's statement keeps
+    // failing: reconnecting succeeds each time, the statement is run again twice, then the box.
+    vb::ado::FaultSeam::FailNext(db().Cnn(), 1, -2147467259, 11);
+    EXPECT_THROW(db().Cnn().Execute(QStringLiteral("SELECT 1")), vb::VbError);
+    DB_Dll& otra = *DbSecundaria;
+    otra.gConnString = db().gConnString;
+    otra.Cnn().Open(otra.gConnString);
+    otra.gEsAdmin = true;
+    dialogos
+        .ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE")), vb::vbAbortRetryIgnore + vb::vbCritical,
+                      "Aviso al Operador")
+        .Answer(vb::vbAbort);
+    EXPECT_FALSE(otra.ExisteEnTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("1"),
+                                    QStringLiteral("CODIGO"), nullptr, 8));
+    EXPECT_TRUE(otra.gOpenFlag);
 }
 
 TEST_F(BusquedasTest, ServidorCaidoPreguntaYSigueCuandoVuelve) {

@@ -37,6 +37,20 @@ TEST_F(EsquemaDemoTest, ConOracleComoProveedorPrincipalTodaColumnaExiste) {
     EXPECT_FALSE(db().ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral("NUEVO")));
 }
 
+TEST_F(EsquemaDemoTest, LosErroresVanAlManejadorDeLaClase) {
+    const auto titulo = vqtest::Containing(QStringLiteral("- VerificaCampos Aviso al operador!!!"));
+    const int estilo = vb::vbAbortRetryIgnore + vb::vbCritical;
+    db().Cnn().Close();
+    dialogos.ExpectMsgBox(vqtest::AnyText(), estilo, titulo).Answer(vb::vbRetry).Do([this] {
+        db().Cnn().Open(db().gConnString);
+    });
+    EXPECT_TRUE(db().ExisteTablaDB(QStringLiteral("TA_USUARIOS")));
+
+    db().Cnn().Close();
+    dialogos.ExpectMsgBox(vqtest::AnyText(), estilo, titulo).Answer(vb::vbAbort);
+    EXPECT_FALSE(db().ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO")));
+}
+
 class AgregarCampoTest : public BaseVaciaTest {
 protected:
     void SetUp() override {

@@ -55,6 +55,8 @@ TEST_F(OracleTest, ReescrituraPorPasos) {
         {"SELECT * FROM T WHERE F >= '25/12/2020' AND G <= '25/12/2020'",
          "SELECT * FROM T WHERE F >= TO_DATE('25/12/2020','DD/MM/YYYY') AND G <= "
          "TO_DATE('25/12/2020','DD/MM/YYYY')"},
+        {"SELECT * FROM T WHERE C = '10' AND S = '0001' AND N = 'SI'",
+         "SELECT * FROM T WHERE C = '10' AND S = '0001' AND N = 'SI'"},
         // Functions.
         {"SELECT Charindex('a', N) FROM T", "SELECT InStr('a', N) FROM T"},
         {"SELECT CONVERT(NVARCHAR,FECHA,103), CONVERT(INT,X) FROM T",

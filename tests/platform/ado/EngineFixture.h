@@ -33,6 +33,9 @@ struct Backend {
     // Why the road cannot be taken on this machine ("" when it can).
     QString (*missing)();
 };
+inline void PrintTo(const Backend* b, std::ostream* os) {
+    *os << b->name;
+}
 const Backend& EmbeddedBackend();
 // The SQLite ODBC driver with the engine's extension loaded: the ODBC backend on the same files.
 const Backend& OdbcSqliteBackend();

@@ -6,6 +6,7 @@
 
 using namespace vb::ado;
 using adotest::BackendTest;
+using adotest::EngineTest;
 using adotest::Show;
 
 namespace {
@@ -107,6 +108,27 @@ TEST_P(BackendTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
                 "A.Cuenta"),
             cn, adOpenDynamic, adLockOptimistic);
     EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
+}
+
+namespace {
+class OdbcSqliteTest : public EngineTest {
+protected:
+    const adotest::Backend& backend() const override { return adotest::OdbcSqliteBackend(); }
+};
+}  // namespace
+
+// A recordset changes one row of one table; these rows stand for none.
+TEST_F(OdbcSqliteTest, DerivedGroupedAndUnitedRowsCannotBeChanged) {
+    Recordset rs;
+    for (const char* sql : {"SELECT * FROM (SELECT * FROM MA_CUENTAS) AS X",
+                            "SELECT Cuenta, COUNT(*) AS N FROM MV_ASIENTOS GROUP BY Cuenta",
+                            "SELECT CODIGO FROM MA_CUENTAS UNION SELECT Cuenta FROM MV_ASIENTOS"}) {
+        SCOPED_TRACE(sql);
+        rs.Open(QString::fromUtf8(sql), cn, adOpenDynamic, adLockOptimistic);
+        EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
+        rs.Close();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), QStringList{"3"});
 }
 
 TEST_P(BackendTest, AFailedUpdateKeepsTheEditAndTheTableUnchanged) {

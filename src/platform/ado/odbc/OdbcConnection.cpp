@@ -2,6 +2,7 @@
 
 #include "DecimalDigits.h"
 #include "OdbcCursor.h"
+#include "OdbcTypes.h"
 #include "SqlServerErrors.h"
 #include "VbError.h"
 
@@ -134,246 +135,6 @@ bool restricted(const std::vector<Variant>& r, std::size_t i, QString* value) {
     return true;
 }
 
-// The type a driver reports, written as SQL Server would declare it.
-QString declaredFromSql(SQLSMALLINT type, const QString& typeName, SQLULEN size, SQLSMALLINT digits) {
-    const QString name = typeName.toLower();
-    if (name.startsWith(QLatin1String("money")) || name.startsWith(QLatin1String("smallmoney")) ||
-        name.startsWith(QLatin1String("uniqueidentifier")) || name.startsWith(QLatin1String("smalldatetime")))
-        return name.section(u' ', 0, 0);
-    const QString n = size == 0 ? QStringLiteral("max") : QString::number(size);
-    switch (type) {
-        case SQL_INTEGER:
-            return QStringLiteral("int");
-        case SQL_SMALLINT:
-            return QStringLiteral("smallint");
-        case SQL_TINYINT:
-            return QStringLiteral("tinyint");
-        case SQL_BIGINT:
-            return QStringLiteral("bigint");
-        case SQL_BIT:
-            return QStringLiteral("bit");
-        case SQL_DECIMAL:
-        case SQL_NUMERIC:
-            return QStringLiteral("decimal(%1,%2)").arg(size ? qulonglong(size) : 18).arg(digits);
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-            return QStringLiteral("float");
-        case SQL_REAL:
-            return QStringLiteral("real");
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIMESTAMP:
-        case SQL_DATETIME:
-            return QStringLiteral("datetime");
-        case SQL_CHAR:
-            return QStringLiteral("char(%1)").arg(n);
-        case SQL_VARCHAR:
-            return QStringLiteral("varchar(%1)").arg(n);
-        case SQL_LONGVARCHAR:
-            return QStringLiteral("text");
-        case SQL_WCHAR:
-            return QStringLiteral("nchar(%1)").arg(n);
-        case SQL_WVARCHAR:
-            return QStringLiteral("nvarchar(%1)").arg(n);
-        case SQL_WLONGVARCHAR:
-            return QStringLiteral("ntext");
-        case SQL_GUID:
-            return QStringLiteral("uniqueidentifier");
-        case SQL_BINARY:
-            return QStringLiteral("binary(%1)").arg(n);
-        case SQL_VARBINARY:
-            return QStringLiteral("varbinary(%1)").arg(n);
-        case SQL_LONGVARBINARY:
-            return QStringLiteral("image");
-        default:
-            return QStringLiteral("nvarchar(%1)").arg(size > 0 && size < 4000 ? qulonglong(size) : 255);
-    }
-}
-
-bool isBinary(SQLSMALLINT type) {
-    return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
-}
-
-bool isLong(long adoType) {
-    return adoType == adLongVarChar || adoType == adLongVarWChar || adoType == adLongVarBinary;
-}
-
-// Stored decimals come as text of a double: the decimal it stands for, at the column's scale.
-Variant decimalValue(double v, int scale) {
-    if (std::fabs(v) < 1e11) {
-        const double scaled = std::nearbyint(v * 10000.0);
-        if (scaled / 10000.0 == v) {
-            static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
-            const long long units = static_cast<long long>(scaled);
-            if (scale < 0 || scale >= 4 || units % kStep[scale] == 0)
-                return Variant::Decimal(static_cast<long double>(units) / 10000.0L);
-        }
-    }
-    DecimalDigits digits = DecimalDigits::FromDouble(v, 15);
-    if (scale >= 0 && scale <= 38) digits.RoundTo(scale, DecimalDigits::Half::AwayFromZero);
-    return Variant::Decimal(digits.ToLongDouble());
-}
-
-Variant integerValue(long long v) {
-    if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
-    return Variant::Decimal(static_cast<long double>(v));
-}
-
-// How SQLite stored a computed column's values, from the type name the driver gives it.
-enum class Storage { Integer, Float, Text, Blob };
-
-Storage storageOf(const QString& typeName) {
-    const QString t = typeName.toLower();
-    if (t.contains(QLatin1String("int"))) return Storage::Integer;
-    if (t.contains(QLatin1String("double")) || t.contains(QLatin1String("float")) ||
-        t.contains(QLatin1String("real")) || t.contains(QLatin1String("numeric")))
-        return Storage::Float;
-    if (t.contains(QLatin1String("blob"))) return Storage::Blob;
-    return Storage::Text;
-}
-
-std::optional<double> isoDate(const QString& text) {
-    const QByteArray b = text.toLatin1();
-    return sqlite::ParseIsoDate(b.constData(), int(b.size()));
-}
-
-Variant readValue(const QString& text, const DeclaredType& type, Storage storage) {
-    bool ok = false;
-    switch (type.kind) {
-        case ValueKind::Text:
-            return Variant(text);
-        case ValueKind::FixedText:
-            if (text.size() < type.definedSize && type.definedSize <= 8000)
-                return Variant(text + QString(type.definedSize - text.size(), u' '));
-            return Variant(text);
-        case ValueKind::Long: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return integerValue(v);
-            const double d = text.toDouble(&ok);
-            if (ok) return Variant::Long(std::llround(d));
-            return Variant(text);
-        }
-        case ValueKind::Integer: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
-            return Variant(text);
-        }
-        case ValueKind::BigInt: {
-            const long long v = text.toLongLong(&ok);
-            return ok ? Variant::Decimal(static_cast<long double>(v)) : Variant(text);
-        }
-        case ValueKind::Bit: {
-            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
-            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(d != 0) : Variant(text);
-        }
-        case ValueKind::Money: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(Currency::fromDouble(d)) : Variant(text);
-        }
-        case ValueKind::Decimal: {
-            const long long v = text.toLongLong(&ok);
-            if (ok) return Variant::Decimal(static_cast<long double>(v));
-            const double d = text.toDouble(&ok);
-            return ok ? decimalValue(d, type.scale) : Variant(text);
-        }
-        case ValueKind::Double: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant(d) : Variant(text);
-        }
-        case ValueKind::Single: {
-            const double d = text.toDouble(&ok);
-            return ok ? Variant::Single(float(d)) : Variant(text);
-        }
-        case ValueKind::Date:
-            if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
-            return Variant(text);
-        case ValueKind::Binary:
-            return Variant(text);
-        case ValueKind::Computed:
-            switch (storage) {
-                case Storage::Integer: {
-                    const long long v = text.toLongLong(&ok);
-                    if (ok) return integerValue(v);
-                    break;
-                }
-                case Storage::Float: {
-                    const double d = text.toDouble(&ok);
-                    if (ok) return decimalValue(d, -1);
-                    break;
-                }
-                default:
-                    if (text.size() >= 10 && text.size() <= 27 && text[4] == u'-')
-                        if (auto serial = isoDate(text)) return Variant::FromOADate(*serial);
-                    break;
-            }
-            return Variant(text);
-    }
-    return Variant(text);
-}
-
-DeclaredType computedType(const std::optional<QString>& first, Storage storage) {
-    auto make = [](long type, long size, int precision = 255, int scale = 255) {
-        return DeclaredType{ValueKind::Computed, type, size, precision, scale};
-    };
-    if (!first) return make(adVarWChar, 30);
-    bool ok = false;
-    switch (storage) {
-        case Storage::Integer: {
-            const long long v = first->toLongLong(&ok);
-            if (ok && (v < INT32_MIN || v > INT32_MAX)) return make(adBigInt, 8, 19);
-            return make(adInteger, 4, 10);
-        }
-        case Storage::Float:
-            return make(adNumeric, 19, 38, 4);
-        case Storage::Blob:
-            return make(adVarBinary, std::max<long>(1, long(first->size())));
-        case Storage::Text:
-            if (isoDate(*first)) return make(adDBTimeStamp, 16, 23, 3);
-            return make(adVarWChar, std::max<long>(30, long(first->size())));
-    }
-    return make(adVarWChar, 30);
-}
-
-// The value a field takes in a column of `adoType`, converted as VB converts (regional settings).
-Variant toColumnType(const Variant& v, long adoType) {
-    if (v.isNull() || v.isEmpty()) return Variant::Null();
-    switch (adoType) {
-        case adDate:
-        case adDBTimeStamp:
-            return v.isDate() ? v : Variant::Date(v.toDate());
-        case adInteger:
-        case adSmallInt:
-        case adTinyInt:
-        case adUnsignedTinyInt:
-        case adBigInt: {
-            const double d = v.toDouble();
-            return d == std::trunc(d) && std::fabs(d) < 9.2e18 ? Variant::Decimal(static_cast<long double>(d))
-                                                               : Variant(d);
-        }
-        case adBoolean:
-            return Variant(v.toBool());
-        case adCurrency:
-            return Variant(v.toCurrency());
-        case adNumeric:
-        case adDecimal:
-        case adDouble:
-        case adSingle:
-            return Variant(v.toDouble());
-        default:
-            return v.isString() ? v : Variant(v.toString());
-    }
-}
-
-QString currencyText(Currency c) {
-    const std::int64_t s = c.scaled;
-    const std::uint64_t a = s < 0 ? std::uint64_t(-(s + 1)) + 1 : std::uint64_t(s);
-    return QStringLiteral("%1%2.%3")
-        .arg(s < 0 ? QStringLiteral("-") : QString())
-        .arg(qulonglong(a / 10000))
-        .arg(qulonglong(a % 10000), 4, 10, QLatin1Char('0'));
-}
-
 // "[SQLite]no such table: X (1)" -> the engine's message and result code.
 std::pair<QString, int> sqliteMessage(const QString& message) {
     static const QRegularExpression tail(QStringLiteral(R"re(^(.*)\s\((\d+)\)$)re"),
@@ -452,9 +213,18 @@ OdbcConnection::OdbcConnection(const OdbcTarget& target) : target_(target) {
     SQLSMALLINT length = 0;
     SQLGetInfoW(h, SQL_DBMS_NAME, name, sizeof name, &length);
     const QString dbms = fromWide(name, length / qsizetype(sizeof(SQLWCHAR)));
-    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive))
+    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
         dialect_ = Dialect::Sqlite;
-    else if (dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+        if (!utf8_) {
+            // Reached through a DSN: connect again through the narrow functions (see above).
+            SQLDisconnect(h);
+            utf8_ = true;
+            DriverText again(true, target.connectText);
+            if (!SQL_SUCCEEDED(SQLDriverConnectA(h, nullptr, again.narrow(), SQL_NTS, nullptr, 0, nullptr,
+                                                 SQL_DRIVER_NOPROMPT)))
+                throw BackendFailure{ServerErrors(ReadDiagnostics(SQL_HANDLE_DBC, h, true), true, source_)};
+        }
+    } else if (dbms.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
         dialect_ = Dialect::SqlServer;
 
     if (dialect_ == Dialect::Sqlite) {
@@ -723,7 +493,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
     while (SQL_SUCCEEDED(rc = SQLFetch(st))) {
         std::vector<std::optional<QString>> row(static_cast<std::size_t>(count));
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-            const bool binary = isBinary(raw[c - 1].sqlType);
+            const bool binary = IsBinary(raw[c - 1].sqlType);
             row[c - 1] = columnText(st, c, binary);
         }
         texts.push_back(std::move(row));
@@ -751,12 +521,12 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
             if (!declared.isEmpty()) {
                 d = sqlite::ParseDeclaredType(declared);
             } else {
-                storage[i] = storageOf(raw[i].typeName);
-                d = computedType(texts.empty() ? std::nullopt : texts.front()[i], storage[i]);
+                storage[i] = StorageOf(raw[i].typeName);
+                d = ComputedType(texts.empty() ? std::nullopt : texts.front()[i], storage[i]);
             }
         } else {
             d = sqlite::ParseDeclaredType(
-                declaredFromSql(raw[i].sqlType, raw[i].typeName, raw[i].size, raw[i].digits));
+                DeclaredFromSql(raw[i].sqlType, raw[i].typeName, raw[i].size, raw[i].digits));
         }
         info.type = d.adoType;
         info.definedSize = d.definedSize;
@@ -769,7 +539,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
         std::vector<Variant> values;
         values.reserve(row.size());
         for (std::size_t i = 0; i < row.size(); ++i)
-            values.push_back(row[i] ? readValue(*row[i], out.kinds[i], storage[i]) : Variant::Null());
+            values.push_back(row[i] ? ReadValue(*row[i], out.kinds[i], storage[i]) : Variant::Null());
         out.rows.push_back(std::move(values));
     }
     return out;
@@ -823,7 +593,8 @@ std::vector<std::vector<QString>> OdbcConnection::queryTexts(const QString& sql)
     return rows;
 }
 
-long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params) {
+long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& params,
+                               std::optional<QString>* scalar) {
     StmtHandle st = newStatement();
     DriverText prepared(utf8_, sql);
     if ((utf8_ ? SQLPrepareA(st.get(), prepared.narrow(), SQL_NTS)
@@ -840,9 +611,10 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         const auto n = SQLUSMALLINT(i + 1);
         SQLRETURN rc;
         if (v.isNull() || v.isEmpty()) {
+            // Typed as its column, since SQL Server converts no text to binary, not even NULL.
             indicators[i] = SQL_NULL_DATA;
-            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
-                                  &indicators[i]);
+            rc = SQLBindParameter(st.get(), n, SQL_PARAM_INPUT, SQL_C_CHAR, NullType(params[i].adoType), 1, 0,
+                                  nullptr, 0, &indicators[i]);
         } else if (v.type() == Variant::Type::Boolean || v.type() == Variant::Type::Integer ||
                    v.type() == Variant::Type::Long) {
             integers[i] = v.type() == Variant::Type::Boolean ? (v.toBool() ? 1 : 0) : v.toLong();
@@ -864,7 +636,7 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             if (v.type() == Variant::Type::Currency) {
-                texts[i] = currencyText(v.toCurrency());
+                texts[i] = CurrencyText(v.toCurrency());
                 sqlType = SQL_DECIMAL;
                 size = 19;
                 digits = 4;
@@ -899,11 +671,24 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
         }
         if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
     }
-    const SQLRETURN rc = SQLExecute(st.get());
+    SQLRETURN rc = SQLExecute(st.get());
     if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
-    if (rc == SQL_NO_DATA) return 0;
+    if (rc == SQL_NO_DATA && !scalar) return 0;
     SQLLEN n = 0;
-    SQLRowCount(st.get(), &n);
+    if (rc != SQL_NO_DATA) SQLRowCount(st.get(), &n);
+    // A value the statement selects after its change (the new row's identity); with NOCOUNT on,
+    // it is the first result.
+    auto take = [&] {
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(st.get(), &columns);
+        if (columns > 0 && SQL_SUCCEEDED(SQLFetch(st.get())))
+            *scalar = columnText(st.get(), 1).value_or(QString());
+    };
+    if (scalar && rc != SQL_NO_DATA) take();
+    while (scalar && !*scalar && (rc = SQLMoreResults(st.get())) != SQL_NO_DATA) {
+        if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st.get(), sql);
+        take();
+    }
     return long(n);
 }
 
@@ -1115,8 +900,16 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
         for (ado::ColumnInfo& c : columns) c.baseTable.clear(), c.baseColumn.clear();
         return QString();
     };
+    // Rows of a join, a union, a grouping or a derived table have no one row of a table behind them.
+    static const QRegularExpression several(QStringLiteral(R"re(\b(?:JOIN|UNION|GROUP\s+BY|DISTINCT)\b)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(QStringLiteral(R"re(\bFROM\b)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const auto m = single.match(sql);
-    if (!m.hasMatch()) return clear();
+    if (!m.hasMatch() || several.match(sql).hasMatch()) return clear();
+    int froms = 0;  // the table found must be the first FROM's, not a derived table's
+    for (auto it = from.globalMatch(sql.left(m.capturedStart(1))); it.hasNext(); it.next()) ++froms;
+    if (froms > 1) return clear();
     QString tableName = plainName(m.captured(1));
     if (dialect_ == Dialect::Sqlite) {
         const TableSchema* t = table(tableName);
@@ -1192,7 +985,7 @@ QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado
                 columns[i].baseTable.compare(tableName, Qt::CaseInsensitive) != 0)
                 continue;
             // SQL Server cannot compare text, ntext and image columns.
-            if (dialect_ != Dialect::Sqlite && (isLong(columns[i].type) || columns[i].type == adBinary))
+            if (dialect_ != Dialect::Sqlite && (IsLong(columns[i].type) || columns[i].type == adBinary))
                 continue;
             chosen.push_back(i);
         }
@@ -1242,7 +1035,7 @@ std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns,
                     break;
                 }
             types.push_back(type);
-            out.push_back(toColumnType(v.value, type));
+            out.push_back(ToColumnType(v.value, type));
         }
     } catch (const VbError&) {
         throw BackendFailure{
@@ -1273,16 +1066,18 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
         sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
                QLatin1Char(')');
     }
-    runParams(sql, params);
-    QString identity;
-    if (dialect_ == Dialect::Sqlite)
-        identity = QStringLiteral("SELECT last_insert_rowid()");
-    else if (identityColumn(tableName))
-        identity = QStringLiteral("SELECT CAST(@@IDENTITY AS bigint)");
-    if (identity.isEmpty()) return std::nullopt;
-    const auto rows = queryTexts(identity);
+    std::optional<QString> identity;
+    if (dialect_ == Dialect::SqlServer && identityColumn(tableName)) {
+        // In the same batch, so that a trigger's own inserts do not count.
+        runParams(sql + QLatin1String("; SELECT CAST(SCOPE_IDENTITY() AS bigint)"), params, &identity);
+    } else {
+        runParams(sql, params);
+        if (dialect_ != Dialect::Sqlite) return std::nullopt;
+        const auto rows = queryTexts(QStringLiteral("SELECT last_insert_rowid()"));
+        if (!rows.empty() && !rows.front().empty()) identity = rows.front().front();
+    }
     bool ok = false;
-    const qlonglong id = rows.empty() || rows.front().empty() ? 0 : rows.front().front().toLongLong(&ok);
+    const qlonglong id = identity ? identity->toLongLong(&ok) : 0;
     return ok ? std::optional<std::int64_t>(id) : std::nullopt;
 }
 
@@ -1352,9 +1147,6 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
     if (!state.result.cursor) return std::nullopt;
     std::vector<Variant> values;
     if (!state.result.cursor->fetch(values, nullptr)) return std::nullopt;
-    // The row keeps the recordset's own column types.
-    for (std::size_t i = 0; i < values.size() && i < columns.size(); ++i)
-        if (values[i].isNull() && (columns[i].baseColumn.isEmpty())) values[i] = Variant::Null();
     return values;
 }
 
@@ -1461,7 +1253,7 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
                 for (const TableColumn& c : t->columns)
                     if (c.name.compare(r[3], Qt::CaseInsensitive) == 0) declared = c.declared;
         if (declared.isEmpty())
-            declared = declaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
+            declared = DeclaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
                                        SQLSMALLINT(r[8].toInt()));
         d = sqlite::ParseDeclaredType(declared);
         const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||

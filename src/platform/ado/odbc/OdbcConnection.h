@@ -87,7 +87,8 @@ private:
     Result readResult(SQLHSTMT st);
     void typeColumns(Result& result);
     // A statement with parameters; the number of rows it changed. Throws BackendFailure.
-    long runParams(const QString& sql, const std::vector<Param>& params);
+    long runParams(const QString& sql, const std::vector<Param>& params,
+                   std::optional<QString>* scalar = nullptr);
     std::vector<std::vector<QString>> queryTexts(const QString& sql);
     // One value of the current row as text (binary values byte by byte); nullopt for NULL.
     std::optional<QString> columnText(SQLHSTMT st, SQLUSMALLINT column, bool binary = false);
