@@ -1,9 +1,9 @@
 #include "DatosUnidadNegocio.h"
 
+#include "Cfg.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
 #include "Globales.h"
-#include "ServiciosShell.h"
 #include "Strings.h"
 
 QString CondicionIvaTexto;
@@ -11,18 +11,13 @@ int CondicionIvaEmpresa = 0;
 
 namespace {
 
-// The unit's row, or nothing. The code goes into the statement as a quoted literal, so a code
-// holding an apostrophe is looked up as written instead of breaking the statement.
+// The unit's row, or nothing.
 RecordsetRef buscarUnidad(const QString& codigoFormateado) {
-    DB_Dll& db = *DbPrincipal;
-    QString sql = QStringLiteral("SELECT TOP 1  * FROM ") + QStringLiteral("v_ta_unidadNegocio") +
-                  QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + QStringLiteral("codigo") +
-                  QStringLiteral(")) =") +
-                  db.SQLValue(vb::Trim(codigoFormateado), QStringLiteral("'")).toString();
     RecordsetRef rs;
-    db.AbrirRecordset(sql, rs, nullptr, 0, 1);
-    if (rs && rs->State() != 0 && !rs->Eof()) return rs;
-    db.CierraRecordset(rs);
+    if (DbPrincipal->ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigoFormateado,
+                                   QStringLiteral("codigo"), &rs, vb::Variant(8), QString(), true))
+        return rs;
+    DbPrincipal->CierraRecordset(rs);
     return {};
 }
 
@@ -41,10 +36,10 @@ void DatosUnidadNegocio(const QString& codigo, QString& nombre, QString& cuit, Q
             cuit = campo(rs, "Cuit");
             if (!cuit.isEmpty()) {
                 const QString sufijo = vb::Trim(codigo);
-                inicioActividades = vb::Trim(CfgDatos(QStringLiteral("INICIO_ACTIVIDADES_UN_") + sufijo));
-                ingresosBrutos = vb::Trim(CfgDatos(QStringLiteral("INGRESOS_BRUTOS_UN_") + sufijo));
-                condicionIva = vb::Trim(CfgDatos(QStringLiteral("CONDICIONIVA_UN_") + sufijo));
-                domicilio = vb::Trim(CfgDatos(QStringLiteral("DOMICILIO_UN_") + sufijo));
+                inicioActividades = vb::Trim(Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + sufijo));
+                ingresosBrutos = vb::Trim(Cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + sufijo));
+                condicionIva = vb::Trim(Cfg(QStringLiteral("CONDICIONIVA_UN_") + sufijo));
+                domicilio = vb::Trim(Cfg(QStringLiteral("DOMICILIO_UN_") + sufijo));
             } else {
                 nombre.clear();
                 inicioActividades.clear();
@@ -57,17 +52,15 @@ void DatosUnidadNegocio(const QString& codigo, QString& nombre, QString& cuit, Q
         }
     }
 
-    if (nombre.isEmpty()) nombre = CfgDatos(QStringLiteral("NOMBRE"));
-    if (cuit.isEmpty()) cuit = CfgDatos(QStringLiteral("cuit"));
-    if (condicionIva.isEmpty()) condicionIva = CfgDatos(QStringLiteral("CONDIVAEMPRESA"));
-    if (inicioActividades.isEmpty())
-        inicioActividades = vb::Trim(CfgDatos(QStringLiteral("INICIOACTIVIDADES")));
-    if (ingresosBrutos.isEmpty()) ingresosBrutos = vb::Trim(CfgDatos(QStringLiteral("NROINGRESOSBRUTOS")));
+    if (nombre.isEmpty()) nombre = Cfg(QStringLiteral("NOMBRE"));
+    if (cuit.isEmpty()) cuit = Cfg(QStringLiteral("cuit"));
+    if (condicionIva.isEmpty()) condicionIva = Cfg(QStringLiteral("CONDIVAEMPRESA"));
+    if (inicioActividades.isEmpty()) inicioActividades = vb::Trim(Cfg(QStringLiteral("INICIOACTIVIDADES")));
+    if (ingresosBrutos.isEmpty()) ingresosBrutos = vb::Trim(Cfg(QStringLiteral("NROINGRESOSBRUTOS")));
     if (domicilio.isEmpty())
-        domicilio = CfgDatos(QStringLiteral("CALLE")) + QStringLiteral(" ") +
-                    CfgDatos(QStringLiteral("NUMERO")) + QStringLiteral("  ") +
-                    CfgDatos(QStringLiteral("PISO")) + QStringLiteral(" ") +
-                    CfgDatos(QStringLiteral("Departamento"));
+        domicilio = Cfg(QStringLiteral("CALLE")) + QStringLiteral(" ") + Cfg(QStringLiteral("NUMERO")) +
+                    QStringLiteral("  ") + Cfg(QStringLiteral("PISO")) + QStringLiteral(" ") +
+                    Cfg(QStringLiteral("Departamento"));
 
     CondicionIvaTexto = condicionIva;
     CondicionIvaEmpresa = vb::CInt(vb::Variant(condicionIva));

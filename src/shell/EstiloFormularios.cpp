@@ -249,16 +249,18 @@ QString TipoControl(const QWidget* w) {
     return {};
 }
 
+// A colour never set is the control's design default, a system colour as in VB: an input box is
+// the window background, not white, so only a box made white on purpose keeps its colours.
 qint32 LeerBackColor(const QWidget* c) {
     const QVariant v = c->property("BackColor");
     if (v.isValid()) return qint32(v.toLongLong());
-    return vb::VbFromColor(c->palette().color(rolFondo(c)));
+    return rolFondo(c) == QPalette::Base ? vb::vbWindowBackground : vb::vbButtonFace;
 }
 
 qint32 LeerForeColor(const QWidget* c) {
     const QVariant v = c->property("ForeColor");
     if (v.isValid()) return qint32(v.toLongLong());
-    return vb::VbFromColor(c->palette().color(rolTexto(c)));
+    return rolTexto(c) == QPalette::Text ? vb::vbWindowText : vb::vbButtonText;
 }
 
 void PonerBackColor(QWidget* c, qint32 color) {

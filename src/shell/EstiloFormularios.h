@@ -46,8 +46,10 @@ bool EstaEnSSTab(const QWidget* control);
 // anything else (layout helpers, inner parts of composite widgets).
 QString TipoControl(const QWidget* widget);
 
-// The colours a control shows, as VB longs: BackColor and ForeColor read from and written to the
-// widget's palette; BackStyle 0 transparent, 1 opaque.
+// The colours a control shows, as VB longs. Written to the control's own BackColor/ForeColor
+// property when it declares one, else to its palette (and recorded as a dynamic property); read
+// back from the property, or the VB default system colour when never set. BackStyle: opaque or
+// transparent.
 qint32 LeerBackColor(const QWidget* control);
 qint32 LeerForeColor(const QWidget* control);
 void PonerBackColor(QWidget* control, qint32 color);

@@ -1,5 +1,7 @@
 #include "FuncionesGenerales.h"
 
+#include "Cfg.h"
+#include "CfgMasUsadas.h"
 #include "Clock.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
@@ -9,7 +11,6 @@
 #include "Globales.h"
 #include "Regional.h"
 #include "SequentialFile.h"
-#include "ServiciosShell.h"
 #include "Strings.h"
 
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
@@ -47,6 +48,24 @@ bool ExisteArchivo(const QString& ruta) {
     }
 }
 
+QString TextoProgreso(const QString& texto, const vb::Variant& porcentaje) {
+    return texto + QStringLiteral(" ") + vb::Format(porcentaje, QStringLiteral("###")) + QStringLiteral("%");
+}
+
+void MostrarProgreso(vb::PictureBox& cuadro, const vb::Variant& porcentaje, qint32 color,
+                     const QString& texto) {
+    if (!cuadro.AutoRedraw()) cuadro.SetAutoRedraw(true);
+    cuadro.Cls();
+    cuadro.SetScaleWidth(100);
+    cuadro.SetDrawMode(vb::vbNotXorPen);
+    const QString leyenda = TextoProgreso(texto, porcentaje);
+    cuadro.CurrentX = 50 - cuadro.TextWidth(leyenda) / 2;
+    cuadro.CurrentY = (cuadro.ScaleHeight() - cuadro.TextHeight(leyenda)) / 2;
+    cuadro.Print(leyenda);
+    cuadro.LineBF(0, 0, vb::CDbl(porcentaje), cuadro.ScaleHeight(), color);
+    cuadro.Refresh();
+}
+
 short UltimoDiaMes(const QString& mes, const QString& anio) {
     const QDateTime primero = vb::DateSerial(vb::CInt(vb::Variant(anio)), vb::CInt(vb::Variant(mes)), 1);
     const QDateTime ultimo =
@@ -76,7 +95,7 @@ std::optional<QDateTime> fechaDe(const vb::Variant& valor) {
 
 QDateTime fechaLocal() {
     if (UtilizarFechaDia) {
-        const QString operativa = CfgDatos(QStringLiteral("FECHAOPERHASTA"));
+        const QString operativa = Cfg(QStringLiteral("FECHAOPERHASTA"));
         if (vb::IsDate(vb::Variant(operativa))) return vb::CDate(vb::Variant(operativa));
     }
     return vb::Now();

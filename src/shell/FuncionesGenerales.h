@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureBox.h"
 #include "Variant.h"
 
 #include <QDateTime>
@@ -17,17 +18,27 @@ constexpr int kFmtDecimalesConfig = -1;  // DecimalesCantidad
 constexpr int kFmtDecimalesMoneda = 0;   // the locale's currency digits
 constexpr int kFmtSinDecimales = -2;
 
-// An amount for display: the number the text holds (TextoANumero), rounded half to even to the
-// decimals and formatted with the locale's separators, thousands grouped when asked; with a width
-// above 0 (at most 25, written back) right-aligned in it. Conversion errors reach the caller.
+// An amount for display (-1: DecimalesCantidad of the most-used settings): the number the text holds
+// (TextoANumero), rounded half to even to the decimals and formatted with the locale's separators, thousands
+// grouped when asked; with a width above 0 (at most 25, written back) right-aligned in it. Conversion errors
+// reach the caller.
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles, short& ancho);
 
 // True when the file (double quotes removed from the name) can be opened for reading.
 bool ExisteArchivo(const QString& ruta);
 
+// A percentage bar over a centred caption ("texto 45%") in the picture box: the bar inverts what it
+// covers (not-XOR pen), so the caption stays readable over it. A percentage that is not a number
+// raises error 13.
+void MostrarProgreso(vb::PictureBox& cuadro, const vb::Variant& porcentaje, qint32 color,
+                     const QString& texto);
+// The caption: the text, a blank, the whole percentage without leading zeros (none for 0) and "%".
+QString TextoProgreso(const QString& texto, const vb::Variant& porcentaje);
+
 // Day of the last day of the month; a month or year that is not a number raises error 13.
 short UltimoDiaMes(const QString& mes, const QString& anio);
 
 // The database server's date and time to the second; without an answer from the server, the
-// configured operating date (when UtilizarFechaDia and it is a date) or the workstation's clock.
+// configured operating date FECHAOPERHASTA (when UtilizarFechaDia and it is a date) or the workstation's
+// clock.
 QDateTime FechaServidor();

@@ -7,9 +7,9 @@
 #include "FileNames.h"
 #include "Globales.h"
 #include "Launcher.h"
+#include "ModErrores.h"
 #include "ModVexaCore.h"
 #include "ParametrosLinea.h"
-#include "ServiciosShell.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -45,7 +45,9 @@ QString entreComillas(const QString& programa) {
 }  // namespace
 
 void MenuExes(QString& comando, QString& parametro, long& resultado) {
-    vb::Steps paso([](const vb::VbError& e) { return ManejaErrorShell(e, QStringLiteral("MenuExes")); });
+    vb::Steps paso([](const vb::VbError& e) {
+        return ManejaError(e, vb::Variant(kBotonesError), QStringLiteral("MenuExes"));
+    });
 
     QString lineaComando;
     QString c;
@@ -75,9 +77,10 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
     if (terminado || paso.left()) return;
 
     // Only a "shell:" prefix is removed from the program's name: any other command is a name as
-    // it stands. The program's path is quoted, so a folder with blanks still names one program.
+    // it stands. The parameter string goes over as one argument, exactly as written: split at its
+    // blanks and quotes, a value holding either would reach the program changed.
     if (esRutaCompleta(c)) {
-        paso([&] { resultado = vb::Shell(entreComillas(c) + lineaComando, vb::SW_SHOWNORMAL); });
+        paso([&] { resultado = vb::Shell(c, {lineaComando}, vb::SW_SHOWNORMAL); });
     } else {
         QString carpeta;
         paso([&] { carpeta = gFunciones->NormalizarRuta(vb::App().Path); });
@@ -94,8 +97,7 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
                 resultado = 1;
             });
         } else {
-            paso(
-                [&] { resultado = vb::Shell(entreComillas(carpeta + c) + lineaComando, vb::SW_SHOWNORMAL); });
+            paso([&] { resultado = vb::Shell(carpeta + c, {lineaComando}, vb::SW_SHOWNORMAL); });
         }
     }
     if (paso.left()) return;

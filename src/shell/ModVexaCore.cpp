@@ -1,6 +1,8 @@
 #include "ModVexaCore.h"
 
 #include "App.h"
+#include "Cfg.h"
+#include "CfgCache.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
 #include "DialogService.h"
@@ -8,7 +10,6 @@
 #include "HttpRequest.h"
 #include "Launcher.h"
 #include "MenuExes.h"
-#include "ServiciosShell.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -24,7 +25,7 @@ bool enBlanco(const QString& texto) {
 }
 
 QString leerIdBase() {
-    return vb::Trim(CfgDatos(kClaveIdBase));
+    return vb::Trim(Cfg(kClaveIdBase));
 }
 
 QString hexByte(unsigned valor) {
@@ -340,6 +341,8 @@ bool ConfigurarIdBase(QString* idGuardado) {
                                  vb::vbCritical, kTitulo);
             return false;
         }
+        // The next read must see the id just saved, not a cached blank.
+        CfgCacheInvalidar(kClaveIdBase, QStringLiteral("DATOS"));
         if (idGuardado) *idGuardado = n;
         return true;
     } catch (const std::exception& e) {
@@ -364,7 +367,7 @@ bool AbrirPortal(const QString& comando, bool mostrarMensajes) {
         QString idTipeado;
         for (;;) {
             QString idBase = leerIdBase();
-            // The id just typed wins over one read back from a stale cache of the settings.
+            // The id just typed and saved is the one to send, whatever the read gives back.
             if (!idTipeado.isEmpty()) idBase = idTipeado;
             bool falta428 = false;
             QString mensaje;

@@ -8,8 +8,10 @@
 #include "EstiloFormularios.h"
 #include "Events.h"
 #include "Files.h"
+#include "FuncionesGenerales.h"
 #include "Globales.h"
 #include "Launcher.h"
+#include "MenuExes.h"
 #include "ModalShow.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
@@ -35,11 +37,6 @@ namespace {
 frmAcceso*& instancia() {
     static frmAcceso* form = nullptr;
     return form;
-}
-
-ManejadorErrorAcceso& manejador() {
-    static ManejadorErrorAcceso fn;
-    return fn;
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto, float x, float y, float w,
@@ -274,10 +271,7 @@ void frmAcceso::lstBases_DblClick() {
 }
 
 void frmAcceso::Label8_Click() {
-    vb::ShellExecute(
-        0, QStringLiteral("open"),
-        kSitioWeb.startsWith(QLatin1String("www.")) ? QStringLiteral("https://") + kSitioWeb : kSitioWeb,
-        QString(), QString(), vb::SW_SHOWMINIMIZED);
+    EjecutarArchivo(kSitioWeb, true);
 }
 
 bool frmAcceso::EjecutarCmdRegDB(const QString& comando, QString& error) {
@@ -415,7 +409,7 @@ void frmAcceso::CmdRegistrar_Click() {
     vb::Steps fin(errorFinal);
     fin([&] {
         const QString carpeta = gFunciones->NormalizarRuta(vb::App().Path);
-        if (vb::FileExists(vb::ResolvePath(carpeta + QStringLiteral("ODBC.exe"))))
+        if (ExisteArchivo(carpeta + QStringLiteral("ODBC.exe")))
             vb::Shell(carpeta + QStringLiteral("ODBC.exe ") + QStringLiteral("Server=") + servidor +
                           QStringLiteral(";DB=") + db.gDBName + QStringLiteral(";"),
                       6);
@@ -469,15 +463,4 @@ void MostrarFormAcceso(DatosFormularioAcceso& datos) {
 
 void InstalarFormularioAcceso() {
     SetFormularioAcceso([](DatosFormularioAcceso& datos) { MostrarFormAcceso(datos); });
-}
-
-ManejadorErrorAcceso SetManejadorErrorAcceso(ManejadorErrorAcceso fn) {
-    ManejadorErrorAcceso previo = std::move(manejador());
-    manejador() = std::move(fn);
-    return previo;
-}
-
-int ManejaErrorAcceso(const vb::VbError& error, const QString& rutina) {
-    if (manejador()) return manejador()(error, rutina);
-    return gFunciones->MostrarError(error, vb::Variant(), rutina);
 }

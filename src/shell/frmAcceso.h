@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -76,7 +75,7 @@ public:
     QString RutaBases;
 
     // The maker's web address that Label8 shows and opens.
-    static inline const QString kSitioWeb = QStringLiteral("www.vexagestion.example");
+    static inline const QString kSitioWeb = QStringLiteral("www.example.com");
     static inline const QString kProducto = QStringLiteral("VEXA GESTION");
 
 public slots:
@@ -108,9 +107,3 @@ void MostrarFormAcceso(DatosFormularioAcceso& datos);
 
 // Installs the form where the data layer asks for the connection data.
 void InstalarFormularioAcceso();
-
-// Error handler of the form's list operations: shows the error with the routine's name and
-// returns the answer (4 retry, 5 ignore, other leave). The library's error dialog unless replaced.
-using ManejadorErrorAcceso = std::function<int(const vb::VbError& error, const QString& rutina)>;
-ManejadorErrorAcceso SetManejadorErrorAcceso(ManejadorErrorAcceso manejador);
-int ManejaErrorAcceso(const vb::VbError& error, const QString& rutina);

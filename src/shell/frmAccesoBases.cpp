@@ -4,7 +4,9 @@
 #include "DesktopShortcut.h"
 #include "DialogService.h"
 #include "Files.h"
+#include "FuncionesGenerales.h"
 #include "Globales.h"
+#include "ModErrores.h"
 #include "ParametrosLinea.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -17,10 +19,12 @@
 void frmAcceso::llenarlist() {
     std::unique_ptr<vb::SequentialFile> archivo;
     bool existe = false;
-    vb::Steps paso([](const vb::VbError& e) { return ManejaErrorAcceso(e, QStringLiteral("FormLoad")); });
+    vb::Steps paso([](const vb::VbError& e) {
+        return ManejaError(e, vb::Variant(kBotonesError), vb::Variant(QStringLiteral("FormLoad")));
+    });
     llenando_ = true;
     paso([&] { RutaBases = RutaArchivoBases(); });
-    paso([&] { existe = vb::FileExists(vb::ResolvePath(RutaBases)); });
+    paso([&] { existe = ExisteArchivo(RutaBases); });
     if (!existe) {
         paso([&] { lstBases->clear(); });
         llenando_ = false;
@@ -49,7 +53,7 @@ void frmAcceso::llenarlist() {
 }
 
 void frmAcceso::DatosBase(const QString& nombre) {
-    if (!vb::FileExists(vb::ResolvePath(RutaBases))) return;
+    if (!ExisteArchivo(RutaBases)) return;
     std::unique_ptr<vb::SequentialFile> archivo;
     try {
         archivo = std::make_unique<vb::SequentialFile>(RutaBases, vb::FileMode::Input);
@@ -67,7 +71,7 @@ void frmAcceso::DatosBase(const QString& nombre) {
         archivo->Close();
     } catch (const vb::VbError& e) {
         if (archivo && archivo->isOpen()) archivo->Close();
-        ManejaErrorAcceso(e, QStringLiteral("DatosBase"));
+        ManejaError(e, vb::Variant(kBotonesError), vb::Variant(QStringLiteral("DatosBase")));
     }
 }
 
@@ -89,7 +93,7 @@ void frmAcceso::AsignarDatosBase() {
 
 void frmAcceso::RegistrarBases() {
     RutaBases = RutaArchivoBases();
-    if (!vb::FileExists(vb::ResolvePath(RutaBases))) CmdRegistrar_Click();
+    if (!ExisteArchivo(RutaBases)) CmdRegistrar_Click();
 }
 
 void frmAcceso::CmdLineaComando_Click() {

@@ -224,7 +224,7 @@ TEST_F(LoginFormLinks, WebLabelOpensTheAddressAndCommandsAreWaitedFor) {
     f.Label8_Click();
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].action, vb::LaunchRequest::Action::OpenDocument);
-    EXPECT_EQ(pedidos[0].target, QStringLiteral("https://") + frmAcceso::kSitioWeb);
+    EXPECT_EQ(pedidos[0].target, QStringLiteral("http://") + frmAcceso::kSitioWeb);
 
     QString error;
     EXPECT_TRUE(f.EjecutarCmdRegDB(QStringLiteral("true"), error));

@@ -63,6 +63,7 @@ TEST_F(Cartel, CancelIsReportedUntilTheWindowIsClosed) {
     cartel.CartelInicio(QStringLiteral("Exportando a Excel"), true);
     Lbf_CtrlDisplay* v = cartel.Ventana();
     EXPECT_TRUE(v->CmdDisplayCancelar->isVisible());
+    v->grab().save(QStringLiteral("/tmp/shell-ui-banner-cancel.png"));
     EXPECT_EQ(v->CmdDisplayCancelar->text(), QStringLiteral("&Cancelar"));
     bool cancelado = true;
     cartel.CartelMostrar(cancelado);

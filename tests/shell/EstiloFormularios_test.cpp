@@ -178,6 +178,7 @@ TEST_F(Estilo, ControlRulesUnderStyleFour) {
     PonerForeColor(blanca, vb::vbRed);
     auto* gris = new QLineEdit(&form);
     PonerBackColor(gris, rgb(200, 200, 200));
+    auto* comun = new QLineEdit(&form);  // the design default: window background, not white
     auto* blancoTransparente = new QLabel(QStringLiteral("t"), &form);
     PonerForeColor(blancoTransparente, vb::vbWhite);
     auto* blancoOpaco = new QLabel(QStringLiteral("o"), &form);
@@ -206,6 +207,9 @@ TEST_F(Estilo, ControlRulesUnderStyleFour) {
     EXPECT_EQ(blanca->property("BorderStyle").toInt(), 1);
     EXPECT_EQ(LeerBackColor(gris), rgb(255, 255, 255));
     EXPECT_EQ(LeerForeColor(gris), rgb(42, 44, 46));
+    EXPECT_EQ(LeerBackColor(comun), rgb(255, 255, 255));
+    EXPECT_EQ(LeerForeColor(comun), rgb(42, 44, 46));
+    EXPECT_EQ(comun->palette().color(QPalette::Text), vb::ColorFromVb(rgb(42, 44, 46)));
     EXPECT_TRUE(EsOpaco(blancoTransparente));
     EXPECT_EQ(LeerBackColor(blancoTransparente), vb::vbBlack);
     EXPECT_EQ(LeerForeColor(blancoTransparente), vb::vbWhite);

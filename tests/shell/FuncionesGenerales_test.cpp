@@ -1,5 +1,8 @@
 #include "FuncionesGenerales.h"
 
+#include "Application.h"
+#include "CfgMasUsadas.h"
+
 #include "Regional.h"
 #include "TempFolder.h"
 #include "VbError.h"
@@ -118,6 +121,51 @@ TEST(UltimoDiaMes, LastDayOfEachKindOfMonth) {
             EXPECT_EQ(e.Number, 13);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MostrarProgreso, Caption) {
+    const struct {
+        vb::Variant porcentaje;
+        const char* esperado;
+    } casos[] = {{0, "Copiando %"}, {45, "Copiando 45%"}, {100, "Copiando 100%"}, {12.6, "Copiando 13%"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoProgreso(QStringLiteral("Copiando"), c.porcentaje), c.esperado);
+}
+
+// The bar covers the percentage of the width from the left, in its colour over the white box and
+// inverted over the black caption; the rest of the box is untouched.
+TEST(MostrarProgreso, BarInvertsWhatItCovers) {
+    EnsureApplication();
+    vb::PictureBox cuadro;
+    cuadro.resize(200, 20);
+    const qint32 azul = 0xFF0000;  // BGR
+    MostrarProgreso(cuadro, 50, azul, QStringLiteral("Exportando"));
+    EXPECT_TRUE(cuadro.AutoRedraw());
+    EXPECT_EQ(cuadro.ScaleWidth(), 100);
+    EXPECT_EQ(cuadro.DrawMode(), vb::vbNotXorPen);
+    const QImage& imagen = cuadro.Image();
+    EXPECT_EQ(imagen.pixelColor(2, 1), QColor(0, 0, 255));
+    EXPECT_EQ(imagen.pixelColor(98, 18), QColor(0, 0, 255));
+    EXPECT_EQ(imagen.pixelColor(102, 1), QColor(255, 255, 255));
+    EXPECT_EQ(imagen.pixelColor(197, 18), QColor(255, 255, 255));
+    // Some caption pixels lie on each side of the middle: black on the right, inverted on the left.
+    bool negro = false, invertido = false;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 20; ++y) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (x >= 100 && c == QColor(0, 0, 0)) negro = true;
+            if (x < 100 && c == QColor(255, 255, 0)) invertido = true;
+        }
+    EXPECT_TRUE(negro);
+    EXPECT_TRUE(invertido);
+
+    MostrarProgreso(cuadro, 0, azul, QString());
+    for (int x = 0; x < 200; x += 10) EXPECT_EQ(cuadro.Image().pixelColor(x, 1), QColor(255, 255, 255)) << x;
+    EXPECT_THROW(MostrarProgreso(cuadro, QStringLiteral("x"), azul, QString()), vb::VbError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DB_Dll.h"
 #include "DialogScript.h"
 #include "Environ.h"
+#include "FileNames.h"
 #include "ParametrosLinea.h"
 #include "SessionValues.h"
 #include "ShellTesting.h"
@@ -39,12 +40,11 @@ protected:
         ClaveUsuario.clear();
         CajaActual.clear();
     }
-    // What the started program receives: the parameter string as its arguments.
-    static QString Parametros(const QString& adicional) {
-        return LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"),
-                                    QStringLiteral("ANA"), QStringLiteral("pw"), adicional,
-                                    QStringLiteral("ANA"), QStringLiteral("3"))
-            .simplified();
+    // What the started program receives: the parameter string, exactly, as its one argument.
+    static QStringList Parametros(const QString& adicional) {
+        return {LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"),
+                                     QStringLiteral("ANA"), ClaveUsuario, adicional, QStringLiteral("ANA"),
+                                     QStringLiteral("3"))};
     }
 
     TempFolder appFolder;
@@ -52,6 +52,7 @@ protected:
     ScopedSearchPath path{emptyFolder.path()};
     vb::ScopedApp app{
         vb::AppObject{appFolder.path(), QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), {}, {}}};
+    vb::ScopedEnviron temp{QStringLiteral("TEMP"), appFolder.path()};  // the error log goes there
     vb::ScopedEnviron programFiles{QStringLiteral("ProgramFiles"), QString()};
     vb::ScopedEnviron programFiles86{QStringLiteral("ProgramFiles(x86)"), QString()};
     vb::ScopedEnviron localAppData{QStringLiteral("LocalAppData"), QString()};
@@ -88,8 +89,21 @@ TEST_F(MenuExesTest, SiblingProgramsGetTheSessionParameterString) {
         const vb::LaunchRequest& r = recorded.requests().front();
         EXPECT_EQ(r.action, vb::LaunchRequest::Action::StartProgram);
         EXPECT_EQ(r.target, appFolder.file(c.programa));
-        EXPECT_EQ(r.arguments.join(QLatin1Char(' ')), Parametros(c.parametroFinal));
+        EXPECT_EQ(r.arguments, Parametros(c.parametroFinal));
     }
+}
+
+TEST_F(MenuExesTest, ValuesWithQuotesAndBlanksArriveUnchanged) {
+    ClaveUsuario = QStringLiteral("a \"b\"  'c'");
+    DialogScript dialogs;
+    QString comando = QStringLiteral("SHELL:VENTAS");
+    QString parametro;
+    long resultado = 0;
+    MenuExes(comando, parametro, resultado);
+    ASSERT_EQ(launcher.requests().size(), 1u);
+    EXPECT_EQ(launcher.requests().front().arguments, Parametros({}));
+    EXPECT_TRUE(launcher.requests().front().arguments.front().contains(
+        QStringLiteral("; @Password=a \"b\"  'c'; @ParametroAdicional=")));
 }
 
 TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
@@ -109,7 +123,7 @@ TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
         EXPECT_EQ(resultado, 4242);
         ASSERT_EQ(recorded.requests().size(), 1u);
         EXPECT_EQ(recorded.requests().front().target, programa);
-        EXPECT_EQ(recorded.requests().front().arguments.join(QLatin1Char(' ')), Parametros({}));
+        EXPECT_EQ(recorded.requests().front().arguments, Parametros({}));
     }
 }
 
@@ -130,6 +144,8 @@ TEST_F(MenuExesTest, MissingProgramAfterTheErrorBox) {
         EXPECT_EQ(resultado, 0);
     }
     EXPECT_TRUE(launcher.requests().empty());
+    EXPECT_EQ(
+        vb::ReadAllText(appFolder.file(QStringLiteral("TVERR.LOG"))).count(QStringLiteral("- MenuExes")), 4);
 }
 
 TEST_F(MenuExesTest, EdgeCommands) {

@@ -7,25 +7,6 @@
 #include <sqlite3.h>
 #include <QFile>
 
-// Members of the data class that the opening and the statements call, for test programs linked
-// before they land: weak, so the real ones win whenever they are linked in.
-__attribute__((weak)) int DB_Dll::TratamientoErrores(const vb::VbError& error, const vb::Variant&,
-                                                     const vb::Variant&) {
-    return error.Number == 0 ? 0 : 1;
-}
-__attribute__((weak)) void DB_Dll::RegistrarErrorLog(const vb::VbError&, const QString&) {}
-__attribute__((weak)) vb::Variant DB_Dll::DatosTabla(const QString&, const QString&, const QString&,
-                                                     const QString&, vb::Variant&, const QString&, bool,
-                                                     bool) {
-    return {};
-}
-__attribute__((weak)) bool DB_Dll::ExisteTablaDB(const QString&) {
-    return true;
-}
-__attribute__((weak)) QString DB_Dll::ORACLE_Dicc(const QString& valor) {
-    return valor;
-}
-
 namespace vqtest {
 
 FakeLauncher::FakeLauncher(qint64 answer)

@@ -1,5 +1,7 @@
+#include "FormulariosShell.h"
 #include "ShellFixture.h"
 #include "Twips.h"
+#include "frmReconectar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,6 +224,39 @@ TEST_F(LoginForm, AFormAlreadyOnTheScreenIsNotShownAgain) {
     DatosFormularioAcceso datos;
     MostrarFormAcceso(datos);
     EXPECT_TRUE(datos.Aceptar);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace shelltest;
+
+class FormulariosInstalados : public ShellTest {
+protected:
+    void TearDown() override {
+        SetFormularioAcceso({});
+        SetEstiloFormReconectar({});
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(FormulariosInstalados, TheDataLayerShowsTheLoginFormOnceInstalled) {
+    EscribirBytes(Bases(), {});
+    DatosFormularioAcceso antes;
+    MostrarAcceso(antes);  // nothing installed: counts as cancelled, nothing shown
+    EXPECT_FALSE(antes.Aceptar);
+
+    InstalarFormulariosShell();
+    script.OnModalForm(QStringLiteral("frmAcceso"), [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        f->TxtDbName->setText(QStringLiteral("EMPRESA"));
+        f->bcAceptar->click();
+    });
+    DatosFormularioAcceso datos;
+    MostrarAcceso(datos);
+    EXPECT_TRUE(datos.Aceptar);
+    EXPECT_EQ(datos.TxtDbName, QStringLiteral("EMPRESA"));
 }
 
 }  // namespace

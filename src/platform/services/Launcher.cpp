@@ -128,10 +128,16 @@ long ShellExecute(long /*hwnd*/, const QString& operation, const QString& file, 
 }
 
 long Shell(const QString& pathName, int windowStyle) {
-    const QString source = QStringLiteral("Shell");
     QStringList parts = QProcess::splitCommand(pathName);
-    if (parts.isEmpty()) Raise(err::InvalidCall, source);
+    if (parts.isEmpty()) Raise(err::InvalidCall, QStringLiteral("Shell"));
     const QString name = parts.takeFirst();
+    return Shell(name, parts, windowStyle);
+}
+
+long Shell(const QString& programName, const QStringList& arguments, int windowStyle) {
+    const QString source = QStringLiteral("Shell");
+    const QString name = programName.trimmed();
+    if (name.isEmpty()) Raise(err::InvalidCall, source);
 
     QString program;
     if (hasFolder(name)) {
@@ -155,7 +161,7 @@ long Shell(const QString& pathName, int windowStyle) {
     LaunchRequest request;
     request.action = LaunchRequest::Action::StartProgram;
     request.target = program;
-    request.arguments = parts;
+    request.arguments = arguments;
     request.windowStyle = windowStyle;
     const qint64 id = launch(request);
     if (id <= 0) Raise(err::PermissionDenied, source);

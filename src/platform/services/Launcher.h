@@ -66,5 +66,7 @@ long ShellExecute(long hwnd, const QString& operation, const QString& file, cons
 // returns the task id. Error 5 for an empty command, 53 when the program is not found, 70 when
 // it cannot be started. The window style is not used.
 long Shell(const QString& pathName, int windowStyle = SW_SHOWMINIMIZED);
+// The same start for a program and arguments already apart, each handed over exactly as given.
+long Shell(const QString& programName, const QStringList& arguments, int windowStyle);
 
 }  // namespace vb

@@ -110,18 +110,12 @@ TEST_P(BackendTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
     EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
 }
 
-namespace {
-class OdbcSqliteTest : public EngineTest {
-protected:
-    const adotest::Backend& backend() const override { return adotest::OdbcSqliteBackend(); }
-};
-}  // namespace
-
 // A recordset changes one row of one table; these rows stand for none.
-TEST_F(OdbcSqliteTest, DerivedGroupedAndUnitedRowsCannotBeChanged) {
+TEST_P(BackendTest, DerivedGroupedAndUnitedRowsCannotBeChanged) {
     Recordset rs;
     for (const char* sql : {"SELECT * FROM (SELECT * FROM MA_CUENTAS) AS X",
                             "SELECT Cuenta, COUNT(*) AS N FROM MV_ASIENTOS GROUP BY Cuenta",
+                            "SELECT MAX(CODIGO) AS M FROM MA_CUENTAS",
                             "SELECT CODIGO FROM MA_CUENTAS UNION SELECT Cuenta FROM MV_ASIENTOS"}) {
         SCOPED_TRACE(sql);
         rs.Open(QString::fromUtf8(sql), cn, adOpenDynamic, adLockOptimistic);

@@ -130,6 +130,28 @@ TEST(Shell, FindsBareNamesOnTheSearchPathWithOrWithoutExe) {
     EXPECT_EQ(rec.requests[1].arguments, (QStringList{"-c", "true"}));
 }
 
+TEST(Shell, ProgramInAFolderIsFoundWithoutItsExe) {
+    vqtest::TempFolder dir;
+    WriteFile(dir.file("Ventas"), true);
+    Recorder rec;
+    vb::Shell("\"" + dir.file("VENTAS.EXE") + "\" ; @caja=1;", 1);
+    ASSERT_EQ(rec.requests.size(), 1u);
+    EXPECT_EQ(rec.requests[0].target, dir.file("Ventas"));
+    EXPECT_EQ(rec.requests[0].arguments, (QStringList{";", "@caja=1;"}));
+}
+
+TEST(Shell, ArgumentsAlreadyApartAreHandedOverExactly) {
+    vqtest::TempFolder dir;
+    WriteFile(dir.file("Ventas"), true);
+    Recorder rec;
+    const QStringList argumentos{" ; @Password=a \"b\"  c;", ""};
+    EXPECT_EQ(vb::Shell(dir.file("VENTAS.exe"), argumentos, 1), 4242);
+    ASSERT_EQ(rec.requests.size(), 1u);
+    EXPECT_EQ(rec.requests[0].target, dir.file("Ventas"));
+    EXPECT_EQ(rec.requests[0].arguments, argumentos);
+    EXPECT_THROW(vb::Shell(QStringLiteral("  "), argumentos, 1), vb::VbError);
+}
+
 TEST(Shell, RaisesVbErrors) {
     vqtest::TempFolder dir;
     WriteFile(dir.file("texto"), false);
