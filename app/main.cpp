@@ -1,5 +1,6 @@
 #include "App.h"
 #include "EstiloFormularios.h"
+#include "FormulariosShell.h"
 #include "RegistroAcceso.h"
 #include "VerificaConexion.h"
 #include "frmAcceso.h"
@@ -57,8 +58,7 @@ protected:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    InstalarEstiloFormularios();
-    InstalarFormularioAcceso();
+    InstalarFormulariosShell();
 
     QString conexion;
     VerificaConexion(false, QString(), conexion, 3);
