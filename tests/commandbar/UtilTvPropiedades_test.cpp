@@ -194,6 +194,21 @@ TEST_F(Propiedades, SavingWritesWhatDiffersFromTheDefaults) {
     EXPECT_TRUE(c->ItemVisible(QStringLiteral("PLANILLA")));
 }
 
+TEST_F(Propiedades, CaptionFontFromTheUserAndDatabaseSection) {
+    EXPECT_EQ(bar->LblText(0)->FontName(), QStringLiteral("Segoe UI"));
+    vb::ScopedEnviron base(QStringLiteral("ZRP_DBNAME"), QStringLiteral("ventas"));
+    Ini("[JUAN_VENTASFont]\r\nFont=  Tahoma \r\n");
+    UtilTv otra;
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(otra.LblText(18)->FontName(), QStringLiteral("Tahoma"));
+    // The context names do not choose the font; ActualizarBotones reads it again.
+    Ini("[JUAN_VENTASFont]\r\nFont=Verdana\r\n");
+    otra.SetContextUserName(QStringLiteral("ana"));
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Tahoma"));
+    otra.ActualizarBotones();
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Verdana"));
+}
+
 TEST_F(Propiedades, ActualizarBotonesLaysOutEvenWithoutImages) {
     bar->SetImageFolder(QStringLiteral("/no/existe"));
     EXPECT_EQ(bar->ImageFolder(), QStringLiteral("/no/existe\\"));
