@@ -133,8 +133,9 @@ void BusquedaCodigo::Busqueda() {
 }
 
 QString BusquedaCodigo::lineaSeleccionada() const {
-    QListWidgetItem* item = LstBusqueda->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    // The list's current line is its ListIndex.
+    const QListWidgetItem* item = LstBusqueda->currentItem();
+    return item ? item->text() : QString();
 }
 
 QString BusquedaCodigo::codigoDeLinea(int fila) const {
