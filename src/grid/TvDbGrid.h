@@ -210,6 +210,7 @@ public:
     // The statement of a page (the select list, the page's FROM, WHERE and ORDER BY).
     QString ArmarSqlPagina();
     void ArmarWhere();
+    void CargarEquivalencias();
     void ArmarOrden();
     QString AplicarEquivalencias(QString& lista) const;
     void BuscarTexto();
@@ -254,7 +255,6 @@ protected:
 private:
     void construirControles();
     void conectarEventos();
-    void CargarEquivalencias();
     void marcarMenu(QMenu* menu, int v);
     void clickMenu(QMenu* menu, int index, short& destino);
     void mostrarGridVacio(vb::ado::Recordset& rs);

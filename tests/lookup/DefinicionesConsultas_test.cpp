@@ -26,8 +26,10 @@ TEST_F(DefinicionesTest, ColumnasDeLaDefinicionParaUnSelect) {
     const Caso casos[] = {
         {"MA_CUENTAS", false, "DESCRIPCION,CODIGO", "DESCRIPCION"},
         {"ma_cuentas", false, "DESCRIPCION,CODIGO", "DESCRIPCION"},
-        {"V_MA_ARTICULOS", false, "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO", "V_MA_ARTICULOS.DESCRIPCION"},
-        {"STK_MA_ARTICULOS", true, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido",
+        {"V_MA_ARTICULOS", false, "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO",
+         "V_MA_ARTICULOS.DESCRIPCION"},
+        {"STK_MA_ARTICULOS", true,
+         "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido",
          "STK_MA_ARTICULOS.DESCRIPCION"},
         {"STK_MA_ARTICULOS", false, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito",
          "STK_MA_ARTICULOS.DESCRIPCION"},
@@ -87,16 +89,19 @@ TEST_F(DefinicionesTest, SinArchivoOColumnaUnicaSinComa) {
 
 TEST_F(DefinicionesTest, TropaSeAgregaTrasElUltimoRegistroCompletoYGuardaSusAnchos) {
     // A trailing partial record is overwritten by the new one.
-    EscribirBytes(Consultas(), registro("CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|") + QByteArray(300, 'z'));
+    EscribirBytes(Consultas(),
+                  registro("CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|") + QByteArray(300, 'z'));
     EscribirBytes(Anchos(), "\"VT_CLIENTES\",\"100|200|\"\r\n");
     QString tabla = QStringLiteral("V_MV_TROPA");
     GrabaConsultasTropa(tabla);
     const QByteArray bytes = LeerBytes(Consultas());
     ASSERT_EQ(bytes.size(), 2 * 1202);
-    EXPECT_EQ(bytes.mid(1202), registro("TROPA", "V_MV_TROPA", "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|"));
-    EXPECT_EQ(LeerBytes(Anchos()),
-              QByteArray("\"VT_CLIENTES\",\"100|200|\"\r\n"
-                         "\"V_MV_TROPA\",\"1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|\"\r\n"));
+    EXPECT_EQ(bytes.mid(1202),
+              registro("TROPA", "V_MV_TROPA", "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|"));
+    EXPECT_EQ(
+        LeerBytes(Anchos()),
+        QByteArray("\"VT_CLIENTES\",\"100|200|\"\r\n"
+                   "\"V_MV_TROPA\",\"1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|\"\r\n"));
     EXPECT_FALSE(QFile::exists(Carpeta() + QStringLiteral("/CONSULTASLEN.AUX")));
 
     QString otra = QStringLiteral("MA_CUENTAS");
