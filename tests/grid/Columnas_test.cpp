@@ -132,9 +132,13 @@ TEST_F(ColumnasTest, CancellingTheChooserChangesNothing) {
 
 // ---- The dialog on its own ----
 
-class FrmCamposTest : public ::testing::Test {
+// The application must exist before the fixture's dialog is built.
+struct ConAplicacion {
+    ConAplicacion() { vqtest::EnsureApplication(); }
+};
+
+class FrmCamposTest : public ::testing::Test, private ConAplicacion {
 protected:
-    void SetUp() override { vqtest::EnsureApplication(); }
     void Cargar(const QString& campos, const QString& sel = {}, const QString& ordinales = {},
                 const QString& check = {}) {
         f.gCampos = campos;
