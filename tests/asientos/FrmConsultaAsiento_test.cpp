@@ -215,8 +215,10 @@ TEST_F(FormularioTest, LosPresetsSiguenElRelojYElTextoTipeado) {
     }
     // Typed by hand and confirmed with Enter: applied, and the focus goes to FROM.
     reloj.Set(QDateTime(QDate(2024, 6, 5), QTime(12, 0)));
+    form->CmbTiempo->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     form->CmbTiempo->setEditText("año actual");
-    Tecla(form->CmbTiempo, Qt::Key_Return, "\r");
+    Tecla(QApplication::focusWidget(), Qt::Key_Return, "\r");
     EXPECT_EQ(Desde()->text(), "01/01/2024");
     EXPECT_EQ(Hasta()->text(), "31/12/2024");
     EXPECT_EQ(QApplication::focusWidget(), Desde());
