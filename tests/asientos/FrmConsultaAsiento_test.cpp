@@ -190,6 +190,24 @@ TEST_F(FormularioTest, UnNumeroDeAsientoFueraDeRangoSeInformaSinAbrirNada) {
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 2);
 }
 
+TEST_F(FormularioTest, CuentaDesconocidaYLadoQueNoEsDebeNiHaber) {
+    Sql("DEMO",
+        {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+         "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
+         "('99999', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'D', 10.5, 'Prueba', 3, 9001, 1), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'X', 10.5, 'Prueba', 3, 9001, 2), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'h', 10.5, 'Prueba', 3, 9001, 3)"});
+    Cargar("@TC=zz|@sucursal=1|@Numero=7|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9001|");
+    EXPECT_EQ(Lineas(), (std::vector<QStringList>{{"Cuenta", "Descripción", "Debe", "Haber"},
+                                                  {"99999", "", "10,50", ""},
+                                                  {"11301", "Deudores por ventas", "", ""},
+                                                  {"11301", "Deudores por ventas", "", "10,50"}}));
+    EXPECT_EQ(form->LibroIVA(), "");
+    EXPECT_EQ(form->Encabezado(),
+              "Fecha         : 05/03/2024\rNumero Asiento: 03-00009001\rComprobante   : ZZ-000100000007A\r"
+              "Concepto      : Prueba");
+}
+
 struct CasoPreset {
     QDate hoy;
     const char* preset;
