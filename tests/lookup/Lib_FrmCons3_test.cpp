@@ -1,0 +1,360 @@
+#include "FakeClock.h"
+#include "LookupFixture.h"
+#include "Strings.h"
+#include "Twips.h"
+#include "VbColor.h"
+#include "VbKeys.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace lookuptest {
+namespace {
+
+const QString kCuentas =
+    QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE NIVEL > 0 ORDER BY CODIGO");
+
+class ListaTest : public LookupTest {
+protected:
+    // A dialog loaded on `sql`, as the controller leaves it before showing it.
+    std::unique_ptr<Lib_FrmCons3> Dialogo(const QString& sql, bool checks = false) {
+        auto f = std::make_unique<Lib_FrmCons3>();
+        f->sql = sql;
+        f->CheckBoxes = checks;
+        f->Cargar();
+        return f;
+    }
+    int CuentaFilas(const QString& donde) {
+        return Columna(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS ") + donde).value(0).toInt();
+    }
+};
+
+TEST_F(ListaTest, ColumnasFiltrosYFilasDelRecordset) {
+    auto f = Dialogo(kCuentas);
+    vb::ListView& lista = *f->ListView1;
+    ASSERT_EQ(lista.ColumnHeaders().Count(), 2);
+    EXPECT_EQ(lista.ColumnHeaders().Item(1).Text(), QStringLiteral("DESCRIPCION"));
+    EXPECT_EQ(f->CmbSearch.size(), 2u);
+    EXPECT_EQ(f->CmbSearch[1]->property("Tag").toString(), QStringLiteral("CODIGO"));
+    EXPECT_EQ(f->TablaConsulta(), QStringLiteral("MA_CUENTAS"));
+    EXPECT_EQ(lista.ListItems().Count(), CuentaFilas(QStringLiteral("WHERE NIVEL > 0")));
+    EXPECT_EQ(Fila(lista, 1), QStringLiteral("ACTIVO|1"));
+    // varchar(60) and varchar(15): that many letters X, in the form's font.
+    EXPECT_NEAR(lista.ColumnHeaders().Item(1).Width(), f->TextWidth(vb::String(60, QChar(u'X'))), 15);
+    EXPECT_NEAR(lista.ColumnHeaders().Item(2).Width(), f->TextWidth(vb::String(15, QChar(u'X'))), 15);
+
+    // Reloading the same form reuses the filter boxes already there.
+    f->CmdNueva_Click();
+    EXPECT_EQ(f->CmbSearch.size(), 2u);
+    EXPECT_EQ(lista.ColumnHeaders().Count(), 2);
+}
+
+TEST_F(ListaTest, AnchosPorTipoYPorValoresDefault) {
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->sql = QStringLiteral("SELECT DESCRIPCION, PRECIO, IDRubro FROM MA_ARTICULOS");
+    f->ValoresDefault = QStringLiteral("@10");
+    f->Cargar();
+    vb::ColumnHeaders c = f->ListView1->ColumnHeaders();
+    EXPECT_NEAR(c.Item(1).Width(), f->TextWidth(vb::String(70, QChar(u'X'))), 15);  // 60 + 10
+    EXPECT_NEAR(c.Item(2).Width(), f->TextWidth(vb::String(22, QChar(u'X'))), 15);  // money: 12 + 10
+    EXPECT_NEAR(c.Item(3).Width(), f->TextWidth(vb::String(14, QChar(u'X'))), 15);  // char(4) + 10
+    // No stock columns in an article query: rows are added uncoloured.
+    EXPECT_GT(f->ListView1->ListItems().Count(), 0);
+    EXPECT_FALSE(f->ListView1->ListItems().Item(1).Bold());
+}
+
+TEST_F(ListaTest, PreciosDeArticulosTomanElNombreConfigurado) {
+    PonerCfg(QStringLiteral("NOM_PCLASE3"), QStringLiteral("Mayorista"));
+    auto f = Dialogo(QStringLiteral("SELECT IDARTICULO, PRECIO3 FROM V_MA_ARTICULOS"));
+    EXPECT_EQ(f->ListView1->ColumnHeaders().Item(2).Text(), QStringLiteral("Mayorista"));
+    auto g = Dialogo(QStringLiteral("SELECT IDARTICULO, PRECIO3 FROM MA_ARTICULOS"));
+    EXPECT_EQ(g->ListView1->ColumnHeaders().Item(2).Text(), QStringLiteral("PRECIO3"));
+}
+
+TEST_F(ListaTest, ColorDeStockPorNivel) {
+    Ejecutar(
+        QStringLiteral("CREATE TABLE T_ARTICULOS (IDARTICULO varchar(10), PUNTOPEDIDO decimal(12,2), Stock "
+                       "decimal(12,2))"));
+    Ejecutar(QStringLiteral(
+        "INSERT INTO T_ARTICULOS VALUES ('A',0,5),('B',10,15),('C',10,3),('D',10,10),('E',0,0),"
+        "('F',NULL,NULL)"));
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->sql = QStringLiteral("SELECT IDARTICULO, PUNTOPEDIDO, Stock FROM T_ARTICULOS ORDER BY IDARTICULO");
+    f->MuestraStock = QStringLiteral("si");
+    f->StkNivel1 = vb::Variant(vb::vbRed);
+    f->StkNivel2 = vb::Variant(QStringLiteral("65280"));
+    f->StkNivel3 = vb::Variant(vb::vbBlue);
+    f->StkNivel4 = vb::Variant(vb::vbMagenta);
+    f->Cargar();
+    const qint32 esperado[] = {vb::vbRed,     vb::vbGreen,   vb::vbBlue,
+                               vb::vbMagenta, vb::vbMagenta, vb::vbMagenta};
+    vb::ListItems filas = f->ListView1->ListItems();
+    ASSERT_EQ(filas.Count(), 6);
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        vb::ListItem fila = filas.Item(i);
+        EXPECT_TRUE(fila.Bold());
+        EXPECT_EQ(fila.ForeColor(), esperado[i - 1]);
+        EXPECT_EQ(fila.SubItemForeColor(2), esperado[i - 1]);
+        EXPECT_TRUE(fila.SubItemBold(1));
+    }
+    // Without "SI" nothing is coloured.
+    f->MuestraStock = QStringLiteral("NO");
+    f->CmdNueva_Click();
+    EXPECT_FALSE(f->ListView1->ListItems().Item(1).Bold());
+}
+
+TEST_F(ListaTest, BusquedaMientrasSeEscribe) {
+    auto f = Dialogo(kCuentas);
+    vb::ListView& lista = *f->ListView1;
+    f->CmbSearch[1]->setEditText(QStringLiteral("12"));
+    ASSERT_FALSE(lista.SelectedItem().IsNothing());
+    EXPECT_TRUE(lista.SelectedItem().SubItems(1).startsWith(QStringLiteral("12")));
+    f->CmbSearch[0]->setEditText(QStringLiteral("caj"));
+    EXPECT_EQ(lista.SelectedItem().Text(), QStringLiteral("CAJA Y BANCOS"));
+    f->CmbSearch[0]->setEditText(QStringLiteral("zzz"));
+    EXPECT_EQ(lista.SelectedItem().Text(), QStringLiteral("CAJA Y BANCOS"));
+    f->CmbSearch[0]->setEditText(QString());
+    EXPECT_EQ(lista.SelectedItem().Index(), 1);
+}
+
+TEST_F(ListaTest, OrdenPorColumnaAlternaYFechasReconsultan) {
+    auto f = Dialogo(kCuentas);
+    vb::ListView& lista = *f->ListView1;
+    f->ListView1_ColumnClick(2);
+    EXPECT_EQ(lista.SortOrder(), vb::lvwDescending);
+    EXPECT_GT(lista.ListItems().Item(1).SubItems(1), lista.ListItems().Item(2).SubItems(1));
+    f->ListView1_ColumnClick(2);
+    EXPECT_EQ(lista.SortOrder(), vb::lvwAscending);
+    EXPECT_EQ(lista.ListItems().Item(1).SubItems(1), QStringLiteral("1"));
+
+    auto g = Dialogo(QStringLiteral("SELECT NUMERO, Fecha FROM MV_ASIENTOS WHERE ID < 30"));
+    g->ListView1_ColumnClick(2);
+    EXPECT_EQ(g->sql, QStringLiteral("SELECT NUMERO, Fecha FROM MV_ASIENTOS WHERE ID < 30 "));
+    const QStringList fechas =
+        Columna(QStringLiteral("SELECT NUMERO FROM MV_ASIENTOS WHERE ID < 30 ORDER BY Fecha, ID"));
+    EXPECT_EQ(g->ListView1->ListItems().Count(), fechas.size());
+}
+
+TEST_F(ListaTest, AceptarUnaFilaDevuelveSusColumnas) {
+    auto f = Dialogo(kCuentas);
+    f->CampoDevuelto = QStringLiteral("codigo");
+    f->CmpsDevueltos = std::make_shared<vb::Collection>();
+    f->CmpsDevueltos->Add(vb::Variant(QStringLiteral("CODIGO")));
+    f->CmpsDevueltos->Add(vb::Variant(QStringLiteral("DESCRIPCION")));
+    f->CmbSearch[1]->setEditText(QStringLiteral("11301"));
+    f->show();
+    int enter = vb::vbKeyReturn;
+    f->ListView1_KeyDown(enter, 0);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+    ASSERT_EQ(f->Valores->Count(), 2);
+    EXPECT_EQ(f->Valores->Item(2).toString(), QStringLiteral("Deudores por ventas"));
+
+    // Nothing selected: the form hides and returns nothing.
+    auto g = Dialogo(kCuentas);
+    g->CampoDevuelto = QStringLiteral("CODIGO");
+    g->ListView1->SetSelectedItem(vb::ListItem());
+    g->show();
+    g->CmdAceptar_Click();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_TRUE(g->ValorDevuelto.isEmpty());
+}
+
+TEST_F(ListaTest, MarcasPreviasMarcarYAceptarConChecks) {
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->sql =
+        QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '111%' ORDER BY CODIGO");
+    f->CheckBoxes = true;
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    f->ValoresDefault = QStringLiteral("|11101|11103|");
+    f->Cargar();
+    vb::ListItems filas = f->ListView1->ListItems();
+    QStringList marcadas;
+    for (int i = 1; i <= filas.Count(); ++i)
+        if (filas.Item(i).Checked()) marcadas << filas.Item(i).SubItems(1);
+    // Containment: "111" is inside the list too.
+    EXPECT_EQ(marcadas,
+              (QStringList{QStringLiteral("111"), QStringLiteral("11101"), QStringLiteral("11103")}));
+
+    f->cmdTodos_Click();
+    EXPECT_FALSE(filas.Item(1).Checked());
+    EXPECT_TRUE(filas.Item(3).Checked());
+    f->CmdAceptar_Click();
+    QStringList valores;
+    for (const vb::Variant& v : *f->Valores) valores << v.toString();
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("11102"), QStringLiteral("11104"), QStringLiteral("11105"),
+                                    QStringLiteral("11106")}));
+    EXPECT_TRUE(f->ValorDevuelto.isEmpty());
+}
+
+TEST_F(ListaTest, CancelarConEscape) {
+    auto f = Dialogo(kCuentas);
+    f->ValorDevuelto = vb::Variant(QStringLiteral("x"));
+    f->CmpsDevueltos = std::make_shared<vb::Collection>();
+    f->show();
+    int escape = vb::vbKeyEscape;
+    f->Form_KeyDown(escape, 0);
+    EXPECT_EQ(escape, 0);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+    EXPECT_EQ(f->Valores, nullptr);
+    EXPECT_EQ(f->CmpsDevueltos, nullptr);
+}
+
+TEST_F(ListaTest, CantidadesConInsertYSuprimir) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (CODIGO varchar(5), Cantidad varchar(10))"));
+    Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0'),('B','1.0')"));
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, Cantidad FROM T_PEDIDO ORDER BY CODIGO"), true);
+    f->UsaCantidades = true;
+    vb::ListItems filas = f->ListView1->ListItems();
+    f->ListView1->SetSelectedItem(filas.Item(1));
+    int tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, 0);
+    // Format writes the regional decimal separator.
+    EXPECT_EQ(filas.Item(1).SubItems(1), QStringLiteral("3,0"));
+    EXPECT_TRUE(filas.Item(1).Checked());
+    f->ListView1->SetSelectedItem(filas.Item(2));
+    filas.Item(2).SetChecked(true);
+    tecla = vb::vbKeyDelete;
+    f->ListView1_KeyDown(tecla, 0);
+    EXPECT_EQ(filas.Item(2).SubItems(1), QStringLiteral("0.00"));
+    EXPECT_FALSE(filas.Item(2).Checked());
+}
+
+TEST_F(ListaTest, EscribirEnLaListaVaAlFiltroActual) {
+    auto f = Dialogo(kCuentas);
+    f->CmbSearch_GotFocus(1);
+    EXPECT_EQ(f->CmbSearch[1]->property("BackColor").toInt(), vb::vbCyan);
+    f->CmbSearch_LostFocus(1);
+    EXPECT_EQ(f->CmbSearch[1]->property("BackColor").toInt(), vb::vbWhite);
+    for (int tecla : {int('1'), int('2')}) f->ListView1_KeyDown(tecla, 0);
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("12"));
+    EXPECT_TRUE(f->ListView1->SelectedItem().SubItems(1).startsWith(QStringLiteral("12")));
+}
+
+// F5 in a filter box: the text of the new statement, and the rows it brings.
+TEST_F(ListaTest, F5AgregaUnaCondicionPorCadaBusqueda) {
+    struct Caso {
+        const char* sql;
+        bool contiene;
+        int caja;
+        const char* texto;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE NIVEL > 0 ORDER BY CODIGO", false, 1, "11*1",
+         "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE NIVEL > 0  and CODIGO like '11%1%' ORDER BY "
+         "CODIGO "},
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO", true, 0, "deu ven",
+         "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS  where DESCRIPCION like '%deu%ven%' ORDER BY CODIGO "},
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS_ORDERED", false, 0, "x",
+         "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS_ORDERED  where DESCRIPCION like 'x%' "},
+        {"SELECT CUENTA, COUNT(*) AS N FROM MA_CUENTAS GROUP BY CUENTA ORDER BY CUENTA", false, 0, "11",
+         "SELECT CUENTA, COUNT(*) AS N FROM MA_CUENTAS  where CUENTA like '11%' GROUP BY CUENTA ORDER BY "
+         "CUENTA "},
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS", false, 0, "d'x",
+         "SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS  where DESCRIPCION like 'd''x%' "},
+    };
+    Ejecutar(QStringLiteral("CREATE TABLE MA_CUENTAS_ORDERED (DESCRIPCION varchar(10), CODIGO varchar(5))"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        auto f = Dialogo(QString::fromLatin1(c.sql));
+        f->CfgUsaConsultaLIKE = c.contiene;
+        f->CmbSearch[size_t(c.caja)]->setEditText(QString::fromLatin1(c.texto));
+        int f5 = vb::vbKeyF5;
+        f->CmbSearch_KeyDown(c.caja, f5, 0);
+        EXPECT_EQ(f->sql, QString::fromLatin1(c.resultado) + QStringLiteral(" "));  // the load's blank
+        EXPECT_EQ(f->CmbSearch[size_t(c.caja)]->currentText(), QString());
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+TEST_F(ListaTest, F5SucesivosYNuevaBusqueda) {
+    auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    int f5 = vb::vbKeyF5;
+    f->CmbSearch[1]->setEditText(QStringLiteral("1"));
+    f->CmbSearch_KeyDown(1, f5, 0);
+    f->CmbSearch[0]->setEditText(QStringLiteral("Deudores"));
+    f5 = vb::vbKeyF5;
+    f->CmbSearch_KeyDown(0, f5, 0);
+    EXPECT_EQ(f->sql, QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS  where CODIGO like '1%'  and "
+                                     "DESCRIPCION like 'Deudores%' ORDER BY CODIGO   "));
+    EXPECT_EQ(Fila(*f->ListView1, 1), QStringLiteral("Deudores por ventas|11301"));
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 2);
+
+    f->CmdNueva_Click();
+    EXPECT_EQ(f->ListView1->ListItems().Count(), CuentaFilas(QString()));
+}
+
+TEST_F(ListaTest, AnchosGuardadosSeAplicanAlCargar) {
+    EscribirBytes(Anchos(),
+                  "\"OTRA\",\"99|\"\r\n\"ma_cuentas\",\"1500|2400,5|\"\r\n"
+                  "\"VT_MA_ARTICULOS\",\"3000|\"\r\n");
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION, CUENTA FROM MA_CUENTAS"));
+    vb::ColumnHeaders c = f->ListView1->ColumnHeaders();
+    EXPECT_EQ(c.Item(1).Width(), 1500);
+    EXPECT_EQ(c.Item(2).Width(), 2400);
+    // Two widths for three columns: the third keeps the width of its field.
+    EXPECT_NEAR(c.Item(3).Width(), f->TextWidth(vb::String(15, QChar(u'X'))), 15);
+    EXPECT_EQ(f->CmbSearch[1]->geometry().left(), vb::TwipsToPixels(1500));
+
+    auto g = Dialogo(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM Stk_ma_articulos"));
+    EXPECT_EQ(g->TablaConsulta(), QStringLiteral("VT_MA_ARTICULOS"));
+    EXPECT_EQ(g->ListView1->ColumnHeaders().Item(1).Width(), 3000);
+}
+
+TEST_F(ListaTest, AnchosSeGuardanAlDescargarSoloConGrabarCfg) {
+    EscribirBytes(Anchos(), "\"MA_CUENTAS\",\"1|\"\r\n\"VT_CLIENTES\",\"2|\"\r\n");
+    {
+        auto f = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION, CUENTA FROM ma_cuentas"));
+        for (int i = 1; i <= 3; ++i) f->ListView1->ColumnHeaders().Item(i).SetWidth(1440);
+        f->Descargar();
+        EXPECT_EQ(LeerBytes(Anchos()), QByteArray("\"MA_CUENTAS\",\"1|\"\r\n\"VT_CLIENTES\",\"2|\"\r\n"));
+    }
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION, CUENTA FROM ma_cuentas"));
+    f->GrabarCfg = true;
+    for (int i = 1; i <= 3; ++i) f->ListView1->ColumnHeaders().Item(i).SetWidth(1440);
+    f->ListView1->ColumnHeaders().Item(3).SetWidth(1200);
+    f->Descargar();
+    EXPECT_EQ(LeerBytes(Anchos()),
+              QByteArray("\"VT_CLIENTES\",\"2|\"\r\n\"ma_cuentas\",\"1440|1440|1200|\"\r\n"));
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
+}
+
+TEST_F(ListaTest, F12InformaElFaltanteDeStock) {
+    vqtest::FakeClock reloj(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+    Ejecutar(
+        QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('777', "
+                       "'Llave 1/2'' pulgada', 0)"));
+    auto f = Dialogo(
+        QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '777'"));
+    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(1));
+    dialogos
+        .ExpectMsgBox(
+            QStringLiteral("Desea informar el articulo 777 Llave 1/2' pulgada\r\ncomo un faltante de stock?"),
+            vb::vbQuestion + vb::vbYesNo, QStringLiteral("Atención!"))
+        .Answer(vb::vbYes);
+    int f12 = vb::vbKeyF12;
+    f->Form_KeyDown(f12, 0);
+    EXPECT_EQ(f12, 0);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT IdArticulo + '|' + Descripcion + '|' + Usuario + '|' + "
+                                     "CONVERT(varchar(19), FechaHora, 120) FROM V_MV_FALTANTES")),
+              QStringList{vb::Space(22) + QStringLiteral("777|Llave 1/2' pulgada|DEMO|2024-03-05 09:30:15")});
+
+    // Not an article lookup: F12 passes through.
+    auto g = Dialogo(kCuentas);
+    int otra = vb::vbKeyF12;
+    g->Form_KeyDown(otra, 0);
+    EXPECT_EQ(otra, vb::vbKeyF12);
+}
+
+TEST_F(ListaTest, SinSentenciaQuedaVacio) {
+    auto f = Dialogo(QString());
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
+    EXPECT_EQ(f->ListView1->ColumnHeaders().Count(), 0);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+}  // namespace
+}  // namespace lookuptest
