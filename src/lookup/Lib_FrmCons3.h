@@ -65,6 +65,9 @@ public:
     QLabel* lblFieldName;
     QMenu* MNU_Emergente;
 
+    // Top of the filter strip inside picFields, in twips (the caption label above it).
+    static constexpr float kTopFiltros = 360;
+
     // ---- Members ----
     // Runs Form_Load once, as the first touch of a VB form does.
     void Cargar();

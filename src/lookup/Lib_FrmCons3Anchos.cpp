@@ -18,8 +18,8 @@
 namespace {
 
 void ubicarFiltro(QComboBox* caja, float left, float width) {
-    caja->setGeometry(vb::TwipsToPixels(left), 0, std::max(0, vb::TwipsToPixels(width)),
-                      caja->sizeHint().height());
+    caja->setGeometry(vb::TwipsToPixels(left), vb::TwipsToPixels(Lib_FrmCons3::kTopFiltros),
+                      std::max(0, vb::TwipsToPixels(width)), caja->sizeHint().height());
 }
 
 float anchoPantalla() {
