@@ -1,12 +1,26 @@
+#include "FormulariosShell.h"
+#include "FrmConsultaAsiento.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    // Until the journal-entry query form exists the program shows what it is.
-    QLabel label(QStringLiteral("Consulta de asientos: el formulario principal aún no está disponible."));
-    label.setWindowTitle(QStringLiteral("Consulta de Asientos"));
-    label.setMargin(24);
-    label.show();
+    InstalarFormulariosShell();
+
+    // The startup form: its load runs the session start-up, which ends the program when the
+    // connection or the login fails.
+    FrmConsultaAsiento principal;
+    principal.Form_Load();
+    principal.show();
+    // VQ_CAPTURA=file.png saves the main window as shown and then ends the session, for a look at
+    // the program without a desktop.
+    const QString captura = qEnvironmentVariable("VQ_CAPTURA");
+    if (!captura.isEmpty())
+        QTimer::singleShot(0, &principal, [&] {
+            principal.grab().save(captura);
+            principal.CmdAceptar->click();
+        });
     return app.exec();
 }

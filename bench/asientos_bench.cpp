@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -223,21 +227,48 @@ BENCHMARK(Pagina_Ado)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pagina_Raw)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pagina_RawOffset)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
+// Keeps the median CPU time of each benchmark (the work is single-threaded, so a busy machine
+// disturbs it less than the wall clock) so the ratios can be printed after the table.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medianas[name] = r.GetAdjustedCPUTime();
+            else if (r.run_type == Run::RT_Iteration && !medianas.count(name))
+                tiempos[name] = r.GetAdjustedCPUTime();
+        }
     }
+    double Tiempo(const std::string& name) const {
+        if (const auto m = medianas.find(name); m != medianas.end()) return m->second;
+        const auto t = tiempos.find(name);
+        return t == tiempos.end() ? -1 : t->second;
+    }
+
+private:
     std::map<std::string, double> tiempos;
+    std::map<std::string, double> medianas;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five runs of each, interleaved at random, so a change of load on the
+    // machine falls on both sides of a ratio.
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        return std::any_of(args.begin(), args.end(),
+                           [&](const char* a) { return std::strstr(a, flag) != nullptr; });
+    };
+    std::string repeticiones = "--benchmark_repetitions=5";
+    std::string intercalado = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) args.push_back(repeticiones.data());
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(intercalado.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     PrepararBase();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -246,13 +277,12 @@ int main(int argc, char** argv) {
                                                          {"Pagina_Ado/20", "Pagina_Raw/20"},
                                                          {"Pagina_Ado/1", "Pagina_RawOffset/1"},
                                                          {"Pagina_Ado/20", "Pagina_RawOffset/20"}};
-    std::printf("\n%-16s %-20s %10s %12s %10s\n", "consulta", "SQLite", "ADO (ms)", "SQLite (ms)",
+    std::printf("\n%-16s %-20s %12s %15s %10s\n", "consulta", "SQLite", "ADO (ms CPU)", "SQLite (ms CPU)",
                 "ADO/SQLite");
     for (const auto& [ado, raw] : pares) {
-        const auto a = reporter.tiempos.find(ado), r = reporter.tiempos.find(raw);
-        if (a == reporter.tiempos.end() || r == reporter.tiempos.end()) continue;
-        std::printf("%-16s %-20s %10.2f %12.2f %10.2f\n", ado, raw, a->second, r->second,
-                    a->second / r->second);
+        const double a = reporter.Tiempo(ado), r = reporter.Tiempo(raw);
+        if (a < 0 || r < 0) continue;
+        std::printf("%-16s %-20s %12.2f %15.2f %10.2f\n", ado, raw, a, r, a / r);
     }
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "ClsFunciones.h"
 #include "DB_Dll.h"
 #include "Globales.h"
+#include "ModErrores.h"
 #include "StepRunner.h"
 #include "Strings.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 const QString kDatos = QStringLiteral("DATOS");
 const QString kTablaTV = QStringLiteral("TA_CONFIGURACION");
-
-int manejaError(const vb::VbError& e, const QString& rutina) {
-    return gFunciones->MostrarError(e, vb::Variant(18), rutina);
-}
 
 // Keys and groups are program constants, but a business-unit code read from the database becomes
 // part of some keys: quoted, an apostrophe cannot end the literal.
@@ -47,7 +44,7 @@ QString leer(DB_Dll& db, QString sql, const QString& clave, QString& valorAux, c
     QString valor;
     RecordsetRef rs;
     vb::Steps paso([&](const vb::VbError& e) {
-        const int respuesta = manejaError(e, rutina);
+        const int respuesta = ManejaError(e, vb::Variant(kBotonesError), vb::Variant(rutina));
         if (respuesta == vb::kAnswerIgnore) return vb::kAnswerIgnore;
         if (reintentar && respuesta == vb::kAnswerRetry) return vb::kAnswerRetry;
         return 0;

@@ -11,10 +11,7 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
-#if __has_include("DatosUnidadNegocio.h")
 #include "DatosUnidadNegocio.h"
-#define VQ_DATOS_UNIDAD_NEGOCIO 1
-#endif
 
 bool MostrarStockConsultas = false;
 QString TituloClientes;
@@ -237,7 +234,6 @@ void CfgMasUsadas(const QString& carpeta) {
     paso([&] { UtilizarFechaDia = esSi("UTILIZARFECHADIA"); });
     paso([&] { LoteAutomaticoIngreso = esSi("AsignacionAutomaticaDeLoteING"); });
     paso([&] { LoteAutomaticoIngresoOP = esSi("AsignacionAutomaticaDeLoteINGOP"); });
-#ifdef VQ_DATOS_UNIDAD_NEGOCIO
     paso([&] { CondicionIvaEmpresa = numeroEntero(leer("CONDIVAEMPRESA")); });
     paso([&] {
         QString nombre, cuit, inicio, ingresos, condicion, puntoVenta, domicilio;
@@ -248,7 +244,6 @@ void CfgMasUsadas(const QString& carpeta) {
     paso([&] {
         if (CondicionIvaEmpresa == 0) CondicionIvaEmpresa = 1;
     });
-#endif
     paso([&] {
         TopDefault = leer("Top_Default");
         if (vb::Trim(TopDefault).isEmpty()) TopDefault = QStringLiteral("1000");

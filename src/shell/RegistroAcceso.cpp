@@ -14,14 +14,13 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
-#if __has_include("Dll_Display.h")
 #include "Dll_Display.h"
-#define VQ_CARTEL_DISPLAY 1
-#endif
 
 long IdControlAcceso = 0;
 
 namespace {
+
+constexpr int kLargoMaquina = 50;  // CONTROL_ACCESO.Maquina
 
 enum class Fila { Alias, Saltar, NoRegistrar };
 
@@ -92,7 +91,9 @@ void RegistraIngresoTarea(const QString& programa) {
 
     // Every value is a quoted literal with its apostrophes doubled: a user called "null" or
     // "O'Brien" is stored as typed, and UsuarioActual keeps its name.
-    const QString maquina = texto(vb::Trim(gSistema->NombreMaquina()).toUpper());
+    // Windows names a computer in at most 15 characters; a Linux host name may run to 64, beyond the
+    // column's 50, and must not cost the session its row.
+    const QString maquina = texto(vb::Trim(gSistema->NombreMaquina()).toUpper().left(kLargoMaquina));
     const QString usuario = texto(vb::Trim(UsuarioActual).toUpper());
     const QString formulario = texto(vb::Trim(p).toUpper());
     const QString tareaSql = texto(vb::Trim(tarea).toUpper());
@@ -148,9 +149,7 @@ void FinPrograma() {
     RegistrarEgreso();
     gIni.Release();
     gFunciones.Release();
-#ifdef VQ_CARTEL_DISPLAY
     CartelDisplay.Release();
-#endif
     gControles.Release();
     DbPrincipal.Release();
     gSistema.Release();

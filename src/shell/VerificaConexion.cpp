@@ -6,10 +6,12 @@
 #include "Conversions.h"
 #include "DB_Dll.h"
 #include "DialogService.h"
+#include "Dll_Display.h"
 #include "End.h"
 #include "FileNames.h"
 #include "FormularioAcceso.h"
 #include "Globales.h"
+#include "GrabaConsultasDefault.h"
 #include "ModRegistros.h"
 #include "ParametrosLinea.h"
 #include "RegistroAcceso.h"
@@ -17,13 +19,6 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "UsuarioValido.h"
-
-#include "Dll_Display.h"
-
-#if __has_include("GrabaConsultasDefault.h")
-#include "GrabaConsultasDefault.h"
-#define VQ_CONSULTAS_DEFAULT 1
-#endif
 
 namespace {
 
@@ -58,13 +53,15 @@ private:
     void Conectar();
     void PrepararBase();
     void ClaveGuardada();
-    bool CicloAcceso();  // true: validated on the connection in use; false: reconnect with S and D
+    // True: validated on the connection in use; false: connect to the server and database of the form.
+    bool CicloAcceso();
 
     bool usarUltimoValor_;
     QString comando_;
     QString& cadenaConexion_;
     long cursor_;
-    QString carpeta_;  // A: the application folder, ready for a file name
+    QString carpeta_;  // the application folder, ready for a file name
+    // Server, database, user and password of the parameter string.
     QString s_, d_, u_, p_;
     vb::Steps paso_{&Camino::Manejador};
 };
@@ -98,7 +95,7 @@ void Camino::LeerParametros(const QString& cadena) {
         if (vb::Trim(UsuarioActual).isEmpty()) UsuarioActual = vb::Trim(u_);
     });
     bool hayClave = false;
-    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).estado != EstadoParametro::Ausente; });
+    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).presente(); });
     valor(kParamPassword, p_);
     paso_([&] {
         // The parameter string carries the database name in place of a password: the user's stored
@@ -135,12 +132,10 @@ void Camino::PrepararBase() {
     if (vb::Trim(db.gDBName).isEmpty()) return;
     paso_([&] { gAplicacion->RutaAplicacion(carpeta_); });
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
-#ifdef VQ_CONSULTAS_DEFAULT
     paso_([&] {
         const QString consultas = gFunciones->NormalizarRuta(vb::App().Path) + kArchivoConsultas;
         if (!vb::FileExists(consultas)) GrabaConsultasDefault(consultas);
     });
-#endif
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
     paso_([&] { CfgMasUsadas(carpeta_); });
 }

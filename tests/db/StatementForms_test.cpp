@@ -174,3 +174,55 @@ TEST_F(StatementFormsOnDemo, TransactionsSpanSeveralExecuteCalls) {
     EXPECT_EQ(Rows(count), QStringList{"2"});
     EXPECT_EQ(Ado().Errors().Count(), 0);
 }
+
+// Failures carry SQL Server's native numbers; a failing statement of a batch does not stop it.
+TEST_F(StatementFormsOnDemo, FailuresCarryTheServersNumbersAndTheBatchGoesOn) {
+    const QString cuenta = QStringLiteral(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CUENTA, NIVEL, SALDO_HABITUAL) VALUES ('%1', '%2', "
+        "'%1', "
+        "5, 'D')");
+    const struct {
+        QString sql;
+        std::vector<long> natives;
+    } cases[] = {
+        {QStringLiteral("SELECT NOHAY FROM MA_CUENTAS"), {207}},
+        {QStringLiteral("SELECT * FROM NOHAY  with(nolock) "), {208}},
+        {QStringLiteral("SELECT * FROM MA_CUENTAS WHERE"), {102}},
+        {QStringLiteral("BEGIN TRANSACTION \r\r\r") +
+             cuenta.arg(QStringLiteral("11101"), QStringLiteral("Otra caja")) + QStringLiteral("\r") +
+             cuenta.arg(QStringLiteral("11199"), QStringLiteral("Caja nueva")) + QStringLiteral("\r"),
+         {2627, 3621}},
+        {cuenta.arg(QStringLiteral("1234567890123456"), QStringLiteral("Demasiado largo")), {8152, 3621}},
+        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('11198')"), {515, 3621}},
+    };
+    for (const auto& c : cases) {
+        Ado().Errors().Clear();
+        long raised = 0;
+        try {
+            Ado().Execute(c.sql);
+        } catch (const vb::VbError& e) {
+            raised = e.Number;
+        }
+        std::vector<long> natives;
+        for (const vb::ado::Error& e : Ado().Errors()) natives.push_back(e.NativeError);
+        EXPECT_EQ(natives, c.natives) << qPrintable(c.sql);
+        EXPECT_NE(raised, 0) << qPrintable(c.sql);
+    }
+    // The second insert of the batch went in, inside the transaction the batch opened.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '11199'")),
+              QStringList{"Caja nueva"});
+    Ado().Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '11199'")),
+              QStringList{"0"});
+}
+
+TEST_F(StatementFormsOnDemo, ExecuteReportsTheRecordsAffected) {
+    long affected = -99;
+    Ado().Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO LIKE '111%'"),
+                  &affected);
+    EXPECT_EQ(affected, 7);
+    Ado().Execute(QStringLiteral("DELETE TA_CONFIGURACION WHERE CLAVE = 'NO EXISTE'"), &affected);
+    EXPECT_EQ(affected, 0);
+    Ado().Execute(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTAS"), &affected);
+    EXPECT_EQ(affected, -1);
+}

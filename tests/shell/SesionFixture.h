@@ -22,6 +22,13 @@
 #include <QStringList>
 #include <memory>
 
+#include <ostream>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace sesiontest {
 
 inline std::string S(const QString& t) {
@@ -116,6 +123,9 @@ protected:
              QStringLiteral("CREATE TABLE TA_CONFIGURACION (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, CLAVE "
                             "varchar(50) NOT NULL, GRUPO varchar(50) NULL, VALOR varchar(max) NULL, VALORAUX "
                             "varchar(max) NULL, PoliticaNegocio varchar(10) NULL)"),
+             QStringLiteral(
+                 "CREATE TABLE v_ta_unidadNegocio (codigo char(4) NOT NULL, razon_social varchar(60) "
+                 "NULL, Cuit varchar(13) NULL, PDV varchar(4) NULL)"),
              QStringLiteral(
                  "CREATE TABLE TA_MENU (Clave varchar(10) NOT NULL PRIMARY KEY, Nombre varchar(60) NOT "
                  "NULL, Proceso varchar(100) NULL)"),

@@ -52,6 +52,7 @@ double PictureBox::toPixelY(double y) const {
 void PictureBox::Cls() {
     ensureImage();
     image_.fill(ColorFromVb(backColor_));
+    if (!picture_.isNull()) QPainter(&image_).drawImage(0, 0, picture_);
     CurrentX = 0;
     CurrentY = 0;
     if (!autoRedraw_) update();
@@ -97,7 +98,70 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-    QPainter(this).drawImage(0, 0, image_);
+    QPainter painter(this);
+    painter.drawImage(0, 0, image_);
+    if (borderStyle_ == 1) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureBox::SetBorderStyle(int style) {
+    borderStyle_ = style;
+    update();
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    Cls();
+    update();
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, qint32 color) {
+    ensureImage();
+    QPainter painter(&image_);
+    painter.setPen(QPen(ColorFromVb(color), 1));
+    painter.drawLine(QPointF(toPixelX(x1), toPixelY(y1)), QPointF(toPixelX(x2), toPixelY(y2)));
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!autoRedraw_) update();
+}
+
+void PictureBox::LineB(double x1, double y1, double x2, double y2, qint32 color) {
+    ensureImage();
+    QPainter painter(&image_);
+    painter.setPen(QPen(ColorFromVb(color), 1));
+    const QRectF box =
+        QRectF(QPointF(toPixelX(x1), toPixelY(y1)), QPointF(toPixelX(x2), toPixelY(y2))).normalized();
+    painter.drawRect(QRect(qRound(box.left()), qRound(box.top()), qRound(box.width()), qRound(box.height())));
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!autoRedraw_) update();
+}
+
+void PictureBox::Circle(double x, double y, double radius, qint32 color) {
+    ensureImage();
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ColorFromVb(color), 1));
+    painter.setBrush(fillStyle_ == 0 ? QBrush(ColorFromVb(fillColor_)) : QBrush(Qt::NoBrush));
+    const double rx = radius * width() / ScaleWidth();
+    const double ry = radius * height() / ScaleHeight();
+    painter.drawEllipse(QPointF(toPixelX(x), toPixelY(y)), rx, ry);
+    CurrentX = x;
+    CurrentY = y;
+    if (!autoRedraw_) update();
+}
+
+void PictureBox::PaintPicture(const QImage& picture, double x, double y, double width, double height) {
+    if (picture.isNull()) return;
+    ensureImage();
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF target(QPointF(toPixelX(x), toPixelY(y)),
+                        QPointF(toPixelX(x + width), toPixelY(y + height)));
+    painter.drawImage(target, picture);
+    if (!autoRedraw_) update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {

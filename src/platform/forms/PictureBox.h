@@ -46,6 +46,26 @@ public:
     // The persistent drawing.
     const QImage& Image() const { return image_; }
 
+    // Shapes and pictures. FillStyle 0 fills circles with FillColor, 1 (the default) leaves them
+    // hollow. BorderStyle 1 draws a single line around the box. Picture is the background that Cls
+    // restores; a null image is no picture.
+    int FillStyle() const { return fillStyle_; }
+    void SetFillStyle(int style) { fillStyle_ = style; }
+    qint32 FillColor() const { return fillColor_; }
+    void SetFillColor(qint32 color) { fillColor_ = color; }
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    // Line (x1, y1)-(x2, y2), color: a segment one pixel wide.
+    void Line(double x1, double y1, double x2, double y2, qint32 color);
+    // Line (x1, y1)-(x2, y2), color, B: the outline of a box.
+    void LineB(double x1, double y1, double x2, double y2, qint32 color);
+    // Circle (x, y), radius, color; the radius is in horizontal units.
+    void Circle(double x, double y, double radius, qint32 color);
+    // PaintPicture: the picture scaled into the box at (x, y) of the given size, smoothly.
+    void PaintPicture(const QImage& picture, double x, double y, double width, double height);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +82,10 @@ private:
     qint32 backColor_ = 0xFFFFFF;
     double scaleWidth_ = 0;   // 0: twips
     double scaleHeight_ = 0;  // 0: twips
+    int fillStyle_ = 1;
+    qint32 fillColor_ = 0;
+    int borderStyle_ = 0;
+    QImage picture_;
 };
 
 }  // namespace vb

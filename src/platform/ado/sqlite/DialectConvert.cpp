@@ -57,9 +57,15 @@ bool In(const std::string& s, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool IsTextBase(const std::string& b) { return In(b, {"char", "varchar", "nchar", "nvarchar", "text", "ntext"}); }
-bool IsIntBase(const std::string& b) { return In(b, {"bigint", "int", "integer", "smallint", "tinyint"}); }
-bool IsDateBase(const std::string& b) { return In(b, {"datetime", "smalldatetime", "datetime2", "date", "time"}); }
+bool IsTextBase(const std::string& b) {
+    return In(b, {"char", "varchar", "nchar", "nvarchar", "text", "ntext"});
+}
+bool IsIntBase(const std::string& b) {
+    return In(b, {"bigint", "int", "integer", "smallint", "tinyint"});
+}
+bool IsDateBase(const std::string& b) {
+    return In(b, {"datetime", "smalldatetime", "datetime2", "date", "time"});
+}
 
 const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -75,37 +81,79 @@ bool FormatDateStyle(const DateTime& t, int style, std::string& out) {
         case 100:
             std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d%s", mon, t.day, t.year, h12, t.minute, ampm);
             break;
-        case 1: std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.month, t.day, yy); break;
-        case 101: std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.month, t.day, t.year); break;
-        case 2: std::snprintf(b, sizeof b, "%02d.%02d.%02d", yy, t.month, t.day); break;
-        case 102: std::snprintf(b, sizeof b, "%04d.%02d.%02d", t.year, t.month, t.day); break;
-        case 3: std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.day, t.month, yy); break;
-        case 103: std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.day, t.month, t.year); break;
-        case 4: std::snprintf(b, sizeof b, "%02d.%02d.%02d", t.day, t.month, yy); break;
-        case 104: std::snprintf(b, sizeof b, "%02d.%02d.%04d", t.day, t.month, t.year); break;
-        case 5: std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.day, t.month, yy); break;
-        case 105: std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.day, t.month, t.year); break;
-        case 6: std::snprintf(b, sizeof b, "%02d %s %02d", t.day, mon, yy); break;
-        case 106: std::snprintf(b, sizeof b, "%02d %s %04d", t.day, mon, t.year); break;
-        case 7: std::snprintf(b, sizeof b, "%s %02d, %02d", mon, t.day, yy); break;
-        case 107: std::snprintf(b, sizeof b, "%s %02d, %04d", mon, t.day, t.year); break;
+        case 1:
+            std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.month, t.day, yy);
+            break;
+        case 101:
+            std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.month, t.day, t.year);
+            break;
+        case 2:
+            std::snprintf(b, sizeof b, "%02d.%02d.%02d", yy, t.month, t.day);
+            break;
+        case 102:
+            std::snprintf(b, sizeof b, "%04d.%02d.%02d", t.year, t.month, t.day);
+            break;
+        case 3:
+            std::snprintf(b, sizeof b, "%02d/%02d/%02d", t.day, t.month, yy);
+            break;
+        case 103:
+            std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.day, t.month, t.year);
+            break;
+        case 4:
+            std::snprintf(b, sizeof b, "%02d.%02d.%02d", t.day, t.month, yy);
+            break;
+        case 104:
+            std::snprintf(b, sizeof b, "%02d.%02d.%04d", t.day, t.month, t.year);
+            break;
+        case 5:
+            std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.day, t.month, yy);
+            break;
+        case 105:
+            std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.day, t.month, t.year);
+            break;
+        case 6:
+            std::snprintf(b, sizeof b, "%02d %s %02d", t.day, mon, yy);
+            break;
+        case 106:
+            std::snprintf(b, sizeof b, "%02d %s %04d", t.day, mon, t.year);
+            break;
+        case 7:
+            std::snprintf(b, sizeof b, "%s %02d, %02d", mon, t.day, yy);
+            break;
+        case 107:
+            std::snprintf(b, sizeof b, "%s %02d, %04d", mon, t.day, t.year);
+            break;
         case 8:
-        case 108: std::snprintf(b, sizeof b, "%02d:%02d:%02d", t.hour, t.minute, t.second); break;
+        case 108:
+            std::snprintf(b, sizeof b, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+            break;
         case 9:
         case 109:
             std::snprintf(b, sizeof b, "%s %2d %04d %2d:%02d:%02d:%03d%s", mon, t.day, t.year, h12, t.minute,
                           t.second, t.millisecond, ampm);
             break;
-        case 10: std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.month, t.day, yy); break;
-        case 110: std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.month, t.day, t.year); break;
-        case 11: std::snprintf(b, sizeof b, "%02d/%02d/%02d", yy, t.month, t.day); break;
-        case 111: std::snprintf(b, sizeof b, "%04d/%02d/%02d", t.year, t.month, t.day); break;
-        case 12: std::snprintf(b, sizeof b, "%02d%02d%02d", yy, t.month, t.day); break;
-        case 112: std::snprintf(b, sizeof b, "%04d%02d%02d", t.year, t.month, t.day); break;
+        case 10:
+            std::snprintf(b, sizeof b, "%02d-%02d-%02d", t.month, t.day, yy);
+            break;
+        case 110:
+            std::snprintf(b, sizeof b, "%02d-%02d-%04d", t.month, t.day, t.year);
+            break;
+        case 11:
+            std::snprintf(b, sizeof b, "%02d/%02d/%02d", yy, t.month, t.day);
+            break;
+        case 111:
+            std::snprintf(b, sizeof b, "%04d/%02d/%02d", t.year, t.month, t.day);
+            break;
+        case 12:
+            std::snprintf(b, sizeof b, "%02d%02d%02d", yy, t.month, t.day);
+            break;
+        case 112:
+            std::snprintf(b, sizeof b, "%04d%02d%02d", t.year, t.month, t.day);
+            break;
         case 13:
         case 113:
-            std::snprintf(b, sizeof b, "%02d %s %04d %02d:%02d:%02d:%03d", t.day, mon, t.year, t.hour, t.minute,
-                          t.second, t.millisecond);
+            std::snprintf(b, sizeof b, "%02d %s %04d %02d:%02d:%02d:%03d", t.day, mon, t.year, t.hour,
+                          t.minute, t.second, t.millisecond);
             break;
         case 14:
         case 114:
@@ -113,19 +161,21 @@ bool FormatDateStyle(const DateTime& t, int style, std::string& out) {
             break;
         case 20:
         case 120:
-            std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                          t.second);
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                          t.minute, t.second);
             break;
         case 21:
         case 121:
             std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
                           t.minute, t.second, t.millisecond);
             break;
-        case 23: std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day); break;
+        case 23:
+            std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
+            break;
         case 126:
             if (t.millisecond)
-                std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                              t.minute, t.second, t.millisecond);
+                std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                              t.hour, t.minute, t.second, t.millisecond);
             else
                 std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                               t.minute, t.second);
@@ -155,10 +205,18 @@ std::string WithThousands(const std::string& fixed) {
 std::string FloatText(double v, int style) {
     char b[64];
     switch (style) {
-        case 1: std::snprintf(b, sizeof b, "%.7e", v); break;
-        case 2: std::snprintf(b, sizeof b, "%.15e", v); break;
-        case 3: std::snprintf(b, sizeof b, "%.17g", v); break;
-        default: std::snprintf(b, sizeof b, "%.6g", v); break;
+        case 1:
+            std::snprintf(b, sizeof b, "%.7e", v);
+            break;
+        case 2:
+            std::snprintf(b, sizeof b, "%.15e", v);
+            break;
+        case 3:
+            std::snprintf(b, sizeof b, "%.17g", v);
+            break;
+        default:
+            std::snprintf(b, sizeof b, "%.6g", v);
+            break;
     }
     std::string s = b;
     const size_t e = s.find('e');
@@ -191,6 +249,15 @@ bool ParseInteger(std::string_view s, std::int64_t& out) {
     return true;
 }
 
+// 10^n without calling pow for every row converted.
+double PowerOfTen(int n) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
+                                         1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
+                                         1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
+    return n >= 0 && n <= 38 ? kPowers[n] : std::pow(10.0, n);
+}
+
 // A decimal number without exponent: what converts to numeric and money.
 bool ParseDecimal(std::string_view s, double& out) {
     s = Trim(s);
@@ -219,21 +286,30 @@ bool ParseFloat(std::string_view s, double& out) {
     return !*end && std::isfinite(out) && text.find_first_of("xXnNiI") == std::string::npos;
 }
 
+// The type named by argument i, parsed once per statement: the type names are constants of the
+// statement, and a page of thousands of rows would otherwise parse them for every row.
+TypeName ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i) {
+    if (const auto* cached = static_cast<const TypeName*>(sqlite3_get_auxdata(ctx, i))) return *cached;
+    TypeName parsed = ParseType(TextArg(argv[i]));
+    sqlite3_set_auxdata(ctx, i, new TypeName(parsed), [](void* p) { delete static_cast<TypeName*>(p); });
+    return parsed;
+}
+
 void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* value = argv[1];
     const int kind = sqlite3_value_type(value);
     if (kind == SQLITE_NULL) return;
-    const TypeName target = ParseType(TextArg(argv[0]));
+    const TypeName target = ArgumentType(ctx, argv, 0);
     const bool hasStyle = sqlite3_value_type(argv[2]) != SQLITE_NULL;
     const int style = hasStyle ? sqlite3_value_int(argv[2]) : 0;
-    const TypeName source = ParseType(TextArg(argv[3]));
+    const TypeName source = ArgumentType(ctx, argv, 3);
     const std::string& t = target.base;
     const std::string& s = source.base;
     const std::string_view text = kind == SQLITE_TEXT ? TextArg(value) : std::string_view();
     // A stored date is ISO text: the declared type says so, or a date style asks for one.
     const bool fromDate =
-        IsDateBase(s) || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 && text[4] == '-' &&
-                          ParseDateTime(text).has_value());
+        IsDateBase(s) || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 &&
+                          text[4] == '-' && ParseDateTime(text).has_value());
     const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
 
     if (IsTextBase(t)) {
@@ -244,9 +320,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             if (!d) {
                 out.assign(text);
             } else if (!FormatDateStyle(*d, style, out)) {
-                return ResultNative(ctx, 281, std::to_string(style) +
-                                                  " is not a valid style number when converting from datetime to a "
-                                                  "character string.");
+                return ResultNative(ctx, 281,
+                                    std::to_string(style) +
+                                        " is not a valid style number when converting from datetime to a "
+                                        "character string.");
             }
         } else if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) {
             out.assign(TextArg(value));
@@ -265,12 +342,15 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 out = RealText(v);
         }
         const bool padded = t == "char" || t == "nchar";
-        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX : target.length < 0 ? 30 : target.length;
+        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
+                                   : target.length < 0         ? 30
+                                                               : target.length;
         const std::u32string cps = ToCodePoints(out);
         if (std::int64_t(cps.size()) > limit) {
             if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
             if (numeric)
-                return ResultNative(ctx, 8115, "Arithmetic overflow error converting numeric to data type " + t + ".");
+                return ResultNative(ctx, 8115,
+                                    "Arithmetic overflow error converting numeric to data type " + t + ".");
             out = FromCodePoints(cps.data(), cps.data() + limit);
         } else if (padded && std::int64_t(cps.size()) < limit) {
             out.append(size_t(limit - std::int64_t(cps.size())), ' ');
@@ -286,25 +366,36 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             const double d = sqlite3_value_double(value);
             const double r = (s == "money" || s == "smallmoney") ? RoundDecimal(d, 0) : std::trunc(d);
             if (!(std::fabs(r) < 9.2e18))
-                return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+                return ResultNative(
+                    ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
             v = std::int64_t(r);
         } else if (fromDate) {
             const auto d = ParseDateTime(text);
-            if (!d) return ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character "
-                                                  "string.");
+            if (!d)
+                return ResultNative(ctx, 241,
+                                    "Conversion failed when converting date and/or time from character "
+                                    "string.");
             const double days = double(ToMillis(*d) - ToMillis(DateTime{})) / 86400000.0;
             v = std::int64_t(std::floor(days + 0.5));
         } else if (t == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false")) {
             v = Lower(Trim(text)) == "true";
         } else if (!ParseInteger(text, v)) {
-            return ResultNative(ctx, 245, "Conversion failed when converting the " + std::string(fromName) +
-                                              " value '" + std::string(text) + "' to data type " + t + ".");
+            return ResultNative(ctx, 245,
+                                "Conversion failed when converting the " + std::string(fromName) +
+                                    " value '" + std::string(text) + "' to data type " + t + ".");
         }
         if (t == "bit") return sqlite3_result_int(ctx, v != 0);
-        const std::int64_t lo = t == "tinyint" ? 0 : t == "smallint" ? -32768 : t == "bigint" ? INT64_MIN : INT32_MIN;
-        const std::int64_t hi = t == "tinyint" ? 255 : t == "smallint" ? 32767 : t == "bigint" ? INT64_MAX : INT32_MAX;
+        const std::int64_t lo = t == "tinyint"    ? 0
+                                : t == "smallint" ? -32768
+                                : t == "bigint"   ? INT64_MIN
+                                                  : INT32_MIN;
+        const std::int64_t hi = t == "tinyint"    ? 255
+                                : t == "smallint" ? 32767
+                                : t == "bigint"   ? INT64_MAX
+                                                  : INT32_MAX;
         if (v < lo || v > hi)
-            return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+            return ResultNative(ctx, 8115,
+                                "Arithmetic overflow error converting expression to data type " + t + ".");
         return sqlite3_result_int64(ctx, v);
     }
 
@@ -315,16 +406,18 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             v = sqlite3_value_double(value);
         } else if (!ParseDecimal(text, v)) {
             if (money)
-                return ResultNative(ctx, 235, "Cannot convert a char value to money. The char value has incorrect "
-                                              "syntax.");
+                return ResultNative(ctx, 235,
+                                    "Cannot convert a char value to money. The char value has incorrect "
+                                    "syntax.");
             return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
         }
         const int precision = money ? (t == "money" ? 19 : 10) : (target.length > 0 ? target.length : 18);
         const int scale = money ? 4 : (target.scale >= 0 ? target.scale : 0);
         const double r = RoundDecimal(v, scale);
-        if (std::fabs(r) >= std::pow(10.0, precision - scale))
-            return ResultNative(ctx, 8115, "Arithmetic overflow error converting " + std::string(fromName) +
-                                               " to data type numeric.");
+        if (std::fabs(r) >= PowerOfTen(precision - scale))
+            return ResultNative(
+                ctx, 8115,
+                "Arithmetic overflow error converting " + std::string(fromName) + " to data type numeric.");
         if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
         return sqlite3_result_double(ctx, r);
     }
@@ -341,18 +434,20 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (IsDateBase(t)) {
         DateTime d;
         if (kind == SQLITE_TEXT) {
-            const DateOrder order = (style == 1 || style == 101 || style == 10 || style == 110) ? DateOrder::Mdy
-                                                                                                 : DateOrder::Dmy;
+            const DateOrder order =
+                (style == 1 || style == 101 || style == 10 || style == 110) ? DateOrder::Mdy : DateOrder::Dmy;
             const auto parsed = ParseDateTime(text, order);
             if (!parsed)
-                return ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character "
-                                              "string.");
+                return ResultNative(ctx, 241,
+                                    "Conversion failed when converting date and/or time from character "
+                                    "string.");
             d = *parsed;
         } else {
             bool error = false;
             if (!ValueToDate(value, d, error) || error)
-                return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type "
-                                               "datetime.");
+                return ResultNative(ctx, 8115,
+                                    "Arithmetic overflow error converting expression to data type "
+                                    "datetime.");
         }
         char b[32];
         if (t == "date") {
@@ -376,7 +471,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(2, argv)) return;
     const std::int64_t digits = sqlite3_value_int64(argv[1]);
-    const bool truncate = argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL && sqlite3_value_int64(argv[2]) != 0;
+    const bool truncate =
+        argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL && sqlite3_value_int64(argv[2]) != 0;
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
         const std::int64_t v = sqlite3_value_int64(argv[0]);
         if (digits >= 0) return sqlite3_result_int64(ctx, v);
@@ -394,7 +490,8 @@ void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 template <double (*F)(double)>
 void Integral(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(1, argv)) return;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
     sqlite3_result_double(ctx, F(sqlite3_value_double(argv[0])));
 }
 
@@ -415,13 +512,32 @@ void Sqrt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::sqrt(v));
 }
 
-double Floor(double v) { return std::floor(v); }
-double Ceil(double v) { return std::ceil(v); }
+double Floor(double v) {
+    return std::floor(v);
+}
+double Ceil(double v) {
+    return std::ceil(v);
+}
 
 }  // namespace
 
 double RoundDecimal(double value, int digits, bool truncate) {
     if (!std::isfinite(value) || digits > 15) return value;
+    // Fast path, the same answer without formatting: a value of at most four decimals (amounts
+    // almost always are) is rounded on its whole number of ten-thousandths.
+    if (digits >= 0 && digits <= 4 && std::fabs(value) < 1e11) {
+        const double scaled = std::nearbyint(value * 10000.0);
+        if (scaled / 10000.0 == value) {
+            static constexpr std::int64_t kStep[] = {10000, 1000, 100, 10, 1};
+            static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+            const auto units = static_cast<std::int64_t>(scaled);
+            const std::int64_t step = kStep[digits];
+            std::int64_t kept = units / step;
+            const std::int64_t rest = units % step;
+            if (!truncate && 2 * (rest < 0 ? -rest : rest) >= step) kept += units < 0 ? -1 : 1;
+            return static_cast<double>(kept) / kScale[digits];
+        }
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", value);  // 15 significant digits: the value as it was written
     const bool negative = buf[0] == '-';
@@ -465,11 +581,17 @@ int RegisterConvertFunctions(sqlite3* db) {
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Function functions[] = {
-        {"vq_convert", 4, Convert}, {"round", 2, Round},     {"round", 3, Round}, {"floor", 1, Integral<Floor>},
-        {"ceiling", 1, Integral<Ceil>}, {"power", 2, Power}, {"sqrt", 1, Sqrt},
+        {"vq_convert", 4, Convert},
+        {"round", 2, Round},
+        {"round", 3, Round},
+        {"floor", 1, Integral<Floor>},
+        {"ceiling", 1, Integral<Ceil>},
+        {"power", 2, Power},
+        {"sqrt", 1, Sqrt},
     };
     for (const Function& f : functions) {
-        const int rc = sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
+        const int rc =
+            sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;

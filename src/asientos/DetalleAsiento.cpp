@@ -1,0 +1,204 @@
+#include "DetalleAsiento.h"
+
+#include "AdoConstants.h"
+#include "DB_Dll.h"
+#include "Format.h"
+#include "Globales.h"
+#include "SentenciasDB.h"
+#include "StepRunner.h"
+#include "Strings.h"
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+QString Comprobante(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
+    return QStringLiteral("TC = ") + sentencias::Entrecomillar(tc) + QStringLiteral(" AND SUCURSAL = ") +
+           sentencias::Entrecomillar(sucursal) + QStringLiteral(" AND NUMERO = ") +
+           sentencias::Entrecomillar(numero) + QStringLiteral(" AND LETRA = ") +
+           sentencias::Entrecomillar(letra);
+}
+
+QString Texto(vb::ado::Recordset& rs, const char* campo) {
+    return gFunciones->ValorATexto(rs.Fields(QString::fromLatin1(campo)).Value());
+}
+
+QString Importe(const QString& valor) {
+    return vb::Format(vb::Variant(valor), QStringLiteral("#########0.00"));
+}
+
+QString ImporteIVA(const QString& valor) {
+    return vb::Format(vb::Variant(valor), QStringLiteral("########0.00"));
+}
+
+QString Alicuota(const QString& valor) {
+    return vb::Format(vb::Variant(valor), QStringLiteral("00.00"));
+}
+
+QString BloqueLibroIVA(vb::ado::Recordset& rs) {
+    return QStringLiteral("NOMBRE          : ") + Texto(rs, "CabNombre") + kCR +
+           QStringLiteral("CUIT            : ") + vb::Trim(Texto(rs, "CabCuit")) + kCR +
+           QStringLiteral("CONDICIóN IVA   : ") + kCR + QStringLiteral("NETO GRAVADO    : ") +
+           ImporteIVA(Texto(rs, "liva_impnetograv")) + kCR + QStringLiteral("NETO NO GRAVADO : ") +
+           ImporteIVA(Texto(rs, "LIVA_ImpNetoNGrav")) + kCR + QStringLiteral("EXENTO    ") +
+           ImporteIVA(Texto(rs, "Liva_Exento")) + kCR + QStringLiteral("IVA       ") +
+           Alicuota(Texto(rs, "LIVA_AlicIVA")) + QStringLiteral(" : ") +
+           ImporteIVA(Texto(rs, "Liva_ImpIva")) + QStringLiteral("  ") + kCR + QStringLiteral("IVA REC   ") +
+           Alicuota(Texto(rs, "LIVA_AlicIVArec")) + QStringLiteral(" : ") +
+           ImporteIVA(Texto(rs, "Liva_ImpIvaRec")) + QStringLiteral("  ") + kCR +
+           QStringLiteral("IVA ADIC  ") + Alicuota(Texto(rs, "LIVA_AlicIVA2")) + QStringLiteral(" : ") +
+           ImporteIVA(Texto(rs, "Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
+}
+
+// The stored date comes back as text; the header writes it day first whatever the regional format.
+QString FechaEncabezado(const QString& valor) {
+    return vb::Format(vb::Variant(valor), QStringLiteral("dd/mm/yyyy"));
+}
+
+QString Encabezado(vb::ado::Recordset& rs) {
+    return QStringLiteral("Fecha         : ") + FechaEncabezado(Texto(rs, "fecha")) + kCR +
+           QStringLiteral("Numero Asiento: ") + vb::Format(vb::Variant(Texto(rs, "Mes_Operativo")), "00") +
+           QStringLiteral("-") + vb::Format(vb::Variant(Texto(rs, "numero asiento")), "00000000") + kCR +
+           QStringLiteral("Comprobante   : ") + Texto(rs, "TC") + QStringLiteral("-") +
+           Texto(rs, "Sucursal") + Texto(rs, "Numero") + Texto(rs, "Letra") + kCR +
+           QStringLiteral("Concepto      : ") + vb::Trim(Texto(rs, "Detalle"));
+}
+
+bool Lado(const QString& debeHaber, const char* lado) {
+    return vb::StrComp(vb::Trim(debeHaber), QString::fromLatin1(lado), vb::vbTextCompare) == 0;
+}
+
+bool TieneFilas(const RecordsetRef& rs) {
+    return rs && rs->State() == vb::ado::adStateOpen && !rs->Eof();
+}
+
+}  // namespace
+
+QString SentenciaAsientoNumero(const QString& tc, const QString& sucursal, const QString& numero,
+                               const QString& letra, short mesOperativo, long numeroAsiento) {
+    return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE  MES_OPERATIVO = '") +
+           QString::number(mesOperativo) + QStringLiteral("' AND [NUMERO ASIENTO] = ") +
+           QString::number(numeroAsiento) + QStringLiteral(" and ") +
+           Comprobante(tc, sucursal, numero, letra) + QStringLiteral(" order by secuencia");
+}
+
+QString SentenciaAsientoComprobante(const QString& tc, const QString& sucursal, const QString& numero,
+                                    const QString& letra) {
+    return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE ") + Comprobante(tc, sucursal, numero, letra) +
+           QStringLiteral(" order by secuencia");
+}
+
+QString SentenciaMovimiento(const QString& cuenta, const QString& tc, const QString& sucursal,
+                            const QString& numero, const QString& letra) {
+    return QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS WHERE CUENTA=") +
+           sentencias::Entrecomillar(vb::Trim(cuenta)) + QStringLiteral(" AND ") +
+           Comprobante(tc, sucursal, numero, letra);
+}
+
+QString SentenciaAsientoDeMovimiento(const QString& tc, const QString& sucursal, const QString& numero,
+                                     const QString& letra, const QString& numeroAsiento) {
+    // The entry number was read from the movement row: a number, or the row's text quoted.
+    const QString n = sentencias::NumeroSQL(numeroAsiento) == numeroAsiento
+                          ? numeroAsiento
+                          : sentencias::Entrecomillar(numeroAsiento);
+    return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE ") + Comprobante(tc, sucursal, numero, letra) +
+           QStringLiteral(" AND [NUMERO ASIENTO]= ") + n + QStringLiteral(" order by secuencia");
+}
+
+void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucursal, const QString& numero,
+                 const QString& letra, short mesOperativo, long numeroAsiento, const QString& cuenta) {
+    vb::Steps paso([](const vb::VbError& e) {
+        return gFunciones->MostrarError(e, vb::Variant(), QStringLiteral("CargarDatos"));
+    });
+    DB_Dll& db = *DbPrincipal;
+    QString s;
+    QString h;
+    QString v;
+    RecordsetRef rs;
+
+    const auto etiquetas = [&] {
+        paso([&] { destino.SetLibroIVA(vb::Trim(v).isEmpty() ? QString() : kCR + kCR + kCR + v); });
+        paso([&] { destino.SetEncabezado(vb::Trim(h).isEmpty() ? QString() : h); });
+    };
+
+    paso([&] { destino.InicializaGrid(); });
+    if (mesOperativo != 0 && numeroAsiento != 0) {
+        paso([&] { s = SentenciaAsientoNumero(tc, sucursal, numero, letra, mesOperativo, numeroAsiento); });
+    } else if (!cuenta.isEmpty()) {
+        QString s1;
+        RecordsetRef movimiento;
+        bool hallado = false;
+        paso([&] { s1 = SentenciaMovimiento(cuenta, tc, sucursal, numero, letra); });
+        paso([&] {
+            db.AbrirRecordset(s1, movimiento, nullptr, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly,
+                              -1, true);
+        });
+        paso([&] { hallado = TieneFilas(movimiento); });
+        if (hallado) {
+            paso([&] {
+                s = SentenciaAsientoDeMovimiento(tc, sucursal, numero, letra,
+                                                 Texto(*movimiento, "numero asiento"));
+            });
+        }
+        paso([&] { db.CierraRecordset(movimiento); });
+        if (!hallado) {
+            etiquetas();
+            return;
+        }
+    } else {
+        paso([&] { s = SentenciaAsientoComprobante(tc, sucursal, numero, letra); });
+    }
+
+    bool encabezadoEscrito = false;
+    paso([&] {
+        db.AbrirRecordset(s, rs, nullptr, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1, true);
+    });
+    bool hayFila = false;
+    paso([&] { hayFila = TieneFilas(rs); });
+    while (hayFila && !paso.left()) {
+        int r = 1;
+        QString cuentaFila;
+        QString debeHaber;
+        QString importe;
+        paso([&] { r = destino.Rows() - 1; });
+        paso([&] {
+            cuentaFila = vb::Trim(Texto(*rs, "Cuenta"));
+            destino.SetTextMatrix(r, 0, cuentaFila);
+        });
+        paso([&] {
+            destino.SetTextMatrix(r, 1,
+                                  gFunciones->ValorATexto(db.DatosTabla(
+                                      QStringLiteral("MA_CUENTAS"), cuentaFila, QStringLiteral("DESCRIPCION"),
+                                      QStringLiteral("CODIGO"), vb::Variant(8), QString(), true, false)));
+        });
+        paso([&] {
+            debeHaber = Texto(*rs, "Debe-Haber");
+            importe = Texto(*rs, "Importe");
+            destino.SetTextMatrix(r, 2, Lado(debeHaber, "D") ? Importe(importe) : QString());
+        });
+        paso([&] { destino.SetTextMatrix(r, 3, Lado(debeHaber, "H") ? Importe(importe) : QString()); });
+        paso([&] {
+            if (!vb::Trim(Texto(*rs, "liva_tipo")).isEmpty()) v += BloqueLibroIVA(*rs);
+        });
+        paso([&] {
+            if (!encabezadoEscrito) {
+                h = Encabezado(*rs);
+                encabezadoEscrito = true;
+            }
+        });
+        // A row the recordset cannot move past, or cannot tell from the end, ends the walk rather
+        // than repeat it forever.
+        bool avanzo = false;
+        paso([&] {
+            rs->MoveNext();
+            avanzo = true;
+        });
+        bool otra = false;
+        if (avanzo) paso([&] { otra = !rs->Eof(); });
+        if (!otra) break;
+        paso([&] { destino.SetRows(destino.Rows() + 1); });
+    }
+    if (paso.left()) return;
+    paso([&] { db.CierraRecordset(rs); });
+    etiquetas();
+}

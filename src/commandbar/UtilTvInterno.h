@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VbError.h"
+
+#include <QtGlobal>
+#include <exception>
+
+// Helpers shared by the files of the command bar.
+namespace utiltv {
+
+// Runs one statement of a procedure that ignores its errors.
+template <class F>
+void intentar(F&& paso) {
+    try {
+        paso();
+    } catch (const std::exception&) {
+    }
+}
+
+constexpr qint32 rgb(int r, int g, int b) {
+    return r + 256 * g + 65536 * b;
+}
+
+inline int rojo(qint32 c) {
+    return c & 255;
+}
+inline int verde(qint32 c) {
+    return (c / 256) & 255;
+}
+inline int azul(qint32 c) {
+    return (c / 65536) & 255;
+}
+
+}  // namespace utiltv

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "DB_Dll.h"
+#include "FlexGrid.h"
+#include "PictureBox.h"
+#include "Variant.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class FrmCampos;
+
+namespace vb {
+class Workbook;
+}
+
+// One pair of the select list: the expression before " as " and its alias, both bracketed.
+struct ParEquivalencia {
+    QString Expresion;
+    QString Alias;
+};
+
+// The paged data grid: shows the rows of one SELECT page by page, each page read by a statement
+// of its own, with navigation, page size, search, sort, totals, a per-user column choice and
+// spreadsheet export. Hosts set the properties and call LoadTvDBGrid. Where each part lives:
+//   TvDbGrid.cpp            construction, properties, persistence, layout, menus, events relayed
+//   TvDbGridCarga.cpp       LoadTvDBGrid, select-list aliases, column discovery, counting, loading
+//   TvDbGridSql.cpp         WHERE, page statement, ORDER BY
+//   TvDbGridNavegacion.cpp  page buttons and keys, page size, search and filter
+//   TvDbGridDecoracion.cpp  ordinals, totals, widths, look, restored combos
+//   TvDbGridColumnas.cpp    column chooser and the saved choice (TA_CONFIG_FORM)
+//   TvDbGridExportar.cpp    toolbar commands and the control's own spreadsheet export
+class TvDbGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TvDbGrid(QWidget* parent = nullptr);
+    ~TvDbGrid() override;
+
+    // ---- Public variables ----
+    vb::FlexGrid* MsFlexGrid = nullptr;
+    QLineEdit* txtEdit = nullptr;
+    QString pConnString;
+    bool pColorIntercalado = false;
+    bool pPintaFilaSel = false;
+    QString pCamposTotalizar;
+    QString gCamposSum;
+    QString gOperacion;
+    QString gColumnaTotalF;
+    QString gLeyendaTot;
+    bool gTotalFinal = false;
+    qint32 gColorTot = 0;
+    bool gPintarFila = false;
+    QString pOnlyObjectName;
+    short prevRow = 0;
+
+    // ---- Public methods ----
+    void TotalizadorFinal();
+    short IndexColGrid(const QString& Titulo, vb::FlexGrid* Grid);
+    void LoadTvDBGrid();
+    QString EquiCampo(const QString& Campo, bool Equivalencia = false) const;
+    void inicializa();
+    void LeerCampos();
+    void GrabaCampos();
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    void ImgOrdenN_Click();
+    void CargarGrid();
+    void AsignarOrdinal();
+    void AjustarColumnas();
+    void CargarPagina(short Cual);
+    void CargarPaginas();
+    void CargarCampos();
+
+    // ---- Properties ----
+    QString ConString() const { return pConnString; }
+    void SetConString(const QString& value);
+    QString sql() const { return sql_; }
+    void Setsql(const QString& value);
+    QString PrimaryKey() const { return PrimaryKey_; }
+    void SetPrimaryKey(const QString& value);
+    short Find() const { return Find_; }
+    void SetFind(short value);
+    short Order() const { return Order_; }
+    void SetOrder(short value);
+    long AlignCommandBar() const { return AlignCommandBar_; }
+    void SetAlignCommandBar(long value);
+    long AlignFilterBar() const { return AlignFilterBar_; }
+    void SetAlignFilterBar(long value);
+    long PageSize() const { return PageSize_; }
+    void SetPageSize(long value);
+    bool AnchoColFijo() const { return AnchoColFijo_; }
+    void SetAnchoColFijo(bool value);
+    QString CamposSel() const { return CamposSel_; }
+    void SetCamposSel(const QString& value);
+    QString Campos() const { return Campos_; }
+    void SetCampos(const QString& value);
+    QString OrdinalSel() const { return OrdinalSel_; }
+    void SetOrdinalSel(const QString& value);
+    bool Columnas() const { return Columnas_; }
+    void SetColumnas(bool value);
+    bool OcultarOrdenar() const { return OcultarOrdenar_; }
+    void SetOcultarOrdenar(bool value);
+    QString OrderBy() const { return OrderBy_; }
+    void SetOrderBy(const QString& value);
+    short OrdenSent() const { return OrdenSent_; }
+    void SetOrdenSent(short value);
+    short PaginaActual() const { return PaginaActual_; }
+    short UltimaPagina() const { return UltimaPagina_; }
+    short FormatDate() const { return FormatDate_; }
+    void SetFormatDate(short value);
+
+    void ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QString& ElTitulo,
+                                const QString& ElTitulo1, const QString& ElNombre, vb::PictureBox* PicMsg,
+                                short cantHojas, const QString& CamposTotaliza);
+    void ProgressBar(vb::PictureBox* PicMsg, const vb::Variant& Percent, qint32 Color,
+                     const QString& mensaje);
+    void ConfigurarFlexGridModern();
+
+    // ---- Container ----
+    // A control newly placed on a form; a saved one reads its bag instead.
+    void UserControl_InitProperties();
+    void UserControl_ReadProperties(const QVariantMap& bag);
+    void UserControl_WriteProperties(QVariantMap& bag) const;
+    void UserControl_Resize();
+
+    // ---- Inner controls (named as the control's own) ----
+    vb::FlexGrid* MSFlexGrid1 = nullptr;
+    QLineEdit* txtEdit1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QFrame* FrmFiltros = nullptr;
+    QLineEdit* txtBuscar = nullptr;
+    QComboBox* CboFiltroCampo = nullptr;
+    QComboBox* CboRegistros = nullptr;
+    QLabel* Label1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QPushButton* CmdCancel = nullptr;
+    vb::PictureBox* PicMsg = nullptr;
+    QProgressBar* Pbar = nullptr;
+    QFrame* FrmComandos = nullptr;
+    QPushButton* cmdPrimero = nullptr;
+    QPushButton* cmdAnterior = nullptr;
+    QPushButton* cmdSiguiente = nullptr;
+    QPushButton* cmdUltimo = nullptr;
+    QComboBox* cboPagSelect = nullptr;
+    QLabel* lblPagSelect = nullptr;
+    QLabel* lblPaginas = nullptr;
+    QPushButton* cmdColumnas = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QToolButton* ImgOrdenN = nullptr;
+    QToolButton* ImgOrdenAsc = nullptr;
+    QToolButton* ImgOrdenDesc = nullptr;
+    QLabel* LblTotalReg = nullptr;
+    QMenu* MenuBuscar = nullptr;  // drop-down of Toolbar1's "BUSCAR" button
+    QMenu* MenuOrden = nullptr;   // drop-down of Toolbar2's "Orden" button
+
+    // ---- Handlers of the inner controls ----
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void cboPagSelect_Click();
+    void CboRegistros_Click();
+    void CboRegistros_KeyDown(int& KeyCode, int Shift);
+    void CboRegistros_KeyPress(int& KeyAscii);
+    void MSFlexGrid1_KeyDown(int& KeyCode, int& Shift);
+    void MSFlexGrid1_EnterCell();
+    void MSFlexGrid1_LeaveCell();
+    void MSFlexGrid1_Click();
+    void txtBuscar_KeyDown(int KeyCode, int Shift);
+    void txtBuscar_Change();
+    void txtBuscar_GotFocus();
+    void txtBuscar_LostFocus();
+    void CmdCancel_Click() { CancelarCarga_ = true; }
+    void cmdColumnas_Click();
+    void Toolbar1_ButtonClick(const QString& Key);
+    void Toolbar1_ButtonMenuClick(int Index);
+    void Toolbar2_ButtonMenuClick(int Index);
+    void txtEdit1_GotFocus();
+    void txtEdit1_LostFocus();
+
+    // ---- State readable by tests and peers ----
+    QString SqlCompleto() const { return SqlCompleto_; }
+    QString Filtro() const { return Filtro_; }
+    QString CondicionWhere() const { return CondicionWhere_; }
+    QString ListaCampos() const { return ListaCampos_; }
+    QString ListaCamposSel() const { return ListaCamposSel_; }
+    QString ColumnasFecha() const { return ColumnasFecha_; }
+    QString TablaBase() const { return TablaBase_; }
+    long CantRegistros() const { return CantRegistros_; }
+    short ColumnaOrden() const { return ColumnaOrden_; }
+    bool CancelarCarga() const { return CancelarCarga_; }
+    const std::vector<ParEquivalencia>& Equivalencias() const { return Equivalencias_; }
+    // The last statement CargarGrid opened.
+    QString UltimaSentencia() const { return UltimaSentencia_; }
+    // The statement of a page (the select list, the page's FROM, WHERE and ORDER BY).
+    QString ArmarSqlPagina();
+    void ArmarWhere();
+    void CargarEquivalencias();
+    void ArmarOrden();
+    QString AplicarEquivalencias(QString& lista) const;
+    void BuscarTexto();
+    void MostrarPagina();
+    void RestaurarControles();
+    void PintarFila(int fila);
+    void DespintarFila(int fila);
+
+    // The two executables of the suite that use the control's own export (names without
+    // extension, any case).
+    static QStringList& ProgramasExportacionPropia();
+
+signals:
+    void PaginaCargada(short& PageNumber);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+    // The container's property-changed notification.
+    void PropertyChanged(const QString& PropertyName);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construirControles();
+    void conectarEventos();
+    void marcarMenu(QMenu* menu, int v);
+    void clickMenu(QMenu* menu, int index, short& destino);
+    void mostrarGridVacio(vb::ado::Recordset& rs);
+    double textWidthTwips(const QString& text) const;
+    QString abrirSentencia(QString sentencia, RecordsetRef& rs);
+    void vistaPaginaSiguiente();
+    void vistaPaginaAnterior();
+
+    QString SqlCompleto_;
+    short OrdenSent_ = 0;
+    QString sql_;
+    QString PrimaryKey_ = QStringLiteral("ID");
+    long CantRegistros_ = 0;
+    short PaginaActual_ = 1;
+    short UltimaPagina_ = 0;
+    QString Campos_;
+    QString ListaCampos_;
+    QString ListaCamposSel_;
+    QString CamposSel_;
+    QString OrdinalSel_;
+    QString Filtro_;
+    short Find_ = 2;
+    short Order_ = 1;
+    QString OrderBy_;
+    short ColumnaOrden_ = 0;
+    QString CondicionWhere_;
+    long AlignCommandBar_ = 2;
+    long AlignFilterBar_ = 1;
+    bool AnchoColFijo_ = false;
+    long PageSize_ = 4000;
+    bool Columnas_ = false;
+    bool OcultarOrdenar_ = false;
+    bool RestaurandoControles_ = false;
+    QString ColumnasFecha_;
+    QString TablaBase_;
+    short FormatDate_ = 103;
+    bool CancelarCarga_ = false;
+    std::vector<ParEquivalencia> Equivalencias_{ParEquivalencia{}};
+
+    short contadorBajar_ = 0;  // Down presses on the last row
+    short contadorSubir_ = 0;  // Up presses on the first row
+    bool cargandoCombo_ = false;
+    QString UltimaSentencia_;
+    // The control's own export.
+    std::unique_ptr<vb::Workbook> libroExcel_;
+    QString tituloExcel_;
+    QString subtituloExcel_;
+    double filaExcel_ = 1;
+    bool AbrirLibroExcel(short sheets);
+    bool FormatearHojaExcel(int count, const QStringList& names, const std::vector<long>& widths);
+};

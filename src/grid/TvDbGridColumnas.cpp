@@ -1,0 +1,154 @@
+#include "App.h"
+#include "FrmCampos.h"
+#include "Globales.h"
+#include "ModalShow.h"
+#include "StepRunner.h"
+#include "Strings.h"
+#include "TvDbGrid.h"
+
+#include <QPushButton>
+
+using vb::Replace;
+using vb::Trim;
+
+namespace {
+
+QString claveFormulario() {
+    return gFunciones->RellenarTexto(vb::App().EXEName + vb::App().Command, 100);
+}
+
+QString claveUsuario() {
+    return gFunciones->RellenarTexto(DbPrincipal->gUsuario, 50);
+}
+
+// Values are quoted as SQL texts: a quote in the command line must not end the literal.
+QString q(const QString& t) {
+    return Replace(t, QStringLiteral("'"), QStringLiteral("''"));
+}
+
+QString condicionFila(const QString& F, const QString& U, const QString& N) {
+    return QStringLiteral(" WHERE FORMULARIO = '") + q(F) + QStringLiteral("' AND USUARIO= '") + q(U) +
+           QStringLiteral("' and Nombre = '") + q(N) + QStringLiteral("'");
+}
+
+}  // namespace
+
+void TvDbGrid::cmdColumnas_Click() {
+    auto dialogo = std::make_unique<FrmCampos>();
+    RecordsetRef rs;
+    auto paso = [](const vb::Step& s) { vb::RunSteps({s}, vb::ResumeNext); };
+    paso([&] {
+        dialogo->gCampos = Replace(Replace(ListaCampos_, QStringLiteral(", "), QStringLiteral("|")),
+                                   QStringLiteral(","), QStringLiteral("|")) +
+                           QStringLiteral("|");
+        dialogo->gOrdinalSel = OrdinalSel_;
+        dialogo->gCamposSel = ListaCamposSel_;
+    });
+    paso([&] { vb::ShowModal(dialogo.get()); });
+    if (dialogo->Cancelar) return;
+    paso([&] {
+        CamposSel_.clear();
+        ListaCamposSel_.clear();
+        if (dialogo->gCamposSel.isEmpty()) dialogo->gCamposSel = QStringLiteral("*");
+    });
+    paso([&] {
+        QString lista = dialogo->gCamposSel;
+        QString sentencia = QStringLiteral("SELECT TOP 1 ") + AplicarEquivalencias(lista) +
+                            QStringLiteral(" FROM ") + TablaBase_;
+        DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+    });
+    if (rs && rs->State() == vb::ado::adStateOpen) {
+        vb::ado::Fields& campos = rs->Fields();
+        for (int i = 0; i + 1 < campos.Count(); ++i) {
+            paso([&] {
+                vb::ado::Field& f = campos.Item(i);
+                const QString N = f.Name();
+                const QString B = QStringLiteral("[") + N + QStringLiteral("]");
+                if (f.Type() == 135) {
+                    ListaCamposSel_ += (ListaCamposSel_.isEmpty() ? QString() : QStringLiteral(",")) + B;
+                    CamposSel_ += (CamposSel_.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[")
+                                                        : QStringLiteral(", CONVERT(NVARCHAR,[")) +
+                                  N + QStringLiteral("],") + QString::number(FormatDate_) +
+                                  QStringLiteral(") AS [") + N + QStringLiteral("]");
+                } else {
+                    ListaCamposSel_ += (ListaCamposSel_.isEmpty() ? QString() : QStringLiteral(", ")) + B;
+                    CamposSel_ += (CamposSel_.isEmpty() ? QString() : QStringLiteral(", ")) + B;
+                }
+            });
+        }
+    }
+    paso([&] { DbPrincipal->CierraRecordset(rs); });
+    paso([&] {
+        const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+        ListaCamposSel_ += (ListaCamposSel_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+        CamposSel_ += (CamposSel_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    });
+    paso([&] {
+        OrdinalSel_ = dialogo->gOrdinalSel;
+        Campos_ = dialogo->gCamposOrden;
+        dialogo.reset();
+    });
+    paso([&] { CargarCampos(); });
+    paso([&] {
+        if (!cmdColumnas->isHidden()) GrabaCampos();
+    });
+    paso([&] { CargarGrid(); });
+}
+
+void TvDbGrid::LeerCampos() {
+    QString F, U, N;
+    RecordsetRef rs;
+    vb::RunSteps(
+        {[&] {
+             F = claveFormulario();
+             U = claveUsuario();
+             N = pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName;
+             N = gFunciones->RellenarTexto(N, 50);
+         },
+         [&] {
+             QString sentencia = QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + condicionFila(F, U, N);
+             DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+         },
+         [&] {
+             if (rs && rs->State() == vb::ado::adStateOpen && !rs->Bof() && !rs->Eof())
+                 CamposSel_ = Replace(gFunciones->ValorATexto(rs->Fields(QStringLiteral("valor")).Value()),
+                                      QStringLiteral("|"), QStringLiteral(","));
+         },
+         [&] { DbPrincipal->CierraRecordset(rs); }},
+        vb::ResumeNext);
+}
+
+void TvDbGrid::GrabaCampos() {
+    QString F, U, N, V;
+    long registros = 0;
+    // The row is written under the name LeerCampos reads it by.
+    vb::RunSteps(
+        {[&] {
+             F = claveFormulario();
+             U = claveUsuario();
+             N = gFunciones->RellenarTexto(
+                 pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName, 50);
+         },
+         [&] {
+             QString sentencia = QStringLiteral("DELETE TA_CONFIG_FORM") + condicionFila(F, U, N);
+             DbPrincipal->EjecutaConsultaSQL(sentencia, registros);
+         },
+         [&] {
+             V = Replace(CamposSel_, QStringLiteral(","), QStringLiteral("|"), 1, -1, vb::vbTextCompare);
+             V = Replace(V, QStringLiteral(" "), QString(), 1, -1, vb::vbTextCompare);
+         },
+         [&] {
+             const QString tipo = gFunciones->RellenarTexto(QStringLiteral("@TvDbGrid"), 50);
+             const QString propiedad = gFunciones->RellenarTexto(QStringLiteral("CamposSel"), 50);
+             QString sentencia = QStringLiteral(
+                                     "INSERT INTO TA_CONFIG_FORM "
+                                     "(FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
+                                     "VALUES ('") +
+                                 q(F) + QStringLiteral("','") + q(U) + QStringLiteral("','") + tipo +
+                                 QStringLiteral("','") + q(N) + QStringLiteral("','") + propiedad +
+                                 QStringLiteral("','") + tipo + QStringLiteral("','") + q(V) +
+                                 QStringLiteral("')");
+             DbPrincipal->EjecutaConsultaSQL(sentencia, registros);
+         }},
+        vb::ResumeNext);
+}

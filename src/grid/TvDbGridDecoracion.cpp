@@ -1,0 +1,286 @@
+#include "Conversions.h"
+#include "FuncionesGenerales.h"
+#include "Globales.h"
+#include "ModErrores.h"
+#include "StepRunner.h"
+#include "Strings.h"
+#include "TvDbGrid.h"
+#include "VbColor.h"
+#include "VbFont.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+
+using vb::Trim;
+
+namespace {
+
+constexpr qint32 kFilaSombreada = qint32(0x8000000F);
+constexpr qint32 kTotalPagina = 0xFFFF;
+
+QString formatoTotal(const QString& texto, bool miles) {
+    bool separador = miles;
+    short ancho = 0;
+    return gFunciones->ValorATexto(FmtMoneda(texto, vb::Variant(2), separador, ancho));
+}
+
+}  // namespace
+
+void TvDbGrid::AsignarOrdinal() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    auto paso = [](const vb::Step& s) { vb::RunSteps({s}, vb::ResumeNext); };
+    const QStringList nombres = vb::Split(pCamposTotalizar, QStringLiteral(","));
+    const bool totales = !Trim(pCamposTotalizar).isEmpty() || nombres.size() > 1;
+    std::vector<int> columna(size_t(qMax<qsizetype>(nombres.size(), 0)), 0);
+    std::vector<vb::Currency> suma(columna.size(), vb::Currency{});
+    if (totales) {
+        for (int c = 1; c < g.Cols(); ++c)
+            for (size_t k = 0; k < columna.size(); ++k)
+                paso([&] {
+                    if (gFunciones->ValorATexto(vb::Variant(nombres[qsizetype(k)]))
+                            .compare(gFunciones->ValorATexto(vb::Variant(g.TextMatrix(0, c))),
+                                     Qt::CaseInsensitive) == 0)
+                        columna[k] = c;
+                });
+    }
+    const int datos = g.Rows() - 1;
+    bool sombrear = false;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (totales) {
+            for (size_t k = 0; k < columna.size(); ++k) {
+                paso([&] {
+                    g.SetTextMatrix(
+                        r, columna[k],
+                        gFunciones->AlinearDerecha(formatoTotal(g.TextMatrix(r, columna[k]), true), 15));
+                });
+                paso([&] {
+                    suma[k] = vb::Currency::fromDouble(
+                        suma[k].toDouble() +
+                        vb::CCur(vb::Variant(Trim(g.TextMatrix(r, columna[k])))).toDouble());
+                });
+            }
+        }
+        paso([&] { g.SetTextMatrix(r, 0, QString::number(long(PaginaActual_ - 1) * PageSize_ + r)); });
+        if (pColorIntercalado) {
+            if (sombrear) {
+                paso([&] {
+                    g.SetRow(r);
+                    for (int c = 1; c < g.Cols(); ++c) {
+                        g.SetCol(c);
+                        g.SetCellBackColor(kFilaSombreada);
+                    }
+                });
+            }
+            sombrear = !sombrear;
+        }
+    }
+    if (totales) {
+        paso([&] {
+            g.SetRows(g.Rows() + 1);
+            g.SetRow(g.Rows() - 1);
+        });
+        for (size_t k = 0; k < columna.size(); ++k)
+            paso([&] {
+                g.SetTextMatrix(
+                    g.Rows() - 1, columna[k],
+                    gFunciones->AlinearDerecha(formatoTotal(vb::CStr(vb::Variant(suma[k])), true), 15));
+                g.SetCol(columna[k]);
+                g.SetCellBackColor(kTotalPagina);
+            });
+    }
+    if (gTotalFinal) paso([&] { TotalizadorFinal(); });
+    paso([&] {
+        const long ultimo = long(PaginaActual_ - 1) * PageSize_ + datos + 1;
+        g.SetColWidth(0, int(textWidthTwips(QString(QString::number(ultimo).size() + 1, QLatin1Char('X')))));
+    });
+    paso([&] {
+        if (g.Row() == 0) g.SetRow(1);
+        g.setFocus();
+    });
+    paso([&] { LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(g.Rows() - 1)); });
+}
+
+void TvDbGrid::TotalizadorFinal() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    vb::Steps s([](const vb::VbError& e) { return ManejaError(e); });
+    QStringList nombres;
+    QStringList sumas;
+    int t = 0;
+    if (!s([&] {
+            const QString lista = !gCamposSum.isEmpty()         ? gCamposSum
+                                  : !pCamposTotalizar.isEmpty() ? pCamposTotalizar
+                                                                : QStringLiteral("Importe");
+            nombres = vb::Split(lista, QStringLiteral(","));
+        }))
+        return;
+    if (!s([&] {
+            for (int c = 0; c < g.Cols(); ++c)
+                for (const QString& n : nombres)
+                    if (n.compare(g.TextMatrix(0, c), Qt::CaseInsensitive) == 0)
+                        sumas << vb::CStr(
+                            vb::Variant(gFunciones->TextoANumero(g.TextMatrix(g.Rows() - 1, c))));
+        }))
+        return;
+    if (!s([&] {
+            if (gColorTot == 0) gColorTot = 0xFFFF00;
+            if (gOperacion.isEmpty()) gOperacion = QStringLiteral("+");
+            if (gColumnaTotalF.isEmpty()) gColumnaTotalF = g.TextMatrix(0, 2);
+        }))
+        return;
+    if (!s([&] {
+            t = IndexColGrid(gColumnaTotalF, &g);
+            g.SetRows(g.Rows() + 1);
+            g.SetRow(g.Rows() - 1);
+            g.SetCol(t);  // error 30010 when no column has that title
+            g.SetCellBackColor(gColorTot);
+        }))
+        return;
+    const int fila = g.Rows() - 1;
+    for (const QString& suma : sumas) {
+        if (!s([&] {
+                const QString celda = g.TextMatrix(fila, t);
+                if (celda.isEmpty()) {
+                    g.SetTextMatrix(fila, t, vb::CStr(vb::Variant(gFunciones->TextoANumero(suma))));
+                    return;
+                }
+                const vb::Currency x = gFunciones->TextoANumero(celda);
+                const vb::Currency y = gFunciones->TextoANumero(suma);
+                vb::Variant r;
+                if (gOperacion == QLatin1String("+"))
+                    r = vb::Variant(vb::Currency::fromDouble(x.toDouble() + y.toDouble()));
+                else if (gOperacion == QLatin1String("-"))
+                    r = vb::Variant(vb::Currency::fromDouble(x.toDouble() - y.toDouble()));
+                else if (gOperacion == QLatin1String("*"))
+                    r = vb::Variant(vb::Currency::fromDouble(x.toDouble() * y.toDouble()));
+                else if (gOperacion == QLatin1String("/")) {
+                    if (y.scaled == 0) vb::Raise(vb::err::DivisionByZero, QStringLiteral("TvDbGrid"));
+                    r = vb::Variant(x.toDouble() / y.toDouble());
+                } else
+                    return;
+                g.SetTextMatrix(fila, t, vb::CStr(r));
+            }))
+            return;
+    }
+    if (!s([&] { g.SetTextMatrix(fila, t, formatoTotal(g.TextMatrix(fila, t), false)); })) return;
+    if (!s([&] {
+            if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Saldo");
+            const int c = t <= 1 ? t + 1 : t - 1;
+            g.SetTextMatrix(fila, c, gLeyendaTot);
+            g.SetCol(c);
+            g.SetCellBackColor(gColorTot);
+        }))
+        return;
+    s([&] {
+        if (!gPintarFila) return;
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.SetCol(c);
+            g.SetCellBackColor(gColorTot);
+        }
+    });
+}
+
+short TvDbGrid::IndexColGrid(const QString& Titulo, vb::FlexGrid* Grid) {
+    for (int i = 0; i < Grid->Cols(); ++i)
+        if (Trim(Grid->TextMatrix(0, i)).compare(Trim(Titulo), Qt::CaseInsensitive) == 0) return short(i);
+    return short(Grid->Cols());
+}
+
+void TvDbGrid::AjustarColumnas() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    for (int c = 1; c < g.Cols(); ++c) {
+        vb::RunSteps({[&] {
+                         int n = 0;
+                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, int(g.TextMatrix(r, c).size()));
+                         const double ancho = textWidthTwips(QString(n, QLatin1Char('X')));
+                         g.SetColWidth(c, int(n >= 20 ? ancho - 600 : ancho + 500));
+                     }},
+                     vb::ResumeNext);
+    }
+}
+
+void TvDbGrid::RestaurarControles() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    if (CboRegistros->currentText().isEmpty() && PageSize_ == 0) {
+        RestaurandoControles_ = true;
+        CboRegistros->setCurrentIndex(0);
+        RestaurandoControles_ = false;
+    } else {
+        CboRegistros->setEditText(QString::number(PageSize_));
+    }
+    if (cboPagSelect->currentText().isEmpty())
+        cboPagSelect->setCurrentIndex(UltimaPagina_ < PaginaActual_ ? UltimaPagina_ - 1 : PaginaActual_ - 1);
+    if (CboFiltroCampo->currentText().isEmpty()) CboFiltroCampo->setCurrentIndex(0);
+    if (ColumnaOrden_ < g.Cols()) {
+        g.SetRow(0);
+        g.SetCol(ColumnaOrden_);
+        if (OrdenSent_ == 1) g.SetCellBackColor(vb::RGB(217, 246, 210));
+        if (OrdenSent_ == 2) g.SetCellBackColor(vb::RGB(238, 214, 238));
+    }
+    for (int c = 0; c < g.Cols(); ++c)
+        if (g.ColWidth(c) == 0)
+            g.SetColWidth(c, int(textWidthTwips(QString(2 * g.TextMatrix(0, c).size(), QLatin1Char('X')))));
+}
+
+void TvDbGrid::ConfigurarFlexGridModern() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    g.Appearance = 0;
+    g.SetBorderStyle(0);
+    g.setFont(vb::MakeFont(QStringLiteral("Segoe UI"), 9));
+    g.GridLines = 1;
+    g.GridLinesFixed = 1;
+    g.SetGridColor(vb::RGB(220, 220, 220));
+    g.SetGridColorFixed(vb::RGB(180, 180, 180));
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    g.SetBackColorFixed(vb::RGB(230, 230, 230));
+    g.SetForeColorFixed(vb::vbBlack);
+    g.SetFixedRows(1);
+    QFont cabecera = g.font();
+    cabecera.setBold(true);
+    g.horizontalHeader()->setFont(cabecera);
+    g.horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    g.SetRow(0);
+    for (int c = 0; c < g.Cols(); ++c) {
+        g.SetCol(c);
+        g.SetCellFontBold(true);
+        g.SetCellAlignment(4);
+    }
+    g.SetBackColorSel(g.BackColor());
+    g.SetForeColorSel(g.ForeColor());
+    g.FocusRect = 0;
+    g.HighLight = 1;
+    g.ScrollTrack = 0;
+    g.SetRowHeightMin(300);
+    g.ScrollTrack = 0;
+    g.SetBackColorSel(vb::RGB(200, 220, 255));
+    g.SetForeColorSel(vb::vbBlack);
+    if (g.Rows() > 1) g.SetRow(1);
+}
+
+void TvDbGrid::PintarFila(int fila) {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    g.SetRedraw(false);
+    g.SetRow(fila);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.SetCol(c);
+        g.SetCellBackColor(0xC0C0C0);
+    }
+    g.SetRedraw(true);
+}
+
+void TvDbGrid::DespintarFila(int fila) {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    g.SetRedraw(false);
+    g.SetRow(fila);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.SetCol(c);
+        g.SetCellBackColor(0xFFFFFF);
+    }
+    g.SetRedraw(true);
+}

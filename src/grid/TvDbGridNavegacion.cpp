@@ -1,0 +1,264 @@
+#include "Conversions.h"
+#include "DateTime.h"
+#include "DialogService.h"
+#include "EstiloFormularios.h"
+#include "StepRunner.h"
+#include "Strings.h"
+#include "TvDbGrid.h"
+#include "VbColor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using vb::InStr;
+using vb::Trim;
+using vb::vbTextCompare;
+
+namespace {
+
+const QString kCue = QStringLiteral("Ingrese el texto a buscar...");
+const QString kTitulo = QStringLiteral("Aviso al Usuario");
+
+bool esFecha(const QString& texto) {
+    return vb::IsDate(vb::Variant(texto));
+}
+
+}  // namespace
+
+void TvDbGrid::MostrarPagina() {
+    vb::RunSteps(
+        {[&] {
+             if (PaginaActual_ == 0) PaginaActual_ = 1;
+         },
+         [&] {
+             if (UltimaPagina_ == 0) UltimaPagina_ = 1;
+         },
+         [&] {
+             lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(PaginaActual_).arg(UltimaPagina_));
+         },
+         [&] {
+             const int i = PaginaActual_ - 1;
+             if (i < -1 || i >= cboPagSelect->count()) vb::Raise(380, QStringLiteral("ComboBox"));
+             cboPagSelect->setCurrentIndex(i);  // a change raises the combo's Click, which loads the page
+         }},
+        vb::ResumeNext);
+}
+
+void TvDbGrid::cboPagSelect_Click() {
+    PaginaActual_ = short(vb::CInt(vb::Variant(cboPagSelect->currentText())));
+    MostrarPagina();
+    if (!RestaurandoControles_) CargarGrid();
+}
+
+void TvDbGrid::cmdPrimero_Click() {
+    if (PaginaActual_ < 2) return;
+    PaginaActual_ = 1;
+    MostrarPagina();
+}
+
+void TvDbGrid::cmdAnterior_Click() {
+    if (PaginaActual_ < 2) return;
+    PaginaActual_ = short(PaginaActual_ - 1);
+    MostrarPagina();
+}
+
+void TvDbGrid::cmdSiguiente_Click() {
+    if (PaginaActual_ >= UltimaPagina_) return;
+    PaginaActual_ = short(PaginaActual_ + 1);
+    MostrarPagina();
+}
+
+void TvDbGrid::cmdUltimo_Click() {
+    if (PaginaActual_ >= UltimaPagina_) return;
+    PaginaActual_ = UltimaPagina_;
+    MostrarPagina();
+}
+
+void TvDbGrid::CboRegistros_KeyPress(int& KeyAscii) {
+    if (KeyAscii < '0' || KeyAscii > '9') KeyAscii = 0;
+}
+
+void TvDbGrid::CboRegistros_Click() {
+    vb::RunSteps({[&] { PageSize_ = vb::CLng(vb::Variant(CboRegistros->currentText())); },
+                  [&] { CancelarCarga_ = false; }, [&] { CargarPaginas(); }},
+                 vb::ResumeNext);
+}
+
+void TvDbGrid::CboRegistros_KeyDown(int& KeyCode, int /*Shift*/) {
+    if (KeyCode != 13) return;
+    vb::RunSteps(
+        {[&] {
+             const double v = vb::Val(CboRegistros->currentText());
+             if (v < 1) {
+                 vb::Dialogs().MsgBox(
+                     QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."),
+                     vb::vbInformation, kTitulo);
+                 PageSize_ = 1;
+             } else if (v > 2000) {
+                 vb::Dialogs().MsgBox(
+                     QStringLiteral(
+                         "El tamaño de la página en registros no puede superar los 2000 por página."),
+                     vb::vbInformation, kTitulo);
+                 PageSize_ = 2000;
+             } else {
+                 PageSize_ = vb::CLng(vb::Variant(CboRegistros->currentText()));
+             }
+         },
+         [&] { CancelarCarga_ = false; }, [&] { CargarPaginas(); }, [&] { MSFlexGrid1->setFocus(); }},
+        vb::ResumeNext);
+}
+
+void TvDbGrid::MSFlexGrid1_KeyDown(int& KeyCode, int& Shift) {
+    emit MSFlexGridKeyDown(KeyCode, Shift);
+    vb::FlexGrid& g = *MSFlexGrid1;
+    switch (KeyCode) {
+        case 34:
+            cmdSiguiente_Click();
+            break;
+        case 33:
+            cmdAnterior_Click();
+            break;
+        case 40:
+            contadorSubir_ = 0;
+            if (g.Rows() == g.Row() + 1) {
+                if (contadorBajar_ == 1) {
+                    cmdSiguiente_Click();
+                    contadorBajar_ = 0;
+                } else {
+                    ++contadorBajar_;
+                }
+            }
+            break;
+        case 38:
+            contadorBajar_ = 0;
+            if (g.Row() == 1) {
+                if (contadorSubir_ == 1) {
+                    cmdAnterior_Click();
+                    contadorSubir_ = 0;
+                } else {
+                    ++contadorSubir_;
+                }
+            }
+            break;
+        case 39:
+        case 37: {
+            const int paso = KeyCode == 39 ? 1 : -1;
+            const int fin = KeyCode == 39 ? g.Cols() : -1;
+            for (int c = g.Col(); c != fin; c += paso) {
+                if (g.ColWidth(c) > 20) {
+                    g.SetCol(c);
+                    break;
+                }
+            }
+            MSFlexGrid1_EnterCell();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- Search ----
+
+void TvDbGrid::BuscarTexto() {
+    QString texto = Trim(txtBuscar->text());
+    if (texto.isEmpty())
+        texto = vb::Dialogs().InputBox(
+            QStringLiteral("Campo seleccionado: ") + CboFiltroCampo->currentText() +
+            QStringLiteral("\r\nIngrese el texto que desea buscar para el campo seleccionado: "));
+    vb::FlexGrid& g = *MSFlexGrid1;
+    const QString campo = CboFiltroCampo->currentText();
+    const bool todos = campo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) == 0;
+    if (Find_ == 1) {
+        auto marcar = [&](int r, int c) {
+            if (g.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive)) {
+                g.SetRow(r);
+                g.SetCol(c);
+                g.SetCellBackColor(vb::RGB(192, 232, 232));
+            }
+        };
+        if (todos) {
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
+        } else {
+            for (int c = 1; c < g.Cols(); ++c) {
+                if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
+                for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
+                break;
+            }
+        }
+    } else {
+        if (!Trim(texto).isEmpty()) {
+            // The typed text goes into the SQL as a quoted literal: an apostrophe must not end it.
+            const QString literal = vb::Replace(texto, QStringLiteral("'"), QStringLiteral("''"));
+            QString condicion;
+            if (todos) {
+                condicion = QStringLiteral(" (");
+                bool primero = true;
+                for (int c = 1; c < g.Cols(); ++c) {
+                    const QString h = g.TextMatrix(0, c);
+                    QString termino;
+                    if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(c - 1))) {
+                        termino = QStringLiteral(" CONVERT(NVARCHAR,[") + h + QStringLiteral("]) LIKE '%") +
+                                  literal + QStringLiteral("%'");
+                    } else if (esFecha(texto)) {
+                        termino = QStringLiteral(" [") + h + QStringLiteral("] = '") + literal +
+                                  QStringLiteral("'");
+                    } else {
+                        continue;
+                    }
+                    condicion += (primero ? QString() : QStringLiteral(" or ")) + termino;
+                    primero = false;
+                }
+                condicion += QStringLiteral(") ");
+            } else {
+                const int k = CboFiltroCampo->currentIndex();
+                if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(k - 1))) {
+                    condicion = QStringLiteral(" CONVERT(NVARCHAR,[") + campo + QStringLiteral("]) LIKE '%") +
+                                literal + QStringLiteral("%'");
+                } else if (!esFecha(texto)) {
+                    vb::Dialogs().MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."),
+                                         vb::vbInformation, kTitulo);
+                    return;
+                } else {
+                    condicion = QStringLiteral(" [") + campo + QStringLiteral("] = '") + literal +
+                                QStringLiteral("'");
+                }
+            }
+            Filtro_ += (Trim(Filtro_).isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
+        }
+        CantRegistros_ = 0;
+        CancelarCarga_ = false;
+        CargarPaginas();
+    }
+    txtBuscar->setText(kCue);
+    PonerForeColor(txtBuscar, 2);
+}
+
+void TvDbGrid::txtBuscar_KeyDown(int KeyCode, int /*Shift*/) {
+    if (KeyCode != 13) return;
+    vb::RunSteps({[&] { BuscarTexto(); }, [&] { txtBuscar->setFocus(); }}, vb::ResumeNext);
+}
+
+void TvDbGrid::txtBuscar_Change() {
+    vb::RunSteps({[&] {
+                     const QString t = txtBuscar->text();
+                     const bool pista = t.isEmpty() || t.compare(kCue, Qt::CaseInsensitive) == 0;
+                     PonerForeColor(txtBuscar, pista ? 2 : 0);
+                 }},
+                 vb::ResumeNext);
+}
+
+void TvDbGrid::txtBuscar_GotFocus() {
+    vb::RunSteps(
+        {[&] {
+             if (txtBuscar->text() == kCue) txtBuscar->clear();
+         },
+         [&] { PonerBackColor(txtBuscar, vb::RGB(255, 252, 229)); }, [&] { PonerForeColor(txtBuscar, 0); }},
+        vb::ResumeNext);
+}
+
+void TvDbGrid::txtBuscar_LostFocus() {
+    vb::RunSteps({[&] { PonerBackColor(txtBuscar, 0xFFFFFF); }}, vb::ResumeNext);
+}

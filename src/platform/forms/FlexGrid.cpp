@@ -1,0 +1,540 @@
+#include "FlexGrid.h"
+
+#include "Recordset.h"
+#include "Twips.h"
+#include "VbColor.h"
+#include "VbError.h"
+#include "VbKeys.h"
+
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace vb {
+
+namespace {
+
+constexpr long kInvalidRow = 30009;
+constexpr long kInvalidCol = 30010;
+constexpr int kDefaultColWidth = 960;  // twips, the control's design default
+
+Qt::Alignment AlignmentOf(int code) {
+    // flexAlignLeftTop 0 ... flexAlignRightBottom 8, flexAlignGeneral 9.
+    Qt::Alignment h = Qt::AlignLeft;
+    Qt::Alignment v = Qt::AlignVCenter;
+    switch (code / 3) {
+        case 0:
+            h = Qt::AlignLeft;
+            break;
+        case 1:
+            h = Qt::AlignHCenter;
+            break;
+        case 2:
+            h = Qt::AlignRight;
+            break;
+        default:
+            break;
+    }
+    switch (code % 3) {
+        case 0:
+            v = Qt::AlignTop;
+            break;
+        case 2:
+            v = Qt::AlignBottom;
+            break;
+        default:
+            break;
+    }
+    return h | v;
+}
+
+}  // namespace
+
+// ---- Model ----
+
+FlexGridModel::FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return grid_->headerShown() ? grid_->rows_ - 1 : grid_->rows_;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_->cols_;
+}
+
+QVariant FlexGridModel::cellData(int row, int col, int role) const {
+    const FlexGrid& g = *grid_;
+    const bool fixed = row < g.fixedRows_ || col < g.fixedCols_;
+    const auto it = g.styles_.constFind(FlexGrid::key(row, col));
+    const FlexGrid::CellStyle* st = it == g.styles_.constEnd() ? nullptr : &*it;
+    switch (role) {
+        case Qt::DisplayRole:
+            return g.texts_[row * g.cols_ + col];
+        case Qt::BackgroundRole:
+            if (st && st->back) return ColorFromVb(*st->back, g.palette());
+            if (fixed) return ColorFromVb(g.backColorFixed_, g.palette());
+            return {};
+        case Qt::ForegroundRole:
+            if (st && st->fore) return ColorFromVb(*st->fore, g.palette());
+            if (fixed) return ColorFromVb(g.foreColorFixed_, g.palette());
+            return {};
+        case Qt::FontRole:
+            if (st && st->bold) {
+                QFont f = g.font();
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::TextAlignmentRole:
+            if (st && st->alignment >= 0) return QVariant::fromValue(AlignmentOf(st->alignment));
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = grid_->headerShown() ? index.row() + 1 : index.row();
+    return cellData(row, index.column(), role);
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || !grid_->headerShown() || section < 0 || section >= grid_->cols_)
+        return {};
+    return cellData(0, section, role);
+}
+
+// ---- Grid ----
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(new FlexGridModel(this)),
+      backColor_(vbWindowBackground),
+      foreColor_(vbWindowText),
+      backColorFixed_(vbButtonFace),
+      foreColorFixed_(vbButtonText),
+      backColorSel_(vbHighlight),
+      foreColorSel_(vbHighlightText),
+      gridColor_(0xC0C0C0),
+      gridColorFixed_(0x000000) {
+    setProperty("TypeName", QStringLiteral("MSFlexGrid"));
+    texts_.resize(rows_ * cols_);
+    widths_.fill(-1, cols_);
+    setModel(model_);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    for (int c = 0; c < cols_; ++c) setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
+    applyPalette();
+}
+
+void FlexGrid::checkCell(int row, int col) const {
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_) Raise(381, QStringLiteral("MSFlexGrid"));
+}
+
+void FlexGrid::resetShape(int rows, int cols) {
+    QVector<QString> texts(rows * cols);
+    const int keepRows = qMin(rows, rows_);
+    const int keepCols = qMin(cols, cols_);
+    for (int r = 0; r < keepRows; ++r)
+        for (int c = 0; c < keepCols; ++c) texts[r * cols + c] = std::move(texts_[r * cols_ + c]);
+    for (auto it = styles_.begin(); it != styles_.end();) {
+        const int r = int(it.key() >> 32);
+        const int c = int(it.key() & 0xFFFFFFFFu);
+        it = (r >= rows || c >= cols) ? styles_.erase(it) : std::next(it);
+    }
+    const int oldCols = cols_;
+    model_->beginResetModel();
+    texts_ = std::move(texts);
+    rows_ = rows;
+    cols_ = cols;
+    widths_.resize(cols);
+    for (int c = oldCols; c < cols; ++c) widths_[c] = -1;
+    model_->endResetModel();
+    for (int c = 0; c < cols_; ++c)
+        setColumnWidth(c, TwipsToPixels(widths_[c] < 0 ? kDefaultColWidth : widths_[c]));
+    if (rowHeightMin_ > 0) verticalHeader()->setDefaultSectionSize(TwipsToPixels(rowHeightMin_));
+    // The current cell stays inside the grid, as the control keeps it.
+    QuietMoves quiet(*this);
+    moveTo(qMin(row_, rows_ - 1), qMin(col_, cols_ - 1), false);
+}
+
+void FlexGrid::SetRows(int rows) {
+    if (rows < fixedRows_ || rows < 0) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
+    if (rows != rows_) resetShape(rows, cols_);
+}
+
+void FlexGrid::SetCols(int cols) {
+    if (cols < fixedCols_ || cols < 0) Raise(kInvalidCol, QStringLiteral("MSFlexGrid"));
+    if (cols != cols_) resetShape(rows_, cols);
+}
+
+void FlexGrid::SetFixedRows(int n) {
+    if (n < 0 || n > rows_) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
+    model_->beginResetModel();
+    fixedRows_ = n;
+    model_->endResetModel();
+    horizontalHeader()->setVisible(headerShown());
+    syncView();
+}
+
+void FlexGrid::SetFixedCols(int n) {
+    if (n < 0 || n > cols_) Raise(kInvalidCol, QStringLiteral("MSFlexGrid"));
+    fixedCols_ = n;
+    refreshAll();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const {
+    checkCell(row, col);
+    return texts_[row * cols_ + col];
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+    checkCell(row, col);
+    texts_[row * cols_ + col] = text;
+    refreshCell(row, col);
+}
+
+void FlexGrid::Clear() {
+    for (QString& t : texts_) t.clear();
+    styles_.clear();
+    refreshAll();
+}
+
+void FlexGrid::SetRow(int row) {
+    if (row < 0 || row >= rows_) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
+    moveTo(row, col_, true);
+}
+
+void FlexGrid::SetCol(int col) {
+    if (col < 0 || col >= cols_) Raise(kInvalidCol, QStringLiteral("MSFlexGrid"));
+    moveTo(row_, col, true);
+}
+
+void FlexGrid::SetRowSel(int row) {
+    if (row < 0 || row >= rows_) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
+    rowSel_ = row;
+}
+
+void FlexGrid::SetColSel(int col) {
+    if (col < 0 || col >= cols_) Raise(kInvalidCol, QStringLiteral("MSFlexGrid"));
+    colSel_ = col;
+}
+
+void FlexGrid::moveTo(int row, int col, bool raise) {
+    const bool changed = row != row_ || col != col_;
+    const bool events = raise && changed && quiet_ == 0;
+    if (events) emit LeaveCell();
+    row_ = row;
+    col_ = col;
+    rowSel_ = row;
+    colSel_ = col;
+    syncView();
+    if (events) {
+        emit RowColChange();
+        emit EnterCell();
+    }
+}
+
+void FlexGrid::syncView() {
+    if (row_ < 0 || col_ < 0) return;
+    const int vr = viewRow(row_);
+    if (vr < 0 || vr >= model_->rowCount() || col_ >= cols_) return;
+    // Moves made in code do not scroll the view, as the control keeps its top row.
+    syncing_ = true;
+    const bool desplazar = hasAutoScroll();
+    setAutoScroll(false);
+    const QModelIndex idx = model_->index(vr, col_);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    setAutoScroll(desplazar);
+    syncing_ = false;
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid()) return;
+    const int row = headerShown() ? current.row() + 1 : current.row();
+    moveTo(row, current.column(), true);
+}
+
+// ---- Cell styles ----
+
+qint32 FlexGrid::CellBackColor() const {
+    const auto it = styles_.constFind(key(row_, col_));
+    if (it != styles_.constEnd() && it->back) return *it->back;
+    return row_ < fixedRows_ || col_ < fixedCols_ ? backColorFixed_ : backColor_;
+}
+
+void FlexGrid::SetCellBackColor(qint32 color) {
+    ColorFromVb(color);  // error 380 for a value that is no colour
+    styles_[key(row_, col_)].back = color;
+    refreshCell(row_, col_);
+}
+
+qint32 FlexGrid::CellForeColor() const {
+    const auto it = styles_.constFind(key(row_, col_));
+    if (it != styles_.constEnd() && it->fore) return *it->fore;
+    return row_ < fixedRows_ || col_ < fixedCols_ ? foreColorFixed_ : foreColor_;
+}
+
+void FlexGrid::SetCellForeColor(qint32 color) {
+    ColorFromVb(color);
+    styles_[key(row_, col_)].fore = color;
+    refreshCell(row_, col_);
+}
+
+bool FlexGrid::CellFontBold() const {
+    return CellFontBoldAt(row_, col_);
+}
+
+void FlexGrid::SetCellFontBold(bool bold) {
+    styles_[key(row_, col_)].bold = bold;
+    refreshCell(row_, col_);
+}
+
+int FlexGrid::CellAlignment() const {
+    const auto it = styles_.constFind(key(row_, col_));
+    return it != styles_.constEnd() && it->alignment >= 0 ? it->alignment : 9;
+}
+
+void FlexGrid::SetCellAlignment(int alignment) {
+    if (alignment < 0 || alignment > 9) Raise(380, QStringLiteral("MSFlexGrid"));
+    styles_[key(row_, col_)].alignment = alignment;
+    refreshCell(row_, col_);
+}
+
+std::optional<qint32> FlexGrid::CellBackColorAt(int row, int col) const {
+    const auto it = styles_.constFind(key(row, col));
+    if (it == styles_.constEnd()) return std::nullopt;
+    return it->back;
+}
+
+bool FlexGrid::CellFontBoldAt(int row, int col) const {
+    const auto it = styles_.constFind(key(row, col));
+    return it != styles_.constEnd() && it->bold;
+}
+
+// ---- Widths ----
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= cols_) Raise(381, QStringLiteral("MSFlexGrid"));
+    return widths_[col] < 0 ? kDefaultColWidth : widths_[col];
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= cols_) Raise(381, QStringLiteral("MSFlexGrid"));
+    widths_[col] = qMax(-1, twips);
+    const int px = twips < 0 ? TwipsToPixels(kDefaultColWidth) : TwipsToPixels(twips);
+    setColumnHidden(col, px == 0);
+    if (px > 0) setColumnWidth(col, px);
+}
+
+void FlexGrid::SetRowHeightMin(int twips) {
+    rowHeightMin_ = qMax(0, twips);
+    const int px = TwipsToPixels(rowHeightMin_);
+    verticalHeader()->setMinimumSectionSize(qMax(1, px));
+    if (px > 0) verticalHeader()->setDefaultSectionSize(px);
+}
+
+// ---- Appearance ----
+
+void FlexGrid::applyPalette() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ColorFromVb(backColor_));
+    pal.setColor(QPalette::Text, ColorFromVb(foreColor_));
+    pal.setColor(QPalette::Highlight, ColorFromVb(backColorSel_));
+    pal.setColor(QPalette::HighlightedText, ColorFromVb(foreColorSel_));
+    pal.setColor(QPalette::Button, ColorFromVb(backColorFixed_));
+    pal.setColor(QPalette::ButtonText, ColorFromVb(foreColorFixed_));
+    setPalette(pal);
+    horizontalHeader()->setPalette(pal);
+    // A style sheet overrides the palette, so the sheet carries the colours.
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; color: %3; "
+                                 "selection-background-color: %4; selection-color: %5; }")
+                      .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
+                           ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
+                           ColorFromVb(foreColorSel_).name()));
+    refreshAll();
+}
+
+void FlexGrid::SetBackColor(qint32 c) {
+    ColorFromVb(c);
+    backColor_ = c;
+    applyPalette();
+}
+void FlexGrid::SetForeColor(qint32 c) {
+    ColorFromVb(c);
+    foreColor_ = c;
+    applyPalette();
+}
+void FlexGrid::SetBackColorFixed(qint32 c) {
+    ColorFromVb(c);
+    backColorFixed_ = c;
+    applyPalette();
+}
+void FlexGrid::SetForeColorFixed(qint32 c) {
+    ColorFromVb(c);
+    foreColorFixed_ = c;
+    applyPalette();
+}
+void FlexGrid::SetBackColorSel(qint32 c) {
+    ColorFromVb(c);
+    backColorSel_ = c;
+    applyPalette();
+}
+void FlexGrid::SetForeColorSel(qint32 c) {
+    ColorFromVb(c);
+    foreColorSel_ = c;
+    applyPalette();
+}
+void FlexGrid::SetGridColor(qint32 c) {
+    ColorFromVb(c);
+    gridColor_ = c;
+    applyPalette();
+}
+void FlexGrid::SetGridColorFixed(qint32 c) {
+    ColorFromVb(c);
+    gridColorFixed_ = c;
+}
+
+void FlexGrid::SetBorderStyle(int style) {
+    BorderStyle = style;
+    setFrameShape(style == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void FlexGrid::SetRedraw(bool on) {
+    redraw_ = on;
+    setUpdatesEnabled(on);
+    if (on) refreshAll();
+}
+
+void FlexGrid::refreshCell(int row, int col) {
+    if (!redraw_) return;
+    if (headerShown() && row == 0) {
+        emit model_->headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex idx = model_->index(viewRow(row), col);
+    emit model_->dataChanged(idx, idx);
+}
+
+void FlexGrid::refreshAll() {
+    if (!redraw_) return;
+    if (model_->rowCount() > 0 && cols_ > 0)
+        emit model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, cols_ - 1));
+    if (cols_ > 0) emit model_->headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+}
+
+// ---- Binding ----
+
+void FlexGrid::BindRecordset(ado::Recordset& rs) {
+    ado::Fields& fields = rs.Fields();
+    const int n = fields.Count();
+    const int cols = n + 1;
+    QVector<QString> texts;
+    texts.resize(cols);
+    for (int i = 0; i < n; ++i) texts[i + 1] = fields.Item(i).Name();
+    const long expected = rs.RecordCount();
+    if (expected > 0) texts.reserve(qsizetype(expected + 1) * cols);
+    int rows = 1;
+    while (!rs.Eof()) {
+        texts.resize(texts.size() + cols);
+        QString* line = texts.data() + qsizetype(rows) * cols;
+        for (int i = 0; i < n; ++i) {
+            const Variant v = fields.Item(i).Value();
+            if (!v.isNull() && !v.isEmpty()) line[i + 1] = v.toString();
+        }
+        ++rows;
+        rs.MoveNext();
+    }
+    if (rows == 1) {  // a bound grid keeps one (empty) data row
+        texts.resize(texts.size() + cols);
+        rows = 2;
+    }
+    QuietMoves quiet(*this);
+    model_->beginResetModel();
+    texts_ = std::move(texts);
+    styles_.clear();
+    rows_ = rows;
+    cols_ = cols;
+    fixedRows_ = 1;
+    fixedCols_ = 1;
+    widths_.fill(-1, cols);
+    model_->endResetModel();
+    horizontalHeader()->setVisible(true);
+    for (int c = 0; c < cols_; ++c) {
+        setColumnHidden(c, false);
+        setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
+    }
+    moveTo(1, 1, false);
+    scrollToTop();
+}
+
+double FlexGrid::TextWidthTwips(const QString& text) const {
+    return QFontMetricsF(font()).horizontalAdvance(text) * TwipsPerPixel();
+}
+
+// ---- Events ----
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    int code = VbKeyCode(event);
+    int shift = VbShiftState(event->modifiers());
+    if (code != 0) emit KeyDown(code, shift);
+    int ascii = KeyAscii(event);
+    if (ascii != 0) emit KeyPress(ascii);
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* event) {
+    int code = VbKeyCode(event);
+    int shift = VbShiftState(event->modifiers());
+    if (code != 0) emit KeyUp(code, shift);
+    QTableView::keyReleaseEvent(event);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    int button = event->button() == Qt::LeftButton     ? 1
+                 : event->button() == Qt::RightButton  ? 2
+                 : event->button() == Qt::MiddleButton ? 4
+                                                       : 0;
+    int shift = VbShiftState(event->modifiers());
+    float x = PixelsToTwips(int(event->position().x()));
+    float y = PixelsToTwips(int(event->position().y()));
+    QTableView::mousePressEvent(event);
+    emit MouseDown(button, shift, x, y);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    emit GotFocus();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    emit LostFocus();
+}
+
+void FlexGrid::dragMoveEvent(QDragMoveEvent* event) {
+    QTableView::dragMoveEvent(event);
+    emit DragOver();
+}
+
+}  // namespace vb

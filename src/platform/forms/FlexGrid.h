@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
+#include <QTableView>
+#include <QVector>
+#include <optional>
+
+namespace vb {
+
+namespace ado {
+class Recordset;
+}
+
+class FlexGrid;
+
+// The rows of a flex grid: one flat vector of texts (row-major) and a sparse map of cell styles,
+// so filling or resizing a page of thousands of rows costs one pass and no widget per cell.
+// Row 0 is shown as the view's header while the grid has a fixed row.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid* grid);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    friend class FlexGrid;
+    QVariant cellData(int row, int col, int role) const;
+    FlexGrid* grid_;
+};
+
+// The flex grid as the program drives it: Rows/Cols with fixed rows and columns, TextMatrix, the
+// current cell (Row/Col) and its style (CellBackColor, CellFontBold...), widths in twips, and the
+// grid's events. Events are raised for moves made by the user or by the host's code; moves made
+// while a QuietMoves guard lives (the owner loading or decorating a page) raise none.
+class FlexGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(qint32 BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(qint32 ForeColor READ ForeColor WRITE SetForeColor)
+    Q_PROPERTY(qint32 BackColorFixed READ BackColorFixed WRITE SetBackColorFixed)
+    Q_PROPERTY(qint32 ForeColorFixed READ ForeColorFixed WRITE SetForeColorFixed)
+    Q_PROPERTY(qint32 BackColorSel READ BackColorSel WRITE SetBackColorSel)
+    Q_PROPERTY(qint32 ForeColorSel READ ForeColorSel WRITE SetForeColorSel)
+    Q_PROPERTY(qint32 GridColor READ GridColor WRITE SetGridColor)
+    Q_PROPERTY(qint32 GridColorFixed READ GridColorFixed WRITE SetGridColorFixed)
+
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    // ---- Shape and texts ----
+    int Rows() const { return rows_; }
+    void SetRows(int rows);  // error 30009 below the fixed rows
+    int Cols() const { return cols_; }
+    void SetCols(int cols);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int n);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int n);
+    // Error 381 outside the grid.
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString& text);
+    QString Text() const { return TextMatrix(row_, col_); }
+    void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
+    // Every text and cell style goes; the shape stays.
+    void Clear();
+
+    // ---- Current cell and selection ----
+    int Row() const { return row_; }
+    void SetRow(int row);  // error 30010 outside the rows
+    int Col() const { return col_; }
+    void SetCol(int col);  // error 30010 outside the columns
+    int RowSel() const { return rowSel_; }
+    void SetRowSel(int row);
+    int ColSel() const { return colSel_; }
+    void SetColSel(int col);
+
+    // ---- The current cell's style (Row, Col) ----
+    qint32 CellBackColor() const;
+    void SetCellBackColor(qint32 color);  // 0 in VB means "the grid's colour" only through reset
+    qint32 CellForeColor() const;
+    void SetCellForeColor(qint32 color);
+    bool CellFontBold() const;
+    void SetCellFontBold(bool bold);
+    int CellAlignment() const;
+    void SetCellAlignment(int alignment);  // flexAlign* codes; 4 centre-centre
+    // Style of any cell without moving the current one.
+    std::optional<qint32> CellBackColorAt(int row, int col) const;
+    bool CellFontBoldAt(int row, int col) const;
+
+    // ---- Columns and rows ----
+    int ColWidth(int col) const;  // twips
+    void SetColWidth(int col, int twips);
+    int RowHeightMin() const { return rowHeightMin_; }
+    void SetRowHeightMin(int twips);
+
+    // ---- Appearance ----
+    qint32 BackColor() const { return backColor_; }
+    void SetBackColor(qint32 c);
+    qint32 ForeColor() const { return foreColor_; }
+    void SetForeColor(qint32 c);
+    qint32 BackColorFixed() const { return backColorFixed_; }
+    void SetBackColorFixed(qint32 c);
+    qint32 ForeColorFixed() const { return foreColorFixed_; }
+    void SetForeColorFixed(qint32 c);
+    qint32 BackColorSel() const { return backColorSel_; }
+    void SetBackColorSel(qint32 c);
+    qint32 ForeColorSel() const { return foreColorSel_; }
+    void SetForeColorSel(qint32 c);
+    qint32 GridColor() const { return gridColor_; }
+    void SetGridColor(qint32 c);
+    qint32 GridColorFixed() const { return gridColorFixed_; }
+    void SetGridColorFixed(qint32 c);
+    int Appearance = 1;
+    int BorderStyle = 1;
+    int GridLines = 1;
+    int GridLinesFixed = 2;
+    int FocusRect = 1;
+    int HighLight = 1;
+    int FillStyle = 0;
+    int ScrollTrack = 0;
+    void SetBorderStyle(int style);
+    // Drawing off while many cells change; on again repaints once.
+    bool Redraw() const { return redraw_; }
+    void SetRedraw(bool on);
+
+    // ---- Data binding ----
+    // DataSource = rs: one fixed column and one fixed row naming the fields, then a row per record
+    // from the current one to the end, values as text (Null empty).
+    void BindRecordset(ado::Recordset& rs);
+
+    // Text width of the grid's font, in twips.
+    double TextWidthTwips(const QString& text) const;
+
+    // While one lives, moves of the current cell raise no events.
+    class QuietMoves {
+    public:
+        explicit QuietMoves(FlexGrid& grid) : grid_(grid) { ++grid_.quiet_; }
+        ~QuietMoves() { --grid_.quiet_; }
+        QuietMoves(const QuietMoves&) = delete;
+        QuietMoves& operator=(const QuietMoves&) = delete;
+
+    private:
+        FlexGrid& grid_;
+    };
+
+signals:
+    void Click();
+    void DblClick();
+    void GotFocus();
+    void LostFocus();
+    void EnterCell();
+    void LeaveCell();
+    void RowColChange();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    void MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void DragOver();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class FlexGridModel;
+    struct CellStyle {
+        std::optional<qint32> back;
+        std::optional<qint32> fore;
+        bool bold = false;
+        int alignment = -1;
+    };
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    void checkCell(int row, int col) const;
+    void resetShape(int rows, int cols);
+    void moveTo(int row, int col, bool raise);
+    void syncView();
+    void applyPalette();
+    void refreshCell(int row, int col);
+    void refreshAll();
+    int viewRow(int row) const { return fixedRows_ > 0 ? row - 1 : row; }
+    bool headerShown() const { return fixedRows_ > 0; }
+
+    FlexGridModel* model_;
+    int rows_ = 2;
+    int cols_ = 2;
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    QVector<QString> texts_;  // rows_ * cols_
+    QHash<quint64, CellStyle> styles_;
+    QVector<int> widths_;  // twips; -1 default
+    int row_ = 1;
+    int col_ = 1;
+    int rowSel_ = 1;
+    int colSel_ = 1;
+    int quiet_ = 0;
+    bool syncing_ = false;
+    bool redraw_ = true;
+    int rowHeightMin_ = 0;
+    qint32 backColor_;
+    qint32 foreColor_;
+    qint32 backColorFixed_;
+    qint32 foreColorFixed_;
+    qint32 backColorSel_;
+    qint32 foreColorSel_;
+    qint32 gridColor_;
+    qint32 gridColorFixed_;
+};
+
+}  // namespace vb

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QTabBar;
+
+namespace vb {
+
+// The tabbed dialog: a row of tabs over a body. Each tab owns a container for its controls, which
+// are placed in twips relative to the whole control (tab row included), as in VB; only the current
+// tab's controls are shown. Captions take "&" for the access key.
+class SSTab : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString TypeName READ TypeName CONSTANT)
+
+public:
+    explicit SSTab(QWidget* parent = nullptr);
+
+    QString TypeName() const { return QStringLiteral("SSTab"); }
+
+    int Tabs() const { return int(pages_.size()); }
+    void SetTabs(int count);  // error 380 below 1
+    // The current tab, from 0; setting it raises Click with the previous one. Error 380 outside.
+    int Tab() const { return tab_; }
+    void SetTab(int tab);
+    QString TabCaption(int tab) const;
+    void SetTabCaption(int tab, const QString& caption);
+    // Where the controls of a tab live.
+    QWidget* TabContainer(int tab) const;
+
+signals:
+    void Click(int PreviousTab);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void checkTab(int tab) const;
+    void layoutPages();
+    void showCurrent();
+
+    QTabBar* bar_;
+    std::vector<QWidget*> pages_;
+    int tab_ = 0;
+    bool syncing_ = false;
+};
+
+}  // namespace vb

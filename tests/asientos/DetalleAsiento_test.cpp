@@ -1,0 +1,165 @@
+#include "DetalleAsiento.h"
+#include "AsientosFixture.h"
+#include "Format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using asientostest::AsientoEnMemoria;
+using CargarDatosDemo = asientostest::DemoAsientosTest;
+
+const QString kCR = QStringLiteral("\r");
+
+// Sales invoice A 0001-00000001 of January 2021: entry 2 of month 1, three lines, VAT on the first.
+const QString kEncabezadoFA1 = QStringLiteral(
+    "Fecha         : 04/01/2021\r"
+    "Numero Asiento: 01-00000002\r"
+    "Comprobante   : FA-000100000001A\r"
+    "Concepto      : Factura A 0001-00000001 - Castillo Hnos.");
+const QString kLibroIVAFA1 = QStringLiteral(
+    "\r\r\r"
+    "NOMBRE          : Castillo Hnos.\r"
+    "CUIT            : 30-65210062-3\r"
+    "CONDICIóN IVA   : \r"
+    "NETO GRAVADO    : 61654,26\r"
+    "NETO NO GRAVADO : 0,00\r"
+    "EXENTO    0,00\r"
+    "IVA       21,00 : 12947,39  \r"
+    "IVA REC   00,00 : 0,00  \r"
+    "IVA ADIC  00,00 : 0,00  \r");
+const std::vector<QStringList> kFilasFA1 = {
+    {"Cuenta", "Descripción", "Debe", "Haber"},
+    {"11301", "Deudores por ventas", "74601,65", ""},
+    {"41101", "Ventas", "", "61654,26"},
+    {"21301", "IVA Débito Fiscal", "", "12947,39"},
+};
+
+TEST(SentenciasAsiento, TextosExactos) {
+    EXPECT_EQ(
+        SentenciaAsientoNumero("FA", "0001", "00000025", "A", 3, 120),
+        QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE  MES_OPERATIVO = '3' AND [NUMERO ASIENTO] = 120 "
+                       "and TC = 'FA' AND SUCURSAL = '0001' AND NUMERO = '00000025' AND LETRA = 'A' "
+                       "order by secuencia"));
+    EXPECT_EQ(SentenciaAsientoComprobante("FA", "0001", "00000025", "A"),
+              QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = 'FA' AND SUCURSAL = '0001' AND NUMERO = "
+                             "'00000025' AND LETRA = 'A' order by secuencia"));
+    EXPECT_EQ(
+        SentenciaMovimiento(" 11301 ", "FA", "0001", "00000025", "A"),
+        QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS WHERE CUENTA='11301' AND TC = 'FA' AND SUCURSAL "
+                       "= '0001' AND NUMERO = '00000025' AND LETRA = 'A'"));
+    EXPECT_EQ(SentenciaAsientoDeMovimiento("FA", "0001", "00000025", "A", "120"),
+              QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = 'FA' AND SUCURSAL = '0001' AND NUMERO = "
+                             "'00000025' AND LETRA = 'A' AND [NUMERO ASIENTO]= 120 order by secuencia"));
+}
+
+TEST(SentenciasAsiento, ApostrofesDuplicados) {
+    EXPECT_EQ(SentenciaAsientoComprobante("F'A", "0001", "1", "'"),
+              QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = 'F''A' AND SUCURSAL = '0001' AND NUMERO = "
+                             "'1' AND LETRA = '''' order by secuencia"));
+    EXPECT_EQ(SentenciaMovimiento("1'1", "FA", "0001", "1", "A"),
+              QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS WHERE CUENTA='1''1' AND TC = 'FA' AND SUCURSAL "
+                             "= '0001' AND NUMERO = '1' AND LETRA = 'A'"));
+}
+
+TEST_F(CargarDatosDemo, PorMesYNumeroDeAsiento) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 1, 2, "");
+    EXPECT_EQ(a.filas, kFilasFA1);
+    EXPECT_EQ(a.encabezado, kEncabezadoFA1);
+    EXPECT_EQ(a.libroIVA, kLibroIVAFA1);
+}
+
+TEST_F(CargarDatosDemo, DesdeUnMovimientoDeLaLista) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 0, 0, "41101 ");
+    EXPECT_EQ(a.filas, kFilasFA1);
+    EXPECT_EQ(a.encabezado, kEncabezadoFA1);
+    EXPECT_EQ(a.libroIVA, kLibroIVAFA1);
+}
+
+TEST_F(CargarDatosDemo, PorComprobanteSinNumeroDeAsiento) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 0, 0, "");
+    const long lineas = Scalar(
+        "SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'FA' AND SUCURSAL = '0001' AND "
+        "NUMERO = '00000001' AND LETRA = 'A'");
+    ASSERT_EQ(a.Rows(), lineas + 1);
+    EXPECT_EQ(a.filas.at(1), kFilasFA1.at(1));
+    EXPECT_EQ(a.encabezado, kEncabezadoFA1);
+}
+
+TEST_F(CargarDatosDemo, ElLibroDeIVADeUnaCompraVaEnLaLineaDelProveedor) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FB", "0007", "00000001", "A", 1, 8, "");
+    ASSERT_EQ(a.Rows(), 4);
+    EXPECT_EQ(a.filas.at(3), (QStringList{"21101", "Proveedores", "", "34523,13"}));
+    EXPECT_TRUE(a.libroIVA.startsWith(QStringLiteral("\r\r\rNOMBRE          : Despensa Cardozo S.A.\r")));
+    EXPECT_TRUE(a.libroIVA.contains(QStringLiteral("\rIVA       10,50 : 3280,48  \r")));
+}
+
+TEST_F(CargarDatosDemo, UnAsientoSinIVALimpiaLasEtiquetasDelAnterior) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 1, 2, "");
+    ASSERT_FALSE(a.libroIVA.isEmpty());
+    CargarDatos(a, "RC", "0001", "00000001", "X", 1, 3, "");
+    EXPECT_EQ(a.Rows(), 3);
+    EXPECT_EQ(a.libroIVA, QString());
+    EXPECT_TRUE(
+        a.encabezado.startsWith(QStringLiteral("Fecha         : 04/01/2021\rNumero Asiento: 01-00000003\r"
+                                               "Comprobante   : RC-000100000001X\r")));
+}
+
+TEST_F(CargarDatosDemo, UnMovimientoQueYaNoEstaDejaTodoVacio) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 0, 0, "99999");
+    EXPECT_EQ(a.filas, (std::vector<QStringList>{kFilasFA1.at(0), {"", "", "", ""}}));
+    EXPECT_EQ(a.encabezado, QString());
+    EXPECT_EQ(a.libroIVA, QString());
+}
+
+TEST_F(CargarDatosDemo, UnApostrofeEnLaClaveNoEsUnError) {
+    AsientoEnMemoria a;
+    CargarDatos(a, "F'A", "0001", "00000001", "A", 0, 0, "11'301");
+    CargarDatos(a, "F'A", "0001", "00000001", "'", 0, 0, "");
+    EXPECT_EQ(a.Rows(), 2);
+    EXPECT_EQ(a.encabezado, QString());
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+double Numero(const QString& texto) {
+    QString t = texto;
+    return t.isEmpty() ? 0.0 : t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+TEST_F(CargarDatosDemo, CadaAsientoDeLaCuentaBalancea) {
+    const QStringList claves = Columna(QStringLiteral(
+        "SELECT TOP 40 TC + '|' + SUCURSAL + '|' + NUMERO + '|' + LETRA + '|' + CONVERT(varchar, "
+        "Mes_Operativo) "
+        "+ '|' + CONVERT(varchar, [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND Fecha >= "
+        "'01/03/2024' ORDER BY ID"));
+    ASSERT_EQ(claves.size(), 40);
+    for (const QString& clave : claves) {
+        const QStringList k = clave.split(QLatin1Char('|'));
+        AsientoEnMemoria a;
+        CargarDatos(a, k[0], k[1], k[2], k[3], short(k[4].toInt()), k[5].toLong(), "");
+        ASSERT_GE(a.Rows(), 3) << clave.toStdString();
+        double debe = 0;
+        double haber = 0;
+        bool cuentaPresente = false;
+        for (int r = 1; r < a.Rows(); ++r) {
+            const QStringList& f = a.filas.at(size_t(r));
+            EXPECT_FALSE(f[1].isEmpty()) << "sin descripción: " << f[0].toStdString();
+            EXPECT_NE(f[2].isEmpty(), f[3].isEmpty()) << clave.toStdString() << " fila " << r;
+            debe += Numero(f[2]);
+            haber += Numero(f[3]);
+            cuentaPresente = cuentaPresente || f[0] == QLatin1String("11301");
+        }
+        EXPECT_TRUE(cuentaPresente) << clave.toStdString();
+        EXPECT_NEAR(debe, haber, 0.001) << clave.toStdString();
+        EXPECT_TRUE(a.encabezado.contains(QStringLiteral("\rComprobante   : ") + k[0] + QStringLiteral("-") +
+                                          k[1] + k[2] + k[3] + QStringLiteral("\r")));
+    }
+}
+
+}  // namespace

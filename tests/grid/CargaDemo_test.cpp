@@ -1,0 +1,223 @@
+#include "GridFixture.h"
+
+#include "App.h"
+#include "Globales.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+
+#include <cmath>
+
+namespace gridtest {
+namespace {
+
+class CargaDemoTest : public GridDemoTest {
+protected:
+    void SetUp() override {
+        GridDemoTest::SetUp();
+        cuenta = Columna(QStringLiteral(
+                             "SELECT TOP 1 Cuenta FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY COUNT(*) DESC"))
+                     .value(0);
+        total = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                        QStringLiteral("'"));
+        QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [this](short& p) { paginas << p; });
+        QObject::connect(grid.get(), &TvDbGrid::MSFlexGridRowColChange, [this] { ++cambios; });
+    }
+    void Cargar(long tamano) {
+        grid->SetPageSize(tamano);
+        grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                     QStringLiteral("'"));
+        grid->LoadTvDBGrid();
+    }
+    QSet<QString> Ids() {
+        QSet<QString> ids;
+        const int c = ColumnaDe(QStringLiteral("ID"));
+        for (int r = 1; r < grid->MSFlexGrid1->Rows(); ++r) ids << grid->MSFlexGrid1->TextMatrix(r, c);
+        return ids;
+    }
+    QString cuenta;
+    qint64 total = 0;
+    QList<short> paginas;
+    int cambios = 0;
+};
+
+TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
+    ASSERT_GT(total, 120);
+    Cargar(50);
+    const int ultima = int((total + 49) / 50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    EXPECT_EQ(grid->CantRegistros(), total);
+    EXPECT_EQ(grid->UltimaPagina(), ultima);
+    EXPECT_EQ(grid->cboPagSelect->count(), ultima);
+    EXPECT_EQ(g.Rows(), 51);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(50, 0), QStringLiteral("50"));
+    EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 1 de %1").arg(ultima));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 50"));
+    EXPECT_EQ(grid->ColumnasFecha(), QStringLiteral("|2||10|"));
+    EXPECT_EQ(grid->TablaBase(), QStringLiteral("MV_ASIENTOS"));
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Cuenta"));
+    EXPECT_EQ(g.TextMatrix(1, 2), cuenta);
+    EXPECT_TRUE(g.TextMatrix(1, 3).contains(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))))
+        << g.TextMatrix(1, 3).toStdString();
+    EXPECT_EQ(paginas, QList<short>{1});
+    EXPECT_EQ(cambios, 0) << "loading and decorating a page moves no row for the host";
+    const QSet<QString> primera = Ids();
+
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(grid->PaginaActual(), 2);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("51"));
+    EXPECT_FALSE(primera.intersects(Ids()));
+
+    grid->cmdUltimo_Click();
+    EXPECT_EQ(grid->PaginaActual(), ultima);
+    EXPECT_EQ(g.Rows() - 1, total - 50 * (ultima - 1));
+    EXPECT_EQ(g.TextMatrix(1, 0), QString::number(50 * (ultima - 1) + 1));
+    EXPECT_EQ(paginas, (QList<short>{1, 2, short(ultima)}));
+    grid->cmdSiguiente_Click();  // beyond the last page: nothing
+    EXPECT_EQ(paginas.size(), 3);
+    EXPECT_EQ(cambios, 0);
+
+    // The host's own moves are reported.
+    g.SetRow(2);
+    EXPECT_EQ(cambios, 1);
+}
+
+TEST_F(CargaDemoTest, PageTotalsAndShading) {
+    grid->pCamposTotalizar = QStringLiteral("IMPORTE");
+    grid->pColorIntercalado = true;
+    Cargar(40);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 42);
+    const QStringList ids = QStringList(Ids().values()).filter(QRegularExpression(QStringLiteral("^\\d+$")));
+    const double esperado =
+        Escalar(QStringLiteral("SELECT SUM(IMPORTE) * 100 FROM MV_ASIENTOS WHERE ID IN (") +
+                ids.join(QLatin1Char(',')) + QStringLiteral(")")) /
+        100.0;
+    const int c = ColumnaDe(QStringLiteral("IMPORTE"));
+    const QString totalTexto = g.TextMatrix(41, c);
+    EXPECT_EQ(totalTexto.size(), 15);
+    EXPECT_NEAR(gFunciones->TextoANumero(totalTexto).toDouble(), esperado, 0.005) << totalTexto.toStdString();
+    EXPECT_EQ(g.CellBackColorAt(41, c), std::optional<qint32>(0xFFFF));
+    EXPECT_FALSE(g.CellBackColorAt(1, 1).has_value());
+    EXPECT_EQ(g.CellBackColorAt(2, 1), std::optional<qint32>(qint32(0x8000000F)));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 41"));
+}
+
+TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) {
+    Cargar(50);
+    const QString palabra = Columna(QStringLiteral("SELECT TOP 1 Detalle FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                    cuenta + QStringLiteral("' AND Detalle IS NOT NULL"))
+                                .value(0)
+                                .left(6);
+    ASSERT_FALSE(palabra.isEmpty());
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Detalle")));
+    grid->txtBuscar->setText(palabra);
+    grid->BuscarTexto();
+    const QString condicion =
+        QStringLiteral(" CONVERT(NVARCHAR,[Detalle]) LIKE '%") + palabra + QStringLiteral("%'");
+    EXPECT_EQ(grid->Filtro(), condicion);
+    EXPECT_EQ(grid->CantRegistros(),
+              Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                      QStringLiteral("' AND") + condicion));
+    EXPECT_EQ(grid->txtBuscar->text(), QStringLiteral("Ingrese el texto a buscar..."));
+
+    // A typed apostrophe is data: the statement still runs (no error box) and finds nothing.
+    grid->txtBuscar->setText(QStringLiteral("d'x"));
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->CantRegistros(), 0);
+    EXPECT_EQ(grid->Filtro(), QString()) << "an empty result drops the search filter";
+
+    grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(grid->CantRegistros(), total);
+}
+
+TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {
+    grid->SetPageSize(10);
+    grid->Setsql(QStringLiteral("SELECT Detalle, Fecha FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                 QStringLiteral("'"));
+    grid->SetPrimaryKey(QStringLiteral("ID"));
+    grid->LoadTvDBGrid();
+    grid->CboFiltroCampo->setCurrentIndex(0);
+    grid->txtBuscar->setText(QStringLiteral("15/03/2024"));
+    grid->BuscarTexto();
+    // The key column is shown too, so it gets a term of its own; the date column is compared as a date.
+    EXPECT_EQ(
+        grid->SqlCompleto(),
+        QStringLiteral(
+            "SELECT [Detalle], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID FROM MV_ASIENTOS WHERE "
+            "Cuenta = '") +
+            cuenta +
+            QStringLiteral(
+                "'   and  ( CONVERT(NVARCHAR,[Detalle]) LIKE '%15/03/2024%' or  [Fecha] = '15/03/2024' or "
+                " CONVERT(NVARCHAR,[ID]) LIKE '%15/03/2024%') "));
+}
+
+TEST_F(CargaDemoTest, PageSizeTypedWithEnterIsBounded) {
+    Cargar(50);
+    struct Caso {
+        const char* texto;
+        const char* mensaje;
+        long tamano;
+    } casos[] = {
+        {"0", "El tamaño de la página en registos no puede ser menor a 1 por página.", 1},
+        {"2001", "El tamaño de la página en registros no puede superar los 2000 por página.", 2000},
+        {"2000", nullptr, 2000},
+        {"1", nullptr, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        if (c.mensaje) dialogos.ExpectMsgBox(QString::fromUtf8(c.mensaje), 64, "Aviso al Usuario");
+        grid->CboRegistros->setEditText(QString::fromLatin1(c.texto));
+        int tecla = 13;
+        grid->CboRegistros_KeyDown(tecla, 0);
+        EXPECT_EQ(grid->PageSize(), c.tamano);
+    }
+    EXPECT_EQ(grid->UltimaPagina(), total);
+    int letra = 'a';
+    grid->CboRegistros_KeyPress(letra);
+    EXPECT_EQ(letra, 0);
+    int retroceso = 8;
+    grid->CboRegistros_KeyPress(retroceso);
+    EXPECT_EQ(retroceso, 0);
+    int digito = '7';
+    grid->CboRegistros_KeyPress(digito);
+    EXPECT_EQ(digito, '7');
+}
+
+TEST_F(CargaDemoTest, EmptyResultNamesTheColumns) {
+    grid->SetPageSize(50);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = 'NO-EXISTE'"));
+    grid->LoadTvDBGrid();
+    EXPECT_EQ(grid->CantRegistros(), 0);
+    EXPECT_EQ(grid->UltimaPagina(), 1);
+    EXPECT_EQ(grid->cboPagSelect->count(), 1);
+    EXPECT_EQ(grid->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Cuenta"));
+    EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 1 de 1"));
+}
+
+TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {
+    Cargar(50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    g.SetRow(g.Rows() - 1);
+    int abajo = 40, shift = 0;
+    grid->MSFlexGrid1_KeyDown(abajo, shift);
+    EXPECT_EQ(grid->PaginaActual(), 1);
+    int arriba = 38;
+    grid->MSFlexGrid1_KeyDown(arriba, shift);  // resets the count
+    grid->MSFlexGrid1_KeyDown(abajo, shift);
+    EXPECT_EQ(grid->PaginaActual(), 1);
+    grid->MSFlexGrid1_KeyDown(abajo, shift);
+    EXPECT_EQ(grid->PaginaActual(), 2);
+    // A host that clears the key keeps the control's own paging off.
+    QObject::connect(grid.get(), &TvDbGrid::MSFlexGridKeyDown, [](int& k, int&) { k = 0; });
+    int avance = 34;
+    grid->MSFlexGrid1_KeyDown(avance, shift);
+    EXPECT_EQ(grid->PaginaActual(), 2);
+}
+
+}  // namespace
+}  // namespace gridtest

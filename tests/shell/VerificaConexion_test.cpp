@@ -1,0 +1,289 @@
+#include "VerificaConexion.h"
+
+#include "CfgMasUsadas.h"
+#include "ClsFunciones.h"
+#include "Dll_Display.h"
+#include "Lbf_CtrlDisplay.h"
+#include "SesionFixture.h"
+#include "frmAcceso.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace sesiontest {
+namespace {
+
+const QString kMalLogin = "El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente";
+const QString kDemasiados =
+    "Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas";
+
+// The banner's title and three lines, "" while it is closed.
+QString VistaCartel() {
+    Lbf_CtrlDisplay* v = CartelDisplay->Ventana();
+    if (!v || !v->isVisible()) return QString();
+    QString vista = v->windowTitle();
+    for (QLabel* l : v->LblCtrol) vista += "|" + l->text();
+    return vista;
+}
+
+// What the banner showed when it was closed.
+class CartelObservado : public QObject {
+public:
+    CartelObservado() { qApp->installEventFilter(this); }
+    ~CartelObservado() override { qApp->removeEventFilter(this); }
+    QStringList vistas;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && qobject_cast<Lbf_CtrlDisplay*>(o)) vistas << VistaCartelDe(o);
+        return false;
+    }
+
+private:
+    static QString VistaCartelDe(QObject* o) {
+        auto* v = static_cast<Lbf_CtrlDisplay*>(o);
+        QString vista = v->windowTitle();
+        for (QLabel* l : v->LblCtrol) vista += "|" + l->text();
+        return vista;
+    }
+};
+
+const QString kCartel = "Conectando Base de Datos|Iniciando Aplicacion|consulta_asientos|Espere por favor";
+
+// The small demo database, built once; every test starts on its own copy.
+class CaminoTest : public SesionTest {
+protected:
+    static void SetUpTestSuite() {
+        demo_ = new vqtest::TempFolder;
+        vq::demo::Options opciones;
+        opciones.folder = demo_->path();
+        opciones.movimientos = 200;
+        vq::demo::BuildDemoDatabases(opciones);
+    }
+    static void TearDownTestSuite() {
+        delete demo_;
+        demo_ = nullptr;
+    }
+    void SetUp() override {
+        SesionTest::SetUp();
+        for (const char* base : {"DEMO.db", "KS_WDJPRXZBMIQI.db"})
+            ASSERT_TRUE(QFile::copy(demo_->file(base), Datos() + "/" + base));
+        // A registered connection, so the login form's Conectar registers nothing.
+        QFile bases(carpeta.file("BASES.TXT"));
+        ASSERT_TRUE(bases.open(QIODevice::WriteOnly));
+        InstalarFormularioAcceso();
+        sesionesDemo_ = Demo("SELECT COUNT(*) FROM CONTROL_ACCESO");
+    }
+    void TearDown() override {
+        DescargarAcceso();
+        CartelDisplay->CartelCerrar();
+        SesionTest::TearDown();
+    }
+
+    void Recorrer(const QString& cadena, bool usarUltimoValor = false) {
+        QString conexion;
+        VerificaConexion(usarUltimoValor, cadena, conexion, 3);
+    }
+    qint64 Demo(const QString& sql) const { return Cuenta("DEMO", sql); }
+    // Rows this test added: the demo comes with sessions of its own.
+    qint64 Sesiones() const { return Demo("SELECT COUNT(*) FROM CONTROL_ACCESO") - sesionesDemo_; }
+    qint64 Intentos() const {
+        return Demo(
+            "SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE SYSTEMUSER = 'Intento de inicio de sesion "
+            "fallido' AND Tipo_accion = 'A' AND IdComplemento = 0");
+    }
+    // The login form's answer: these credentials and Conectar, or Cancelar.
+    void Formulario(const QString& usuario, const QString& clave, bool cancelar = false) {
+        script.OnModalForm("frmAcceso", [=](QWidget* w) {
+            auto* f = static_cast<frmAcceso*>(w);
+            f->TxtUserId->setText(usuario);
+            f->TxtUserPassword->setText(clave);
+            (cancelar ? f->bcCancelar : f->bcAceptar)->click();
+        });
+    }
+
+    static vqtest::TempFolder* demo_;
+    qint64 sesionesDemo_ = 0;
+};
+vqtest::TempFolder* CaminoTest::demo_ = nullptr;
+
+TEST_F(CaminoTest, AnAdministratorStartsWithoutTheLoginForm) {
+    CartelObservado cartel;
+    Recorrer(
+        " ; @server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @ParametroAdicional=@TC=FA|; "
+        "miru@ ; @UsuarioLogeado = ; @Caja=2;");
+    EXPECT_TRUE(script.Shown().empty());
+    ASSERT_FALSE(cartel.vistas.isEmpty());
+    EXPECT_EQ(cartel.vistas.back(),
+              "Conectando Base de Datos|Iniciando Aplicacion|consulta_asientos|Espere por favor");
+    EXPECT_EQ(CartelDisplay->Ventana(), nullptr);  // closed at the end
+
+    EXPECT_EQ(UsuarioActual, "ADMIN");
+    EXPECT_EQ(ClaveUsuario, "admin");
+    EXPECT_EQ(CajaActual, "2");
+    EXPECT_EQ(ParametroAdicional, "@TC=FA|");
+    EXPECT_EQ(ClaveMaquina, "PC01|ANA");
+    EXPECT_EQ(BarrasPlanas.toString(), "1");
+    EXPECT_TRUE(EsAdministrador);
+    EXPECT_TRUE(DbPrincipal->gEsAdmin);
+    EXPECT_EQ(DbPrincipal->gServidor, "sqlite");
+    EXPECT_EQ(DbPrincipal->gUsuario, "DEMO");
+    // The query time-out comes from the statistics database (60 in the demo).
+    EXPECT_EQ(TimeOutConsultas, 60);
+    EXPECT_EQ(DbPrincipal->gCnn->CommandTimeout(), 60);
+    EXPECT_EQ(DbPrincipal->gCnn->IsolationLevel(), 256);
+    EXPECT_TRUE(SSConfidencialidad);
+    EXPECT_TRUE(QFile::exists(carpeta.file("consultas.tvx")));
+
+    EXPECT_EQ(Sesiones(), 1);
+    const long id = IdControlAcceso;
+    EXPECT_EQ(
+        Valor("DEMO", QString("SELECT Usuario + '|' + Formulario + '|' + ISNULL(EGRESO, 'abierta') FROM "
+                              "CONTROL_ACCESO WHERE ID = %1")
+                          .arg(id)),
+        "ADMIN|CONSULTA_ASIENTOS|abierta");
+    EXPECT_EQ(Intentos(), 0);
+
+    FinPrograma();
+    EXPECT_EQ(
+        Cuenta("DEMO",
+               QString("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE ID = %1 AND EGRESO IS NOT NULL").arg(id)),
+        1);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, ThreeWrongLoginsEndTheProgramWithoutASession) {
+    QStringList cartel;
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!").Do([&] { cartel << VistaCartel(); });
+    for (int i = 0; i < 3; ++i) {
+        Formulario("ADMIN", QString("mal%1").arg(i));
+        script.ExpectMsgBox("Usuario o Clave incorrecta", vb::vbInformation, "Atencion");
+    }
+    script.ExpectMsgBox(kDemasiados, vb::vbCritical, "Atencion!");
+    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=otra;"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(Intentos(), 3);
+    EXPECT_EQ(Sesiones(), 0);
+    // The banner is up while the user is told.
+    EXPECT_EQ(cartel, QStringList{kCartel});
+}
+
+TEST_F(CaminoTest, CancellingTheLoginFormEndsTheProgramAtOnce) {
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    Formulario("ADMIN", "mal");
+    script.ExpectMsgBox("Usuario o Clave incorrecta", vb::vbInformation, "Atencion");
+    Formulario("ADMIN", "mal", true);
+    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=NADIE; @Password=x;"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(script.Shown().size(), 4u);
+    EXPECT_EQ(Intentos(), 1);
+    EXPECT_EQ(Sesiones(), 0);
+}
+
+TEST_F(CaminoTest, ALoginOnTheFormOpensTheSession) {
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    Formulario("OPERADOR", "mal");
+    script.ExpectMsgBox("Usuario o Clave incorrecta", vb::vbInformation, "Atencion");
+    Formulario("operador", "OPERADOR");
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=mal;");
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(UsuarioActual, "operador");
+    EXPECT_EQ(ClaveUsuario, "OPERADOR");
+    EXPECT_FALSE(EsAdministrador);
+    EXPECT_FALSE(DbPrincipal->gEsAdmin);
+    EXPECT_EQ(Intentos(), 1);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, APasswordEqualToTheDatabaseTakesTheStoredOne) {
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=OPERADOR; @Password=demo;");
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(ClaveUsuario, "operador");
+    EXPECT_FALSE(EsAdministrador);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, TheConfigurationFileGivesTheConnection) {
+    const ClsFunciones f;
+    QFile ini(carpeta.file("vq451mk.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[PC01|ANABaseDeDatos]\r\nServidor=sql|ite\r\nDbName=DEMO\r\nUsuario=" + f.Encriptar("ADMIN") +
+               "\r\nUserPassWord=" + f.Encriptar("admin") + "\r\n[PC01|ANA]\r\nFlatToolbars=0\r\n")
+                  .toLatin1());
+    ini.close();
+    Recorrer("  ", true);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(UsuarioActual, "ADMIN");
+    EXPECT_EQ(CajaActual, "1");
+    EXPECT_EQ(BarrasPlanas.toString(), "0");
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, WithoutServerOrUserTheConnectionIsAskedForOnTheForm) {
+    Formulario("", "", true);
+    EXPECT_THROW(Recorrer(""), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(Sesiones(), 0);
+}
+
+TEST_F(CaminoTest, AnItemWithoutItsSemicolonIsPassedOver) {
+    ClaveUsuario = "admin";
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin");
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(ClaveUsuario, "admin");
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, AnotherDatabaseOnTheFormIsConnectedAndCheckedAgain) {
+    ASSERT_TRUE(QFile::copy(Datos() + "/DEMO.db", Datos() + "/DEMO2.db"));
+    const qint64 sesionesDemo2 = Cuenta("DEMO2", "SELECT COUNT(*) FROM CONTROL_ACCESO");
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        EXPECT_EQ(f->TxtDbName->text(), "DEMO");
+        EXPECT_EQ(f->TxtServidor->text(), "sqlite");
+        f->TxtUserId->setText("ADMIN");
+        f->TxtUserPassword->setText("admin");
+        f->TxtDbName->setText("DEMO2");
+        f->bcAceptar->click();
+    });
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=mal;");
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(DbPrincipal->gDBName, "DEMO2");
+    EXPECT_EQ(DbPrincipal->gUsuario, "DEMO2");
+    EXPECT_EQ(Sesiones(), 0);
+    EXPECT_EQ(Cuenta("DEMO2", "SELECT COUNT(*) FROM CONTROL_ACCESO") - sesionesDemo2, 1);
+}
+
+TEST_F(CaminoTest, AnOpenConnectionIsKeptAndTheParameterStringNotRead) {
+    AbrirPrincipal("DEMO");
+    UsuarioActual = "ADMIN";
+    ClaveUsuario = "admin";
+    vb::ScopedEnviron largo("COMPUTERNAME", QString(60, 'p'));
+    Recorrer("@server=otro; @dbname=OTRA; @usuario=NADIE; @Password=x; @Caja=9;");
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(DbPrincipal->gDBName, "DEMO");
+    EXPECT_EQ(CajaActual, "");
+    EXPECT_EQ(ClaveMaquina, QString(50, 'P'));
+    // A long Linux host name still records the session, cut to the column.
+    EXPECT_EQ(Sesiones(), 1);
+    EXPECT_EQ(Valor("DEMO", QString("SELECT Maquina FROM CONTROL_ACCESO WHERE ID = %1").arg(IdControlAcceso)),
+              QString(50, 'P'));
+}
+
+TEST_F(CaminoTest, AnOracleServerBuildsItsConnectionText) {
+    script.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbNo);
+    QString conexion;
+    EXPECT_THROW(
+        VerificaConexion(false, "@server=#ORA1; @dbname=XE; @usuario=ANA; @Password=clave;", conexion, 3),
+        vb::EndCalled);
+    EXPECT_EQ(conexion, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=ANA;Password=clave;");
+    EXPECT_EQ(DbPrincipal->gServidor, "ORA1");
+    EXPECT_EQ(Sesiones(), 0);
+}
+
+}  // namespace
+}  // namespace sesiontest
