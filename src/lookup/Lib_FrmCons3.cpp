@@ -28,7 +28,6 @@ constexpr float kAltoHScroll = 255;
 constexpr float kTopPicFields = 0;
 constexpr float kTopLista = 720;  // below the filter strip
 constexpr float kAnchoBoton = 1500;
-constexpr float kAnchoMinimo = 9000;
 
 void ubicar(QWidget* w, float left, float top, float width, float height) {
     w->setGeometry(vb::TwipsToPixels(left), vb::TwipsToPixels(top), std::max(0, vb::TwipsToPixels(width)),

@@ -49,7 +49,7 @@ void Lib_FrmCons3::CalcularAncho() {
     if (pantalla > 0 && anchoLista + 360 >= pantalla)
         resize(vb::TwipsToPixels(pantalla - 480), height());
     else
-        resize(vb::TwipsToPixels(anchoLista + 280), height());
+        resize(vb::TwipsToPixels(std::max(anchoLista + 280, kAnchoMinimo)), height());
 }
 
 void Lib_FrmCons3::LeerAnchosColumnas() {

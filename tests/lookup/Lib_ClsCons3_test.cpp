@@ -1,6 +1,7 @@
 #include "Lib_ClsCons3.h"
 #include "LookupFixture.h"
 #include "ModConsultas.h"
+#include "Twips.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -179,11 +180,20 @@ TEST_F(ControladorTest, SelectoresDeOpciones) {
                   titulo, {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}),
               QStringLiteral("dos"));
 
+    // A single option shows no row; 120 twips a character of the longest text, the title's here.
     AlMostrarLista([](Lib_FrmCons3& f) {
         EXPECT_EQ(f.ListView1->ListItems().Count(), 0);
+        EXPECT_EQ(f.width(), vb::TwipsToPixels(5 * 120));
         f.CmdAceptar_Click();
     });
     EXPECT_EQ(ClsConsultas->MenuOpciones(titulo, {QStringLiteral("sola")}), QString());
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.width(), vb::TwipsToPixels(30 * 120));
+        f.cmdCancelar_Click();
+    });
+    EXPECT_EQ(ClsConsultas->MenuOpciones(
+                  titulo, {QStringLiteral("una opcion de treinta letras.."), QStringLiteral("b")}),
+              QString());
 
     AlMostrarLista([](Lib_FrmCons3& f) {
         vb::ListItems filas = f.ListView1->ListItems();

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "Launcher.h"
 #include "LookupFixture.h"
 #include "Strings.h"
 #include "Twips.h"
@@ -6,7 +7,9 @@
 #include "VbKeys.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace lookuptest {
 namespace {
@@ -354,6 +357,81 @@ TEST_F(ListaTest, SinSentenciaQuedaVacio) {
     EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
     EXPECT_EQ(f->ListView1->ColumnHeaders().Count(), 0);
     EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaExtraTest : public ListaTest {};
+
+void CrearPrograma(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ListaExtraTest, NuevoAbreElProgramaDeMantenimientoDeLaTabla) {
+    struct Caso {
+        const char* sql;
+        const char* programa;
+        const char* parametro;
+    };
+    const Caso casos[] = {
+        {"SELECT CODIGO FROM VT_CLIENTES", "vqClientesProveedores", "@ParametroAdicional=1;"},
+        {"SELECT CODIGO FROM vt_proveedores", "vqClientesProveedores", "@ParametroAdicional=0;"},
+        {"SELECT CODIGO FROM MA_CUENTAS", "vqTablasGenerales", "@ParametroAdicional=MA_CUENTAS;"},
+        {"SELECT IDARTICULO FROM Stk_ma_articulos", "vqArticulos", "@ParametroAdicional=;"},
+    };
+    for (const char* p : {"vqClientesProveedores", "vqTablasGenerales", "vqArticulos"})
+        CrearPrograma(carpeta->file(QString::fromLatin1(p)));
+    EscribirBytes(Anchos(),
+                  QByteArray());  // the width file exists: Stk_ma_articulos reads as VT_MA_ARTICULOS
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        std::vector<vb::LaunchRequest> pedidos;
+        vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+            pedidos.push_back(r);
+            return qint64(77);
+        });
+        auto f = Dialogo(QString::fromLatin1(c.sql));
+        f->CmdNuevo_Click();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].target, carpeta->file(QString::fromLatin1(c.programa)));
+        EXPECT_TRUE(pedidos[0].arguments.join(QLatin1Char(' ')).contains(QString::fromLatin1(c.parametro)))
+            << pedidos[0].arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(ListaExtraTest, LimiteDelDesplazamientoDeLosFiltros) {
+    // 1078 pixels are 16170 twips: two columns make 32340, and the strip 32700.
+    EscribirBytes(Anchos(), "\"MA_CUENTAS\",\"16170|16170|\"\r\n\"MA_CUENTAS_B\",\"16185|16185|\"\r\n");
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    EXPECT_EQ(f->HScroll1->maximum(), 19908);
+    Ejecutar(QStringLiteral("CREATE TABLE MA_CUENTAS_B (CODIGO varchar(5), DESCRIPCION varchar(5))"));
+    auto g = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS_B"));
+    EXPECT_EQ(g->HScroll1->maximum(), 32700);
+}
+
+TEST_F(ListaExtraTest, CantidadEscritaConShiftInsert) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (CODIGO varchar(5), Cantidad varchar(10))"));
+    Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0')"));
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, Cantidad FROM T_PEDIDO"), true);
+    f->UsaCantidades = true;
+    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(1));
+    dialogos
+        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                        QStringLiteral("Carga de Datos"))
+        .Answer(QStringLiteral("12.5"));
+    int tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
+    EXPECT_EQ(dialogos.Shown().at(0).defaultText, QStringLiteral("2.0"));
+    EXPECT_EQ(f->ListView1->ListItems().Item(1).SubItems(1), QStringLiteral("12,50"));
+    EXPECT_TRUE(f->ListView1->ListItems().Item(1).Checked());
 }
 
 }  // namespace
