@@ -121,7 +121,6 @@ QComboBox* Lib_FrmCons3::NuevoFiltro(int index) {
     caja->setEditable(true);
     caja->setInsertPolicy(QComboBox::NoInsert);
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    caja->installEventFilter(this);
     caja->lineEdit()->installEventFilter(this);
     fondo(caja, vb::vbWhite);
     connect(caja, &QComboBox::editTextChanged, this, [this, index] { CmbSearch_Change(index); });

@@ -6,8 +6,11 @@
 #include "VbColor.h"
 #include "VbKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -432,6 +435,51 @@ TEST_F(ListaExtraTest, CantidadEscritaConShiftInsert) {
     EXPECT_EQ(dialogos.Shown().at(0).defaultText, QStringLiteral("2.0"));
     EXPECT_EQ(f->ListView1->ListItems().Item(1).SubItems(1), QStringLiteral("12,50"));
     EXPECT_TRUE(f->ListView1->ListItems().Item(1).Checked());
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaTeclasTest : public ListaTest {};
+
+void Tecla(QWidget* destino, Qt::Key tecla) {
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(destino, &pulsada);
+}
+
+TEST_F(ListaTeclasTest, LasTeclasLleganALosManejadores) {
+    auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    f->show();
+    f->CmbSearch[1]->setEditText(QStringLiteral("113"));
+    Tecla(f->CmbSearch[1]->lineEdit(), Qt::Key_F5);
+    EXPECT_TRUE(f->sql.contains(QStringLiteral(" where CODIGO like '113%' ORDER BY CODIGO")));
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
+
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(2));
+    Tecla(f->ListView1, Qt::Key_Return);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+
+    f->show();
+    Tecla(f->CmbSearch[0]->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+}
+
+TEST_F(ListaTeclasTest, CampoDevueltoInexistenteNoMarcaFilas) {
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->sql = QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '111%'");
+    f->CheckBoxes = true;
+    f->CampoDevuelto = QStringLiteral("NO_EXISTE");
+    f->ValoresDefault = QStringLiteral("|11101|");
+    f->Cargar();
+    vb::ListItems filas = f->ListView1->ListItems();
+    ASSERT_GT(filas.Count(), 0);
+    for (int i = 1; i <= filas.Count(); ++i) EXPECT_FALSE(filas.Item(i).Checked()) << i;
 }
 
 }  // namespace
