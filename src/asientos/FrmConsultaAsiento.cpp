@@ -206,8 +206,8 @@ void FrmConsultaAsiento::closeEvent(QCloseEvent* event) {
 void FrmConsultaAsiento::Form_Resize() {
     const float ancho = Twips(width()) + kMarcoAncho;
     const float alto = Twips(height()) + kMarcoAlto;
-    const auto ancho_ = [](QWidget* w) { return float(vb::GeometryTwips(w).width()); };
-    const auto alto_ = [](QWidget* w) { return float(vb::GeometryTwips(w).height()); };
+    const auto anchoDe = [](QWidget* w) { return float(vb::GeometryTwips(w).width()); };
+    const auto altoDe = [](QWidget* w) { return float(vb::GeometryTwips(w).height()); };
     const auto poner = [](QWidget* w, std::optional<float> x, std::optional<float> y, std::optional<float> an,
                           std::optional<float> al) {
         const QRectF g = vb::GeometryTwips(w);
@@ -218,15 +218,15 @@ void FrmConsultaAsiento::Form_Resize() {
                      [&] { poner(SSTab1, 10, 10, {}, {}); },
                      [&] { poner(SSTab1, {}, {}, ancho - 200, {}); },
                      [&] { poner(SSTab1, {}, {}, {}, alto - 700); },
-                     [&] { poner(TvDbGrid1, {}, {}, ancho_(SSTab1) - 200, {}); },
-                     [&] { poner(TvDbGrid1, {}, {}, {}, alto_(SSTab1) - alto_(Frame1) - 500); },
-                     [&] { poner(Frame1, {}, {}, ancho_(TvDbGrid1), {}); },
-                     [&] { poner(txtLibroIVA, {}, {}, ancho_(TvDbGrid1), {}); },
-                     [&] { poner(txtLibroIVA, {}, {}, {}, alto_(TvDbGrid1) + alto_(Frame1)); },
-                     [&] { poner(TxtEnc, {}, {}, ancho_(Frame1), {}); },
-                     [&] { poner(MSFlexGrid1, {}, {}, ancho_(TvDbGrid1), {}); },
-                     [&] { poner(MSFlexGrid1, {}, {}, {}, alto_(TvDbGrid1) - 350); },
-                     [&] { poner(CmdAceptar, ancho / 2 - ancho_(CmdAceptar) / 2, {}, {}, {}); },
+                     [&] { poner(TvDbGrid1, {}, {}, anchoDe(SSTab1) - 200, {}); },
+                     [&] { poner(TvDbGrid1, {}, {}, {}, altoDe(SSTab1) - altoDe(Frame1) - 500); },
+                     [&] { poner(Frame1, {}, {}, anchoDe(TvDbGrid1), {}); },
+                     [&] { poner(txtLibroIVA, {}, {}, anchoDe(TvDbGrid1), {}); },
+                     [&] { poner(txtLibroIVA, {}, {}, {}, altoDe(TvDbGrid1) + altoDe(Frame1)); },
+                     [&] { poner(TxtEnc, {}, {}, anchoDe(Frame1), {}); },
+                     [&] { poner(MSFlexGrid1, {}, {}, anchoDe(TvDbGrid1), {}); },
+                     [&] { poner(MSFlexGrid1, {}, {}, {}, altoDe(TvDbGrid1) - 350); },
+                     [&] { poner(CmdAceptar, ancho / 2 - anchoDe(CmdAceptar) / 2, {}, {}, {}); },
                      [&] { poner(CmdAceptar, {}, alto - 900, {}, {}); },
                  },
                  vb::ResumeNext);

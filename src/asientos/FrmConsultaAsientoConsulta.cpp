@@ -66,8 +66,9 @@ void FrmConsultaAsiento::Form_Load() {
         txtfields[1]->setText(p.FhHasta);
         txtfields[2]->setText(p.FhDesde);
         if (ParamCuenta == QLatin1String("*")) ParamCuenta.clear();
-        txtfields.value(int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields)))
-            ->setText(ParamCuenta);
+        if (QLineEdit* cuenta =
+                txtfields.value(int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields))))
+            cuenta->setText(ParamCuenta);
     }
 }
 

@@ -37,6 +37,30 @@ void Escribir(QWidget* w, const QString& texto) {
     for (const QChar c : texto) Tecla(w, c.toUpper().unicode(), QString(c));
 }
 
+// The grid builds its pages from the journal table itself, where the computed debit and credit
+// columns do not exist: the page statement fails (the data class shows the error) and the grid
+// shows the whole statement instead. That box is answered here; any other goes to the script.
+class PaginaSinColumnasCalculadas : public vb::DialogService {
+public:
+    PaginaSinColumnasCalculadas() : anterior_(vb::SetDialogs(this)) {}
+    ~PaginaSinColumnasCalculadas() override { vb::SetDialogs(anterior_); }
+
+protected:
+    int ShowMsgBox(const QString& prompt, int style, const QString& title) override {
+        if (prompt.contains("Invalid column name 'END'")) return vb::vbIgnore;
+        return anterior_->MsgBox(prompt, style, title);
+    }
+    QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
+        return anterior_->InputBox(prompt, title, defaultText);
+    }
+    QString ShowOpenFile(const QString& title, const QString& filter, const QString& folder) override {
+        return anterior_->GetOpenFileName(title, filter, folder);
+    }
+
+private:
+    vb::DialogService* anterior_;
+};
+
 class FormularioTest : public SesionTest {
 protected:
     static void SetUpTestSuite() {
@@ -190,6 +214,24 @@ TEST_F(FormularioTest, UnNumeroDeAsientoFueraDeRangoSeInformaSinAbrirNada) {
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 2);
 }
 
+TEST_F(FormularioTest, CuentaDesconocidaYLadoQueNoEsDebeNiHaber) {
+    Sql("DEMO",
+        {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+         "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
+         "('99999', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'D', 10.5, 'Prueba', 3, 9001, 1), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'X', 10.5, 'Prueba', 3, 9001, 2), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'h', 10.5, 'Prueba', 3, 9001, 3)"});
+    Cargar("@TC=zz|@sucursal=1|@Numero=7|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9001|");
+    EXPECT_EQ(Lineas(), (std::vector<QStringList>{{"Cuenta", "Descripción", "Debe", "Haber"},
+                                                  {"99999", "", "10,50", ""},
+                                                  {"11301", "Deudores por ventas", "", ""},
+                                                  {"11301", "Deudores por ventas", "", "10,50"}}));
+    EXPECT_EQ(form->LibroIVA(), "");
+    EXPECT_EQ(form->Encabezado(),
+              "Fecha         : 05/03/2024\rNumero Asiento: 03-00009001\rComprobante   : ZZ-000100000007A\r"
+              "Concepto      : Prueba");
+}
+
 struct CasoPreset {
     QDate hoy;
     const char* preset;
@@ -215,8 +257,10 @@ TEST_F(FormularioTest, LosPresetsSiguenElRelojYElTextoTipeado) {
     }
     // Typed by hand and confirmed with Enter: applied, and the focus goes to FROM.
     reloj.Set(QDateTime(QDate(2024, 6, 5), QTime(12, 0)));
+    form->CmbTiempo->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     form->CmbTiempo->setEditText("año actual");
-    Tecla(form->CmbTiempo, Qt::Key_Return, "\r");
+    Tecla(QApplication::focusWidget(), Qt::Key_Return, "\r");
     EXPECT_EQ(Desde()->text(), "01/01/2024");
     EXPECT_EQ(Hasta()->text(), "31/12/2024");
     EXPECT_EQ(QApplication::focusWidget(), Desde());
@@ -231,9 +275,7 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
     CampoCuenta()->setText(" 11301 ");
     Desde()->setText("01/03/2024");
     Hasta()->setText("31/03/2024");
-    // The grid pages from the journal table itself, where the computed debit and credit columns
-    // do not exist: the page statement fails and the grid shows the whole statement instead.
-    script.ExpectMsgBox(vqtest::Containing("Invalid column name 'END'")).Answer(vb::vbIgnore);
+    PaginaSinColumnasCalculadas pagina;
     form->Cmdcargar->click();
     TvDbGrid& grilla = *form->TvDbGrid1;
     EXPECT_EQ(grilla.sql(), SentenciaMovimientos("11301", "01/03/2024", "31/03/2024") + "  ");
