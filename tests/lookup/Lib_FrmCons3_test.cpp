@@ -484,3 +484,40 @@ TEST_F(ListaTeclasTest, CampoDevueltoInexistenteNoMarcaFilas) {
 
 }  // namespace
 }  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaFormaTest : public ListaTest {};
+
+TEST_F(ListaFormaTest, SinNuevaBusquedaCancelarVaALaDerechaYSeAchicaSiNoEntra) {
+    auto f = Dialogo(kCuentas);
+    f->show();
+    f->CmdNueva->setVisible(false);
+    f->resize(vb::TwipsToPixels(9000), f->height());
+    EXPECT_EQ(f->cmdCancelar->x(), f->CmdNueva->x());
+    EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(1500));
+
+    f->resize(vb::TwipsToPixels(3000), f->height());
+    EXPECT_EQ(f->CmdAceptar->width(), vb::TwipsToPixels(750));
+    EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(750));
+    EXPECT_EQ(f->cmdCancelar->x(), vb::TwipsToPixels(3000 - (750 + 150)));
+}
+
+TEST_F(ListaFormaTest, OrdenPorFechaDeRomaneoEsDescendente) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_ROMANEO (NUMERO varchar(3), fechahorafinromaneo datetime)"));
+    Ejecutar(QStringLiteral(
+        "INSERT INTO T_ROMANEO VALUES ('1','01/03/2024'),('2','05/03/2024'),('3','02/03/2024')"));
+    auto f = Dialogo(QStringLiteral("SELECT NUMERO, fechahorafinromaneo FROM T_ROMANEO"));
+    const QString antes = f->sql;
+    f->OrdenarPorFecha(QStringLiteral("fechahorafinromaneo"));
+    EXPECT_EQ(f->sql, antes);
+    QStringList orden;
+    for (int i = 1; i <= f->ListView1->ListItems().Count(); ++i)
+        orden << f->ListView1->ListItems().Item(i).Text();
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_FALSE(f->ListView1->Sorted());
+}
+
+}  // namespace
+}  // namespace lookuptest
