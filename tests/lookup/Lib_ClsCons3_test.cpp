@@ -233,3 +233,32 @@ TEST_F(ControladorTest, ConsultaDesdeArchivo) {
 
 }  // namespace
 }  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+TEST_F(ControladorTest, AjustesLeidosAlCrearseYPasadosALaLista) {
+    PonerCfg(QStringLiteral("Stk_Nivel1"), QString());
+    PonerCfg(QStringLiteral("Stk_Nivel2"), QStringLiteral("255"));
+    PonerCfg(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("SI"));
+    ClsConsultas.Release();
+    EXPECT_EQ(ClsConsultas->StkNivel1.toString(), QStringLiteral("0"));
+    EXPECT_EQ(ClsConsultas->StkNivel2.toString(), QStringLiteral("255"));
+    EXPECT_EQ(ClsConsultas->MuestraStock, QStringLiteral("SI"));
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_TRUE(f.CfgUsaConsultaLIKE);  // the demo searches by contained text
+        EXPECT_EQ(f.StkNivel2.toString(), QStringLiteral("255"));
+        EXPECT_EQ(f.MuestraStock, QStringLiteral("SI"));
+        EXPECT_TRUE(f.OrdenarPorLwv);  // no ORDER BY: the list sorts itself
+        EXPECT_TRUE(f.ListView1->Sorted());
+        f.cmdCancelar_Click();
+    });
+    ColeccionRef campos;
+    QString clave, busqueda, where, opcional, defecto;
+    bool arbol = false;
+    ClsConsultas->ConsultaSearch(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), campos, clave, busqueda,
+                                 where, opcional, arbol, defecto);
+}
+
+}  // namespace
+}  // namespace lookuptest
