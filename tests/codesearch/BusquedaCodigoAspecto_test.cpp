@@ -77,8 +77,10 @@ TEST_F(Aspecto, EscapeOnTheControlItselfHandsAnEmptyCode) {
     EXPECT_EQ(codigos, QStringList({QString()}));
 }
 
-// Renders the control as a user sees it, in both modes, for a look at the pictures.
+// Renders the control as a user sees it, in both modes; VQ_CAPTURAS names a folder that keeps the
+// pictures for a look.
 TEST_F(Aspecto, RendersBothModes) {
+    const QString capturas = qEnvironmentVariable("VQ_CAPTURAS", carpeta->path());
     vb::SetTwipsPerPixel(15);
     NuevoControl();
     control->Usuario = QStringLiteral("ADMIN");
@@ -87,7 +89,7 @@ TEST_F(Aspecto, RendersBothModes) {
     control->TxtBusqueda->setText(QStringLiteral("caja"));
     const QImage normal = control->grab().toImage();
     EXPECT_EQ(normal.size(), control->size());
-    normal.save(QDir::tempPath() + QStringLiteral("/busquedacodigo_normal.png"));
+    EXPECT_TRUE(normal.save(capturas + QStringLiteral("/busquedacodigo_normal.png")));
 
     NuevoControl();
     control->Buscar = QStringLiteral("05/03/2024");
@@ -95,7 +97,7 @@ TEST_F(Aspecto, RendersBothModes) {
     control->SetTamañoTwips(3000, 300);
     const QImage fecha = control->grab().toImage();
     EXPECT_EQ(fecha.size(), QSize(185, 236));
-    fecha.save(QDir::tempPath() + QStringLiteral("/busquedacodigo_fecha.png"));
+    EXPECT_TRUE(fecha.save(capturas + QStringLiteral("/busquedacodigo_fecha.png")));
 }
 
 }  // namespace
