@@ -272,5 +272,21 @@ TEST_F(Mascara, EnterKeepsAValidDateOnlyAndOtherBoxesPassKeys) {
     EXPECT_EQ(Tipear('x'), 'x');
 }
 
+TEST_F(Busqueda, FocusPutsTheCaretAtTheInitialPositionWhenTheTextReachesIt) {
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    struct Caso {
+        const char* texto;
+        long inicial;
+        int caret;
+    };
+    for (const Caso& c : {Caso{"abcdef", 2, 2}, Caso{"ab", 5, 2}, Caso{"abc", 3, 3}}) {
+        control->TxtBusqueda->setText(QString::fromUtf8(c.texto));
+        control->SetSelStartInicial(c.inicial);
+        QApplication::sendEvent(control->TxtBusqueda, &entrada);
+        EXPECT_EQ(control->TxtBusqueda->cursorPosition(), c.caret) << c.texto;
+        EXPECT_FALSE(control->TxtBusqueda->hasSelectedText());
+    }
+}
+
 }  // namespace
 }  // namespace codigotest
