@@ -130,7 +130,7 @@ public:
     // Layout in twips as the control keeps it (Left, Top, Width, Height of a constituent).
     QRectF GeometriaTwips(const QWidget* control) const;
     // Sizes the control itself in twips, as a host's Width and Height do.
-    void SetTamañoTwips(float ancho, float alto);
+    void SetMedidasTwips(float ancho, float alto);
     float AnchoTwips() const;
     float AltoTwips() const;
 

@@ -35,7 +35,7 @@ class Busqueda : public CodigoTest {
 protected:
     void SetUp() override {
         CodigoTest::SetUp();
-        control->SetTamañoTwips(6000, 3000);
+        control->SetMedidasTwips(6000, 3000);
         ASSERT_TRUE(Configurar(QStringLiteral("V_TA_CAJAS")));
         sentencias.clear();
     }
