@@ -175,7 +175,12 @@ void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitul
     long fila = long(short(filaExcel));
     bool cancelado = false;
     const long total = rs->RecordCount();
+    // The progress shows the row counter: it is drawn (and the cancel button polled) once per row,
+    // not for every cell, so a long export is not spent repainting the same text.
+    long mostrada = -1;
     auto progreso = [&] {
+        if (fila == mostrada) return;
+        mostrada = fila;
         if (!PicMsg) {
             CartelDisplay->CartelMostrar(cancelado, vb::Variant(QStringLiteral("Exportando a Excel")),
                                          vb::Variant(QStringLiteral("Espere Por Favor")),

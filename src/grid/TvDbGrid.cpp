@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -77,17 +78,20 @@ void TvDbGrid::construirControles() {
         CboRegistros->addItem(QString::fromLatin1(n));
     CboRegistros->setCurrentIndex(-1);
     Toolbar1 = crear<QToolBar>(FrmFiltros, "Toolbar1");
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setIconSize(QSize(16, 16));
     MenuBuscar = new QMenu(this);
     MenuBuscar->setObjectName(QStringLiteral("MenuBuscar"));
     MenuBuscar->addAction(QStringLiteral("  Buscar en Página Actual"))->setData(QStringLiteral("ActualPage"));
     MenuBuscar->addAction(QStringLiteral("  Buscar en todas las Páginas"))
         ->setData(QStringLiteral("AllPage"));
-    auto boton = [&](QToolBar* barra, const QString& key, const QString& texto, QMenu* menu) {
+    auto boton = [&](QToolBar* barra, const QString& key, const QString& texto, QMenu* menu,
+                     QStyle::StandardPixmap icono) {
         auto* b = new QToolButton(barra);
         b->setObjectName(key);
         b->setText(texto);
         b->setToolTip(texto);
+        b->setIcon(style()->standardIcon(icono));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         if (menu) {
             b->setMenu(menu);
             b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -95,12 +99,18 @@ void TvDbGrid::construirControles() {
         barra->addWidget(b);
         return b;
     };
-    for (auto [key, texto] :
-         {std::pair{"BUSCAR", "Buscar"}, std::pair{"ACTUALIZAR", "Actualizar"},
-          std::pair{"AJUSTACOL", "Ajustar Columnas"}, std::pair{"Excel", "Exportar a Excel"}}) {
-        const QString k = QString::fromLatin1(key);
-        QToolButton* b =
-            boton(Toolbar1, k, QString::fromUtf8(texto), k == QLatin1String("BUSCAR") ? MenuBuscar : nullptr);
+    struct Boton {
+        const char* key;
+        const char* texto;
+        QStyle::StandardPixmap icono;
+    };
+    for (const Boton& d : {Boton{"BUSCAR", "Buscar", QStyle::SP_FileDialogContentsView},
+                           Boton{"ACTUALIZAR", "Actualizar", QStyle::SP_BrowserReload},
+                           Boton{"AJUSTACOL", "Ajustar Columnas", QStyle::SP_FileDialogDetailedView},
+                           Boton{"Excel", "Exportar a Excel", QStyle::SP_DialogSaveButton}}) {
+        const QString k = QString::fromLatin1(d.key);
+        QToolButton* b = boton(Toolbar1, k, QString::fromUtf8(d.texto),
+                               k == QLatin1String("BUSCAR") ? MenuBuscar : nullptr, d.icono);
         connect(b, &QToolButton::clicked, this, [this, k] { Toolbar1_ButtonClick(k); });
     }
     CmdCancel = crear<QPushButton>(FrmFiltros, "CmdCancel");
@@ -137,8 +147,9 @@ void TvDbGrid::construirControles() {
     MenuOrden->setObjectName(QStringLiteral("MenuOrden"));
     MenuOrden->addAction(QStringLiteral("  Ordemaniento Individual"))->setData(QStringLiteral("ActualPage"));
     MenuOrden->addAction(QStringLiteral("  Ordenamiento Múltiple"))->setData(QStringLiteral("AllPage"));
-    QToolButton* orden =
-        boton(Toolbar2, QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), MenuOrden);
+    Toolbar2->setIconSize(QSize(16, 16));
+    QToolButton* orden = boton(Toolbar2, QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"),
+                               MenuOrden, QStyle::SP_FileDialogListView);
     orden->setPopupMode(QToolButton::InstantPopup);
     ImgOrdenN = crear<QToolButton>(FrmComandos, "ImgOrdenN");
     ImgOrdenN->setText(QStringLiteral("="));
@@ -162,7 +173,7 @@ void TvDbGrid::construirControles() {
     SetGeometryTwips(CboFiltroCampo, 3120, 180, 1900, 315);
     SetGeometryTwips(Label1, 5100, 225, 900, 255);
     SetGeometryTwips(CboRegistros, 6000, 180, 1100, 315);
-    SetGeometryTwips(Toolbar1, 7200, 120, 1605, 420);
+    SetGeometryTwips(Toolbar1, 7200, 120, 1905, 420);  // room for four icon buttons
     SetGeometryTwips(CmdCancel, 9120, 240, 1395, 315);
     SetGeometryTwips(PicMsg, 10600, 240, 1900, 315);
     SetGeometryTwips(Pbar, 10600, 240, 1900, 315);

@@ -139,7 +139,10 @@ void TvDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     const long total = rs->RecordCount();
     bool cancelado = false;
     auto porcentaje = [&] { return double(rs->AbsolutePosition()) * 100.0 / double(total); };
+    long mostrada = -1;  // drawn once per row, as the percentage only moves per row
     auto progreso = [&] {
+        if (fila == mostrada) return;
+        mostrada = fila;
         ProgressBar(
             PicMsg, vb::Variant(porcentaje()), 255,
             ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(rs->AbsolutePosition()).arg(total));

@@ -17,15 +17,18 @@ class CargaDemoTest : public GridDemoTest {
 protected:
     void SetUp() override {
         GridDemoTest::SetUp();
-        cuenta = Columna(QStringLiteral("SELECT TOP 1 Cuenta FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY COUNT(*) DESC"))
+        cuenta = Columna(QStringLiteral(
+                             "SELECT TOP 1 Cuenta FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY COUNT(*) DESC"))
                      .value(0);
-        total = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"));
+        total = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                        QStringLiteral("'"));
         QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [this](short& p) { paginas << p; });
         QObject::connect(grid.get(), &TvDbGrid::MSFlexGridRowColChange, [this] { ++cambios; });
     }
     void Cargar(long tamano) {
         grid->SetPageSize(tamano);
-        grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"));
+        grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                     QStringLiteral("'"));
         grid->LoadTvDBGrid();
     }
     QSet<QString> Ids() {
@@ -90,8 +93,8 @@ TEST_F(CargaDemoTest, PageTotalsAndShading) {
     ASSERT_EQ(g.Rows(), 42);
     const QStringList ids = QStringList(Ids().values()).filter(QRegularExpression(QStringLiteral("^\\d+$")));
     const double esperado =
-        Escalar(QStringLiteral("SELECT SUM(IMPORTE) * 100 FROM MV_ASIENTOS WHERE ID IN (") + ids.join(QLatin1Char(',')) +
-                QStringLiteral(")")) /
+        Escalar(QStringLiteral("SELECT SUM(IMPORTE) * 100 FROM MV_ASIENTOS WHERE ID IN (") +
+                ids.join(QLatin1Char(',')) + QStringLiteral(")")) /
         100.0;
     const int c = ColumnaDe(QStringLiteral("IMPORTE"));
     const QString totalTexto = g.TextMatrix(41, c);
@@ -105,15 +108,16 @@ TEST_F(CargaDemoTest, PageTotalsAndShading) {
 
 TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) {
     Cargar(50);
-    const QString palabra = Columna(QStringLiteral("SELECT TOP 1 Detalle FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
-                                    QStringLiteral("' AND Detalle IS NOT NULL"))
+    const QString palabra = Columna(QStringLiteral("SELECT TOP 1 Detalle FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                    cuenta + QStringLiteral("' AND Detalle IS NOT NULL"))
                                 .value(0)
                                 .left(6);
     ASSERT_FALSE(palabra.isEmpty());
     grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Detalle")));
     grid->txtBuscar->setText(palabra);
     grid->BuscarTexto();
-    const QString condicion = QStringLiteral(" CONVERT(NVARCHAR,[Detalle]) LIKE '%") + palabra + QStringLiteral("%'");
+    const QString condicion =
+        QStringLiteral(" CONVERT(NVARCHAR,[Detalle]) LIKE '%") + palabra + QStringLiteral("%'");
     EXPECT_EQ(grid->Filtro(), condicion);
     EXPECT_EQ(grid->CantRegistros(),
               Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
@@ -132,19 +136,23 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
 
 TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {
     grid->SetPageSize(10);
-    grid->Setsql(QStringLiteral("SELECT Detalle, Fecha FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"));
+    grid->Setsql(QStringLiteral("SELECT Detalle, Fecha FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                 QStringLiteral("'"));
     grid->SetPrimaryKey(QStringLiteral("ID"));
     grid->LoadTvDBGrid();
     grid->CboFiltroCampo->setCurrentIndex(0);
     grid->txtBuscar->setText(QStringLiteral("15/03/2024"));
     grid->BuscarTexto();
     // The key column is shown too, so it gets a term of its own; the date column is compared as a date.
-    EXPECT_EQ(grid->SqlCompleto(),
-              QStringLiteral("SELECT [Detalle], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID FROM MV_ASIENTOS WHERE "
-                             "Cuenta = '") +
-                  cuenta +
-                  QStringLiteral("'   and  ( CONVERT(NVARCHAR,[Detalle]) LIKE '%15/03/2024%' or  [Fecha] = '15/03/2024' or "
-                                 " CONVERT(NVARCHAR,[ID]) LIKE '%15/03/2024%') "));
+    EXPECT_EQ(
+        grid->SqlCompleto(),
+        QStringLiteral(
+            "SELECT [Detalle], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID FROM MV_ASIENTOS WHERE "
+            "Cuenta = '") +
+            cuenta +
+            QStringLiteral(
+                "'   and  ( CONVERT(NVARCHAR,[Detalle]) LIKE '%15/03/2024%' or  [Fecha] = '15/03/2024' or "
+                " CONVERT(NVARCHAR,[ID]) LIKE '%15/03/2024%') "));
 }
 
 TEST_F(CargaDemoTest, PageSizeTypedWithEnterIsBounded) {

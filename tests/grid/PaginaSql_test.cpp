@@ -39,9 +39,10 @@ TEST_F(PaginaSqlTest, SqlServerFormOfAPageWithTheStatementsOwnCondition) {
     Pagina(QStringLiteral("3"));
     grid->ArmarWhere();
     EXPECT_EQ(grid->CondicionWhere(), QStringLiteral("WHERE Cuenta = '1' "));
-    EXPECT_EQ(grid->ArmarSqlPagina(),
-              QStringLiteral(" FROM (SELECT TOP 50 *  FROM MV_ASIENTOS WHERE ID NOT IN (SELECT TOP 100 ID FROM "
-                             "MV_ASIENTOS WHERE Cuenta = '1'  )  and Cuenta = '1'  ) AS Paginacion "));
+    EXPECT_EQ(
+        grid->ArmarSqlPagina(),
+        QStringLiteral(" FROM (SELECT TOP 50 *  FROM MV_ASIENTOS WHERE ID NOT IN (SELECT TOP 100 ID FROM "
+                       "MV_ASIENTOS WHERE Cuenta = '1'  )  and Cuenta = '1'  ) AS Paginacion "));
 }
 
 TEST_F(PaginaSqlTest, FirstPageSkipsNothingAndAnEmptyKeyBecomesIdForGood) {
@@ -51,13 +52,15 @@ TEST_F(PaginaSqlTest, FirstPageSkipsNothingAndAnEmptyKeyBecomesIdForGood) {
     Pagina(QStringLiteral("1"));
     grid->ArmarWhere();
     EXPECT_EQ(grid->CondicionWhere(), QString());
-    EXPECT_EQ(grid->ArmarSqlPagina(), QStringLiteral(" FROM (SELECT TOP 20 *  FROM MA_CUENTAS WHERE ID NOT IN (SELECT "
-                                                     "TOP 0 ID FROM MA_CUENTAS  )  ) AS Paginacion "));
+    EXPECT_EQ(grid->ArmarSqlPagina(),
+              QStringLiteral(" FROM (SELECT TOP 20 *  FROM MA_CUENTAS WHERE ID NOT IN (SELECT "
+                             "TOP 0 ID FROM MA_CUENTAS  )  ) AS Paginacion "));
     EXPECT_EQ(grid->PrimaryKey(), QStringLiteral("ID"));
 }
 
 TEST_F(PaginaSqlTest, JoinsAndGroupingsAreNotPaged) {
-    for (const char* s : {"SELECT a.X FROM T a join U b on a.K = b.K", "SELECT X, COUNT(*) FROM T group by X"}) {
+    for (const char* s :
+         {"SELECT a.X FROM T a join U b on a.K = b.K", "SELECT X, COUNT(*) FROM T group by X"}) {
         Sentencia(QString::fromLatin1(s));
         Pagina(QStringLiteral("1"));
         EXPECT_EQ(grid->ArmarSqlPagina(), QString()) << s;
@@ -71,9 +74,11 @@ TEST_F(PaginaSqlTest, OracleForm) {
     grid->SetOrderBy(QStringLiteral(" Order by [CODIGO] Asc "));
     Pagina(QStringLiteral("2"));
     grid->ArmarWhere();
-    EXPECT_EQ(grid->ArmarSqlPagina(),
-              QStringLiteral(" FROM (SELECT *  FROM MA_CUENTAS WHERE ROWNUM<=25 AND ID NOT IN (SELECT ID FROM MA_CUENTAS "
-                             " WHERE  ROWNUM<=25  Order by [CODIGO] Asc )   Order by [CODIGO] Asc )  Paginacion "));
+    EXPECT_EQ(
+        grid->ArmarSqlPagina(),
+        QStringLiteral(
+            " FROM (SELECT *  FROM MA_CUENTAS WHERE ROWNUM<=25 AND ID NOT IN (SELECT ID FROM MA_CUENTAS "
+            " WHERE  ROWNUM<=25  Order by [CODIGO] Asc )   Order by [CODIGO] Asc )  Paginacion "));
 }
 
 TEST_F(PaginaSqlTest, AliasesOfTheSelectList) {
@@ -129,7 +134,8 @@ TEST_F(PaginaSqlTest, OrderByListMode) {
         grid->ArmarOrden();
         EXPECT_EQ(grid->OrderBy(), QString::fromUtf8(p.orden));
     }
-    EXPECT_EQ(grid->StatusBar1->currentMessage(), QStringLiteral(" Orden:  Order by  [Fecha] Desc , [Cuenta] Desc "));
+    EXPECT_EQ(grid->StatusBar1->currentMessage(),
+              QStringLiteral(" Orden:  Order by  [Fecha] Desc , [Cuenta] Desc "));
     grid->SetOrdenSent(0);
     grid->ArmarOrden();
     EXPECT_EQ(grid->OrderBy(), QString());

@@ -248,9 +248,13 @@ void FlexGrid::syncView() {
     if (row_ < 0 || col_ < 0) return;
     const int vr = viewRow(row_);
     if (vr < 0 || vr >= model_->rowCount() || col_ >= cols_) return;
+    // Moves made in code do not scroll the view, as the control keeps its top row.
     syncing_ = true;
+    const bool desplazar = hasAutoScroll();
+    setAutoScroll(false);
     const QModelIndex idx = model_->index(vr, col_);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    setAutoScroll(desplazar);
     syncing_ = false;
 }
 
@@ -352,7 +356,12 @@ void FlexGrid::applyPalette() {
     pal.setColor(QPalette::ButtonText, ColorFromVb(foreColorFixed_));
     setPalette(pal);
     horizontalHeader()->setPalette(pal);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ColorFromVb(gridColor_).name()));
+    // A style sheet overrides the palette, so the sheet carries the colours.
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; color: %3; "
+                                 "selection-background-color: %4; selection-color: %5; }")
+                      .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
+                           ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
+                           ColorFromVb(foreColorSel_).name()));
     refreshAll();
 }
 
@@ -466,6 +475,7 @@ void FlexGrid::BindRecordset(ado::Recordset& rs) {
         setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
     }
     moveTo(1, 1, false);
+    scrollToTop();
 }
 
 double FlexGrid::TextWidthTwips(const QString& text) const {

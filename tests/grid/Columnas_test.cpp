@@ -1,0 +1,211 @@
+#include "GridFixture.h"
+
+#include "App.h"
+#include "Application.h"
+#include "FrmCampos.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace gridtest {
+namespace {
+
+class ColumnasTest : public GridDemoTest {
+protected:
+    void SetUp() override {
+        GridDemoTest::SetUp();
+        vb::AppObject app = vb::App();
+        app.EXEName = QStringLiteral("VQASIENTOS");
+        app.Command = QStringLiteral("@Servidor=sqlite;@Base=DEMO;");
+        aplicacion = std::make_unique<vb::ScopedApp>(app);
+    }
+    void TearDown() override {
+        GridDemoTest::TearDown();
+        aplicacion.reset();
+    }
+    QStringList Fila() {
+        return Columna(
+            QStringLiteral("SELECT FORMULARIO + '|' + USUARIO + '|' + TIPOOBJETO + '|' + NOMBRE + '|' + "
+                           "PROPIEDAD + '|' + DATAFIELD + '|' + VALOR FROM TA_CONFIG_FORM WHERE TIPOOBJETO = "
+                           "'@TvDbGrid'"));
+    }
+    std::unique_ptr<vb::ScopedApp> aplicacion;
+};
+
+QString Relleno(const QString& t, int n) {
+    return t.leftJustified(n, QLatin1Char(' '), true);
+}
+
+TEST_F(ColumnasTest, SavedChoiceRowAndItsReadingBack) {
+    grid->SetCamposSel(QStringLiteral("[Cuenta], [Detalle], ID"));
+    grid->GrabaCampos();
+    const QStringList filas = Fila();
+    ASSERT_EQ(filas.size(), 1);
+    const QString esperado =
+        Relleno(QStringLiteral("VQASIENTOS@Servidor=sqlite;@Base=DEMO;"), 100) + "|" +
+        Relleno(QStringLiteral("DEMO"), 50) + "|" + Relleno(QStringLiteral("@TvDbGrid"), 50) + "|" +
+        Relleno(QStringLiteral("@TVDBGRID"), 50) + "|" + Relleno(QStringLiteral("CamposSel"), 50) + "|" +
+        Relleno(QStringLiteral("@TvDbGrid"), 50) + "|[Cuenta]|[Detalle]|ID";
+    EXPECT_EQ(filas[0], esperado);
+
+    grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
+    grid->GrabaCampos();  // replaces the row
+    ASSERT_EQ(Fila().size(), 1);
+
+    grid->SetCamposSel(QString());
+    grid->LeerCampos();
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
+
+    // Another command line is another row: nothing to read.
+    vb::AppObject otra = vb::App();
+    otra.Command = QStringLiteral("@Servidor=otro;");
+    vb::ScopedApp cambio(otra);
+    grid->SetCamposSel(QStringLiteral("sin cambio"));
+    grid->LeerCampos();
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("sin cambio"));
+}
+
+TEST_F(ColumnasTest, AQuoteInTheCommandLineStaysInsideTheLiterals) {
+    vb::AppObject app = vb::App();
+    app.Command = QStringLiteral("@Cliente=O'Brien;");
+    vb::ScopedApp cambio(app);
+    grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
+    grid->GrabaCampos();
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_TRUE(Fila()[0].startsWith(QStringLiteral("VQASIENTOS@Cliente=O'Brien;")));
+    grid->SetCamposSel(QString());
+    grid->LeerCampos();
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
+}
+
+TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
+    const QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'");
+    grid->SetColumnas(true);
+    grid->SetPageSize(30);
+    grid->Setsql(sql);
+    grid->LoadTvDBGrid();
+    ASSERT_FALSE(grid->cmdColumnas->isHidden());
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i) {
+            const QString t = f->ItemText(i);
+            if (t == QLatin1String("Fecha") || t == QLatin1String("Detalle") || t == QLatin1String("Cuenta"))
+                f->SetItemChecked(i, true);
+        }
+        f->CmdAplica_Click();
+    });
+    grid->cmdColumnas_Click();
+    EXPECT_EQ(grid->ListaCamposSel(), QStringLiteral("[Cuenta],[Fecha], [Detalle], ID"));
+    EXPECT_EQ(grid->CamposSel().replace(QLatin1Char('|'), QLatin1Char(',')),
+              QStringLiteral("[Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Detalle], ID"));
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Cols(), 5);
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("Cuenta"));
+    EXPECT_EQ(g.TextMatrix(0, 4), QStringLiteral("ID"));
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_TRUE(
+        Fila()[0].endsWith(QStringLiteral("|[Cuenta]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|[Detalle]|ID")))
+        << Fila()[0].toStdString();
+
+    TvDbGrid otro;
+    otro.SetColumnas(true);
+    otro.SetPageSize(30);
+    otro.Setsql(sql);
+    otro.LoadTvDBGrid();
+    EXPECT_EQ(otro.MSFlexGrid1->Cols(), 5);
+    EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Fecha"));
+    EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("11301"));
+}
+
+TEST_F(ColumnasTest, CancellingTheChooserChangesNothing) {
+    grid->SetColumnas(true);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    const int columnas = grid->MSFlexGrid1->Cols();
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"),
+                         [](QWidget* w) { static_cast<FrmCampos*>(w)->ImgCancelar_Click(); });
+    grid->cmdColumnas_Click();
+    EXPECT_EQ(grid->CamposSel(), QString());
+    EXPECT_EQ(grid->MSFlexGrid1->Cols(), columnas);
+    EXPECT_TRUE(Fila().isEmpty());
+}
+
+// ---- The dialog on its own ----
+
+// The application must exist before the fixture's dialog is built.
+struct ConAplicacion {
+    ConAplicacion() { vqtest::EnsureApplication(); }
+};
+
+class FrmCamposTest : public ::testing::Test, private ConAplicacion {
+protected:
+    void Cargar(const QString& campos, const QString& sel = {}, const QString& ordinales = {},
+                const QString& check = {}) {
+        f.gCampos = campos;
+        f.gCamposSel = sel;
+        f.gOrdinalSel = ordinales;
+        f.gCamposCheck = check;
+        f.Form_Load();
+    }
+    QStringList Entradas() const {
+        QStringList t;
+        for (int i = 1; i <= f.ListCount(); ++i) t << (f.ItemChecked(i) ? "+" : "-") + f.ItemText(i);
+        return t;
+    }
+    FrmCampos f;
+};
+
+TEST_F(FrmCamposTest, ListAndApply) {
+    Cargar(QStringLiteral("[a]|[b]|[c]|[h]|"));
+    EXPECT_EQ(Entradas(), (QStringList{"-a", "-b", "-c"}));
+    f.CmdAplica_Click();
+    EXPECT_EQ(f.gCamposSel, QString());
+    EXPECT_EQ(f.gOrdinalSel, QString());
+    EXPECT_EQ(f.gCamposOrden, QStringLiteral("[a], [b], [c], [h]"));
+
+    FrmCampos g;
+    g.gCampos = QStringLiteral("[a]|[b]|[c]|[h]|");
+    g.Form_Load();
+    g.SetItemChecked(1, true);
+    g.SetItemChecked(3, true);
+    g.CmdAplica_Click();
+    EXPECT_EQ(g.gOrdinalSel, QStringLiteral("1|3|"));
+    EXPECT_EQ(g.gCamposSel, QStringLiteral("[a], [c], [h]"));
+    EXPECT_FALSE(g.Cancelar);
+}
+
+TEST_F(FrmCamposTest, PreviousChoiceComesFirstAndAllChecksEverything) {
+    Cargar(QStringLiteral("[a]|[b]|[c]|[h]|"), QStringLiteral("[c], [a], [h]"), QStringLiteral("1|2|"));
+    EXPECT_EQ(Entradas(), (QStringList{"+c", "+a", "-b"}));
+    f.CmdAll_Click();
+    EXPECT_EQ(f.gCamposSel, QStringLiteral("[c], [a], [b], [h]"));
+    EXPECT_EQ(f.gOrdinalSel, QStringLiteral("1|2|3|"));
+}
+
+TEST_F(FrmCamposTest, MovesAndExtraChecks) {
+    Cargar(QStringLiteral("[a]|[b]|[c]|[h]|"), {}, {}, QStringLiteral("a,c"));
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "+c"}));
+    f.SelectItem(1);
+    f.ImgSube_Click();
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "+c"}));
+    f.SelectItem(3);
+    f.ImgSube_Click();
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-c", "-b"})) << "the moved entry comes back unchecked";
+    EXPECT_EQ(f.SelectedIndex(), 2);
+    f.ImgBaja_Click();
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "-c"}));
+    EXPECT_EQ(f.SelectedIndex(), 3);
+    f.ImgBaja_Click();  // the last one stays
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "-c"}));
+
+    FrmCampos uno;
+    uno.gCampos = QStringLiteral("[a]|[b]|[h]|");
+    uno.gCamposCheck = QStringLiteral("a");
+    uno.Form_Load();
+    EXPECT_FALSE(uno.ItemChecked(1)) << "a single name checks nothing";
+    uno.ImgCancelar_Click();
+    EXPECT_TRUE(uno.Cancelar);
+}
+
+}  // namespace
+}  // namespace gridtest

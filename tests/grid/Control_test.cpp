@@ -1,0 +1,166 @@
+#include "Application.h"
+#include "DB_Dll.h"
+#include "GridFixture.h"
+#include "TvDbGrid.h"
+#include "Twips.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vqtest::EnsureApplication();
+        grid = std::make_unique<TvDbGrid>();
+    }
+    void TearDown() override {
+        grid.reset();
+        LiberarBasesDeDatos();
+    }
+    QStringList Menu(QMenu* m) const {
+        QStringList t;
+        for (QAction* a : m->actions()) t << a->text();
+        return t;
+    }
+    // A page of `filas` data rows with the given headers, as a load leaves it.
+    void Pagina(const QStringList& titulos, const QList<QStringList>& filas) {
+        vb::FlexGrid& g = *grid->MSFlexGrid1;
+        g.SetCols(int(titulos.size()) + 1);
+        g.SetRows(int(filas.size()) + 1);
+        for (int c = 0; c < titulos.size(); ++c) g.SetTextMatrix(0, c + 1, titulos[c]);
+        for (int r = 0; r < filas.size(); ++r)
+            for (int c = 0; c < filas[r].size(); ++c) g.SetTextMatrix(r + 1, c + 1, filas[r][c]);
+    }
+    std::unique_ptr<TvDbGrid> grid;
+};
+
+TEST_F(ControlTest, NewControlDefaultsAndSavedBags) {
+    EXPECT_EQ(grid->PageSize(), 4000);
+    EXPECT_EQ(grid->Find(), 2);
+    EXPECT_EQ(grid->Order(), 1);
+    EXPECT_EQ(grid->FormatDate(), 103);
+    EXPECT_EQ(grid->PrimaryKey(), QStringLiteral("ID"));
+    EXPECT_FALSE(grid->AnchoColFijo());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(Menu(grid->MenuBuscar),
+              (QStringList{"  Buscar en Página Actual", "  Buscar en todas las Páginas"}));
+
+    TvDbGrid leido;
+    leido.UserControl_ReadProperties({});
+    EXPECT_EQ(leido.PageSize(), 5);
+    EXPECT_TRUE(leido.AnchoColFijo());
+    EXPECT_FALSE(leido.Columnas());
+    EXPECT_EQ(Menu(leido.MenuBuscar),
+              (QStringList{"Buscar en Página Actual", "» Buscar en todas las Páginas"}));
+
+    grid->Setsql(QStringLiteral("SELECT * FROM T"));
+    EXPECT_EQ(grid->sql(), QStringLiteral("SELECT * FROM T "));
+    QVariantMap bolsa;
+    grid->UserControl_WriteProperties(bolsa);
+    EXPECT_FALSE(bolsa.contains(QStringLiteral("Find")));
+    EXPECT_EQ(bolsa.value(QStringLiteral("PageSize")).toLongLong(), 4000);
+    TvDbGrid copia;
+    copia.UserControl_ReadProperties(bolsa);
+    EXPECT_EQ(copia.sql(), QStringLiteral("SELECT * FROM T "));
+    EXPECT_EQ(copia.PageSize(), 4000);
+}
+
+TEST_F(ControlTest, MenuMarksMoveWithoutReloading) {
+    QStringList cambios;
+    QObject::connect(grid.get(), &TvDbGrid::PropertyChanged, [&](const QString& p) { cambios << p; });
+    grid->Toolbar1_ButtonMenuClick(1);
+    EXPECT_EQ(grid->Find(), 1);
+    EXPECT_EQ(Menu(grid->MenuBuscar),
+              (QStringList{"» Buscar en Página Actual", "  Buscar en todas las Páginas"}));
+    grid->Toolbar1_ButtonMenuClick(1);  // already marked
+    EXPECT_EQ(grid->Find(), 1);
+    grid->Toolbar2_ButtonMenuClick(2);
+    EXPECT_EQ(grid->Order(), 2);
+    EXPECT_EQ(Menu(grid->MenuOrden), (QStringList{"  Ordemaniento Individual", "» Ordenamiento Múltiple"}));
+    EXPECT_TRUE(cambios.isEmpty());
+    grid->SetFind(2);
+    EXPECT_EQ(cambios, QStringList{"Find"});
+    EXPECT_THROW(grid->SetOrder(7), vb::VbError);
+    EXPECT_EQ(grid->Order(), 7);
+}
+
+TEST_F(ControlTest, FinalTotalCombinesTheLastRow) {
+    struct Caso {
+        const char* operacion;
+        const char* columna;
+        int total;
+        int leyenda;
+        const char* esperado;
+    } casos[] = {{"-", "Debe", 2, 1, "70,00"},
+                 {"+", "Debe", 2, 1, "130,00"},
+                 {"*", "Concepto", 1, 2, "3000,00"},
+                 {"/", "Haber", 3, 2, "3,33"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.operacion);
+        Pagina({"Concepto", "Debe", "Haber"}, {{"x", "100", "30"}});
+        grid->gCamposSum = QStringLiteral("Debe,Haber");
+        grid->gOperacion = QString::fromLatin1(c.operacion);
+        grid->gColumnaTotalF = QString::fromLatin1(c.columna);
+        grid->gLeyendaTot.clear();
+        grid->gColorTot = 0;
+        grid->TotalizadorFinal();
+        vb::FlexGrid& g = *grid->MSFlexGrid1;
+        ASSERT_EQ(g.Rows(), 3);
+        EXPECT_EQ(g.TextMatrix(2, c.total), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(g.TextMatrix(2, c.leyenda), QStringLiteral("Saldo"));
+        EXPECT_EQ(g.CellBackColorAt(2, c.total), std::optional<qint32>(0xFFFF00));
+        g.SetRows(1);
+    }
+}
+
+TEST_F(ControlTest, PageTotalsOfTwoColumnsAndAnEmptyPage) {
+    grid->pCamposTotalizar = QStringLiteral("Debe,Haber");
+    Pagina({"Concepto", "Debe", "Haber"}, {{"x", "1000", "30,5"}, {"y", "234,5", "abc"}});
+    grid->AsignarOrdinal();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("       1.000,00"));
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("       1.234,50"));
+    EXPECT_EQ(g.TextMatrix(3, 3), QStringLiteral("          30,50"));
+
+    grid->pCamposTotalizar = QStringLiteral("Debe, Haber");  // the blank makes " Haber" match nothing
+    Pagina({"Concepto", "Debe", "Haber"}, {{"x", "1", "2"}});
+    g.SetRows(2);
+    grid->AsignarOrdinal();
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("2"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("           1,00"));
+}
+
+TEST_F(ControlTest, ColumnWidthsFollowTheLongestText) {
+    Pagina({"Corta", "Larga"}, {{"0123456789", QString(25, QLatin1Char('a'))}});
+    grid->AjustarColumnas();
+    const QFontMetricsF m(grid->font());
+    const double x10 = m.horizontalAdvance(QString(10, QLatin1Char('X'))) * vb::TwipsPerPixel();
+    const double x25 = m.horizontalAdvance(QString(25, QLatin1Char('X'))) * vb::TwipsPerPixel();
+    EXPECT_NEAR(grid->MSFlexGrid1->ColWidth(1), x10 + 500, 1);
+    EXPECT_NEAR(grid->MSFlexGrid1->ColWidth(2), x25 - 600, 1);
+}
+
+TEST_F(ControlTest, CellHighlightOnlyWhenAsked) {
+    Pagina({"A", "B"}, {{"1", "2"}, {"3", "4"}});
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    g.SetRow(1);
+    g.SetCol(1);
+    g.SetRow(2);
+    EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
+    grid->pPintaFilaSel = true;
+    g.SetCol(2);
+    EXPECT_EQ(g.CellBackColorAt(2, 2), std::optional<qint32>(0xFFFF00));
+    EXPECT_TRUE(g.CellFontBoldAt(2, 2));
+    EXPECT_EQ(g.CellBackColorAt(2, 1), std::optional<qint32>(0xFFFFFF));
+    EXPECT_FALSE(g.CellFontBoldAt(2, 1));
+}
+
+}  // namespace
