@@ -73,7 +73,13 @@ BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent) {
     UserControl_Initialize();
 }
 
-BusquedaCodigo::~BusquedaCodigo() = default;
+BusquedaCodigo::~BusquedaCodigo() {
+    // The boxes outlive this part of the object while QWidget deletes them: no handler may run then.
+    for (QObject* hijo : findChildren<QObject*>()) {
+        QObject::disconnect(hijo, nullptr, this, nullptr);
+        hijo->removeEventFilter(this);
+    }
+}
 
 void BusquedaCodigo::crearControles() {
     TxtBusqueda = new QLineEdit(this);
