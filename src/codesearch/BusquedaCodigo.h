@@ -155,6 +155,8 @@ private:
     vb::ado::Connection& Cnn();
     std::shared_ptr<vb::ado::Recordset> Ejecutar(const QString& sql, long* afectados = nullptr);
     void informarSql(const QString& sql) const;
+    // A value inside a T-SQL literal: an apostrophe is doubled, so it can neither end nor extend it.
+    static QString Literal(const QString& valor);
     void ponerTexto(const QString& texto);  // the box's text; Change runs only when it differs
     QString lineaSeleccionada() const;
     QString codigoDeLinea(int fila) const;
