@@ -220,8 +220,9 @@ void TvDbGrid::conectarEventos() {
     txtEdit1->setMouseTracking(true);
     txtBuscar->installEventFilter(this);
     connect(txtBuscar, &QLineEdit::textChanged, this, [this] { txtBuscar_Change(); });
-    CboRegistros->installEventFilter(this);
-    if (CboRegistros->lineEdit()) CboRegistros->lineEdit()->installEventFilter(this);
+    // The editable combo's keys reach its line edit first; watching the combo as well would see
+    // an ignored Enter a second time.
+    CboRegistros->lineEdit()->installEventFilter(this);
 
     connect(cmdPrimero, &QPushButton::clicked, this, [this] { cmdPrimero_Click(); });
     connect(cmdAnterior, &QPushButton::clicked, this, [this] { cmdAnterior_Click(); });
@@ -288,7 +289,7 @@ bool TvDbGrid::eventFilter(QObject* watched, QEvent* event) {
             auto* k = static_cast<QKeyEvent*>(event);
             txtBuscar_KeyDown(vb::VbKeyCode(k), vb::VbShiftState(k->modifiers()));
         }
-    } else if (watched == CboRegistros || watched == CboRegistros->lineEdit()) {
+    } else if (watched == CboRegistros->lineEdit()) {
         if (t == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             int code = vb::VbKeyCode(k);

@@ -134,6 +134,24 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
     EXPECT_EQ(grid->CantRegistros(), total);
 }
 
+TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
+    Cargar(50);
+    grid->SetFind(1);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const int c = ColumnaDe(QStringLiteral("Cuenta"));
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Cuenta")));
+    grid->txtBuscar->setText(cuenta);
+    grid->BuscarTexto();
+    EXPECT_EQ(g.CellBackColorAt(1, c), std::optional<qint32>(0xE8E8C0));
+    EXPECT_EQ(g.CellBackColorAt(50, c), std::optional<qint32>(0xE8E8C0));
+    EXPECT_EQ(g.Row(), 50) << "the last match is the current cell";
+    EXPECT_FALSE(g.CellBackColorAt(1, c + 1).has_value());
+    EXPECT_EQ(grid->Filtro(), QString());
+    EXPECT_EQ(grid->CantRegistros(), total);
+    EXPECT_EQ(paginas, QList<short>{1});
+    EXPECT_LE(cambios, 2) << "one move to the last match, not one per match";
+}
+
 TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {
     grid->SetPageSize(10);
     grid->Setsql(QStringLiteral("SELECT Detalle, Fecha FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
