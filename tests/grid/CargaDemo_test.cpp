@@ -239,3 +239,21 @@ TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+TEST_F(GridDemoTest, MissingKeyColumnFallsBackToThePlainStatement) {
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore).Times(1);
+    grid->SetPageSize(10);
+    grid->SetPrimaryKey(QString());
+    grid->Setsql(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    grid->LoadTvDBGrid();
+    const qint64 cuentas = Escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"));
+    EXPECT_EQ(grid->UltimaSentencia(), QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  "));
+    EXPECT_EQ(grid->MSFlexGrid1->Rows() - 1, cuentas) << "the whole statement is shown";
+    EXPECT_EQ(grid->PrimaryKey(), QStringLiteral("ID"));
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -265,3 +265,31 @@ TEST_F(ControlDemoTest, LayoutFollowsTheAlignments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, InicializaClearsAndStyles) {
+    Pagina({"A"}, {{"1"}});
+    grid->txtEdit1->setText(QStringLiteral("x"));
+    grid->txtEdit1->show();
+    grid->inicializa();
+    EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 1), QString());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_TRUE(grid->txtEdit1->text().isEmpty());
+    EXPECT_TRUE(grid->txtEdit1->isHidden());
+    EXPECT_EQ(grid->OrdenSent(), 3);
+}
+
+TEST_F(ControlTest, EditBoxColoursFollowItsFocus) {
+    QStringList eventos;
+    QObject::connect(grid.get(), &TvDbGrid::txtEditGotFocus, [&] { eventos << "got"; });
+    QObject::connect(grid.get(), &TvDbGrid::txtEditLostFocus, [&] { eventos << "lost"; });
+    grid->txtEdit1_GotFocus();
+    EXPECT_TRUE(grid->txtEdit1->font().bold());
+    EXPECT_EQ(grid->txtEdit1->property("BackColor").toLongLong(), 0xFFFF00);
+    grid->txtEdit1_LostFocus();
+    EXPECT_FALSE(grid->txtEdit1->font().bold());
+    EXPECT_EQ(eventos, (QStringList{"got", "lost"}));
+}
+
+}  // namespace
