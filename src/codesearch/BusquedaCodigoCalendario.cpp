@@ -66,6 +66,8 @@ void BusquedaCodigo::crearCalendario() {
         colocar(celda, 120 + 360 * (i % 7), 960 + 360 * (i / 7), 360, 360);
         OptDia << celda;
     }
+    // The frame's top edge lies under the box, which stays whole above it.
+    TxtBusqueda->raise();
 }
 
 void BusquedaCodigo::CargarCalendario() {

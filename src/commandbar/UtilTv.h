@@ -354,6 +354,7 @@ private:
     void RepaintItem(int slot);
     void ApplyCaptionFont();
     void EnsureDefaultItems();
+    void ReadPropertyEntries(const vb::PropertyBag& bag);
     int StyleNumber() const;
     qint32 DefaultNormalColor() const;
     qint32 DefaultActiveColor() const;

@@ -226,7 +226,7 @@ void UtilTv::ArrangeItem(int i) {
                 sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
             // The caption covers the tile in the tile's own colour; over a check box or an
             // attention dot it lets the tile show through, so the mark drawn there stays visible.
-            if (IsItemCheckable(i) || (it.Attention && it.Badge < 1)) text->SetBackStyle(0);
+            text->SetBackStyle(IsItemCheckable(i) || (it.Attention && it.Badge < 1) ? 0 : 1);
             text->show();
         } else {
             mover(text, left, top + height + 10, width, capH);
@@ -246,7 +246,10 @@ void UtilTv::ArrangeItem(int i) {
     });
     intentar([&] {
         mover(ImgIcon(i), left, top, width, height);
-        if (it.HasPng) PaintItemIcon(i);
+        if (it.HasPng)
+            PaintItemIcon(i);
+        else
+            pic->Cls();  // the tile's marks are drawn afresh, so a mark taken away goes
     });
     intentar([&] { PaintCheckMark(i, pic->BackColor()); });
     intentar([&] { PaintAttentionDot(i, pic->BackColor()); });

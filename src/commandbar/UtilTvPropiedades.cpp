@@ -106,10 +106,23 @@ void UtilTv::ActualizarBotones() {
 // ---- Property bag ----
 
 void UtilTv::ReadProperties(const vb::PropertyBag& bag) {
+    BeginUpdate();
+    try {
+        ReadPropertyEntries(bag);
+    } catch (...) {
+        // The error goes back to the host, but the bar must not stay locked against layouts.
+        EndUpdate();
+        throw;
+    }
+    LayoutItems();
+    EndUpdate();
+    RefreshIcons();
+}
+
+void UtilTv::ReadPropertyEntries(const vb::PropertyBag& bag) {
     auto leer = [&bag](const char* nombre, const vb::Variant& defecto) {
         return bag.ReadProperty(QLatin1String(nombre), defecto);
     };
-    BeginUpdate();
     enabled_ = leer("Enabled", true).toBool();
     showCaptions_ = leer("ShowCaptions", true).toBool();
     soloTitulo_ = leer("SoloTitulo", false).toBool();
@@ -174,9 +187,6 @@ void UtilTv::ReadProperties(const vb::PropertyBag& bag) {
         SetItemEnabled(key, bag.ReadProperty(n + QStringLiteral("Enabled"), ItemEnabled(key)).toBool());
         SetItemVisible(key, bag.ReadProperty(n + QStringLiteral("Visible"), ItemVisible(key)).toBool());
     }
-    LayoutItems();
-    EndUpdate();
-    RefreshIcons();
 }
 
 void UtilTv::WriteProperties(vb::PropertyBag& bag) const {

@@ -26,9 +26,9 @@ bool contiene(const QString& texto, const QString& parte) {
     return vb::InStr(texto, parte, vb::vbTextCompare) > 0;
 }
 
-vb::ErrorHandler manejador(const char* rutina) {
+vb::ErrorHandler manejador(const QString& rutina) {
     return [rutina](const vb::VbError& e) {
-        return ManejaError(e, vb::Variant(kBotonesError), vb::Variant(QString::fromLatin1(rutina)));
+        return ManejaError(e, vb::Variant(kBotonesError), vb::Variant(rutina));
     };
 }
 
@@ -124,7 +124,7 @@ void Lib_FrmCons3Tree::closeEvent(QCloseEvent* event) {
 }
 
 void Lib_FrmCons3Tree::Form_Load() {
-    vb::Steps paso(manejador("FORM_LOAD"));
+    vb::Steps paso(manejador(QStringLiteral("FORM_LOAD")));
     paso([&] { Valores = std::make_shared<vb::Collection>(); });
     paso([&] { TreeV->Nodes().Clear(); });
     paso([&] { TreeV->SetCheckboxes(CheckBoxes); });
@@ -138,15 +138,15 @@ void Lib_FrmCons3Tree::Form_Load() {
 }
 
 void Lib_FrmCons3Tree::ArmarTreeVFamilias() {
-    Armar("ArmarTreeVFamilias", true);
+    Armar(QStringLiteral("ArmarTreeVFamilias"), true);
 }
 
 void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
-    Armar("ArmarTreeVAutomatico", false);
+    Armar(QStringLiteral("ArmarTreeVAutomatico"), false);
 }
 
 void Lib_FrmCons3Tree::Armar(const QString& rutina, bool familias) {
-    vb::Steps paso(manejador(rutina.toLatin1().constData()));
+    vb::Steps paso(manejador(rutina));
     vb::Nodes nodos = TreeV->Nodes();
     RecordsetRef rs;
     std::vector<std::vector<vb::Variant>> filas;
@@ -295,7 +295,7 @@ void Lib_FrmCons3Tree::TreeV_NodeCheck(vb::Node node) {
 }
 
 void Lib_FrmCons3Tree::CmdAceptar_Click() {
-    vb::Steps paso(manejador("CmdAceptar_Click"));
+    vb::Steps paso(manejador(QStringLiteral("CmdAceptar_Click")));
     const QString campo = vb::UCase(CampoDevuelto);
     auto buscar = [&](const QString& tabla, const QString& codigo, const QString& columna, QString& valor) {
         RecordsetRef rs;

@@ -163,3 +163,37 @@ TEST_F(CargarDatosDemo, CadaAsientoDeLaCuentaBalancea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination that refuses one cell, as a failing step would.
+struct AsientoConCeldaRota : asientostest::AsientoEnMemoria {
+    void SetTextMatrix(int row, int col, const QString& text) override {
+        if (row == 2 && col == 1) throw vb::VbError(380, QStringLiteral("Invalid property value"));
+        AsientoEnMemoria::SetTextMatrix(row, col, text);
+    }
+};
+
+TEST_F(CargarDatosDemo, IgnorarUnErrorSigueConElPasoSiguiente) {
+    dialogos.ExpectMsgBox(vqtest::Containing("CargarDatos")).Answer(vb::vbIgnore);
+    AsientoConCeldaRota a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 1, 2, "");
+    EXPECT_EQ(a.filas.at(2), (QStringList{"41101", "", "", "61654,26"}));
+    EXPECT_EQ(a.filas.at(3), kFilasFA1.at(3));
+    EXPECT_EQ(a.encabezado, kEncabezadoFA1);
+    EXPECT_EQ(a.libroIVA, kLibroIVAFA1);
+}
+
+TEST_F(CargarDatosDemo, AbandonarDejaLoEscritoHastaElError) {
+    dialogos.ExpectMsgBox(vqtest::Containing("CargarDatos")).Answer(vb::vbAbort);
+    AsientoConCeldaRota a;
+    CargarDatos(a, "FA", "0001", "00000001", "A", 1, 2, "");
+    ASSERT_EQ(a.Rows(), 3);
+    EXPECT_EQ(a.filas.at(1), kFilasFA1.at(1));
+    EXPECT_EQ(a.filas.at(2), (QStringList{"41101", "", "", ""}));
+    // The labels keep the entry shown before.
+    EXPECT_EQ(a.encabezado, QStringLiteral("<anterior>"));
+    EXPECT_EQ(a.libroIVA, QStringLiteral("<anterior>"));
+}
+
+}  // namespace

@@ -14,6 +14,8 @@ namespace codigotest {
 std::unique_ptr<vqtest::TempFolder> CodigoTest::original_;
 
 void CodigoTest::SetUpTestSuite() {
+    // Before any fixture is built: fixtures may hold widgets as members.
+    vqtest::EnsureApplication();
     original_ = std::make_unique<vqtest::TempFolder>();
     vq::demo::Options opciones;
     opciones.folder = original_->path();

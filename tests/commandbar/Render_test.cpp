@@ -9,7 +9,7 @@ using namespace bartest;
 
 namespace {
 
-// Bars rendered as a user sees them; the pictures are left in the temporary folder for a look.
+// Bars rendered as a user sees them.
 class Render : public BarTest {
 protected:
     void SetUp() override {
@@ -38,10 +38,13 @@ protected:
         p.end();
         ASSERT_TRUE(img.save(imagenes + QLatin1Char('/') + nombre + QStringLiteral(".png")));
     }
+    // The picture is saved only when VQ_RENDER_FOLDER names a folder for it.
     static QImage Grabar(UtilTv& bar, const QString& nombre) {
         bar.show();
         const QImage img = bar.grab().toImage();
-        img.save(QDir::tempPath() + QStringLiteral("/utiltv_") + nombre + QStringLiteral(".png"));
+        const QString carpeta = qEnvironmentVariable("VQ_RENDER_FOLDER");
+        if (!carpeta.isEmpty())
+            img.save(carpeta + QStringLiteral("/utiltv_") + nombre + QStringLiteral(".png"));
         return img;
     }
     QString imagenes;

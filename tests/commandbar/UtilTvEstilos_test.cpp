@@ -133,6 +133,20 @@ TEST_F(Estilos, TheStyleEngineThemesTheBar) {
     EXPECT_EQ(bar->NormalBackColor(), rgb(42, 42, 42));
 }
 
+TEST_F(Estilos, StylingAFormStylesItsBarAndNotItsParts) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("FrmPrueba"));
+    auto* barra = new UtilTv(&form);
+    barra->setObjectName(QStringLiteral("UtilTv1"));
+    barra->resize(70, 600);
+    barra->InitProperties();
+    AplicarEstiloForm(&form, true, 2);
+    EXPECT_EQ(barra->Estilo(), 3);
+    EXPECT_EQ(barra->NormalBackColor(), rgb(160, 155, 135));
+    EXPECT_EQ(barra->PicItem(0)->BackColor(), rgb(160, 155, 135));
+    EXPECT_EQ(barra->LblText(0)->ForeColor(), rgb(255, 255, 255));
+}
+
 TEST_F(Estilos, ANewBarTakesItsStyleFromTheSettings) {
     Ini("[JUANStyles]\r\nStyles=2\r\n");
     UtilTv otra;

@@ -141,6 +141,26 @@ TEST_F(Propiedades, LoadDefaultsAndIconSizes) {
     EXPECT_EQ(Cargar(otra)->IconPx(), 24);
 }
 
+TEST_F(Propiedades, ABadEntryReachesTheHostAndLeavesTheBarWorking) {
+    vb::PropertyBag bolsa;
+    bolsa.WriteProperty(QStringLiteral("GrabarVisible"), false);
+    bolsa.WriteProperty(QStringLiteral("ItemHeight"), QStringLiteral("alto"));
+    auto b = std::make_unique<UtilTv>();
+    b->resize(70, 700);
+    try {
+        b->ReadProperties(bolsa);
+        FAIL() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.Number, 13);
+    }
+    // Later changes still lay the bar out.
+    b->LoadDefaultItems();
+    const int antes = b->LayoutCount();
+    b->SetItemVisible(QStringLiteral("PEDIDO"), true);
+    EXPECT_EQ(b->LayoutCount(), antes + 1);
+    EXPECT_TRUE(b->PicItem(9)->isVisibleTo(b.get()));
+}
+
 TEST_F(Propiedades, TheImageBaseComesFromTheSettings) {
     Ini("[VexaGestion]\r\nPathSistema=D:\\Vexa\r\n");
     EXPECT_EQ(Cargar(vb::PropertyBag())->ImageFolder(), QStringLiteral("D:\\Vexa\\img_menu\\"));
@@ -172,6 +192,21 @@ TEST_F(Propiedades, SavingWritesWhatDiffersFromTheDefaults) {
     EXPECT_EQ(c->ItemHeight(), 700);
     EXPECT_TRUE(c->Horizontal());
     EXPECT_TRUE(c->ItemVisible(QStringLiteral("PLANILLA")));
+}
+
+TEST_F(Propiedades, CaptionFontFromTheUserAndDatabaseSection) {
+    EXPECT_EQ(bar->LblText(0)->FontName(), QStringLiteral("Segoe UI"));
+    vb::ScopedEnviron base(QStringLiteral("ZRP_DBNAME"), QStringLiteral("ventas"));
+    Ini("[JUAN_VENTASFont]\r\nFont=  Tahoma \r\n");
+    UtilTv otra;
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(otra.LblText(18)->FontName(), QStringLiteral("Tahoma"));
+    // The context names do not choose the font; ActualizarBotones reads it again.
+    Ini("[JUAN_VENTASFont]\r\nFont=Verdana\r\n");
+    otra.SetContextUserName(QStringLiteral("ana"));
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Tahoma"));
+    otra.ActualizarBotones();
+    EXPECT_EQ(otra.LblText(0)->FontName(), QStringLiteral("Verdana"));
 }
 
 TEST_F(Propiedades, ActualizarBotonesLaysOutEvenWithoutImages) {

@@ -103,6 +103,7 @@ QString ListItem::Text() const {
 
 void ListItem::SetText(const QString& text) {
     item_->setText(0, text);
+    list_->keepSorted(item_, 0);
 }
 
 QString ListItem::SubItems(int index) const {
@@ -113,6 +114,7 @@ QString ListItem::SubItems(int index) const {
 void ListItem::SetSubItems(int index, const QString& text) {
     if (index < 1 || index >= list_->ColumnHeaders().Count()) Raise(380, QStringLiteral("ListItem"));
     item_->setText(index, text);
+    list_->keepSorted(item_, index);
 }
 
 bool ListItem::Checked() const {
@@ -273,6 +275,17 @@ void ListView::placeSorted(QTreeWidgetItem* item) {
             hi = mid;
     }
     insertTopLevelItem(lo, item);
+}
+
+void ListView::keepSorted(QTreeWidgetItem* item, int column) {
+    // A sorted list keeps a row whose sort text changed in its place, as adding it with that text would.
+    if (!sorted_ || column != sortKey_) return;
+    const int at = indexOfTopLevelItem(item);
+    if (at < 0) return;
+    const bool actual = currentItem() == item;
+    takeTopLevelItem(at);
+    placeSorted(item);
+    if (actual) setCurrentItem(item);
 }
 
 ListItem ListView::SelectedItem() {

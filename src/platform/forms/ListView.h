@@ -127,6 +127,7 @@ public:
     // Internal: the sort the properties ask for, applied now.
     void applySort();
     void placeSorted(QTreeWidgetItem* item);
+    void keepSorted(QTreeWidgetItem* item, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,152 @@
+// The query form's load, its date presets and its two queries.
+#include "ConsultaMovimientos.h"
+#include "DateTime.h"
+#include "End.h"
+#include "EstiloFormularios.h"
+#include "FlexGrid.h"
+#include "FrmConsultaAsiento.h"
+#include "Globales.h"
+#include "ModConsultas.h"
+#include "ParametrosConsulta.h"
+#include "PresetsFecha.h"
+#include "RegistroAcceso.h"
+#include "SSTab.h"
+#include "SessionValues.h"
+#include "StepRunner.h"
+#include "Strings.h"
+#include "SubConsultaLike.h"
+#include "TvDbGrid.h"
+#include "VbFont.h"
+#include "VerificaConexion.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+void FrmConsultaAsiento::Form_Load() {
+    QString cadena;
+    VerificaConexion(false, QString(), cadena, 3);
+    ConfigurarClsConsultas();
+    AplicarEstiloForm(this, true, -1);
+    // The header and VAT-book texts line up their colons with blanks: they keep their fixed-pitch
+    // font whatever font the style gives the other labels.
+    for (QLabel* texto : {TxtEnc, txtLibroIVA}) texto->setFont(vb::MakeFont(QStringLiteral("Courier"), 9.75));
+    AplicarIconoForm(this);
+    gFunciones->PrepararFormulario(this, false);
+    InicializaGrid();
+
+    CmbTiempo->clear();
+    CmbTiempo->addItems(PresetsFecha());
+    CmbTiempo->setCurrentIndex(kPresetInicial);
+    CmbTiempo_Click();
+
+    const ParametrosConsulta p = ParametrosConsulta::Leer(ParametroAdicional);
+    ParamCuenta = p.Cuenta;
+    ParamTC = p.TC;
+    ParamSucursal = p.Sucursal;
+    ParamNumero = p.Numero;
+    ParamLetra = p.Letra;
+    ParamMesOperativo = p.MesOperativo;
+    ParamNumeroAsiento = p.NumeroAsiento;
+
+    if (ParamTC != QString()) {
+        SSTab1->SetTab(0);
+        short mes = 0;
+        long numero = 0;
+        // A month or entry number beyond its type would end the load: it is reported and the entry
+        // is not opened.
+        const bool leidos = vb::RunSteps(
+            {[&] { mes = p.Mes(); }, [&] { numero = p.NumeroAsientoEntero(); }}, [](const vb::VbError& e) {
+                gFunciones->MostrarError(e, vb::Variant(), QStringLiteral("Form_Load"));
+                return 0;
+            });
+        if (leidos) CargarDatos(ParamTC, ParamSucursal, ParamNumero, ParamLetra, mes, numero, QString());
+    } else {
+        SSTab1->SetTab(2);
+        txtfields[1]->setText(p.FhHasta);
+        txtfields[2]->setText(p.FhDesde);
+        if (ParamCuenta == QLatin1String("*")) ParamCuenta.clear();
+        if (QLineEdit* cuenta =
+                txtfields.value(int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields))))
+            cuenta->setText(ParamCuenta);
+    }
+}
+
+void FrmConsultaAsiento::CmdAceptar_Click() {
+    hide();
+    FinPrograma();
+    vb::End(0);
+}
+
+void FrmConsultaAsiento::CmbTiempo_Click() {
+    const RangoFechas r = RangoPreset(CmbTiempo->currentText(), vb::Date().date());
+    txtfields[2]->setText(r.desde);
+    txtfields[1]->setText(r.hasta);
+}
+
+void FrmConsultaAsiento::CmbTiempo_KeyPress(int& KeyAscii) {
+    if (KeyAscii != 13) return;
+    CmbTiempo_Click();
+    txtfields[2]->setFocus(Qt::OtherFocusReason);
+    KeyAscii = 0;
+}
+
+void FrmConsultaAsiento::Command1_Click() {
+    ValidarCuenta();
+}
+
+void FrmConsultaAsiento::Cmdcargar_Click() {
+    const auto texto = [this](const char* campo) {
+        const long i = gControles->IndiceCampo(QString::fromLatin1(campo), txtfields);
+        return vb::Trim(txtfields.value(int(i)) ? txtfields.value(int(i))->text() : QString());
+    };
+    const QString a = texto("Cuenta");
+    const QString d = texto("FECHA_DESDE");
+    const QString h = texto("FECHA_HASTA");
+    CargarCuenta(a, d, h);
+}
+
+void FrmConsultaAsiento::CargarCuenta(const QString& codigo, const QString& fhDesde, const QString& fhHasta) {
+    const QString s = SentenciaMovimientos(codigo, fhDesde, fhHasta);
+    TvDbGrid1->SetPrimaryKey(kClaveMovimientos);
+    TvDbGrid1->SetPageSize(kFilasPaginaMovimientos);
+    TvDbGrid1->Setsql(s);
+    TvDbGrid1->pColorIntercalado = true;
+    TvDbGrid1->SetColumnas(true);
+    TvDbGrid1->LoadTvDBGrid();
+}
+
+void FrmConsultaAsiento::ValidarCuenta() {
+    QLineEdit* campo = txtfields.value(CampoActual);
+    if (!campo) return;
+    const QString t = campo->property("Tag").toString();
+    if (vb::Trim(t).isEmpty() || vb::StrComp(t, QStringLiteral("CUENTAS"), vb::vbTextCompare) != 0) return;
+    QString v = campo->text();
+    QString tabla = QStringLiteral("ma_cuentas");
+    SubConsultaLike(tabla, v, v, 0, false, QString());
+    campo->setText(v);
+}
+
+void FrmConsultaAsiento::TvDbGrid1_MSFlexGridRowColChange() {
+    vb::FlexGrid* g = TvDbGrid1->MsFlexGrid;
+    if (!g) return;
+    const int r = g->Row();
+    // The movement's key by the columns' titles: the user may have chosen or reordered columns.
+    const auto celda = [&](const char* titulo, int columna) {
+        const int c = TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), g);
+        return g->TextMatrix(r, c > 0 && c < g->Cols() ? c : columna);
+    };
+    const QString tc = celda("TC", 3);
+    const QString sucursal = celda("Suc", 4);
+    const QString numero = celda("Nro", 5);
+    const QString letra = celda("Let", 6);
+    const QString cuenta = celda("Cuenta", 1);
+    CargarDatos(tc, sucursal, numero, letra, 0, 0, cuenta);
+    SSTab1->SetTab(0);
+}
+
+void FrmConsultaAsiento::CargarDatos(const QString& tc, const QString& sucursal, const QString& numero,
+                                     const QString& letra, short mesOperativo, long numeroAsiento,
+                                     const QString& cuenta) {
+    ::CargarDatos(*this, tc, sucursal, numero, letra, mesOperativo, numeroAsiento, cuenta);
+}

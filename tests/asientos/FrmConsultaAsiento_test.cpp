@@ -1,0 +1,385 @@
+// The query form driven as a user would, on a copy of the demo database, from the session start-up.
+#include "FrmConsultaAsiento.h"
+
+#include "ConsultaMovimientos.h"
+#include "DemoDatabase.h"
+#include "FakeClock.h"
+#include "FlexGrid.h"
+#include "Lib_FrmCons3.h"
+#include "SSTab.h"
+#include "SesionFixture.h"
+#include "TvDbGrid.h"
+#include "Twips.h"
+#include "VbKeys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace sesiontest {
+namespace {
+
+// A key pressed and released on the widget, as the keyboard sends it.
+void Tecla(QWidget* w, int key, const QString& texto = QString()) {
+    QKeyEvent abajo(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &arriba);
+}
+
+void Escribir(QWidget* w, const QString& texto) {
+    for (const QChar c : texto) Tecla(w, c.toUpper().unicode(), QString(c));
+}
+
+// The grid builds its pages from the journal table itself, where the computed debit and credit
+// columns do not exist: the page statement fails (the data class shows the error) and the grid
+// shows the whole statement instead. That box is answered here; any other goes to the script.
+class PaginaSinColumnasCalculadas : public vb::DialogService {
+public:
+    PaginaSinColumnasCalculadas() : anterior_(vb::SetDialogs(this)) {}
+    ~PaginaSinColumnasCalculadas() override { vb::SetDialogs(anterior_); }
+
+protected:
+    int ShowMsgBox(const QString& prompt, int style, const QString& title) override {
+        if (prompt.contains("Invalid column name 'END'")) return vb::vbIgnore;
+        return anterior_->MsgBox(prompt, style, title);
+    }
+    QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
+        return anterior_->InputBox(prompt, title, defaultText);
+    }
+    QString ShowOpenFile(const QString& title, const QString& filter, const QString& folder) override {
+        return anterior_->GetOpenFileName(title, filter, folder);
+    }
+
+private:
+    vb::DialogService* anterior_;
+};
+
+class FormularioTest : public SesionTest {
+protected:
+    static void SetUpTestSuite() {
+        demo_ = new vqtest::TempFolder;
+        vq::demo::Options opciones;
+        opciones.folder = demo_->path();
+        vq::demo::BuildDemoDatabases(opciones);
+    }
+    static void TearDownTestSuite() {
+        delete demo_;
+        demo_ = nullptr;
+    }
+    void SetUp() override {
+        SesionTest::SetUp();
+        for (const char* base : {"DEMO.db", "KS_WDJPRXZBMIQI.db"})
+            ASSERT_TRUE(QFile::copy(demo_->file(base), Datos() + "/" + base));
+    }
+    void TearDown() override {
+        form.reset();
+        SesionTest::TearDown();
+    }
+
+    // The form loaded as the program starts it, with these items inside "@ParametroAdicional".
+    FrmConsultaAsiento& Cargar(const QString& adicional) {
+        vb::App().Command =
+            "@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @ParametroAdicional=" +
+            adicional + "; @Caja=1;";
+        form = std::make_unique<FrmConsultaAsiento>();
+        form->Form_Load();
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+        return *form;
+    }
+    QLineEdit* CampoCuenta() { return form->txtfields[0]; }
+    QLineEdit* Hasta() { return form->txtfields[1]; }
+    QLineEdit* Desde() { return form->txtfields[2]; }
+    std::vector<QStringList> Lineas() const {
+        std::vector<QStringList> filas;
+        for (int r = 0; r < form->MSFlexGrid1->Rows(); ++r) {
+            QStringList f;
+            for (int c = 0; c < form->MSFlexGrid1->Cols(); ++c) f << form->MSFlexGrid1->TextMatrix(r, c);
+            filas.push_back(f);
+        }
+        return filas;
+    }
+    // Saves what the form shows when VQ_CAPTURAS names a folder (a look at it without a desktop).
+    void Captura(const char* nombre) const {
+        const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
+        if (!carpeta.isEmpty()) form->grab().save(carpeta + "/" + nombre + ".png");
+    }
+
+    vqtest::FakeClock reloj{QDateTime(QDate(2024, 3, 13), QTime(9, 30))};
+    std::unique_ptr<FrmConsultaAsiento> form;
+    static vqtest::TempFolder* demo_;
+};
+vqtest::TempFolder* FormularioTest::demo_ = nullptr;
+
+TEST_F(FormularioTest, ControlesYTextos) {
+    Cargar("");
+    EXPECT_EQ(form->windowTitle(), "Consulta de Asientos");
+    EXPECT_EQ(form->SSTab1->TabCaption(0), "Datos del &Asiento");
+    EXPECT_EQ(form->SSTab1->TabCaption(1), "Datos Libro de &IVA");
+    EXPECT_EQ(form->SSTab1->TabCaption(2), "Cuenta");
+    EXPECT_EQ(form->Frame1->title(), "Filtros");
+    EXPECT_EQ(form->Command1->text(), "Consultar");
+    EXPECT_EQ(form->Cmdcargar->text(), "Cargar");
+    EXPECT_EQ(form->CmdAceptar->text(), "&Aceptar");
+    EXPECT_EQ(form->Label1->text(), "Hasta:");
+    EXPECT_EQ(form->Label2->text(), "Fecha:");
+    EXPECT_EQ(form->Label3->text(), "Cuenta");
+    const char* campos[] = {"Cuenta", "Fecha_HASTA", "Fecha_DESDE"};
+    const char* tipos[] = {"CUENTAS", "FECHA", "FECHA"};
+    const int largos[] = {15, 10, 10};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form->txtfields[i]->property("DataField").toString(), campos[i]);
+        EXPECT_EQ(form->txtfields[i]->property("Tag").toString(), tipos[i]);
+        EXPECT_EQ(form->txtfields[i]->maxLength(), largos[i]);
+    }
+    EXPECT_EQ(Lineas(),
+              (std::vector<QStringList>{{"Cuenta", "Descripción", "Debe", "Haber"}, {"", "", "", ""}}));
+    // Tab order: account, presets, FROM, TO, Cargar, Aceptar.
+    const QList<QWidget*> orden = {CampoCuenta(), form->CmbTiempo, Desde(),
+                                   Hasta(),       form->Cmdcargar, form->CmdAceptar};
+    QList<QWidget*> visto;
+    for (QWidget* w = CampoCuenta(); visto.size() < orden.size(); w = w->nextInFocusChain())
+        if (orden.contains(w)) visto << w;
+    EXPECT_EQ(visto, orden);
+    Captura("inicio");
+}
+
+TEST_F(FormularioTest, SinParametrosQuedaListaLaConsulta) {
+    Cargar("");
+    EXPECT_EQ(form->SSTab1->Tab(), 2);
+    EXPECT_EQ(form->CmbTiempo->currentText(), "Mes Actual");
+    EXPECT_EQ(form->CmbTiempo->count(), 7);
+    EXPECT_EQ(Desde()->text(), "");
+    EXPECT_EQ(Hasta()->text(), "");
+    EXPECT_EQ(CampoCuenta()->text(), "");
+}
+
+TEST_F(FormularioTest, FechasYCuentaDeLosParametros) {
+    Cargar("@FhDesde=01/03/2024|@FhHasta=31/03/2024|@Cuenta=*|");
+    EXPECT_EQ(form->SSTab1->Tab(), 2);
+    EXPECT_EQ(Desde()->text(), "01/03/2024");
+    EXPECT_EQ(Hasta()->text(), "31/03/2024");
+    EXPECT_EQ(CampoCuenta()->text(), "");
+    form.reset();
+    Cargar("@Cuenta= 11301 |");
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+}
+
+const std::vector<QStringList> kFA1 = {
+    {"Cuenta", "Descripción", "Debe", "Haber"},
+    {"11301", "Deudores por ventas", "74601,65", ""},
+    {"41101", "Ventas", "", "61654,26"},
+    {"21301", "IVA Débito Fiscal", "", "12947,39"},
+};
+
+TEST_F(FormularioTest, LosParametrosAbrenUnAsiento) {
+    Cargar("@TC=fa|@sucursal=1|@Numero=1|@Letra=a|@Mes_Operativo=1|@Numero_Asiento=2|");
+    EXPECT_EQ(form->SSTab1->Tab(), 0);
+    EXPECT_EQ(form->ParamTC, "FA");
+    EXPECT_EQ(form->ParamSucursal, "0001");
+    EXPECT_EQ(form->ParamNumero, "00000001");
+    EXPECT_EQ(Lineas(), kFA1);
+    EXPECT_EQ(form->Encabezado(),
+              "Fecha         : 04/01/2021\rNumero Asiento: 01-00000002\rComprobante   : FA-000100000001A\r"
+              "Concepto      : Factura A 0001-00000001 - Castillo Hnos.");
+    EXPECT_EQ(form->TxtEnc->text(), QString(form->Encabezado()).replace('\r', '\n'));
+    EXPECT_TRUE(form->LibroIVA().startsWith("\r\r\rNOMBRE          : Castillo Hnos.\r"));
+    // The date fields stay as the preset left them.
+    EXPECT_EQ(Desde()->text(), "01/03/2024");
+    EXPECT_EQ(Hasta()->text(), "31/03/2024");
+    Captura("asiento-parametros");
+    form->SSTab1->SetTab(1);
+    Captura("libro-iva-parametros");
+}
+
+TEST_F(FormularioTest, SinMesNiNumeroBuscaPorElComprobante) {
+    Cargar("@TC=FA|@sucursal=1|@Numero=1|@Letra=A|");
+    EXPECT_EQ(form->SSTab1->Tab(), 0);
+    ASSERT_GE(form->MSFlexGrid1->Rows(), 4);
+    EXPECT_EQ(Lineas().at(1), kFA1.at(1));
+}
+
+TEST_F(FormularioTest, UnNumeroDeAsientoFueraDeRangoSeInformaSinAbrirNada) {
+    script.ExpectMsgBox(vqtest::Containing("Form_Load")).Answer(vb::vbAbort);
+    Cargar("@TC=FA|@sucursal=1|@Numero=1|@Letra=A|@Mes_Operativo=99999|@Numero_Asiento=2|");
+    EXPECT_EQ(form->SSTab1->Tab(), 0);
+    EXPECT_EQ(form->MSFlexGrid1->Rows(), 2);
+}
+
+TEST_F(FormularioTest, CuentaDesconocidaYLadoQueNoEsDebeNiHaber) {
+    Sql("DEMO",
+        {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+         "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
+         "('99999', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'D', 10.5, 'Prueba', 3, 9001, 1), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'X', 10.5, 'Prueba', 3, 9001, 2), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000007', 'A', 'h', 10.5, 'Prueba', 3, 9001, 3)"});
+    Cargar("@TC=zz|@sucursal=1|@Numero=7|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9001|");
+    EXPECT_EQ(Lineas(), (std::vector<QStringList>{{"Cuenta", "Descripción", "Debe", "Haber"},
+                                                  {"99999", "", "10,50", ""},
+                                                  {"11301", "Deudores por ventas", "", ""},
+                                                  {"11301", "Deudores por ventas", "", "10,50"}}));
+    EXPECT_EQ(form->LibroIVA(), "");
+    EXPECT_EQ(form->Encabezado(),
+              "Fecha         : 05/03/2024\rNumero Asiento: 03-00009001\rComprobante   : ZZ-000100000007A\r"
+              "Concepto      : Prueba");
+}
+
+struct CasoPreset {
+    QDate hoy;
+    const char* preset;
+    const char* desde;
+    const char* hasta;
+};
+
+TEST_F(FormularioTest, LosPresetsSiguenElRelojYElTextoTipeado) {
+    Cargar("");
+    const CasoPreset casos[] = {
+        {QDate(2025, 1, 15), "Mes Pasado", "01/12/2024", "31/12/2024"},
+        {QDate(2024, 3, 10), "Mes Pasado", "01/02/2024", "29/02/2024"},
+        {QDate(2024, 3, 10), "Semana Actual", "10/03/2024", "16/03/2024"},
+        {QDate(2024, 3, 10), "Semana Pasada", "03/03/2024", "09/03/2024"},
+        {QDate(2024, 3, 13), "Fecha Actual", "13/03/2024", "13/03/2024"},
+    };
+    for (const auto& c : casos) {
+        reloj.Set(QDateTime(c.hoy, QTime(12, 0)));
+        form->CmbTiempo->setCurrentIndex(form->CmbTiempo->findText(c.preset));
+        emit form->CmbTiempo->activated(form->CmbTiempo->currentIndex());
+        EXPECT_EQ(Desde()->text(), c.desde) << c.preset;
+        EXPECT_EQ(Hasta()->text(), c.hasta) << c.preset;
+    }
+    // Typed by hand and confirmed with Enter: applied, and the focus goes to FROM.
+    reloj.Set(QDateTime(QDate(2024, 6, 5), QTime(12, 0)));
+    form->CmbTiempo->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    form->CmbTiempo->setEditText("año actual");
+    Tecla(QApplication::focusWidget(), Qt::Key_Return, "\r");
+    EXPECT_EQ(Desde()->text(), "01/01/2024");
+    EXPECT_EQ(Hasta()->text(), "31/12/2024");
+    EXPECT_EQ(QApplication::focusWidget(), Desde());
+    form->CmbTiempo->setEditText("otra cosa");
+    form->CmbTiempo_Click();
+    EXPECT_EQ(Desde()->text(), "");
+    EXPECT_EQ(Hasta()->text(), "");
+}
+
+TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
+    Cargar("");
+    CampoCuenta()->setText(" 11301 ");
+    Desde()->setText("01/03/2024");
+    Hasta()->setText("31/03/2024");
+    PaginaSinColumnasCalculadas pagina;
+    form->Cmdcargar->click();
+    TvDbGrid& grilla = *form->TvDbGrid1;
+    EXPECT_EQ(grilla.sql(), SentenciaMovimientos("11301", "01/03/2024", "31/03/2024") + "  ");
+    EXPECT_EQ(grilla.PrimaryKey(), "ID");
+    EXPECT_EQ(grilla.PageSize(), 5000);
+    EXPECT_TRUE(grilla.Columnas());
+    EXPECT_TRUE(grilla.pColorIntercalado);
+    vb::FlexGrid& g = *grilla.MsFlexGrid;
+    const qint64 movimientos = Cuenta("DEMO",
+                                      "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND Fecha >= "
+                                      "'01/03/2024' AND Fecha <= '31/03/2024'");
+    ASSERT_GT(movimientos, 10);
+    EXPECT_EQ(g.Rows() - 1, movimientos);
+    EXPECT_EQ(g.TextMatrix(0, 1), "Cuenta");
+    EXPECT_EQ(g.TextMatrix(0, 3), "TC");
+    EXPECT_EQ(form->SSTab1->Tab(), 2);  // loading a page opens no entry
+    Captura("movimientos");
+
+    // The user moves to the third movement: its entry opens on tab 0.
+    g.SetRow(3);
+    EXPECT_EQ(form->SSTab1->Tab(), 0);
+    const QString tc = g.TextMatrix(3, 3);
+    const QString clave = tc + "-" + g.TextMatrix(3, 4) + g.TextMatrix(3, 5) + g.TextMatrix(3, 6);
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + clave + "\r"))
+        << form->Encabezado().toStdString();
+    bool presente = false;
+    double debe = 0, haber = 0;
+    for (const QStringList& f : Lineas()) {
+        if (f[0] == "Cuenta") continue;
+        presente = presente || f[0] == "11301";
+        debe += QString(f[2]).replace(',', '.').toDouble();
+        haber += QString(f[3]).replace(',', '.').toDouble();
+    }
+    EXPECT_TRUE(presente);
+    EXPECT_NEAR(debe, haber, 0.001);
+    Captura("asiento");
+}
+
+TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
+    Cargar("");
+    script.OnModalForm("Lib_FrmCons3", [](QWidget* w) {
+        auto* lista = static_cast<Lib_FrmCons3*>(w);
+        ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
+        lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
+        lista->CmdAceptar->click();
+    });
+    // The accounts are searched by description, the first column of their lookup.
+    form->txtfields_GotFocus(0);
+    CampoCuenta()->setText("Deudores por ve");
+    Tecla(CampoCuenta(), Qt::Key_F5);
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+    EXPECT_TRUE(script.AllMet());
+}
+
+TEST_F(FormularioTest, F5EnUnaFechaNoHaceNada) {
+    Cargar("");
+    form->txtfields_GotFocus(2);
+    Tecla(Desde(), Qt::Key_F5);
+    form->Command1->click();  // the last field with the focus is still the date
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST_F(FormularioTest, ElFiltroDeTeclasDelCampoCuenta) {
+    Cargar("");
+    CampoCuenta()->setFocus();
+    Escribir(CampoCuenta(), "1'13a");
+    EXPECT_EQ(CampoCuenta()->text(), "113A");
+    Tecla(CampoCuenta(), Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(CampoCuenta()->text(), "113A");
+    Tecla(CampoCuenta(), Qt::Key_Return, "\r");  // moves on to the presets
+    EXPECT_NE(QApplication::focusWidget(), CampoCuenta());
+}
+
+TEST_F(FormularioTest, AlCambiarDeTamanoLosControlesAcompanan) {
+    Cargar("");
+    form->resize(vb::TwipsToPixels(15000), vb::TwipsToPixels(9000));
+    const auto ancho = [](QWidget* w) { return vb::GeometryTwips(w).width(); };
+    const auto alto = [](QWidget* w) { return vb::GeometryTwips(w).height(); };
+    EXPECT_NEAR(ancho(form->TvDbGrid1), ancho(form->SSTab1) - 200, 15);
+    EXPECT_NEAR(ancho(form->Frame1), ancho(form->TvDbGrid1), 15);
+    EXPECT_NEAR(alto(form->TvDbGrid1), alto(form->SSTab1) - alto(form->Frame1) - 500, 15);
+    EXPECT_NEAR(alto(form->MSFlexGrid1), alto(form->TvDbGrid1) - 350, 15);
+    EXPECT_NEAR(vb::GeometryTwips(form->CmdAceptar).center().x(),
+                vb::GeometryTwips(form.get()).width() / 2 + 60, 15);
+    // Too small: the steps that cannot be applied are passed over.
+    form->resize(40, 30);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormularioTest, AceptarTerminaLaSesion) {
+    Cargar("");
+    const QString ingreso = Valor("DEMO", "SELECT MAX(ID) FROM CONTROL_ACCESO");
+    EXPECT_THROW(form->CmdAceptar->click(), vb::EndCalled);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
+}
+
+TEST_F(FormularioTest, CerrarLaVentanaTambienRegistraLaSalida) {
+    Cargar("");
+    const QString ingreso = Valor("DEMO", "SELECT MAX(ID) FROM CONTROL_ACCESO");
+    EXPECT_EQ(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
+    form->close();
+    EXPECT_NE(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
+}
+
+}  // namespace
+}  // namespace sesiontest

@@ -1,0 +1,207 @@
+#include "Lib_ClsCons3.h"
+#include "LookupFixture.h"
+#include "ModErrores.h"
+#include "VbKeys.h"
+
+#include <QComboBox>
+
+namespace lookuptest {
+namespace {
+
+const QString kCuentas = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
+
+class ArbolTest : public LookupTest {
+protected:
+    std::unique_ptr<Lib_FrmCons3Tree> Arbol(const QString& sql, bool checks = false,
+                                            const QString& campo = QStringLiteral("CODIGO")) {
+        auto f = std::make_unique<Lib_FrmCons3Tree>();
+        f->sql = sql;
+        f->CheckBoxes = checks;
+        f->CampoDevuelto = campo;
+        f->Cargar();
+        return f;
+    }
+    // A code table of the test's own, rows in the order given.
+    void Codigos(const QStringList& codigos) {
+        Ejecutar(
+            QStringLiteral("CREATE TABLE T_CODIGOS (N int, CODIGO varchar(10), DESCRIPCION varchar(20))"));
+        int n = 0;
+        for (const QString& c : codigos)
+            Ejecutar(QStringLiteral("INSERT INTO T_CODIGOS VALUES (%1, '%2', 'Desc %2')").arg(++n).arg(c));
+    }
+    static QString Padre(Lib_FrmCons3Tree& f, const QString& clave) {
+        return f.TreeV->Nodes().Item(clave).Parent().Key();
+    }
+};
+
+TEST_F(ArbolTest, PlanDeCuentasPorPrefijo) {
+    auto f = Arbol(kCuentas);
+    vb::Nodes nodos = f->TreeV->Nodes();
+    EXPECT_EQ(nodos.Count(), Columna(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).value(0).toInt() + 1);
+    EXPECT_EQ(nodos.Item(1).Key(), QStringLiteral("A"));
+    EXPECT_EQ(nodos.Item(1).Text(), QStringLiteral("Consulta..."));
+    EXPECT_TRUE(nodos.Item(1).Expanded());
+    EXPECT_EQ(nodos.Item(QStringLiteral("A11301")).Text(), QStringLiteral("11301 - Deudores por ventas"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A11301")), QStringLiteral("A113"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A113")), QStringLiteral("A11"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A1")), QStringLiteral("A"));
+    EXPECT_EQ(f->TreeV->LineStyle(), vb::tvwRootLines);
+}
+
+TEST_F(ArbolTest, PadreEsElPrefijoMasLargoSinImportarMayusculas) {
+    Codigos({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("21"),
+             QStringLiteral("0101"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("3  ")});
+    auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A10")), QStringLiteral("A1"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A21")), QStringLiteral("A2"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A2")), QStringLiteral("A"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A0101")), QStringLiteral("A"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("Aab")), QStringLiteral("AA"));
+    // Trailing blanks stay in the key and the text.
+    EXPECT_EQ(f->TreeV->Nodes().Item(QStringLiteral("A3  ")).Text(), QStringLiteral("3   - Desc 3  "));
+}
+
+TEST_F(ArbolTest, CodigoRepetidoConIgnorarSeSalta) {
+    Codigos({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12")});
+    dialogos
+        .ExpectMsgBox(vqtest::StartingWith(QStringLiteral("Ha ocurrido el Siguiente Error (35602)")),
+                      kBotonesError, vqtest::Containing(QStringLiteral("ArmarTreeVAutomatico")))
+        .Answer(vb::vbIgnore);
+    auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"));
+    EXPECT_EQ(f->TreeV->Nodes().Count(), 3);
+    EXPECT_EQ(Padre(*f, QStringLiteral("A12")), QStringLiteral("A1"));
+}
+
+TEST_F(ArbolTest, ConsultaVaciaDejaSoloLaRaiz) {
+    auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE 1 = 0"));
+    EXPECT_EQ(f->TreeV->Nodes().Count(), 1);
+}
+
+TEST_F(ArbolTest, FamiliasConSuColumnaDePadre) {
+    Ejecutar(QStringLiteral("DELETE FROM V_TA_FAMILIAS"));
+    Ejecutar(
+        QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('01','Uno'),('0101','Uno "
+                       "uno'),('010101','Uno uno uno'),('02','Dos')"));
+    auto f = Arbol(QStringLiteral("select * from V_TA_FAMILIAS"), false, QStringLiteral("IDFAMILIA"));
+    EXPECT_EQ(f->sql, Lib_FrmCons3Tree::ConsultaFamilias());
+    EXPECT_EQ(f->TreeV->Nodes().Count(), 5);
+    EXPECT_EQ(Padre(*f, QStringLiteral("A010101")), QStringLiteral("A0101"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A0101")), QStringLiteral("A01"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A02")), QStringLiteral("A"));
+
+    f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A0101")));
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("0101"));
+}
+
+TEST_F(ArbolTest, BusquedaIncremental) {
+    auto f = Arbol(kCuentas);
+    f->CmbSearch[0]->setEditText(QStringLiteral("113"));
+    EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A113"));
+    f->CmbSearch[0]->setEditText(QStringLiteral("DEUDORES"));
+    EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A11301"));
+    f->CmbSearch[0]->setEditText(QStringLiteral("no existe"));
+    EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A11301"));
+    f->CmbSearch[0]->setEditText(QString());
+    EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A"));
+}
+
+TEST_F(ArbolTest, MarcaPasaASeisGeneraciones) {
+    Codigos({QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234"),
+             QStringLiteral("12345"), QStringLiteral("123456"), QStringLiteral("1234567")});
+    auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"), true);
+    vb::Nodes nodos = f->TreeV->Nodes();
+    vb::Node raiz = nodos.Item(1);
+    raiz.SetChecked(true);
+    f->TreeV_NodeCheck(raiz);
+    EXPECT_TRUE(nodos.Item(QStringLiteral("A123456")).Checked());
+    EXPECT_FALSE(nodos.Item(QStringLiteral("A1234567")).Checked());
+
+    f->CmdAceptar_Click();
+    QStringList valores;
+    for (const vb::Variant& v : *f->Valores) valores << v.toString();
+    EXPECT_EQ(valores,
+              (QStringList{QString(), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+                           QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("123456")}));
+    EXPECT_TRUE(f->ValorDevuelto.isEmpty());
+}
+
+TEST_F(ArbolTest, AceptarBuscaElCodigoEnSuTabla) {
+    auto f = Arbol(kCuentas);
+    f->ValorDevuelto = vb::Variant(QStringLiteral("antes"));
+    f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A1")));
+    f->show();
+    f->CmdAceptar_Click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("   1"));  // the cost centre comes first
+    f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A11301")));
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+    f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A")));
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+
+    f->CampoDevuelto = QStringLiteral("OTRO");
+    f->ValorDevuelto = vb::Variant(QStringLiteral("queda"));
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("queda"));
+}
+
+TEST_F(ArbolTest, PosicionesMarcadasSoloSiExisten) {
+    Codigos({QStringLiteral("A01"), QStringLiteral("ZZ")});
+    auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"), true,
+                   QStringLiteral("IDPOSICION"));
+    for (const char* clave : {"AA01", "AZZ"})
+        f->TreeV->Nodes().Item(QString::fromLatin1(clave)).SetChecked(true);
+    f->CmdAceptar_Click();
+    ASSERT_EQ(f->Valores->Count(), 1);
+    EXPECT_EQ(f->Valores->Item(1).toString(), QStringLiteral("A01"));
+
+    f->cmdCancelar_Click();
+    EXPECT_EQ(f->Valores, nullptr);
+    EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+}
+
+TEST_F(ArbolTest, F5FiltraPorDescripcionAntesDelOrden) {
+    auto f = Arbol(kCuentas);
+    int f5 = vb::vbKeyF5;
+    f->CmbSearch[0]->setEditText(QStringLiteral("caja"));
+    f->CmbSearch_KeyDown(0, f5, 0);
+    EXPECT_EQ(f->sql,
+              QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%caja%' "
+                             "ORDER BY CODIGO"));
+    EXPECT_EQ(f->CmbSearch[0]->currentText(), QString());
+    f->CmbSearch[0]->setEditText(QStringLiteral("banc"));
+    f->CmbSearch_KeyDown(0, f5, 0);
+    EXPECT_EQ(f->sql, QStringLiteral(
+                          "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%caja%'  and "
+                          "Descripcion like '%banc%' ORDER BY CODIGO"));
+    // CAJA Y BANCOS and Banco Provincia caja de ahorro.
+    EXPECT_EQ(f->TreeV->Nodes().Count(), 3);
+    EXPECT_EQ(Padre(*f, QStringLiteral("A111")), QStringLiteral("A"));
+    EXPECT_EQ(Padre(*f, QStringLiteral("A11105")), QStringLiteral("A111"));
+
+    // A quote in the text stays inside the literal.
+    f->CmbSearch[0]->setEditText(QStringLiteral("o'x"));
+    f->CmbSearch_KeyDown(0, f5, 0);
+    EXPECT_TRUE(f->sql.contains(QStringLiteral("like '%o''x%' ORDER BY")));
+    EXPECT_EQ(f->TreeV->Nodes().Count(), 1);
+}
+
+TEST_F(ArbolTest, ElControladorAbreElArbolYLeeSuValor) {
+    AlMostrarArbol([](Lib_FrmCons3Tree& f) {
+        EXPECT_EQ(f.CampoDevuelto, QStringLiteral("CODIGO"));
+        f.TreeV->SetSelectedItem(f.TreeV->Nodes().Item(QStringLiteral("A11301")));
+        f.TreeV_DblClick();
+    });
+    ClsConsultas->CampoDevuelto = QStringLiteral("CODIGO");
+    ColeccionRef campos;
+    QString clave, busqueda, where, opcional, defecto;
+    bool arbol = true;
+    ClsConsultas->ConsultaSearch(kCuentas, campos, clave, busqueda, where, opcional, arbol, defecto);
+    EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QStringLiteral("11301"));
+    EXPECT_EQ(ClsConsultas->CampoDevuelto, QString());
+}
+
+}  // namespace
+}  // namespace lookuptest
