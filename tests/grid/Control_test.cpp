@@ -60,7 +60,7 @@ TEST_F(ControlTest, NewControlDefaultsAndSavedBags) {
               (QStringList{"  Buscar en Página Actual", "  Buscar en todas las Páginas"}));
 
     TvDbGrid leido;
-    leido.UserControl_ReadProperties({});
+    leido.UserControl_ReadProperties(vb::PropertyBag{});
     EXPECT_EQ(leido.PageSize(), 5);
     EXPECT_TRUE(leido.AnchoColFijo());
     EXPECT_FALSE(leido.Columnas());
@@ -69,10 +69,10 @@ TEST_F(ControlTest, NewControlDefaultsAndSavedBags) {
 
     grid->Setsql(QStringLiteral("SELECT * FROM T"));
     EXPECT_EQ(grid->sql(), QStringLiteral("SELECT * FROM T "));
-    QVariantMap bolsa;
+    vb::PropertyBag bolsa;
     grid->UserControl_WriteProperties(bolsa);
-    EXPECT_FALSE(bolsa.contains(QStringLiteral("Find")));
-    EXPECT_EQ(bolsa.value(QStringLiteral("PageSize")).toLongLong(), 4000);
+    EXPECT_FALSE(bolsa.Contains(QStringLiteral("Find")));
+    EXPECT_EQ(bolsa.ReadProperty(QStringLiteral("PageSize")).toLong(), 4000);
     TvDbGrid copia;
     copia.UserControl_ReadProperties(bolsa);
     EXPECT_EQ(copia.sql(), QStringLiteral("SELECT * FROM T "));
