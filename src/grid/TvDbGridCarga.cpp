@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -40,6 +41,23 @@ vb::ErrorHandler manejador(const QString& rutina) {
 
 bool abierto(const RecordsetRef& rs) {
     return rs && rs->State() == vb::ado::adStateOpen;
+}
+
+// A select item "CASE ... END AS X" names its whole CASE expression; taking only the word before
+// "as" ("END") would make every page statement fail on an invalid column. Empty when `antes` does
+// not end with a CASE expression.
+QString expresionCase(const QString& antes) {
+    static const QRegularExpression palabra(QStringLiteral(R"re(\b(CASE|END)\b)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!antes.endsWith(QStringLiteral("END"), Qt::CaseInsensitive)) return {};
+    QList<QRegularExpressionMatch> marcas;
+    for (auto it = palabra.globalMatch(antes); it.hasNext();) marcas.append(it.next());
+    int abiertos = 0;
+    for (auto m = marcas.crbegin(); m != marcas.crend(); ++m) {
+        abiertos += m->captured(1).compare(QStringLiteral("END"), Qt::CaseInsensitive) == 0 ? 1 : -1;
+        if (abiertos == 0) return antes.mid(m->capturedStart());
+    }
+    return {};
 }
 
 }  // namespace
@@ -112,6 +130,10 @@ void TvDbGrid::CargarEquivalencias() {
             return;
         if (!s([&] {
                 const QString antes = Trim(Left(trabajo, i));
+                if (const QString caso = expresionCase(antes); !caso.isEmpty()) {
+                    expresion = expresionCrudo = caso;
+                    return;
+                }
                 if (antes.endsWith(QLatin1Char(']'))) {
                     expresion = Mid(antes, InStrRev(antes, QStringLiteral("[")));
                 } else {

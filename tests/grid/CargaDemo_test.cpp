@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "App.h"
+#include "Conversions.h"
 #include "Globales.h"
 
 #include <QComboBox>
@@ -64,7 +65,7 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
         << g.TextMatrix(1, 3).toStdString();
     EXPECT_EQ(paginas, QList<short>{1});
     EXPECT_EQ(cambios, 0) << "loading and decorating a page moves no row for the host";
-    const QSet<QString> primera = Ids();
+    QSet<QString> primera = Ids();
 
     grid->cmdSiguiente_Click();
     EXPECT_EQ(grid->PaginaActual(), 2);
@@ -83,6 +84,36 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     // The host's own moves are reported.
     g.SetRow(2);
     EXPECT_EQ(cambios, 1);
+}
+
+// The query form's statement: debit and credit are CASE expressions under an alias, and every page
+// statement must still run (no error box, no fallback to the whole statement).
+TEST_F(CargaDemoTest, ComputedColumnsUnderAnAliasArePagedByTheirExpression) {
+    grid->SetPageSize(50);
+    grid->SetPrimaryKey(QStringLiteral("ID"));
+    grid->Setsql(
+        QStringLiteral("SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
+                       "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN "
+                       "IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,"
+                       "NroComprobanteBancario FROM MV_ASIENTOS  WHERE Cuenta = '") +
+        cuenta + QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    EXPECT_EQ(grid->EquiCampo(QStringLiteral("[DEBE]"), false),
+              QStringLiteral("CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END"));
+    EXPECT_EQ(grid->EquiCampo(QStringLiteral("[Suc]"), false), QStringLiteral("[SUCURSAL]"));
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 51);
+    QSet<QString> primera = Ids();
+    const int debe = ColumnaDe(QStringLiteral("DEBE")), haber = ColumnaDe(QStringLiteral("HABER")),
+              lado = ColumnaDe(QStringLiteral("DEBE-HABER"));
+    ASSERT_GT(debe, 0);
+    for (int r = 1; r < g.Rows(); ++r) {
+        const bool esDebe = g.TextMatrix(r, lado) == QStringLiteral("D");
+        EXPECT_EQ(vb::Val(g.TextMatrix(r, esDebe ? haber : debe)), 0.0) << r;
+    }
+    grid->CargarPagina(2);
+    EXPECT_EQ(g.Rows(), 51);
+    EXPECT_TRUE(primera.intersect(Ids()).isEmpty());
 }
 
 TEST_F(CargaDemoTest, PageTotalsAndShading) {
