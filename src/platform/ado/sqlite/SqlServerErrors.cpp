@@ -329,4 +329,27 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
     return out;
 }
 
+namespace {
+
+[[noreturn]] void cursorEngineFailure(long number, const char* description) {
+    throw BackendFailure{{ProviderError{number, QString::fromLatin1(description),
+                                        QStringLiteral("Microsoft Cursor Engine"), QString(), 0}}};
+}
+
+}  // namespace
+
+void ThrowRowNotFound() {
+    cursorEngineFailure(-2147217864,
+                        "Row cannot be located for updating. Some values may have been changed since it "
+                        "was last read.");
+}
+
+void ThrowMultipleStepError() {
+    cursorEngineFailure(-2147217887, "Multiple-step operation generated errors. Check each status value.");
+}
+
+void ThrowNotCapable() {
+    cursorEngineFailure(-2147217837, "Object or provider is not capable of performing requested operation.");
+}
+
 }  // namespace vb::sqlite

@@ -177,16 +177,9 @@ DeclaredType ComputedType(sqlite3_stmt* stmt, int column) {
     }
 }
 
-namespace {
-
-inline QString columnText(sqlite3_stmt* stmt, int column) {
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(t, sqlite3_column_bytes(stmt, column));
-}
-
 // The engine keeps decimals as doubles; the value is the decimal the double stands for
 // (15 significant digits), rounded to the column's scale as SQL Server stores it.
-Variant decimalValue(double v, int scale) {
+Variant StoredDecimal(double v, int scale) {
     // Fast path: the double of a number with at most four decimals (amounts almost always are).
     if (std::fabs(v) < 1e11) {
         const double scaled = std::nearbyint(v * 10000.0);
@@ -202,16 +195,23 @@ Variant decimalValue(double v, int scale) {
     return Variant::Decimal(digits.ToLongDouble());
 }
 
-Variant integerValue(sqlite3_int64 v) {
+Variant StoredInteger(std::int64_t v) {
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
     return Variant::Decimal(static_cast<long double>(v));
+}
+
+namespace {
+
+inline QString columnText(sqlite3_stmt* stmt, int column) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(t, sqlite3_column_bytes(stmt, column));
 }
 
 // A value whose storage does not fit its declared type is given as stored.
 Variant asStored(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_INTEGER:
-            return integerValue(sqlite3_column_int64(stmt, column));
+            return StoredInteger(sqlite3_column_int64(stmt, column));
         case SQLITE_FLOAT:
             return Variant(sqlite3_column_double(stmt, column));
         case SQLITE_NULL:
@@ -236,14 +236,14 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
             return Variant(text);
         }
         case ValueKind::Long:
-            if (storage == SQLITE_INTEGER) return integerValue(sqlite3_column_int64(stmt, column));
+            if (storage == SQLITE_INTEGER) return StoredInteger(sqlite3_column_int64(stmt, column));
             if (storage == SQLITE_FLOAT)
                 return Variant::Long(std::llround(sqlite3_column_double(stmt, column)));
             return asStored(stmt, column);
         case ValueKind::Integer:
             if (storage == SQLITE_INTEGER) {
                 const auto v = sqlite3_column_int64(stmt, column);
-                return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
+                return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : StoredInteger(v);
             }
             return asStored(stmt, column);
         case ValueKind::BigInt:
@@ -261,7 +261,8 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
         case ValueKind::Decimal:
             if (storage == SQLITE_INTEGER)
                 return Variant::Decimal(static_cast<long double>(sqlite3_column_int64(stmt, column)));
-            if (storage == SQLITE_FLOAT) return decimalValue(sqlite3_column_double(stmt, column), type.scale);
+            if (storage == SQLITE_FLOAT)
+                return StoredDecimal(sqlite3_column_double(stmt, column), type.scale);
             return asStored(stmt, column);
         case ValueKind::Double:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
@@ -287,9 +288,9 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
         case ValueKind::Computed:
             switch (storage) {
                 case SQLITE_INTEGER:
-                    return integerValue(sqlite3_column_int64(stmt, column));
+                    return StoredInteger(sqlite3_column_int64(stmt, column));
                 case SQLITE_FLOAT:
-                    return decimalValue(sqlite3_column_double(stmt, column), -1);
+                    return StoredDecimal(sqlite3_column_double(stmt, column), -1);
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
                     const int n = sqlite3_column_bytes(stmt, column);
