@@ -5,6 +5,7 @@
 #include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
 #include "SqliteCursor.h"
+#include "TransactionNesting.h"
 #include "VbError.h"
 
 #include <sqlite3.h>
@@ -636,10 +637,6 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
 // ---- transactions ----
 
 void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
-    auto report = [&](long native, const QString& text) {
-        if (!state) throw BackendFailure{{sqlite::ServerError(native, text)}};
-        state->result.errors.push_back(sqlite::ServerError(native, text));
-    };
     auto attempt = [&](auto&& call) {
         if (SQL_SUCCEEDED(call())) return true;
         auto errors = errorsOf(SQL_HANDLE_DBC, dbc_.get(), {});
@@ -652,34 +649,22 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
                                   reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
                                   0);
     };
-    switch (kind) {
-        case Translated::Kind::Begin:
-            if (level_ == 0 && !attempt([&] { return autocommit(false); })) return;
-            ++level_;
-            return;
-        case Translated::Kind::Commit:
-            if (level_ == 0)
-                return report(
-                    3902,
-                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            if (level_ == 1) {
-                if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return;
-                autocommit(true);
-            }
-            --level_;
-            return;
-        case Translated::Kind::Rollback:
-            if (level_ == 0)
-                return report(
-                    3903, QStringLiteral(
-                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            level_ = 0;
-            attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
-            autocommit(true);
-            return;
-        default:
-            return;
-    }
+    sqlite::NestTransaction(
+        kind, level_,
+        {[&] { return attempt([&] { return autocommit(false); }); },
+         [&] {
+             if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return false;
+             autocommit(true);
+             return true;
+         },
+         [&] {
+             attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
+             autocommit(true);
+         },
+         [&](const ProviderError& e) {
+             if (!state) throw BackendFailure{{e}};
+             state->result.errors.push_back(e);
+         }});
 }
 
 void OdbcConnection::beginTrans() {

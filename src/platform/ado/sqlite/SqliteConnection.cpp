@@ -4,6 +4,7 @@
 #include "SqlServerErrors.h"
 #include "SqliteBackend.h"
 #include "SqliteCursor.h"
+#include "TransactionNesting.h"
 
 #include <QRegularExpression>
 
@@ -287,10 +288,6 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
 
 void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
     sqlite3* db = db_.get();
-    auto report = [&](long native, const QString& text) {
-        if (!state) failServer(native, text);
-        state->result.errors.push_back(ServerError(native, text));
-    };
     auto exec = [&](const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
         const int code = sqlite3_extended_errcode(db);
@@ -299,34 +296,21 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
         return false;
     };
     syncLevel();
-    switch (kind) {
-        case Translated::Kind::Begin:
-            if (level_ == 0 && !exec("BEGIN")) return;
-            ++level_;
-            return;
-        case Translated::Kind::Commit:
-            if (level_ == 0)
-                return report(
-                    3902,
-                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            if (level_ == 1 && !exec("COMMIT")) {
-                syncLevel();
-                return;
-            }
-            --level_;
-            return;
-        case Translated::Kind::Rollback:
-            if (level_ == 0)
-                return report(
-                    3903, QStringLiteral(
-                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            level_ = 0;
-            cursors_->detachAll();
-            if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
-            return;
-        default:
-            return;
-    }
+    NestTransaction(kind, level_,
+                    {[&] { return exec("BEGIN"); },
+                     [&] {
+                         if (exec("COMMIT")) return true;
+                         syncLevel();
+                         return false;
+                     },
+                     [&] {
+                         cursors_->detachAll();
+                         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+                     },
+                     [&](const ProviderError& e) {
+                         if (!state) throw BackendFailure{{e}};
+                         state->result.errors.push_back(e);
+                     }});
 }
 
 void SqliteConnection::beginTrans() {
