@@ -680,10 +680,7 @@ void OdbcConnection::rollbackTrans() {
 void OdbcConnection::setDatabase(const QString& name) {
     const QString wanted = name.trimmed();
     if (wanted.compare(database_, Qt::CaseInsensitive) == 0) return;
-    if (dialect_ == Dialect::Sqlite)
-        throw BackendFailure{{sqlite::ServerError(
-            911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
-                     .arg(wanted))}};
+    if (dialect_ == Dialect::Sqlite) throw BackendFailure{{sqlite::NoSuchDatabase(wanted)}};
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_CURRENT_CATALOG,
                                           const_cast<SQLWCHAR*>(wide(wanted)), SQL_NTS)))
         fail(SQL_HANDLE_DBC, dbc_.get(), {});

@@ -329,6 +329,18 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
     return out;
 }
 
+ProviderError CannotOpenDatabase(const QString& database) {
+    return ServerError(4060,
+                       QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                           .arg(database));
+}
+
+ProviderError NoSuchDatabase(const QString& database) {
+    return ServerError(
+        911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                 .arg(database));
+}
+
 namespace {
 
 [[noreturn]] void cursorEngineFailure(long number, const char* description) {

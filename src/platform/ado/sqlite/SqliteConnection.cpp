@@ -94,10 +94,7 @@ void SqliteConnection::open(const QString& file) {
     const int rc =
         sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbHandle db = AdoptDb(raw);
-    if (rc != SQLITE_OK)
-        failServer(4060,
-                   QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                       .arg(database_));
+    if (rc != SQLITE_OK) throw BackendFailure{{CannotOpenDatabase(database_)}};
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
     // Write-ahead logging with NORMAL sync: a commit costs no fsync, and the file stays consistent.
@@ -127,10 +124,6 @@ void SqliteConnection::fail(int code, const QString& statement) {
     sqlite3* db = db_.get();
     throw BackendFailure{
         MapEngineError(db, code, QString::fromUtf8(sqlite3_errmsg(db)), statement, database_)};
-}
-
-void SqliteConnection::failServer(long native, const QString& description) {
-    throw BackendFailure{{ServerError(native, description)}};
 }
 
 void SqliteConnection::record(Run& state, int code, const QString& statement) {
@@ -327,10 +320,7 @@ void SqliteConnection::setDatabase(const QString& name) {
     const QString wanted = name.trimmed();
     if (wanted.compare(database_, Qt::CaseInsensitive) == 0) return;
     const QString file = FindDatabaseFile(folder_, wanted);
-    if (file.isEmpty())
-        failServer(
-            911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
-                     .arg(wanted));
+    if (file.isEmpty()) throw BackendFailure{{NoSuchDatabase(wanted)}};
     const QString previous = database_;
     database_ = wanted;
     try {

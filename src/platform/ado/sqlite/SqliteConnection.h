@@ -56,7 +56,6 @@ private:
     void transaction(Translated::Kind kind, Run* state);
     void record(Run& state, int code, const QString& statement);
     [[noreturn]] void fail(int code, const QString& statement);
-    [[noreturn]] void failServer(long native, const QString& description);
     void syncLevel();
     // Row changes: a prepared statement, its values bound as their columns store them, and a
     // step that must finish it.
