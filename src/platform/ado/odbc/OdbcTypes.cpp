@@ -169,26 +169,22 @@ Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage
 }
 
 DeclaredType ComputedType(const std::optional<QString>& first, Storage storage) {
-    auto make = [](long type, long size, int precision = 255, int scale = 255) {
-        return DeclaredType{ValueKind::Computed, type, size, precision, scale};
-    };
-    if (!first) return make(adVarWChar, 30);
-    bool ok = false;
+    if (!first) return sqlite::ComputedTypeOf(SQLITE_NULL);
     switch (storage) {
         case Storage::Integer: {
+            bool ok = false;
             const long long v = first->toLongLong(&ok);
-            if (ok && (v < INT32_MIN || v > INT32_MAX)) return make(adBigInt, 8, 19);
-            return make(adInteger, 4, 10);
+            return sqlite::ComputedTypeOf(SQLITE_INTEGER, ok ? v : 0);
         }
         case Storage::Float:
-            return make(adNumeric, 19, 38, 4);
+            return sqlite::ComputedTypeOf(SQLITE_FLOAT);
         case Storage::Blob:
-            return make(adVarBinary, std::max<long>(1, long(first->size())));
+            return sqlite::ComputedTypeOf(SQLITE_BLOB, 0, false, long(first->size()));
         case Storage::Text:
-            if (isoDate(*first)) return make(adDBTimeStamp, 16, 23, 3);
-            return make(adVarWChar, std::max<long>(30, long(first->size())));
+            if (isoDate(*first)) return sqlite::ComputedTypeOf(SQLITE_TEXT, 0, true);
+            return sqlite::ComputedTypeOf(SQLITE_TEXT, 0, false, long(first->size()));
     }
-    return make(adVarWChar, 30);
+    return sqlite::ComputedTypeOf(SQLITE_NULL);
 }
 
 // The value a field takes in a column of `adoType`, converted as VB converts (regional settings).

@@ -153,27 +153,39 @@ QByteArray IsoText(const Variant& date) {
     return QByteArray(buf, len);
 }
 
-DeclaredType ComputedType(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
-            if (v < INT32_MIN || v > INT32_MAX) return make(ValueKind::Computed, adBigInt, 8, 19);
+DeclaredType ComputedTypeOf(int storage, std::int64_t integer, bool isoDate, long size) {
+    switch (storage) {
+        case SQLITE_INTEGER:
+            if (integer < INT32_MIN || integer > INT32_MAX) return make(ValueKind::Computed, adBigInt, 8, 19);
             return make(ValueKind::Computed, adInteger, 4, 10);
-        }
         case SQLITE_FLOAT:
             // SQL Server's arithmetic on money and decimal columns, and CONVERT(decimal...), give numeric.
             return make(ValueKind::Computed, adNumeric, 19, 38, 4);
+        case SQLITE_TEXT:
+            if (isoDate) return make(ValueKind::Computed, adDBTimeStamp, 16, 23, 3);
+            return make(ValueKind::Computed, adVarWChar, std::max(30L, size));
+        case SQLITE_BLOB:
+            return make(ValueKind::Computed, adVarBinary, std::max(1L, size));
+        default:
+            return make(ValueKind::Computed, adVarWChar, 30);
+    }
+}
+
+DeclaredType ComputedType(sqlite3_stmt* stmt, int column) {
+    const int storage = sqlite3_column_type(stmt, column);
+    switch (storage) {
+        case SQLITE_INTEGER:
+            return ComputedTypeOf(storage, sqlite3_column_int64(stmt, column));
         case SQLITE_TEXT: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
             const int n = sqlite3_column_bytes(stmt, column);
-            if (ParseIsoDate(t, n)) return make(ValueKind::Computed, adDBTimeStamp, 16, 23, 3);
-            const long chars = long(QString::fromUtf8(t, n).size());
-            return make(ValueKind::Computed, adVarWChar, std::max(30L, chars));
+            if (ParseIsoDate(t, n)) return ComputedTypeOf(storage, 0, true);
+            return ComputedTypeOf(storage, 0, false, long(QString::fromUtf8(t, n).size()));
         }
         case SQLITE_BLOB:
-            return make(ValueKind::Computed, adVarBinary, std::max(1, sqlite3_column_bytes(stmt, column)));
+            return ComputedTypeOf(storage, 0, false, sqlite3_column_bytes(stmt, column));
         default:
-            return make(ValueKind::Computed, adVarWChar, 30);
+            return ComputedTypeOf(storage);
     }
 }
 

@@ -42,6 +42,10 @@ DeclaredType ParseDeclaredType(const char* declared);
 
 // Type of a computed column from the first value the engine returns for it.
 DeclaredType ComputedType(sqlite3_stmt* stmt, int column);
+// The same from what is known of that value: its storage class (SQLITE_INTEGER, SQLITE_FLOAT,
+// SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL), the integer, whether a text is an ISO date, and the
+// length of a text in characters or of a blob in bytes.
+DeclaredType ComputedTypeOf(int storage, std::int64_t integer = 0, bool isoDate = false, long size = 0);
 
 // The column's value in the current row, converted as its declared type says (char(n) and
 // nchar(n) come back blank-padded to n, as SQL Server stores them).
