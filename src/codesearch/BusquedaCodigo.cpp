@@ -69,11 +69,17 @@ BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent) {
     crearControles();
     crearCalendario();
     conectarEventos();
-    SetTamañoTwips(3915, 1875);
+    SetMedidasTwips(3915, 1875);
     UserControl_Initialize();
 }
 
-BusquedaCodigo::~BusquedaCodigo() = default;
+BusquedaCodigo::~BusquedaCodigo() {
+    // The boxes outlive this part of the object while QWidget deletes them: no handler may run then.
+    for (QObject* hijo : findChildren<QObject*>()) {
+        QObject::disconnect(hijo, nullptr, this, nullptr);
+        hijo->removeEventFilter(this);
+    }
+}
 
 void BusquedaCodigo::crearControles() {
     TxtBusqueda = new QLineEdit(this);
@@ -259,14 +265,14 @@ float BusquedaCodigo::AltoTwips() const {
 }
 
 void BusquedaCodigo::ponerAnchoControl(float v) {
-    SetTamañoTwips(v, AltoTwips());
+    SetMedidasTwips(v, AltoTwips());
 }
 
 void BusquedaCodigo::ponerAltoControl(float v) {
-    SetTamañoTwips(AnchoTwips(), v);
+    SetMedidasTwips(AnchoTwips(), v);
 }
 
-void BusquedaCodigo::SetTamañoTwips(float ancho, float alto) {
+void BusquedaCodigo::SetMedidasTwips(float ancho, float alto) {
     if (ancho < 0 || alto < 0) vb::Raise(380);
     const bool mismo = ancho == AnchoTwips() && alto == AltoTwips();
     anchoTwips_ = ancho;

@@ -130,7 +130,7 @@ public:
     // Layout in twips as the control keeps it (Left, Top, Width, Height of a constituent).
     QRectF GeometriaTwips(const QWidget* control) const;
     // Sizes the control itself in twips, as a host's Width and Height do.
-    void SetTamañoTwips(float ancho, float alto);
+    void SetMedidasTwips(float ancho, float alto);
     float AnchoTwips() const;
     float AltoTwips() const;
 
@@ -155,6 +155,8 @@ private:
     vb::ado::Connection& Cnn();
     std::shared_ptr<vb::ado::Recordset> Ejecutar(const QString& sql, long* afectados = nullptr);
     void informarSql(const QString& sql) const;
+    // A value inside a T-SQL literal: an apostrophe is doubled, so it can neither end nor extend it.
+    static QString Literal(const QString& valor);
     void ponerTexto(const QString& texto);  // the box's text; Change runs only when it differs
     QString lineaSeleccionada() const;
     QString codigoDeLinea(int fila) const;

@@ -15,12 +15,6 @@
 
 namespace {
 
-QString Literal(const QString& valor) {
-    QString s = valor;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return s;
-}
-
 bool Es(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
@@ -61,6 +55,7 @@ const ColumnaEntrada kComunes[] = {
 const char* const kFinalCompras[] = {"CFI_IVARI", "CFI_IVARNI", "C_CFI_IMPITC", "CFI_IVARI1", "CFI_IVARI2"};
 const char* const kFinalVentas[] = {"DFI_IVARI", "DFI_IVARNI", "COSTO_MERCADERIA", "V_DFI_IMPITC"};
 
+// The template values come quoted for a literal.
 struct Columnas {
     QStringList nombres;  // columns 3 on
     QStringList campos;   // the template field of each
@@ -89,7 +84,7 @@ QString SentenciaCompras(const QString& codigo, const QString& condicion, const 
     s += QStringLiteral(")") + QStringLiteral(" vALUES           (");
     s += QStringLiteral("  '") + codigo + QStringLiteral("'");
     s += QStringLiteral("  ,'") + condicion + QStringLiteral("'");
-    for (const QString& v : valores) s += QStringLiteral("  ,'") + Literal(v) + QStringLiteral("'");
+    for (const QString& v : valores) s += QStringLiteral("  ,'") + v + QStringLiteral("'");
     s += QStringLiteral("  )");
     return s;
 }
@@ -105,7 +100,7 @@ QString SentenciaVentas(const QString& codigo, const QString& condicion, const C
     s += QStringLiteral(")") + QStringLiteral(" Values  (");
     s += QStringLiteral(" '") + codigo + QStringLiteral("'");
     s += QStringLiteral(" ,'") + condicion + QStringLiteral("'");
-    for (const QString& v : valores) s += QStringLiteral(" ,'") + Literal(v) + QStringLiteral("'");
+    for (const QString& v : valores) s += QStringLiteral(" ,'") + v + QStringLiteral("'");
     s += QStringLiteral(")");
     return s;
 }
@@ -207,7 +202,7 @@ void BusquedaCodigo::imgMas_Click() {
             if (!plantilla->Bof() && !plantilla->Eof()) {
                 QStringList valores;
                 for (const QString& campo : columnas.campos)
-                    valores << FieldVal(plantilla->Fields(campo).Value()).toString();
+                    valores << Literal(FieldVal(plantilla->Fields(campo).Value()).toString());
                 for (int condicion = 1; condicion <= 8; ++condicion) {
                     const QString cond = QStringLiteral("   ") + QString::number(condicion);
                     lote +=

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kSeparacion = 50;  // blanks between a line's description and its key
 
-QString Literal(const QString& valor) {
-    QString s = valor;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return s;
-}
-
 }  // namespace
 
 void BusquedaCodigo::TxtBusqueda_Change() {

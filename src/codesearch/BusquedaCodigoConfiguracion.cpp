@@ -24,12 +24,6 @@ bool EsUno(const QString& a, const QStringList& lista) {
     return false;
 }
 
-QString Literal(const QString& valor) {
-    QString s = valor;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return s;
-}
-
 // "ID" and what follows the prefix in the name, less a final S; the name's letter case is kept.
 QString ReglaId(const QString& tabla, const QString& prefijo) {
     const int pos = vb::InStr(1, tabla, prefijo, vb::vbTextCompare);
@@ -38,7 +32,8 @@ QString ReglaId(const QString& tabla, const QString& prefijo) {
     return id;
 }
 
-// The phone search: customers' telephones and those recorded on the account's documents.
+// The phone search: customers' telephones and those recorded on the account's documents. The
+// account comes quoted for a literal.
 QString TablaTelefonos(const QString& cuenta) {
     const QString c = QStringLiteral(
         "TELEFONO IS NOT NULL AND TELEFONO NOT LIKE '%[a-zA-Z]%' AND "
@@ -52,7 +47,7 @@ QString TablaTelefonos(const QString& cuenta) {
            QStringLiteral(
                "UNION SELECT DISTINCT IDCOMPROBANTE AS CODIGO, (TELEFONO + ISNULL(' - ' + "
                "NULLIF(LTRIM(RTRIM(NOMBRE)), ''), '')) AS TELEFONO FROM V_MV_CPTE WHERE CUENTA = '") +
-           Literal(vb::Trim(cuenta)) + QStringLiteral("' AND ") + c + QStringLiteral(") AS X");
+           cuenta + QStringLiteral("' AND ") + c + QStringLiteral(") AS X");
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ bool BusquedaCodigo::BusquedaDisponible(QString& tabla) {
             columnas(QStringLiteral("Codigo"), QStringLiteral("Razon_Social"));
         } else if (Es(t, QStringLiteral("VT_CLIENTES_TEL"))) {
             columnas(QStringLiteral("CODIGO"), QStringLiteral("TELEFONO"));
-            tabla = TablaTelefonos(Cuenta);
+            tabla = TablaTelefonos(Literal(vb::Trim(Cuenta)));
             mTabla = tabla;
         } else if (Es(t, QStringLiteral("V_TA_Cpte")) || Es(t, QStringLiteral("TA_COMPROBANTES"))) {
             columnas(QStringLiteral("Codigo"), QStringLiteral("Descripcion"));

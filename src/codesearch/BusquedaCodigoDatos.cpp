@@ -16,13 +16,6 @@
 
 namespace {
 
-// A value inside a T-SQL literal: an apostrophe is doubled, so it can neither end nor extend it.
-QString Literal(const QString& valor) {
-    QString s = valor;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return s;
-}
-
 bool EnLista(const QString& nombre, const QStringList& lista) {
     for (const QString& item : lista)
         if (nombre.compare(item, Qt::CaseInsensitive) == 0) return true;
@@ -30,6 +23,12 @@ bool EnLista(const QString& nombre, const QStringList& lista) {
 }
 
 }  // namespace
+
+QString BusquedaCodigo::Literal(const QString& valor) {
+    QString s = valor;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return s;
+}
 
 void BusquedaCodigo::informarSql(const QString& sql) const {
     if (observadorSql_) observadorSql_(sql);

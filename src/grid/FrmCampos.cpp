@@ -1,14 +1,15 @@
 #include "FrmCampos.h"
 
 #include "EstiloFormularios.h"
+#include "ListView.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "Twips.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -47,9 +48,11 @@ FrmCampos::FrmCampos(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Framele
     ImgCancelar->setAutoRaise(true);
     ImgCancelar->setToolTip(QStringLiteral("Cerrar"));
     vb::SetGeometryTwips(ImgCancelar, 3270, 75, 300, 300);
-    LstLista = new QListWidget(this);
+    LstLista = new vb::ListView(this);
     LstLista->setObjectName(QStringLiteral("LstLista"));
-    LstLista->setProperty("TypeName", QStringLiteral("ListView"));
+    LstLista->SetCheckboxes(true);
+    LstLista->ColumnHeaders().Add(QString(), QStringLiteral("Campo"), 2640);
+    LstLista->header()->hide();
     vb::SetGeometryTwips(LstLista, 120, 450, 2940, 5280);
     auto imagen = [&](const char* nombre, const QString& texto, float top) {
         auto* b = new QToolButton(this);
@@ -99,44 +102,50 @@ void FrmCampos::showEvent(QShowEvent* event) {
 }
 
 int FrmCampos::ListCount() const {
-    return LstLista->count();
+    return LstLista->ListItems().Count();
 }
 
 QString FrmCampos::ItemText(int index) const {
-    return LstLista->item(index - 1)->text();
+    return LstLista->ListItems().Item(index).Text();
 }
 
 bool FrmCampos::ItemChecked(int index) const {
-    return LstLista->item(index - 1)->checkState() == Qt::Checked;
+    return LstLista->ListItems().Item(index).Checked();
 }
 
 void FrmCampos::SetItemChecked(int index, bool checked) {
-    LstLista->item(index - 1)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    LstLista->ListItems().Item(index).SetChecked(checked);
 }
 
 int FrmCampos::SelectedIndex() const {
-    return LstLista->currentRow() + 1;
+    const vb::ListItem item = LstLista->SelectedItem();
+    return item.IsNothing() ? 0 : item.Index();
 }
 
 void FrmCampos::SelectItem(int index) {
-    LstLista->setCurrentRow(index - 1);
+    LstLista->SetSelectedItem(LstLista->ListItems().Item(index));
+}
+
+void FrmCampos::quitar(int index) {
+    delete LstLista->takeTopLevelItem(index - 1);
 }
 
 void FrmCampos::agregar(const QString& texto, bool marcado, int posicion) {
-    auto* item = new QListWidgetItem(texto);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-    if (posicion <= 0 || posicion > LstLista->count())
-        LstLista->addItem(item);
-    else
-        LstLista->insertItem(posicion - 1, item);
+    vb::ListItem item = LstLista->ListItems().Add();
+    item.SetText(texto);
+    item.SetChecked(marcado);
+    if (posicion > 0 && posicion < ListCount()) {
+        // ListItems.Add(index): the new entry goes to that position.
+        QTreeWidgetItem* fila = LstLista->takeTopLevelItem(ListCount() - 1);
+        LstLista->insertTopLevelItem(posicion - 1, fila);
+    }
 }
 
 void FrmCampos::Form_Load() {
     auto paso = [](const vb::Step& s) { vb::RunSteps({s}, vb::ResumeNext); };
     paso([&] {
         Cancelar = false;
-        LstLista->clear();
+        LstLista->ListItems().Clear();
     });
     QString restoSel = gCamposSel;
     paso([&] {
@@ -176,7 +185,7 @@ void FrmCampos::Form_Load() {
     });
     paso([&] {
         CampoOculto = ItemText(ListCount());
-        delete LstLista->takeItem(ListCount() - 1);
+        quitar(ListCount());
     });
     paso([&] { AplicarEstiloForm(this, true, -1); });
 }
@@ -209,8 +218,8 @@ void FrmCampos::CmdAll_Click() {
 void FrmCampos::mover(int desde, int hasta, bool seleccionar) {
     const QString texto = ItemText(desde);
     agregar(texto, false, hasta);
-    const int quitar = hasta <= desde ? desde + 1 : desde;
-    delete LstLista->takeItem(quitar - 1);
+    const int quitar_ = hasta <= desde ? desde + 1 : desde;
+    quitar(quitar_);
     if (seleccionar) SelectItem(hasta <= desde ? hasta : hasta - 1);
 }
 

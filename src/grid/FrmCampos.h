@@ -4,10 +4,13 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QToolButton;
 class QFrame;
+
+namespace vb {
+class ListView;
+}
 
 // The column chooser of the paged grid: a check list of the query's fields in which the user picks
 // the columns to show and their order. The grid fills the public variables, shows the form
@@ -26,7 +29,7 @@ public:
     QString gCamposCheck;
 
     QLabel* Label1 = nullptr;
-    QListWidget* LstLista = nullptr;
+    vb::ListView* LstLista = nullptr;
     QPushButton* CmdAll = nullptr;
     QPushButton* CmdAplica = nullptr;
     QToolButton* ImgSube = nullptr;
@@ -60,5 +63,6 @@ protected:
 private:
     void agregar(const QString& texto, bool marcado, int posicion = 0);
     void mover(int desde, int hasta, bool seleccionar);
+    void quitar(int index);
     QString CampoOculto;
 };

@@ -220,8 +220,9 @@ void TvDbGrid::conectarEventos() {
     txtEdit1->setMouseTracking(true);
     txtBuscar->installEventFilter(this);
     connect(txtBuscar, &QLineEdit::textChanged, this, [this] { txtBuscar_Change(); });
-    CboRegistros->installEventFilter(this);
-    if (CboRegistros->lineEdit()) CboRegistros->lineEdit()->installEventFilter(this);
+    // The editable combo's keys reach its line edit first; watching the combo as well would see
+    // an ignored Enter a second time.
+    CboRegistros->lineEdit()->installEventFilter(this);
 
     connect(cmdPrimero, &QPushButton::clicked, this, [this] { cmdPrimero_Click(); });
     connect(cmdAnterior, &QPushButton::clicked, this, [this] { cmdAnterior_Click(); });
@@ -288,7 +289,7 @@ bool TvDbGrid::eventFilter(QObject* watched, QEvent* event) {
             auto* k = static_cast<QKeyEvent*>(event);
             txtBuscar_KeyDown(vb::VbKeyCode(k), vb::VbShiftState(k->modifiers()));
         }
-    } else if (watched == CboRegistros || watched == CboRegistros->lineEdit()) {
+    } else if (watched == CboRegistros->lineEdit()) {
         if (t == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             int code = vb::VbKeyCode(k);
@@ -392,46 +393,53 @@ void TvDbGrid::UserControl_InitProperties() {
     FormatDate_ = 103;
 }
 
-void TvDbGrid::UserControl_ReadProperties(const QVariantMap& bag) {
-    auto leer = [&](const char* key, const QVariant& porDefecto) {
-        const auto it = bag.constFind(QString::fromLatin1(key));
-        return it == bag.constEnd() ? porDefecto : *it;
+void TvDbGrid::UserControl_ReadProperties(const vb::PropertyBag& PropBag) {
+    using vb::Variant;
+    auto leer = [&](const char* key, const Variant& porDefecto) {
+        return PropBag.ReadProperty(QString::fromLatin1(key), porDefecto);
     };
-    RunSteps(
-        {[&] { sql_ = leer("SQL", QString()).toString(); },
-         [&] { PrimaryKey_ = leer("PrimaryKey", QStringLiteral("ID")).toString(); },
-         [&] { SetFind(short(leer("Find", 2).toInt())); }, [&] { SetOrder(short(leer("Order", 1).toInt())); },
-         [&] { AlignCommandBar_ = long(leer("AlignCommandBar", 2).toLongLong()); },
-         [&] { AlignFilterBar_ = long(leer("AlignFilterBar", 1).toLongLong()); },
-         [&] { PageSize_ = long(leer("PageSize", 5).toLongLong()); },
-         [&] { AnchoColFijo_ = leer("AnchoColFijo", true).toBool(); },
-         [&] { CamposSel_ = leer("CamposSel", QString()).toString(); },
-         [&] { Campos_ = leer("Campos", QString()).toString(); },
-         [&] { OrdinalSel_ = leer("OrdinalSel", QString()).toString(); },
-         [&] { SetColumnas(leer("Columnas", false).toBool()); },
-         [&] { SetOrderBy(leer("OrderBy", QString()).toString()); },
-         [&] { SetOrdenSent(short(leer("OrdenSent", 0).toInt())); },
-         [&] { SetFormatDate(short(leer("FormatDate", 103).toInt())); }},
-        vb::ResumeNext);
+    RunSteps({[&] { sql_ = leer("SQL", Variant(QString())).toString(); },
+              [&] { PrimaryKey_ = leer("PrimaryKey", Variant(QStringLiteral("ID"))).toString(); },
+              [&] { SetFind(short(leer("Find", Variant(2)).toInteger())); },
+              [&] { SetOrder(short(leer("Order", Variant(1)).toInteger())); },
+              [&] { AlignCommandBar_ = leer("AlignCommandBar", Variant(2)).toLong(); },
+              [&] { AlignFilterBar_ = leer("AlignFilterBar", Variant(1)).toLong(); },
+              [&] { PageSize_ = leer("PageSize", Variant::Integer(5)).toLong(); },
+              [&] { AnchoColFijo_ = leer("AnchoColFijo", Variant(true)).toBool(); },
+              [&] { CamposSel_ = leer("CamposSel", Variant(QString())).toString(); },
+              [&] { Campos_ = leer("Campos", Variant(QString())).toString(); },
+              [&] { OrdinalSel_ = leer("OrdinalSel", Variant(QString())).toString(); },
+              [&] { SetColumnas(leer("Columnas", Variant()).toBool()); },
+              [&] { SetOrderBy(leer("OrderBy", Variant(QString())).toString()); },
+              [&] { SetOrdenSent(short(leer("OrdenSent", Variant(0)).toInteger())); },
+              [&] { SetFormatDate(short(leer("FormatDate", Variant(103)).toInteger())); }},
+             vb::ResumeNext);
 }
 
-void TvDbGrid::UserControl_WriteProperties(QVariantMap& bag) const {
-    bag.insert(QStringLiteral("SQL"), sql_);
-    bag.insert(QStringLiteral("PrimaryKey"), PrimaryKey_);
-    if (Find_ != 2) bag.insert(QStringLiteral("Find"), Find_);
-    if (Order_ != 1) bag.insert(QStringLiteral("Order"), Order_);
-    if (AlignCommandBar_ != 2) bag.insert(QStringLiteral("AlignCommandBar"), qlonglong(AlignCommandBar_));
-    if (AlignFilterBar_ != 1) bag.insert(QStringLiteral("AlignFilterBar"), qlonglong(AlignFilterBar_));
-    bag.insert(QStringLiteral("PageSize"), qlonglong(PageSize_));
-    bag.insert(QStringLiteral("AnchoColFijo"), AnchoColFijo_);
-    bag.insert(QStringLiteral("CamposSel"), CamposSel_);
-    bag.insert(QStringLiteral("Campos"), Campos_);
-    bag.insert(QStringLiteral("OrdinalSel"), OrdinalSel_);
-    bag.insert(QStringLiteral("Columnas"), Columnas_);
-    bag.insert(QStringLiteral("OcultarOrdenar"), OcultarOrdenar_);
-    bag.insert(QStringLiteral("OrderBy"), OrderBy_);
-    bag.insert(QStringLiteral("OrdenSent"), OrdenSent_);
-    bag.insert(QStringLiteral("FormatDate"), FormatDate_);
+void TvDbGrid::UserControl_WriteProperties(vb::PropertyBag& PropBag) const {
+    using vb::Variant;
+    RunSteps(
+        {[&] { PropBag.WriteProperty(QStringLiteral("SQL"), Variant(sql_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("PrimaryKey"), Variant(PrimaryKey_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("Find"), Variant::Integer(Find_), Variant(2)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("Order"), Variant::Integer(Order_), Variant(1)); },
+         [&] {
+             PropBag.WriteProperty(QStringLiteral("AlignCommandBar"), Variant(AlignCommandBar_), Variant(2));
+         },
+         [&] {
+             PropBag.WriteProperty(QStringLiteral("AlignFilterBar"), Variant(AlignFilterBar_), Variant(1));
+         },
+         [&] { PropBag.WriteProperty(QStringLiteral("PageSize"), Variant(PageSize_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("AnchoColFijo"), Variant(AnchoColFijo_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("CamposSel"), Variant(CamposSel_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("Campos"), Variant(Campos_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("OrdinalSel"), Variant(OrdinalSel_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("Columnas"), Variant(Columnas_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("OcultarOrdenar"), Variant(OcultarOrdenar_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("OrderBy"), Variant(OrderBy_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("OrdenSent"), Variant::Integer(OrdenSent_)); },
+         [&] { PropBag.WriteProperty(QStringLiteral("FormatDate"), Variant::Integer(FormatDate_)); }},
+        vb::ResumeNext);
 }
 
 // ---- Layout ----

@@ -3,11 +3,11 @@
 #include "DB_Dll.h"
 #include "FlexGrid.h"
 #include "PictureBox.h"
+#include "PropertyBag.h"
 #include "Variant.h"
 
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -134,8 +134,8 @@ public:
     // ---- Container ----
     // A control newly placed on a form; a saved one reads its bag instead.
     void UserControl_InitProperties();
-    void UserControl_ReadProperties(const QVariantMap& bag);
-    void UserControl_WriteProperties(QVariantMap& bag) const;
+    void UserControl_ReadProperties(const vb::PropertyBag& PropBag);
+    void UserControl_WriteProperties(vb::PropertyBag& PropBag) const;
     void UserControl_Resize();
 
     // ---- Inner controls (named as the control's own) ----

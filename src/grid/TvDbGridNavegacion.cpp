@@ -178,16 +178,31 @@ void TvDbGrid::BuscarTexto() {
                 g.SetCellBackColor(vb::RGB(192, 232, 232));
             }
         };
-        if (todos) {
-            for (int r = 1; r < g.Rows(); ++r)
-                for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
-        } else {
-            for (int c = 1; c < g.Cols(); ++c) {
-                if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
-                for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
-                break;
+        // The matches are marked quietly; the host hears of the move to the last one only.
+        const int filaAntes = g.Row();
+        const int colAntes = g.Col();
+        {
+            vb::FlexGrid::QuietMoves quieto(g);
+            if (todos) {
+                for (int r = 1; r < g.Rows(); ++r)
+                    for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
+            } else {
+                for (int c = 1; c < g.Cols(); ++c) {
+                    if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
+                    for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
+                    break;
+                }
             }
         }
+        const int fila = g.Row();
+        const int col = g.Col();
+        {
+            vb::FlexGrid::QuietMoves quieto(g);
+            g.SetRow(filaAntes);
+            g.SetCol(colAntes);
+        }
+        g.SetRow(fila);
+        g.SetCol(col);
     } else {
         if (!Trim(texto).isEmpty()) {
             // The typed text goes into the SQL as a quoted literal: an apostrophe must not end it.

@@ -25,8 +25,9 @@ namespace {
 constexpr float kMarcoAlto = 390;
 constexpr float kAltoFrame = 600;
 constexpr float kAltoHScroll = 255;
-constexpr float kTopPicFields = 360;
-constexpr float kTopLista = 360;  // below the filter strip, inside picFields
+constexpr float kTopPicFields = 0;
+constexpr float kTopLista = 720;  // below the filter strip
+constexpr float kAnchoBoton = 1500;
 
 void ubicar(QWidget* w, float left, float top, float width, float height) {
     w->setGeometry(vb::TwipsToPixels(left), vb::TwipsToPixels(top), std::max(0, vb::TwipsToPixels(width)),
@@ -51,15 +52,14 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("Lib_FrmCons3"));
     setWindowTitle(QStringLiteral("Consulta..."));
 
-    Label1 = new QLabel(QStringLiteral("CONSULTA"), this);
+    picFields = new QWidget(this);
+    picFields->setObjectName(QStringLiteral("picFields"));
+    Label1 = new QLabel(QStringLiteral("CONSULTA"), picFields);
     Label1->setObjectName(QStringLiteral("Label1"));
     ubicar(Label1, 60, 60, 3000, 285);
     QFont negrita = Label1->font();
     negrita.setBold(true);
     Label1->setFont(negrita);
-
-    picFields = new QWidget(this);
-    picFields->setObjectName(QStringLiteral("picFields"));
     lblFieldName = new QLabel(picFields);
     lblFieldName->setObjectName(QStringLiteral("lblFieldName"));
     lblFieldName->hide();
@@ -75,7 +75,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     auto boton = [&](const char* nombre, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
         b->setObjectName(QString::fromLatin1(nombre));
-        b->resize(vb::TwipsToPixels(1215), vb::TwipsToPixels(375));
+        b->resize(vb::TwipsToPixels(kAnchoBoton), vb::TwipsToPixels(375));
         return b;
     };
     CmdNuevo = boton("CmdNuevo", "N&uevo");
@@ -83,7 +83,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     cmdTodos = boton("cmdTodos", "&Marcar");
     cmdCancelar = boton("cmdCancelar", "&Cancelar");
     CmdNueva = boton("CmdNueva", "&Nueva Busqueda");
-    CmdNueva->resize(vb::TwipsToPixels(1500), CmdNueva->height());
     CmdAceptar->setDefault(true);
     CmdAceptar->setAutoDefault(true);
     CmdNuevo->move(vb::TwipsToPixels(1440), vb::TwipsToPixels(120));
@@ -122,7 +121,6 @@ QComboBox* Lib_FrmCons3::NuevoFiltro(int index) {
     caja->setEditable(true);
     caja->setInsertPolicy(QComboBox::NoInsert);
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    caja->installEventFilter(this);
     caja->lineEdit()->installEventFilter(this);
     fondo(caja, vb::vbWhite);
     connect(caja, &QComboBox::editTextChanged, this, [this, index] { CmbSearch_Change(index); });
@@ -192,10 +190,7 @@ void Lib_FrmCons3::Form_Resize() {
     paso([&] { picAlto = alto - altoFrame - 480; });
     paso([&] { ubicar(ListView1, 0, kTopLista, tw(ListView1->width()), picAlto - altoFrame - 600); });
     paso([&] { picAncho = ancho - 120; });
-    paso([&] {
-        ubicar(picFields, tw(picFields->x()), kTopPicFields, std::max(picAncho, tw(picFields->width())),
-               picAlto);
-    });
+    paso([&] { ubicar(picFields, tw(picFields->x()), kTopPicFields, picAncho, picAlto); });
     paso([&] { ubicar(ListView1, 0, kTopLista, picAncho - 20, tw(ListView1->height())); });
     paso([&] { ubicar(Frame1, 0, alto - altoFrame - 520, ancho, altoFrame); });
     paso([&] {
@@ -206,6 +201,9 @@ void Lib_FrmCons3::Form_Resize() {
         CmdAceptar->move(vb::TwipsToPixels(100), CmdAceptar->y());
         cmdCancelar->move(vb::TwipsToPixels((anchoFrame - tw(cmdCancelar->width())) / 2), cmdCancelar->y());
         CmdNueva->move(vb::TwipsToPixels(anchoFrame - (tw(cmdCancelar->width()) + 150)), CmdNueva->y());
+        // Nuevo beside Aceptar and Marcar beside Nueva Busqueda, clear of the centred Cancelar.
+        CmdNuevo->move(CmdAceptar->x() + CmdAceptar->width() + vb::TwipsToPixels(100), CmdNuevo->y());
+        cmdTodos->move(CmdNueva->x() - cmdTodos->width() - vb::TwipsToPixels(100), cmdTodos->y());
         if (CmdNueva->isVisibleTo(this)) return;
         if (tw(CmdAceptar->width()) + tw(cmdCancelar->width()) + 400 > anchoFrame) {
             CmdAceptar->resize(CmdAceptar->width() / 2, CmdAceptar->height());

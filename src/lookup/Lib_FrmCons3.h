@@ -65,6 +65,11 @@ public:
     QLabel* lblFieldName;
     QMenu* MNU_Emergente;
 
+    // Top of the filter strip inside picFields, in twips (the caption label above it).
+    static constexpr float kTopFiltros = 360;
+    // The narrowest a lookup over a table is laid out, so its five buttons stay apart.
+    static constexpr float kAnchoMinimo = 9000;
+
     // ---- Members ----
     // Runs Form_Load once, as the first touch of a VB form does.
     void Cargar();

@@ -18,8 +18,8 @@
 namespace {
 
 void ubicarFiltro(QComboBox* caja, float left, float width) {
-    caja->setGeometry(vb::TwipsToPixels(left), 0, std::max(0, vb::TwipsToPixels(width)),
-                      caja->sizeHint().height());
+    caja->setGeometry(vb::TwipsToPixels(left), vb::TwipsToPixels(Lib_FrmCons3::kTopFiltros),
+                      std::max(0, vb::TwipsToPixels(width)), caja->sizeHint().height());
 }
 
 float anchoPantalla() {
@@ -49,7 +49,7 @@ void Lib_FrmCons3::CalcularAncho() {
     if (pantalla > 0 && anchoLista + 360 >= pantalla)
         resize(vb::TwipsToPixels(pantalla - 480), height());
     else
-        resize(vb::TwipsToPixels(anchoLista + 280), height());
+        resize(vb::TwipsToPixels(std::max(anchoLista + 280, kAnchoMinimo)), height());
 }
 
 void Lib_FrmCons3::LeerAnchosColumnas() {

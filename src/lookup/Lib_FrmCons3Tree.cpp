@@ -52,7 +52,6 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QWidget(parent, Qt::Dialog
     buscar->setObjectName(QStringLiteral("CmbSearch"));
     buscar->setEditable(true);
     buscar->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    buscar->installEventFilter(this);
     buscar->lineEdit()->installEventFilter(this);
     connect(buscar, &QComboBox::editTextChanged, this, [this] { CmbSearch_Change(0); });
     CmbSearch.push_back(buscar);

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(Aspecto, NormalModeLaysTheImagesAfterTheBoxAndTheListUnderIt) {
-    control->SetTamañoTwips(4000, 1800);
+    control->SetMedidasTwips(4000, 1800);
     EXPECT_EQ(G(control->TxtBusqueda), QRectF(0, 0, 3310, 285));
     EXPECT_EQ(G(control->IMGOK).left(), 3320);
     EXPECT_EQ(G(control->imgMas).left(), 3530);
@@ -41,7 +41,7 @@ TEST_F(Aspecto, NormalModeLaysTheImagesAfterTheBoxAndTheListUnderIt) {
 TEST_F(Aspecto, DateModeTakesTheCalendarsSize) {
     Configurar(QStringLiteral("FECHA"));
     // The next resize (the first show, or the host's) lays the date mode out.
-    control->SetTamañoTwips(4000, 300);
+    control->SetMedidasTwips(4000, 300);
     EXPECT_FLOAT_EQ(control->AnchoTwips(), 2775);
     EXPECT_FLOAT_EQ(control->AltoTwips(), 3540);
     EXPECT_TRUE(control->LstBusqueda->isHidden());
@@ -50,8 +50,8 @@ TEST_F(Aspecto, DateModeTakesTheCalendarsSize) {
 }
 
 TEST_F(Aspecto, ANarrowControlKeepsTheBoxAndPlacesTheImagesAfterIt) {
-    control->SetTamañoTwips(4000, 1800);
-    control->SetTamañoTwips(500, 300);
+    control->SetMedidasTwips(4000, 1800);
+    control->SetMedidasTwips(500, 300);
     EXPECT_EQ(G(control->TxtBusqueda).width(), 3310);
     EXPECT_EQ(G(control->IMGOK).left(), 3320);
     EXPECT_EQ(G(control->LstBusqueda).width(), 460);
@@ -77,25 +77,27 @@ TEST_F(Aspecto, EscapeOnTheControlItselfHandsAnEmptyCode) {
     EXPECT_EQ(codigos, QStringList({QString()}));
 }
 
-// Renders the control as a user sees it, in both modes, for a look at the pictures.
+// Renders the control as a user sees it, in both modes; VQ_CAPTURAS names a folder that keeps the
+// pictures for a look.
 TEST_F(Aspecto, RendersBothModes) {
+    const QString capturas = qEnvironmentVariable("VQ_CAPTURAS", carpeta->path());
     vb::SetTwipsPerPixel(15);
     NuevoControl();
     control->Usuario = QStringLiteral("ADMIN");
-    control->SetTamañoTwips(4500, 2100);
+    control->SetMedidasTwips(4500, 2100);
     Configurar(QStringLiteral("V_TA_CAJAS"));
     control->TxtBusqueda->setText(QStringLiteral("caja"));
     const QImage normal = control->grab().toImage();
     EXPECT_EQ(normal.size(), control->size());
-    normal.save(QDir::tempPath() + QStringLiteral("/busquedacodigo_normal.png"));
+    EXPECT_TRUE(normal.save(capturas + QStringLiteral("/busquedacodigo_normal.png")));
 
     NuevoControl();
     control->Buscar = QStringLiteral("05/03/2024");
     Configurar(QStringLiteral("FECHA"));
-    control->SetTamañoTwips(3000, 300);
+    control->SetMedidasTwips(3000, 300);
     const QImage fecha = control->grab().toImage();
     EXPECT_EQ(fecha.size(), QSize(185, 236));
-    fecha.save(QDir::tempPath() + QStringLiteral("/busquedacodigo_fecha.png"));
+    EXPECT_TRUE(fecha.save(capturas + QStringLiteral("/busquedacodigo_fecha.png")));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class Busqueda : public CodigoTest {
 protected:
     void SetUp() override {
         CodigoTest::SetUp();
-        control->SetTamañoTwips(6000, 3000);
+        control->SetMedidasTwips(6000, 3000);
         ASSERT_TRUE(Configurar(QStringLiteral("V_TA_CAJAS")));
         sentencias.clear();
     }
@@ -222,48 +222,70 @@ class Mascara : public CodigoTest {
 protected:
     void SetUp() override {
         CodigoTest::SetUp();
-        caja.setProperty("Tag", QStringLiteral("Fecha"));
-        caja.setMaxLength(10);
+        caja = std::make_unique<QLineEdit>();
+        caja->setProperty("Tag", QStringLiteral("Fecha"));
+        caja->setMaxLength(10);
+    }
+    void TearDown() override {
+        caja.reset();
+        CodigoTest::TearDown();
     }
     // One key through the mask, as the control's box passes it.
     int Tipear(int ascii) {
-        control->ClsDatosOk(&caja, ascii);
+        control->ClsDatosOk(caja.get(), ascii);
         return ascii;
     }
-    QLineEdit caja;
+    // Created once the application exists.
+    std::unique_ptr<QLineEdit> caja;
 };
 
 TEST_F(Mascara, DigitsFillTheMaskAroundTheSlashes) {
     for (char c : QByteArray("25122023")) EXPECT_EQ(Tipear(c), 0);
-    EXPECT_EQ(caja.text(), QStringLiteral("25/12/2023"));
-    EXPECT_EQ(caja.cursorPosition(), 10);
+    EXPECT_EQ(caja->text(), QStringLiteral("25/12/2023"));
+    EXPECT_EQ(caja->cursorPosition(), 10);
     // A letter changes nothing but the mask.
-    caja.setCursorPosition(4);
+    caja->setCursorPosition(4);
     Tipear('x');
-    EXPECT_EQ(caja.text(), QStringLiteral("25/12/2023"));
+    EXPECT_EQ(caja->text(), QStringLiteral("25/12/2023"));
 }
 
 TEST_F(Mascara, BackspaceBlanksBackwardsSkippingTheSlash) {
     for (char c : QByteArray("251")) Tipear(c);
-    EXPECT_EQ(caja.text(), QStringLiteral("25/1 /    "));
-    EXPECT_EQ(caja.cursorPosition(), 5);
+    EXPECT_EQ(caja->text(), QStringLiteral("25/1 /    "));
+    EXPECT_EQ(caja->cursorPosition(), 5);
     Tipear(8);
-    EXPECT_EQ(caja.text(), QStringLiteral("25/1 /    "));
+    EXPECT_EQ(caja->text(), QStringLiteral("25/1 /    "));
     Tipear(8);
-    EXPECT_EQ(caja.text(), QStringLiteral("25/  /    "));
+    EXPECT_EQ(caja->text(), QStringLiteral("25/  /    "));
     Tipear(8);
-    EXPECT_EQ(caja.text(), QStringLiteral("2 /  /    "));
+    EXPECT_EQ(caja->text(), QStringLiteral("2 /  /    "));
 }
 
 TEST_F(Mascara, EnterKeepsAValidDateOnlyAndOtherBoxesPassKeys) {
-    caja.setText(QStringLiteral("31/02/2024"));
+    caja->setText(QStringLiteral("31/02/2024"));
     Tipear(13);
-    EXPECT_EQ(caja.text(), QString());
-    caja.setText(QStringLiteral("29/02/2024"));
+    EXPECT_EQ(caja->text(), QString());
+    caja->setText(QStringLiteral("29/02/2024"));
     Tipear(13);
-    EXPECT_EQ(caja.text(), QStringLiteral("29/02/2024"));
-    caja.setProperty("Tag", QStringLiteral("V_TA_CAJAS"));
+    EXPECT_EQ(caja->text(), QStringLiteral("29/02/2024"));
+    caja->setProperty("Tag", QStringLiteral("V_TA_CAJAS"));
     EXPECT_EQ(Tipear('x'), 'x');
+}
+
+TEST_F(Busqueda, FocusPutsTheCaretAtTheInitialPositionWhenTheTextReachesIt) {
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    struct Caso {
+        const char* texto;
+        long inicial;
+        int caret;
+    };
+    for (const Caso& c : {Caso{"abcdef", 2, 2}, Caso{"ab", 5, 2}, Caso{"abc", 3, 3}}) {
+        control->TxtBusqueda->setText(QString::fromUtf8(c.texto));
+        control->SetSelStartInicial(c.inicial);
+        QApplication::sendEvent(control->TxtBusqueda, &entrada);
+        EXPECT_EQ(control->TxtBusqueda->cursorPosition(), c.caret) << c.texto;
+        EXPECT_FALSE(control->TxtBusqueda->hasSelectedText());
+    }
 }
 
 }  // namespace

@@ -165,6 +165,24 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
     EXPECT_EQ(grid->CantRegistros(), total);
 }
 
+TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
+    Cargar(50);
+    grid->SetFind(1);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const int c = ColumnaDe(QStringLiteral("Cuenta"));
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Cuenta")));
+    grid->txtBuscar->setText(cuenta);
+    grid->BuscarTexto();
+    EXPECT_EQ(g.CellBackColorAt(1, c), std::optional<qint32>(0xE8E8C0));
+    EXPECT_EQ(g.CellBackColorAt(50, c), std::optional<qint32>(0xE8E8C0));
+    EXPECT_EQ(g.Row(), 50) << "the last match is the current cell";
+    EXPECT_FALSE(g.CellBackColorAt(1, c + 1).has_value());
+    EXPECT_EQ(grid->Filtro(), QString());
+    EXPECT_EQ(grid->CantRegistros(), total);
+    EXPECT_EQ(paginas, QList<short>{1});
+    EXPECT_LE(cambios, 2) << "one move to the last match, not one per match";
+}
+
 TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {
     grid->SetPageSize(10);
     grid->Setsql(QStringLiteral("SELECT Detalle, Fecha FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
@@ -248,6 +266,24 @@ TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {
     int avance = 34;
     grid->MSFlexGrid1_KeyDown(avance, shift);
     EXPECT_EQ(grid->PaginaActual(), 2);
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+TEST_F(GridDemoTest, MissingKeyColumnFallsBackToThePlainStatement) {
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore).Times(1);
+    grid->SetPageSize(10);
+    grid->SetPrimaryKey(QString());
+    grid->Setsql(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    grid->LoadTvDBGrid();
+    const qint64 cuentas = Escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"));
+    EXPECT_EQ(grid->UltimaSentencia(), QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  "));
+    EXPECT_EQ(grid->MSFlexGrid1->Rows() - 1, cuentas) << "the whole statement is shown";
+    EXPECT_EQ(grid->PrimaryKey(), QStringLiteral("ID"));
 }
 
 }  // namespace

@@ -7,10 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolBar>
+#include "Launcher.h"
 
 namespace {
 
@@ -53,7 +60,7 @@ TEST_F(ControlTest, NewControlDefaultsAndSavedBags) {
               (QStringList{"  Buscar en Página Actual", "  Buscar en todas las Páginas"}));
 
     TvDbGrid leido;
-    leido.UserControl_ReadProperties({});
+    leido.UserControl_ReadProperties(vb::PropertyBag{});
     EXPECT_EQ(leido.PageSize(), 5);
     EXPECT_TRUE(leido.AnchoColFijo());
     EXPECT_FALSE(leido.Columnas());
@@ -62,10 +69,10 @@ TEST_F(ControlTest, NewControlDefaultsAndSavedBags) {
 
     grid->Setsql(QStringLiteral("SELECT * FROM T"));
     EXPECT_EQ(grid->sql(), QStringLiteral("SELECT * FROM T "));
-    QVariantMap bolsa;
+    vb::PropertyBag bolsa;
     grid->UserControl_WriteProperties(bolsa);
-    EXPECT_FALSE(bolsa.contains(QStringLiteral("Find")));
-    EXPECT_EQ(bolsa.value(QStringLiteral("PageSize")).toLongLong(), 4000);
+    EXPECT_FALSE(bolsa.Contains(QStringLiteral("Find")));
+    EXPECT_EQ(bolsa.ReadProperty(QStringLiteral("PageSize")).toLong(), 4000);
     TvDbGrid copia;
     copia.UserControl_ReadProperties(bolsa);
     EXPECT_EQ(copia.sql(), QStringLiteral("SELECT * FROM T "));
@@ -161,6 +168,128 @@ TEST_F(ControlTest, CellHighlightOnlyWhenAsked) {
     EXPECT_TRUE(g.CellFontBoldAt(2, 2));
     EXPECT_EQ(g.CellBackColorAt(2, 1), std::optional<qint32>(0xFFFFFF));
     EXPECT_FALSE(g.CellFontBoldAt(2, 1));
+}
+
+}  // namespace
+
+namespace {
+
+class ControlDemoTest : public gridtest::GridDemoTest {};
+
+TEST_F(ControlDemoTest, ConStringOpensNothingWhileConnected) {
+    ASSERT_TRUE(DbPrincipal->gOpenFlag);
+    const QString antes = DbPrincipal->gConnString;
+    QStringList cambios;
+    QObject::connect(grid.get(), &TvDbGrid::PropertyChanged, [&](const QString& p) { cambios << p; });
+    grid->SetConString(QStringLiteral("Provider=SQLOLEDB;Server=otro;Database=X"));
+    EXPECT_EQ(DbPrincipal->gConnString, antes);
+    EXPECT_EQ(cambios, QStringList{"ConString"});
+}
+
+TEST_F(ControlDemoTest, EnterInThePageSizeBoxActsOnce) {
+    grid->SetPageSize(50);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    dialogos.ExpectMsgBox(
+        QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."), 64,
+        "Aviso al Usuario");
+    grid->CboRegistros->setEditText(QStringLiteral("5000"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(grid->CboRegistros->lineEdit(), &enter);
+    EXPECT_EQ(grid->PageSize(), 2000);
+    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(grid->CboRegistros->lineEdit(), &letra);
+    EXPECT_EQ(grid->CboRegistros->currentText(), QStringLiteral("2000")) << "letters cannot be typed";
+}
+
+TEST_F(ControlDemoTest, PagesByNumberAndTheRefreshKeepsThePage) {
+    grid->SetPageSize(20);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    QList<short> cargadas;
+    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [&](short& p) { cargadas << p; });
+    grid->CargarPagina(3);
+    EXPECT_EQ(grid->PaginaActual(), 3);
+    EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("41"));
+    grid->CargarPagina(short(grid->UltimaPagina() + 1));
+    grid->CargarPagina(0);
+    EXPECT_EQ(grid->PaginaActual(), 3);
+    EXPECT_EQ(cargadas, QList<short>{3});
+    grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(grid->PaginaActual(), 3);
+    // A handler that assigns the page number changes the control's.
+    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [](short& p) { p = 1; });
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(grid->PaginaActual(), 1);
+}
+
+TEST_F(ControlDemoTest, OwnExportShowsProgressAndStopsOnCancel) {
+    QList<vb::LaunchRequest> pedidos;
+    vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+        pedidos << r;
+        return qint64(1);
+    });
+    const QString archivo = carpeta->file(QStringLiteral("propio.xlsx"));
+    const QString sql = QStringLiteral("SELECT TOP 6 ID, Cuenta, IMPORTE FROM MV_ASIENTOS ORDER BY ID");
+    grid->ExportarExcelPorRsOSCX(sql, false, QStringLiteral("Mayor"), QString(), archivo, grid->PicMsg, 0,
+                                 QStringLiteral("importe"));
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_TRUE(pedidos.isEmpty()) << "a named workbook is saved, not shown";
+    EXPECT_FALSE(grid->PicMsg->isVisibleTo(grid.get()));
+    EXPECT_TRUE(grid->CmdCancel->isHidden());
+
+    grid->CmdCancel_Click();
+    grid->ExportarExcelPorRsOSCX(sql, true, QStringLiteral("Mayor"), QString(), QString(), grid->PicMsg, 0,
+                                 QStringLiteral("importe"));
+    ASSERT_EQ(pedidos.size(), 1) << "the partial sheet is still shown";
+    EXPECT_FALSE(grid->PicMsg->isHidden()) << "the cancelled progress stays on screen";
+    QFile::remove(pedidos[0].target);
+}
+
+TEST_F(ControlDemoTest, LayoutFollowsTheAlignments) {
+    grid->resize(800, 400);
+    grid->UserControl_Resize();
+    const QRectF g = vb::GeometryTwips(grid->MSFlexGrid1);
+    EXPECT_NEAR(g.width(), vb::PixelsToTwips(800) - 100, 15);
+    EXPECT_NEAR(g.top(), 720, 15);
+    const QRectF c = vb::GeometryTwips(grid->FrmComandos);
+    EXPECT_NEAR(c.top(), g.top() + g.height() + 100, 15);
+
+    grid->SetAlignCommandBar(7);
+    grid->SetAlignFilterBar(-1);
+    grid->resize(600, 300);
+    grid->UserControl_Resize();
+    EXPECT_NEAR(vb::GeometryTwips(grid->MSFlexGrid1).width(), g.width(), 15) << "the grid keeps its size";
+    const QRectF t = vb::GeometryTwips(grid->Toolbar1);
+    EXPECT_NEAR(vb::GeometryTwips(grid->CmdCancel).left(), t.left() + t.width() + 100, 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlTest, InicializaClearsAndStyles) {
+    Pagina({"A"}, {{"1"}});
+    grid->txtEdit1->setText(QStringLiteral("x"));
+    grid->txtEdit1->show();
+    grid->inicializa();
+    EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 1), QString());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_TRUE(grid->txtEdit1->text().isEmpty());
+    EXPECT_TRUE(grid->txtEdit1->isHidden());
+    EXPECT_EQ(grid->OrdenSent(), 3);
+}
+
+TEST_F(ControlTest, EditBoxColoursFollowItsFocus) {
+    QStringList eventos;
+    QObject::connect(grid.get(), &TvDbGrid::txtEditGotFocus, [&] { eventos << "got"; });
+    QObject::connect(grid.get(), &TvDbGrid::txtEditLostFocus, [&] { eventos << "lost"; });
+    grid->txtEdit1_GotFocus();
+    EXPECT_TRUE(grid->txtEdit1->font().bold());
+    EXPECT_EQ(grid->txtEdit1->property("BackColor").toLongLong(), 0xFFFF00);
+    grid->txtEdit1_LostFocus();
+    EXPECT_FALSE(grid->txtEdit1->font().bold());
+    EXPECT_EQ(eventos, (QStringList{"got", "lost"}));
 }
 
 }  // namespace

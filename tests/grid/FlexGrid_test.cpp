@@ -55,5 +55,22 @@ TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {
     EXPECT_THROW(g.SetCellBackColor(qint32(0x90000000)), vb::VbError);
 }
 
+TEST_F(FlexGridTest, UserMovesUpdateTheCurrentCellAndRaiseEvents) {
+    vb::FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(4);
+    QStringList eventos;
+    QObject::connect(&g, &vb::FlexGrid::LeaveCell,
+                     [&] { eventos << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
+    QObject::connect(&g, &vb::FlexGrid::RowColChange, [&] { eventos << QStringLiteral("change"); });
+    QObject::connect(&g, &vb::FlexGrid::EnterCell,
+                     [&] { eventos << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
+    // The view's row 1 is grid row 2: row 0 is the header.
+    g.selectionModel()->setCurrentIndex(g.model()->index(1, 2), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(eventos, (QStringList{"leave 1,1", "change", "enter 2,2"}));
+}
+
 }  // namespace
 }  // namespace gridtest

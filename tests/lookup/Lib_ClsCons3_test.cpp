@@ -1,6 +1,7 @@
 #include "Lib_ClsCons3.h"
 #include "LookupFixture.h"
 #include "ModConsultas.h"
+#include "Twips.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -179,11 +180,20 @@ TEST_F(ControladorTest, SelectoresDeOpciones) {
                   titulo, {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}),
               QStringLiteral("dos"));
 
+    // A single option shows no row; 120 twips a character of the longest text, the title's here.
     AlMostrarLista([](Lib_FrmCons3& f) {
         EXPECT_EQ(f.ListView1->ListItems().Count(), 0);
+        EXPECT_EQ(f.width(), vb::TwipsToPixels(5 * 120));
         f.CmdAceptar_Click();
     });
     EXPECT_EQ(ClsConsultas->MenuOpciones(titulo, {QStringLiteral("sola")}), QString());
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.width(), vb::TwipsToPixels(30 * 120));
+        f.cmdCancelar_Click();
+    });
+    EXPECT_EQ(ClsConsultas->MenuOpciones(
+                  titulo, {QStringLiteral("una opcion de treinta letras.."), QStringLiteral("b")}),
+              QString());
 
     AlMostrarLista([](Lib_FrmCons3& f) {
         vb::ListItems filas = f.ListView1->ListItems();
@@ -219,6 +229,35 @@ TEST_F(ControladorTest, ConsultaDesdeArchivo) {
         f.CmdAceptar_Click();
     });
     EXPECT_EQ(ClsConsultas->ConsultaDesdeArchivo(titulo, archivo), QStringLiteral("segunda línea"));
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+TEST_F(ControladorTest, AjustesLeidosAlCrearseYPasadosALaLista) {
+    PonerCfg(QStringLiteral("Stk_Nivel1"), QString());
+    PonerCfg(QStringLiteral("Stk_Nivel2"), QStringLiteral("255"));
+    PonerCfg(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("SI"));
+    ClsConsultas.Release();
+    EXPECT_EQ(ClsConsultas->StkNivel1.toString(), QStringLiteral("0"));
+    EXPECT_EQ(ClsConsultas->StkNivel2.toString(), QStringLiteral("255"));
+    EXPECT_EQ(ClsConsultas->MuestraStock, QStringLiteral("SI"));
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_TRUE(f.CfgUsaConsultaLIKE);  // the demo searches by contained text
+        EXPECT_EQ(f.StkNivel2.toString(), QStringLiteral("255"));
+        EXPECT_EQ(f.MuestraStock, QStringLiteral("SI"));
+        EXPECT_TRUE(f.OrdenarPorLwv);  // no ORDER BY: the list sorts itself
+        EXPECT_TRUE(f.ListView1->Sorted());
+        f.cmdCancelar_Click();
+    });
+    ColeccionRef campos;
+    QString clave, busqueda, where, opcional, defecto;
+    bool arbol = false;
+    ClsConsultas->ConsultaSearch(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), campos, clave, busqueda,
+                                 where, opcional, arbol, defecto);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "ModErrores.h"
 #include "VbKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace lookuptest {
 namespace {
@@ -201,6 +204,22 @@ TEST_F(ArbolTest, ElControladorAbreElArbolYLeeSuValor) {
     ClsConsultas->ConsultaSearch(kCuentas, campos, clave, busqueda, where, opcional, arbol, defecto);
     EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QStringLiteral("11301"));
     EXPECT_EQ(ClsConsultas->CampoDevuelto, QString());
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+TEST_F(ArbolTest, F5DelTecladoFiltraUnaVez) {
+    auto f = Arbol(kCuentas);
+    f->CmbSearch[0]->setEditText(QStringLiteral("caja"));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(f->CmbSearch[0]->lineEdit(), &f5);
+    EXPECT_EQ(f->sql,
+              QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%caja%' "
+                             "ORDER BY CODIGO"));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "FakeClock.h"
+#include "Launcher.h"
 #include "LookupFixture.h"
 #include "Strings.h"
 #include "Twips.h"
 #include "VbColor.h"
 #include "VbKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace lookuptest {
 namespace {
@@ -354,6 +360,163 @@ TEST_F(ListaTest, SinSentenciaQuedaVacio) {
     EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
     EXPECT_EQ(f->ListView1->ColumnHeaders().Count(), 0);
     EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaExtraTest : public ListaTest {};
+
+void CrearPrograma(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ListaExtraTest, NuevoAbreElProgramaDeMantenimientoDeLaTabla) {
+    struct Caso {
+        const char* sql;
+        const char* programa;
+        const char* parametro;
+    };
+    const Caso casos[] = {
+        {"SELECT CODIGO FROM VT_CLIENTES", "vqClientesProveedores", "@ParametroAdicional=1;"},
+        {"SELECT CODIGO FROM vt_proveedores", "vqClientesProveedores", "@ParametroAdicional=0;"},
+        {"SELECT CODIGO FROM MA_CUENTAS", "vqTablasGenerales", "@ParametroAdicional=MA_CUENTAS;"},
+        {"SELECT IDARTICULO FROM Stk_ma_articulos", "vqArticulos", "@ParametroAdicional=;"},
+    };
+    for (const char* p : {"vqClientesProveedores", "vqTablasGenerales", "vqArticulos"})
+        CrearPrograma(carpeta->file(QString::fromLatin1(p)));
+    EscribirBytes(Anchos(),
+                  QByteArray());  // the width file exists: Stk_ma_articulos reads as VT_MA_ARTICULOS
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        std::vector<vb::LaunchRequest> pedidos;
+        vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+            pedidos.push_back(r);
+            return qint64(77);
+        });
+        auto f = Dialogo(QString::fromLatin1(c.sql));
+        f->CmdNuevo_Click();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].target, carpeta->file(QString::fromLatin1(c.programa)));
+        EXPECT_TRUE(pedidos[0].arguments.join(QLatin1Char(' ')).contains(QString::fromLatin1(c.parametro)))
+            << pedidos[0].arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(ListaExtraTest, LimiteDelDesplazamientoDeLosFiltros) {
+    // 1078 pixels are 16170 twips: two columns make 32340, and the strip 32700.
+    EscribirBytes(Anchos(), "\"MA_CUENTAS\",\"16170|16170|\"\r\n\"MA_CUENTAS_B\",\"16185|16185|\"\r\n");
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    EXPECT_EQ(f->HScroll1->maximum(), 19908);
+    Ejecutar(QStringLiteral("CREATE TABLE MA_CUENTAS_B (CODIGO varchar(5), DESCRIPCION varchar(5))"));
+    auto g = Dialogo(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS_B"));
+    EXPECT_EQ(g->HScroll1->maximum(), 32700);
+}
+
+TEST_F(ListaExtraTest, CantidadEscritaConShiftInsert) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (CODIGO varchar(5), Cantidad varchar(10))"));
+    Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0')"));
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO, Cantidad FROM T_PEDIDO"), true);
+    f->UsaCantidades = true;
+    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(1));
+    dialogos
+        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                        QStringLiteral("Carga de Datos"))
+        .Answer(QStringLiteral("12.5"));
+    int tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
+    EXPECT_EQ(dialogos.Shown().at(0).defaultText, QStringLiteral("2.0"));
+    EXPECT_EQ(f->ListView1->ListItems().Item(1).SubItems(1), QStringLiteral("12,50"));
+    EXPECT_TRUE(f->ListView1->ListItems().Item(1).Checked());
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaTeclasTest : public ListaTest {};
+
+void Tecla(QWidget* destino, Qt::Key tecla) {
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(destino, &pulsada);
+}
+
+TEST_F(ListaTeclasTest, LasTeclasLleganALosManejadores) {
+    auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    f->show();
+    f->CmbSearch[1]->setEditText(QStringLiteral("113"));
+    Tecla(f->CmbSearch[1]->lineEdit(), Qt::Key_F5);
+    EXPECT_TRUE(f->sql.contains(QStringLiteral(" where CODIGO like '113%' ORDER BY CODIGO")));
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
+
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(2));
+    Tecla(f->ListView1, Qt::Key_Return);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+
+    f->show();
+    Tecla(f->CmbSearch[0]->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+}
+
+TEST_F(ListaTeclasTest, CampoDevueltoInexistenteNoMarcaFilas) {
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->sql = QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '111%'");
+    f->CheckBoxes = true;
+    f->CampoDevuelto = QStringLiteral("NO_EXISTE");
+    f->ValoresDefault = QStringLiteral("|11101|");
+    f->Cargar();
+    vb::ListItems filas = f->ListView1->ListItems();
+    ASSERT_GT(filas.Count(), 0);
+    for (int i = 1; i <= filas.Count(); ++i) EXPECT_FALSE(filas.Item(i).Checked()) << i;
+}
+
+}  // namespace
+}  // namespace lookuptest
+
+namespace lookuptest {
+namespace {
+
+class ListaFormaTest : public ListaTest {};
+
+TEST_F(ListaFormaTest, SinNuevaBusquedaCancelarVaALaDerechaYSeAchicaSiNoEntra) {
+    auto f = Dialogo(kCuentas);
+    f->show();
+    f->CmdNueva->setVisible(false);
+    f->resize(vb::TwipsToPixels(9000), f->height());
+    EXPECT_EQ(f->cmdCancelar->x(), f->CmdNueva->x());
+    EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(1500));
+
+    f->resize(vb::TwipsToPixels(3000), f->height());
+    EXPECT_EQ(f->CmdAceptar->width(), vb::TwipsToPixels(750));
+    EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(750));
+    EXPECT_EQ(f->cmdCancelar->x(), vb::TwipsToPixels(3000 - (750 + 150)));
+}
+
+TEST_F(ListaFormaTest, OrdenPorFechaDeRomaneoEsDescendente) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_ROMANEO (NUMERO varchar(3), fechahorafinromaneo datetime)"));
+    Ejecutar(QStringLiteral(
+        "INSERT INTO T_ROMANEO VALUES ('1','01/03/2024'),('2','05/03/2024'),('3','02/03/2024')"));
+    auto f = Dialogo(QStringLiteral("SELECT NUMERO, fechahorafinromaneo FROM T_ROMANEO"));
+    const QString antes = f->sql;
+    f->OrdenarPorFecha(QStringLiteral("fechahorafinromaneo"));
+    EXPECT_EQ(f->sql, antes);
+    QStringList orden;
+    for (int i = 1; i <= f->ListView1->ListItems().Count(); ++i)
+        orden << f->ListView1->ListItems().Item(i).Text();
+    EXPECT_EQ(orden, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_FALSE(f->ListView1->Sorted());
 }
 
 }  // namespace
