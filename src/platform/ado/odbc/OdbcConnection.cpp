@@ -2,6 +2,7 @@
 
 #include "DecimalDigits.h"
 #include "OdbcTypes.h"
+#include "RowChangeSql.h"
 #include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
 #include "SqliteCursor.h"
@@ -939,20 +940,10 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
                                                       const std::vector<ColumnValue>& values) {
     std::vector<long> types;
     const std::vector<Variant> converted = convertValues(columns, values, types);
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(tableName);
+    const sqlite::NameQuoter quote = [this](const QString& name) { return quoteName(name); };
+    const QString sql = sqlite::InsertSql(tableName, values, quote);
     std::vector<Param> params;
-    if (values.empty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            names << quoteName(values[i].column);
-            marks << QStringLiteral("?");
-            params.push_back(Param{converted[i], types[i]});
-        }
-        sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
-               QLatin1Char(')');
-    }
+    for (std::size_t i = 0; i < values.size(); ++i) params.push_back(Param{converted[i], types[i]});
     std::optional<QString> identity;
     if (dialect_ == Dialect::SqlServer && identityColumn(tableName)) {
         // In the same batch, so that a trigger's own inserts do not count.
@@ -1020,11 +1011,8 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
     } else {
         return std::nullopt;
     }
-    QStringList exprs;
-    for (const ado::ColumnInfo& c : columns)
-        exprs << (c.baseColumn.isEmpty() || c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0
-                      ? QStringLiteral("NULL")
-                      : quoteName(c.baseColumn));
+    const QStringList exprs =
+        sqlite::RowFieldsSql(tableName, columns, [this](const QString& name) { return quoteName(name); });
     if (exprs.isEmpty()) return std::nullopt;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
                             .arg(exprs.join(u','), quoteName(tableName), key, QString::number(rowId));

@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "RowChangeSql.h"
 #include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
 #include "SqliteBackend.h"
@@ -490,18 +491,7 @@ std::optional<std::int64_t> SqliteConnection::insertRow(const QString& tableName
                                                         const std::vector<ado::ColumnInfo>&,
                                                         const std::vector<ColumnValue>& values) {
     cursors_->detachAll();
-    QString sql = QStringLiteral("INSERT INTO ") + QuotedName(tableName);
-    if (values.empty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const ColumnValue& v : values) {
-            names << QuotedName(v.column);
-            marks << QStringLiteral("?");
-        }
-        sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
-               QLatin1Char(')');
-    }
+    const QString sql = InsertSql(tableName, values, QuotedName);
     Statement st = prepare(sql);
     sqlite3_stmt* raw = st.get();
     bindValues(raw, tableName, values);
@@ -542,11 +532,7 @@ void SqliteConnection::deleteRow(const QString& tableName, const std::vector<ado
 std::optional<std::vector<Variant>> SqliteConnection::readRow(const QString& tableName,
                                                               const std::vector<ado::ColumnInfo>& columns,
                                                               std::int64_t rowId) {
-    QStringList exprs;
-    for (const ado::ColumnInfo& c : columns)
-        exprs << (c.baseColumn.isEmpty() || c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0
-                      ? QStringLiteral("NULL")
-                      : QuotedName(c.baseColumn));
+    QStringList exprs = RowFieldsSql(tableName, columns, QuotedName);
     if (exprs.isEmpty()) exprs << QStringLiteral("NULL");
     const QString sql = QStringLiteral("SELECT ") + exprs.join(u',') + QLatin1String(" FROM ") +
                         QuotedName(tableName) + QLatin1String(" WHERE rowid = ?");
