@@ -49,24 +49,31 @@ void NuevoLibroExcel(short& sheets) {
 }
 
 void EncabezadoExcel(int count, const QStringList& names, const std::vector<long>& widths) {
-    vb::Workbook& libro = *ExcelAplicacion();
-    vb::Workbook::Sheet& hoja = libro.ActiveSheet();
+    filaExcel = exportar::EscribirEncabezado(ExcelAplicacion()->ActiveSheet(), count, names, widths,
+                                             !tituloExcel.isEmpty(), tituloExcel, subtituloExcel,
+                                             [] { return vb::Variant(FechaServidor()); });
+}
+
+namespace exportar {
+
+int EscribirEncabezado(vb::Workbook::Sheet& hoja, int count, const QStringList& names,
+                       const std::vector<long>& widths, bool conTitulo, const QString& titulo,
+                       const QString& subtitulo, const std::function<vb::Variant()>& fecha) {
     int fila = 1;
     auto rojo = [](vb::Workbook::Cell& c) {
         c.fontColor = 255;
         c.fontSize = 16;
         c.bold = true;
     };
-    if (!tituloExcel.isEmpty()) {
-        hoja.SetValue(fila, 2, vb::Variant(tituloExcel));
-        hoja.SetValue(fila, count - 1,
-                      vb::Variant(vb::Format(vb::Variant(FechaServidor()), QStringLiteral("DD/MM"))));
+    if (conTitulo) {
+        hoja.SetValue(fila, 2, vb::Variant(titulo));
+        hoja.SetValue(fila, count - 1, vb::Variant(vb::Format(fecha(), QStringLiteral("DD/MM"))));
         rojo(hoja.Cells(fila, 2));
         rojo(hoja.Cells(fila, count - 1));
         ++fila;
     }
-    if (!subtituloExcel.isEmpty()) {
-        hoja.SetValue(fila, 1, vb::Variant(subtituloExcel));
+    if (!subtitulo.isEmpty()) {
+        hoja.SetValue(fila, 1, vb::Variant(subtitulo));
         rojo(hoja.Cells(fila, 1));
         ++fila;
     }
@@ -81,10 +88,8 @@ void EncabezadoExcel(int count, const QStringList& names, const std::vector<long
         hoja.SetValue(fila, i, vb::Variant(names[i]));
     }
     for (int i = 1; i <= ultima; ++i) hoja.SetColumnWidth(i, double(widths[size_t(i)]) / 90.0);
-    filaExcel = fila;
+    return fila;
 }
-
-namespace exportar {
 
 void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::Variant& valor, long tipo,
                    const QString& nombre, Qt::CaseSensitivity sensible) {
@@ -114,6 +119,21 @@ void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::V
         return;
     }
     hoja.SetValue(fila, columna, vb::Variant(vb::Trim(T)));
+}
+
+void EscribirTotales(vb::Workbook::Sheet& hoja, vb::ado::Fields& campos, long fila,
+                     const QString& CamposTotaliza, Qt::CaseSensitivity sensible) {
+    const QStringList totales = vb::Split(CamposTotaliza, QStringLiteral(","));
+    for (const QString& nombre : totales)
+        for (int k = 0; k < campos.Count(); ++k)
+            if (campos.Item(k).Name().compare(nombre, sensible) == 0)
+                paso([&] {
+                    const QString L = LetraColumna(k);
+                    hoja.Cells(int(fila + 1), k + 1).bold = true;
+                    hoja.SetFormula(int(fila + 1), k + 1,
+                                    QStringLiteral("=SUM(") + L + QStringLiteral("3:") + L +
+                                        QString::number(fila) + QStringLiteral(")"));
+                });
 }
 
 void RegistrarLibro(const QString& archivo) {
@@ -216,18 +236,7 @@ void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitul
         paso([&] { rs->MoveNext(); });
     }
     if (hoja && !cancelado) {
-        const QStringList totales = vb::Split(CamposTotaliza, QStringLiteral(","));
-        vb::ado::Fields& campos = rs->Fields();
-        for (const QString& nombre : totales)
-            for (int k = 0; k < campos.Count(); ++k)
-                if (campos.Item(k).Name() == nombre)
-                    paso([&] {
-                        const QString L = LetraColumna(k);
-                        hoja->Cells(int(fila + 1), k + 1).bold = true;
-                        hoja->SetFormula(int(fila + 1), k + 1,
-                                         QStringLiteral("=SUM(") + L + QStringLiteral("3:") + L +
-                                             QString::number(fila) + QStringLiteral(")"));
-                    });
+        exportar::EscribirTotales(*hoja, rs->Fields(), fila, CamposTotaliza, Qt::CaseSensitive);
     }
     paso([&] { CartelDisplay->CartelCerrar(); });
     if (!PicMsg) paso([&] { CartelDisplay->CartelCerrar(); });

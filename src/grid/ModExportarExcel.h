@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Field.h"
 #include "PictureBox.h"
 #include "Workbook.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +26,16 @@ std::unique_ptr<vb::Workbook>& ExcelAplicacion();
 QString UltimoLibroExcel();
 
 namespace exportar {
-// Shared by both exports: one cell by the typing rules, the totals row, the last step.
+// Shared by both exports: the title row (when conTitulo, dated by fecha), the subtitle row and the
+// column headers, returning the headers' row; one cell by the typing rules, the totals row, the last step.
+int EscribirEncabezado(vb::Workbook::Sheet& hoja, int count, const QStringList& names,
+                       const std::vector<long>& widths, bool conTitulo, const QString& titulo,
+                       const QString& subtitulo, const std::function<vb::Variant()>& fecha);
 void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::Variant& valor, long tipo,
                    const QString& nombre, Qt::CaseSensitivity sensible);
+// The totals row under the last written row (fila), a sum for each field named in CamposTotaliza.
+void EscribirTotales(vb::Workbook::Sheet& hoja, vb::ado::Fields& campos, long fila,
+                     const QString& CamposTotaliza, Qt::CaseSensitivity sensible);
 void Terminar(vb::Workbook& libro, bool Preview, const QString& ElNombre);
 void RegistrarLibro(const QString& archivo);
 }  // namespace exportar

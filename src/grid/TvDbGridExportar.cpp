@@ -60,38 +60,9 @@ bool TvDbGrid::AbrirLibroExcel(short sheets) {
 
 bool TvDbGrid::FormatearHojaExcel(int count, const QStringList& names, const std::vector<long>& widths) {
     try {
-        vb::Workbook::Sheet& hoja = libroExcel_->ActiveSheet();
-        int fila = 1;
-        auto rojo = [](vb::Workbook::Cell& c) {
-            c.fontColor = 255;
-            c.fontSize = 16;
-            c.bold = true;
-        };
-        if (!vb::Trim(tituloExcel_).isEmpty()) {
-            hoja.SetValue(fila, 2, vb::Variant(tituloExcel_));
-            hoja.SetValue(fila, count - 1,
-                          vb::Variant(vb::Format(vb::Variant(vb::Date()), QStringLiteral("DD/MM"))));
-            rojo(hoja.Cells(fila, 2));
-            rojo(hoja.Cells(fila, count - 1));
-            ++fila;
-        }
-        if (!subtituloExcel_.isEmpty()) {
-            hoja.SetValue(fila, 1, vb::Variant(subtituloExcel_));
-            rojo(hoja.Cells(fila, 1));
-            ++fila;
-        }
-        hoja.SetAllFontSize(11);
-        const int ultima = int(names.size()) - 1;
-        for (int i = 1; i <= ultima; ++i) {
-            vb::Workbook::Cell& c = hoja.Cells(fila, i);
-            c.border = true;
-            c.fillIndex = 5;
-            c.fontColor = 0xFFFFFF;
-            c.bold = true;
-            hoja.SetValue(fila, i, vb::Variant(names[i]));
-        }
-        for (int i = 1; i <= ultima; ++i) hoja.SetColumnWidth(i, double(widths[size_t(i)]) / 90.0);
-        filaExcel_ = fila;
+        filaExcel_ = exportar::EscribirEncabezado(libroExcel_->ActiveSheet(), count, names, widths,
+                                                  !vb::Trim(tituloExcel_).isEmpty(), tituloExcel_,
+                                                  subtituloExcel_, [] { return vb::Variant(vb::Date()); });
         return true;
     } catch (const vb::VbError&) {
         return false;
@@ -177,18 +148,7 @@ void TvDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
         paso([&] { rs->MoveNext(); });
     }
     if (hoja && !cancelado) {
-        const QStringList totales = vb::Split(CamposTotaliza, QStringLiteral(","));
-        vb::ado::Fields& campos = rs->Fields();
-        for (const QString& nombre : totales)
-            for (int k = 0; k < campos.Count(); ++k)
-                if (campos.Item(k).Name().compare(nombre, Qt::CaseInsensitive) == 0)
-                    paso([&] {
-                        const QString L = LetraColumna(k);
-                        hoja->Cells(int(fila + 1), k + 1).bold = true;
-                        hoja->SetFormula(int(fila + 1), k + 1,
-                                         QStringLiteral("=SUM(") + L + QStringLiteral("3:") + L +
-                                             QString::number(fila) + QStringLiteral(")"));
-                    });
+        exportar::EscribirTotales(*hoja, rs->Fields(), fila, CamposTotaliza, Qt::CaseInsensitive);
         paso([&] {
             if (PicMsg) PicMsg->setVisible(false);
         });
