@@ -1,7 +1,7 @@
 #include "AsientosFixture.h"
 
 #include "Application.h"
-#include "DemoDatabase.h"
+#include "DemoPrincipal.h"
 #include "Recordset.h"
 #include "SessionValues.h"
 
@@ -9,14 +9,7 @@ namespace asientostest {
 
 void DemoAsientosTest::SetUp() {
     vqtest::EnsureApplication();
-    DB_Dll& db = *DbPrincipal;
-    db.gServidor = QStringLiteral("sqlite:") + Folder();
-    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("DEMO");
-    db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(Folder(), QStringLiteral("DEMO"));
-    db.Cnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    vqtest::AbrirDemoPrincipal(Folder());
 }
 
 void DemoAsientosTest::TearDown() {
@@ -24,14 +17,7 @@ void DemoAsientosTest::TearDown() {
 }
 
 QStringList DemoAsientosTest::Columna(const QString& sql) {
-    QStringList valores;
-    auto rs = DbPrincipal->Cnn().Execute(sql);
-    while (!rs->Eof()) {
-        const vb::Variant v = rs->Fields(0).Value();
-        valores << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rs->MoveNext();
-    }
-    return valores;
+    return vqtest::PrimeraColumna(*DbPrincipal, sql);
 }
 
 void AsientoEnMemoria::InicializaGrid() {

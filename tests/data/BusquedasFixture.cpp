@@ -1,6 +1,7 @@
 #include "BusquedasFixture.h"
 
 #include "DemoDatabase.h"
+#include "DemoPrincipal.h"
 #include "SessionValues.h"
 #include "SqliteBackend.h"
 
@@ -13,33 +14,13 @@ namespace {
 const QString kBase = QStringLiteral("DEMO");
 
 void AbrirPrincipal(const QString& carpeta, const QString& base) {
-    DB_Dll& db = *DbPrincipal;
-    db.gLogErr = carpeta + QStringLiteral("/TVERR.LOG");
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = base;
-    db.gUsuario = base;
-    db.gUserPassWord = base;
-    db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(carpeta, base);
-    db.Cnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    DbPrincipal->gLogErr = carpeta + QStringLiteral("/TVERR.LOG");
+    vqtest::AbrirDemoPrincipal(carpeta, base);
 }
 
 void Liberar() {
     LiberarBasesDeDatos();
     SSConfidencialidad = false;
-}
-
-QStringList ColumnaDe(DB_Dll& db, const QString& sql) {
-    QStringList valores;
-    auto rs = db.Cnn().Execute(sql);
-    while (!rs->Eof()) {
-        const vb::Variant v = rs->Fields(0).Value();
-        valores << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rs->MoveNext();
-    }
-    return valores;
 }
 
 }  // namespace
@@ -73,7 +54,7 @@ void DemoTest::Ejecutar(const QString& sql) {
 }
 
 QStringList DemoTest::Columna(const QString& sql) {
-    return ColumnaDe(db(), sql);
+    return vqtest::PrimeraColumna(db(), sql);
 }
 
 void DemoTest::ServidorCaido() {
@@ -100,7 +81,7 @@ void BaseVaciaTest::Ejecutar(const QString& sql) {
 }
 
 QStringList BaseVaciaTest::Columna(const QString& sql) {
-    return ColumnaDe(db(), sql);
+    return vqtest::PrimeraColumna(db(), sql);
 }
 
 }  // namespace busquedastest

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DemoDatabase.h"
+#include "DemoPrincipal.h"
 #include "Globales.h"
 
 #include <QFile>
@@ -26,17 +27,8 @@ void GridDemoTest::SetUp() {
     carpeta = std::make_unique<vqtest::TempFolder>();
     ASSERT_TRUE(
         QFile::copy(original_->file(QStringLiteral("DEMO.db")), carpeta->file(QStringLiteral("DEMO.db"))));
-    DB_Dll& db = *DbPrincipal;
-    db.gLogErr = carpeta->file(QStringLiteral("TVERR.LOG"));
-    db.gServidor = QStringLiteral("sqlite:") + carpeta->path();
-    db.gDBName = QStringLiteral("DEMO");
-    db.gUsuario = QStringLiteral("DEMO");
-    db.gUserPassWord = QStringLiteral("DEMO");
-    db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(carpeta->path(), QStringLiteral("DEMO"));
-    db.Cnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    DbPrincipal->gLogErr = carpeta->file(QStringLiteral("TVERR.LOG"));
+    vqtest::AbrirDemoPrincipal(carpeta->path());
     grid = std::make_unique<TvDbGrid>();
     grid->resize(900, 500);
 }
@@ -47,14 +39,7 @@ void GridDemoTest::TearDown() {
 }
 
 QStringList GridDemoTest::Columna(const QString& sql) {
-    QStringList valores;
-    auto rs = DbPrincipal->Cnn().Execute(sql);
-    while (!rs->Eof()) {
-        const vb::Variant v = rs->Fields(0).Value();
-        valores << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rs->MoveNext();
-    }
-    return valores;
+    return vqtest::PrimeraColumna(*DbPrincipal, sql);
 }
 
 qint64 GridDemoTest::Escalar(const QString& sql) {

@@ -5,6 +5,7 @@
 #include "CfgCache.h"
 #include "CfgMasUsadas.h"
 #include "DemoDatabase.h"
+#include "DemoPrincipal.h"
 #include "GrabaConsultasDefault.h"
 #include "Lib_ClsCons3.h"
 #include "ModConsultas.h"
@@ -40,17 +41,8 @@ void LookupTest::SetUp() {
     a.Title = QStringLiteral("Consulta de Asientos");
     app = std::make_unique<vb::ScopedApp>(a);
 
-    DB_Dll& db = *DbPrincipal;
-    db.gLogErr = carpeta->file(QStringLiteral("TVERR.LOG"));
-    db.gServidor = QStringLiteral("sqlite:") + carpeta->path();
-    db.gDBName = QStringLiteral("DEMO");
-    db.gUsuario = QStringLiteral("DEMO");
-    db.gUserPassWord = QStringLiteral("DEMO");
-    db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(carpeta->path(), QStringLiteral("DEMO"));
-    db.Cnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    DbPrincipal->gLogErr = carpeta->file(QStringLiteral("TVERR.LOG"));
+    vqtest::AbrirDemoPrincipal(carpeta->path());
 
     TablaConfiguracion = QStringLiteral("ta_configuracion");
     CfgCacheDescartar();
@@ -73,14 +65,7 @@ void LookupTest::Ejecutar(const QString& sql) {
 }
 
 QStringList LookupTest::Columna(const QString& sql) {
-    QStringList valores;
-    auto rs = DbPrincipal->Cnn().Execute(sql);
-    while (!rs->Eof()) {
-        const vb::Variant v = rs->Fields(0).Value();
-        valores << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rs->MoveNext();
-    }
-    return valores;
+    return vqtest::PrimeraColumna(*DbPrincipal, sql);
 }
 
 void LookupTest::PonerCfg(const QString& clave, const QString& valor) {
