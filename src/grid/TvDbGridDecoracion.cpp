@@ -25,6 +25,18 @@ QString formatoTotal(const QString& texto, bool miles) {
     return gFunciones->ValorATexto(FmtMoneda(texto, vb::Variant(2), separador, ancho));
 }
 
+// Every cell of a row but the fixed column, without firing the grid's move events.
+void colorearFila(vb::FlexGrid& g, int fila, qint32 color) {
+    vb::FlexGrid::QuietMoves quieto(g);
+    g.SetRedraw(false);
+    g.SetRow(fila);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.SetCol(c);
+        g.SetCellBackColor(color);
+    }
+    g.SetRedraw(true);
+}
+
 }  // namespace
 
 void TvDbGrid::AsignarOrdinal() {
@@ -262,25 +274,9 @@ void TvDbGrid::ConfigurarFlexGridModern() {
 }
 
 void TvDbGrid::PintarFila(int fila) {
-    vb::FlexGrid& g = *MSFlexGrid1;
-    vb::FlexGrid::QuietMoves quieto(g);
-    g.SetRedraw(false);
-    g.SetRow(fila);
-    for (int c = 1; c < g.Cols(); ++c) {
-        g.SetCol(c);
-        g.SetCellBackColor(0xC0C0C0);
-    }
-    g.SetRedraw(true);
+    colorearFila(*MSFlexGrid1, fila, 0xC0C0C0);
 }
 
 void TvDbGrid::DespintarFila(int fila) {
-    vb::FlexGrid& g = *MSFlexGrid1;
-    vb::FlexGrid::QuietMoves quieto(g);
-    g.SetRedraw(false);
-    g.SetRow(fila);
-    for (int c = 1; c < g.Cols(); ++c) {
-        g.SetCol(c);
-        g.SetCellBackColor(0xFFFFFF);
-    }
-    g.SetRedraw(true);
+    colorearFila(*MSFlexGrid1, fila, 0xFFFFFF);
 }
