@@ -370,6 +370,7 @@ private:
     void LayoutCaptionOnly();
     void ArrangeItem(int i);
     void ArrangeCaptionOnlyItem(int i);
+    void HideItem(int i);
     float MeasureCaption(int i);
     QString FitCaption(int i, const QString& text, float width);
     int CountVisibleItems() const;

@@ -104,13 +104,7 @@ void UtilTv::LayoutItems() {
     const QString breakTag = vb::UCase(vb::Trim(groupBreakTag_));
     for (int i = 0; i <= loadedUpper_; ++i) {
         if (i >= itemCount_ || !items_[size_t(i)].Visible) {
-            intentar([&] {
-                PicItem(i)->hide();
-                LblBar(i)->hide();
-                LblText(i)->hide();
-                LblBadge(i)->hide();
-                ImgIcon(i)->hide();
-            });
+            intentar([&] { HideItem(i); });
             continue;
         }
         intentar([&] { mover(PicItem(i), x, y, w, h); });
@@ -143,11 +137,7 @@ void UtilTv::LayoutCaptionOnly() {
     float x = 90, y = 45;
     for (int i = 0; i <= loadedUpper_; ++i) {
         if (i >= itemCount_ || !items_[size_t(i)].Visible) {
-            PicItem(i)->hide();
-            LblBar(i)->hide();
-            LblText(i)->hide();
-            LblBadge(i)->hide();
-            ImgIcon(i)->hide();
+            HideItem(i);
             continue;
         }
         PaintItem(i);
@@ -197,6 +187,15 @@ QString UtilTv::FitCaption(int i, const QString& text, float width) {
         if (pic->TextWidth(candidate) <= width) return candidate;
     }
     return QStringLiteral("...");
+}
+
+// A slot past the items or holding a hidden one shows none of its controls.
+void UtilTv::HideItem(int i) {
+    PicItem(i)->hide();
+    LblBar(i)->hide();
+    LblText(i)->hide();
+    LblBadge(i)->hide();
+    ImgIcon(i)->hide();
 }
 
 void UtilTv::ArrangeItem(int i) {
