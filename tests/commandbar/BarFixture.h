@@ -5,6 +5,7 @@
 #include "Environ.h"
 #include "ModUtilTvBar.h"
 #include "TempFolder.h"
+#include "UtilTv.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,19 @@ protected:
     vb::ScopedEnviron zrp{QStringLiteral("ZRP_DBNAME"), QString()};
     vb::ScopedEnviron gdb{QStringLiteral("GDBNAME"), QString()};
     vb::ScopedEnviron db{QStringLiteral("DBNAME"), QString()};
+};
+
+// A bar of 70 by 700 pixels with the properties of a new control.
+class BarraTest : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        bar.emplace();
+        bar->resize(70, 700);
+        bar->InitProperties();
+    }
+
+    std::optional<UtilTv> bar;
 };
 
 }  // namespace bartest

@@ -7,20 +7,16 @@ using namespace bartest;
 
 namespace {
 
-class Estilos : public BarTest {
+class Estilos : public BarraTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
-        bar.emplace();
-        bar->resize(70, 700);
-        bar->InitProperties();
+        BarraTest::SetUp();
         QObject::connect(&*bar, &UtilTv::PropertyChanged, [this](const QString& n) { cambios << n; });
     }
     void Aplicar(int n) {
         int nivel = n;
         bar->ApplyColorStyle(nivel);
     }
-    std::optional<UtilTv> bar;
     QStringList cambios;
 };
 

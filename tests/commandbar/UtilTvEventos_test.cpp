@@ -9,13 +9,10 @@ using namespace bartest;
 
 namespace {
 
-class Eventos : public BarTest {
+class Eventos : public BarraTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
-        bar.emplace();
-        bar->resize(70, 700);
-        bar->InitProperties();
+        BarraTest::SetUp();
         bar->click.Conectar([this](QString& key) { registro << QStringLiteral("click ") + key; });
         bar->CheckClick.Conectar([this](const QString& caption, bool checked) {
             registro << QStringLiteral("CheckClick %1 %2").arg(caption, checked ? "True" : "False");
@@ -36,7 +33,6 @@ protected:
         bar->KeyAnalisis(k);
         EXPECT_EQ(k, codigo);
     }
-    std::optional<UtilTv> bar;
     QStringList registro;
 };
 

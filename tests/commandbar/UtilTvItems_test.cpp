@@ -5,21 +5,14 @@ using namespace bartest;
 
 namespace {
 
-class Items : public BarTest {
+class Items : public BarraTest {
 protected:
-    void SetUp() override {
-        BarTest::SetUp();
-        bar.emplace();
-        bar->resize(70, 700);
-        bar->InitProperties();
-    }
     QStringList Visibles() const {
         QStringList v;
         for (int i = 0; i < bar->ItemCount(); ++i)
             if (bar->Item(i).Visible) v << bar->Item(i).Key;
         return v;
     }
-    std::optional<UtilTv> bar;
 };
 
 TEST_F(Items, ANewBarHoldsTheDefaultSet) {

@@ -7,20 +7,16 @@ using namespace bartest;
 
 namespace {
 
-class Pintura : public BarTest {
+class Pintura : public BarraTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
-        bar.emplace();
-        bar->resize(70, 700);
-        bar->InitProperties();
+        BarraTest::SetUp();
         int cinco = 5;
         bar->ApplyColorStyle(cinco);
     }
     QColor Pixel(vb::PictureBox* p, double xTw, double yTw) const {
         return p->Image().pixelColor(int(xTw / 15), int(yTw / 15));
     }
-    std::optional<UtilTv> bar;
     const qint32 normal = rgb(122, 122, 122);
 };
 

@@ -10,13 +10,10 @@ using namespace bartest;
 
 namespace {
 
-class Propiedades : public BarTest {
+class Propiedades : public BarraTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
-        bar.emplace();
-        bar->resize(70, 700);
-        bar->InitProperties();
+        BarraTest::SetUp();
         QObject::connect(&*bar, &UtilTv::PropertyChanged, [this](const QString& n) { cambios << n; });
     }
     // A bar loaded from saved settings.
@@ -26,7 +23,6 @@ protected:
         b->ReadProperties(bolsa);
         return b;
     }
-    std::optional<UtilTv> bar;
     QStringList cambios;
 };
 
