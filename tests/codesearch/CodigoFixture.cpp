@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Connection.h"
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "Recordset.h"
 
 #include <QApplication>
@@ -16,10 +17,7 @@ std::unique_ptr<vqtest::TempFolder> CodigoTest::original_;
 void CodigoTest::SetUpTestSuite() {
     // Before any fixture is built: fixtures may hold widgets as members.
     vqtest::EnsureApplication();
-    original_ = std::make_unique<vqtest::TempFolder>();
-    vq::demo::Options opciones;
-    opciones.folder = original_->path();
-    vq::demo::BuildDemoDatabases(opciones);
+    original_ = vqtest::CarpetaDemo();
 }
 
 void CodigoTest::TearDownTestSuite() {

@@ -1,6 +1,7 @@
 #include "BusquedasFixture.h"
 
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "DemoPrincipal.h"
 #include "SessionValues.h"
 #include "SqliteBackend.h"
@@ -28,10 +29,7 @@ void Liberar() {
 std::unique_ptr<vqtest::TempFolder> DemoTest::original_;
 
 void DemoTest::SetUpTestSuite() {
-    original_ = std::make_unique<vqtest::TempFolder>();
-    vq::demo::Options opciones;
-    opciones.folder = original_->path();
-    vq::demo::BuildDemoDatabases(opciones);
+    original_ = vqtest::CarpetaDemo();
 }
 
 void DemoTest::TearDownTestSuite() {

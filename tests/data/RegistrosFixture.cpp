@@ -2,6 +2,7 @@
 
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "SessionValues.h"
 #include "TSqlTranslator.h"
 
@@ -13,11 +14,7 @@ namespace vqtest {
 std::unique_ptr<TempFolder> BaseDemoEscritura::plantilla_;
 
 void BaseDemoEscritura::SetUpTestSuite() {
-    plantilla_ = std::make_unique<TempFolder>();
-    vq::demo::Options opciones;
-    opciones.folder = plantilla_->path();
-    opciones.movimientos = 200;
-    vq::demo::BuildDemoDatabases(opciones);
+    plantilla_ = CarpetaDemo(200);
 }
 
 void BaseDemoEscritura::TearDownTestSuite() {

@@ -6,14 +6,20 @@
 
 namespace vqtest {
 
+std::unique_ptr<TempFolder> CarpetaDemo(qint64 movimientos) {
+    auto carpeta = std::make_unique<TempFolder>();
+    vq::demo::Options opciones;
+    opciones.folder = carpeta->path();
+    opciones.movimientos = movimientos;
+    vq::demo::BuildDemoDatabases(opciones);
+    return carpeta;
+}
+
 std::unique_ptr<TempFolder> DemoDatabaseTest::folder_;
 sqlite3* DemoDatabaseTest::raw_ = nullptr;
 
 void DemoDatabaseTest::SetUpTestSuite() {
-    folder_ = std::make_unique<TempFolder>();
-    vq::demo::Options options;
-    options.folder = folder_->path();
-    vq::demo::BuildDemoDatabases(options);
+    folder_ = CarpetaDemo();
     const QByteArray path = folder_->file(QStringLiteral("DEMO.db")).toUtf8();
     ASSERT_EQ(sqlite3_open_v2(path.constData(), &raw_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     vb::sqlite::RegisterSqlServerDialect(raw_);

@@ -11,6 +11,10 @@
 
 namespace vqtest {
 
+// The demo databases (`movimientos` journal lines) built in a new folder: the template a suite's
+// tests copy.
+std::unique_ptr<TempFolder> CarpetaDemo(qint64 movimientos = vq::demo::Options{}.movimientos);
+
 // The small demo database, built once per test program.
 class DemoDatabaseTest : public ::testing::Test {
 protected:

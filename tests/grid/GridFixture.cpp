@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "DemoPrincipal.h"
 #include "Globales.h"
 
@@ -12,10 +13,7 @@ namespace gridtest {
 std::unique_ptr<vqtest::TempFolder> GridDemoTest::original_;
 
 void GridDemoTest::SetUpTestSuite() {
-    original_ = std::make_unique<vqtest::TempFolder>();
-    vq::demo::Options opciones;
-    opciones.folder = original_->path();
-    vq::demo::BuildDemoDatabases(opciones);
+    original_ = vqtest::CarpetaDemo();
 }
 
 void GridDemoTest::TearDownTestSuite() {

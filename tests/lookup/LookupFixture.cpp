@@ -5,6 +5,7 @@
 #include "CfgCache.h"
 #include "CfgMasUsadas.h"
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "DemoPrincipal.h"
 #include "GrabaConsultasDefault.h"
 #include "Lib_ClsCons3.h"
@@ -19,11 +20,7 @@ namespace lookuptest {
 std::unique_ptr<vqtest::TempFolder> LookupTest::original_;
 
 void LookupTest::SetUpTestSuite() {
-    original_ = std::make_unique<vqtest::TempFolder>();
-    vq::demo::Options opciones;
-    opciones.folder = original_->path();
-    opciones.movimientos = 200;
-    vq::demo::BuildDemoDatabases(opciones);
+    original_ = vqtest::CarpetaDemo(200);
 }
 
 void LookupTest::TearDownTestSuite() {

@@ -2,6 +2,7 @@
 
 #include "CfgMasUsadas.h"
 #include "ClsFunciones.h"
+#include "DemoFixture.h"
 #include "Dll_Display.h"
 #include "Lbf_CtrlDisplay.h"
 #include "SesionFixture.h"
@@ -57,13 +58,7 @@ const QString kCartel = "Conectando Base de Datos|Iniciando Aplicacion|consulta_
 // The small demo database, built once; every test starts on its own copy.
 class CaminoTest : public SesionTest {
 protected:
-    static void SetUpTestSuite() {
-        demo_ = new vqtest::TempFolder;
-        vq::demo::Options opciones;
-        opciones.folder = demo_->path();
-        opciones.movimientos = 200;
-        vq::demo::BuildDemoDatabases(opciones);
-    }
+    static void SetUpTestSuite() { demo_ = vqtest::CarpetaDemo(200).release(); }
     static void TearDownTestSuite() {
         delete demo_;
         demo_ = nullptr;
