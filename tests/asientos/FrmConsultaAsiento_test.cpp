@@ -3,6 +3,7 @@
 
 #include "ConsultaMovimientos.h"
 #include "DemoDatabase.h"
+#include "DemoFixture.h"
 #include "FakeClock.h"
 #include "FlexGrid.h"
 #include "Lib_FrmCons3.h"
@@ -63,12 +64,7 @@ private:
 
 class FormularioTest : public SesionTest {
 protected:
-    static void SetUpTestSuite() {
-        demo_ = new vqtest::TempFolder;
-        vq::demo::Options opciones;
-        opciones.folder = demo_->path();
-        vq::demo::BuildDemoDatabases(opciones);
-    }
+    static void SetUpTestSuite() { demo_ = vqtest::CarpetaDemo().release(); }
     static void TearDownTestSuite() {
         delete demo_;
         demo_ = nullptr;
