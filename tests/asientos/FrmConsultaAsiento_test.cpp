@@ -2,15 +2,18 @@
 #include "FrmConsultaAsiento.h"
 
 #include "ConsultaMovimientos.h"
+#include "Conversions.h"
 #include "DemoDatabase.h"
 #include "FakeClock.h"
 #include "FlexGrid.h"
+#include "FormulariosShell.h"
 #include "Lib_FrmCons3.h"
 #include "SSTab.h"
 #include "SesionFixture.h"
 #include "TvDbGrid.h"
 #include "Twips.h"
 #include "VbKeys.h"
+#include "frmAcceso.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 namespace sesiontest {
@@ -84,10 +88,10 @@ protected:
     }
 
     // The form loaded as the program starts it, with these items inside "@ParametroAdicional".
-    FrmConsultaAsiento& Cargar(const QString& adicional) {
-        vb::App().Command =
-            "@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @ParametroAdicional=" +
-            adicional + "; @Caja=1;";
+    FrmConsultaAsiento& Cargar(const QString& adicional, const QString& usuario = "ADMIN",
+                               const QString& clave = "admin") {
+        vb::App().Command = "@server=sqlite; @dbname=DEMO; @usuario=" + usuario + "; @Password=" + clave +
+                            "; @ParametroAdicional=" + adicional + "; @Caja=1;";
         form = std::make_unique<FrmConsultaAsiento>();
         form->Form_Load();
         form->show();
@@ -106,6 +110,15 @@ protected:
             filas.push_back(f);
         }
         return filas;
+    }
+    // The first column of every row, through a connection of its own.
+    QStringList Columnas(const QString& sql) const {
+        vb::ado::Connection cn;
+        cn.Open(vq::demo::TextoDeConexion(Datos(), "DEMO"));
+        QStringList valores;
+        for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext())
+            valores << rs->Fields(0).Value().toString();
+        return valores;
     }
     // Saves what the form shows when VQ_CAPTURAS names a folder (a look at it without a desktop).
     void Captura(const char* nombre) const {
@@ -379,6 +392,139 @@ TEST_F(FormularioTest, CerrarLaVentanaTambienRegistraLaSalida) {
     EXPECT_EQ(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
     form->close();
     EXPECT_NE(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
+}
+
+// Sum of the Debe and Haber columns of the entry grid, and whether the account is among its lines.
+struct Balance {
+    double debe = 0, haber = 0;
+    bool tieneCuenta = false;
+};
+
+// An accountant's afternoon: the busiest account over all dates, page by page, searched, sorted, and
+// the entries of the first movements read line by line.
+TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
+    Cargar("");
+    CampoCuenta()->setFocus();
+    Escribir(CampoCuenta(), "11301");
+    Desde()->setText("");
+    Hasta()->setText("");
+    form->Cmdcargar->click();
+    TvDbGrid& grilla = *form->TvDbGrid1;
+    vb::FlexGrid& g = *grilla.MsFlexGrid;
+    const qint64 total = Cuenta("DEMO", "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301'");
+    ASSERT_GT(total, 1000);
+    EXPECT_EQ(g.Rows() - 1, total);
+    Captura("recorrido-cargado");
+
+    // One hundred per page: next and last pages.
+    grilla.CboRegistros->setCurrentIndex(grilla.CboRegistros->findText("100"));
+    const qint64 paginas = (total + 99) / 100;
+    EXPECT_EQ(grilla.lblPaginas->text(), QString(" Página 1 de %1").arg(paginas));
+    EXPECT_EQ(g.Rows(), 101);
+    grilla.cmdSiguiente->click();
+    EXPECT_EQ(grilla.lblPaginas->text(), QString(" Página 2 de %1").arg(paginas));
+    EXPECT_EQ(g.TextMatrix(1, 1), "11301");
+    grilla.cmdUltimo->click();
+    EXPECT_EQ(g.Rows() - 1, total - (paginas - 1) * 100);
+    Captura("recorrido-ultima");
+
+    // The branch column is an alias of the query: searching it finds the branch's movements.
+    grilla.cmdPrimero->click();
+    grilla.CboFiltroCampo->setCurrentIndex(grilla.CboFiltroCampo->findText("Suc"));
+    grilla.txtBuscar->setFocus();
+    grilla.txtBuscar->setText("0002");
+    Tecla(grilla.txtBuscar, Qt::Key_Return, "\r");
+    EXPECT_TRUE(script.Shown().empty());
+    const qint64 sucursal2 =
+        Cuenta("DEMO", "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND SUCURSAL = '0002'");
+    EXPECT_EQ(grilla.CantRegistros(), sucursal2);
+    for (int r = 1; r < g.Rows(); ++r) ASSERT_EQ(g.TextMatrix(r, 4), "0002") << r;
+    Captura("recorrido-busqueda");
+
+    // Largest debits first.
+    grilla.Toolbar1_ButtonClick("ACTUALIZAR");
+    const int debe = grilla.IndexColGrid("DEBE", &g);
+    ASSERT_GT(debe, 0);
+    g.SetCol(debe);
+    grilla.ImgOrdenDesc->click();
+    EXPECT_TRUE(script.Shown().empty());
+    for (int r = 2; r < g.Rows(); ++r)
+        ASSERT_GE(vb::Val(QString(g.TextMatrix(r - 1, debe)).replace(',', '.')),
+                  vb::Val(QString(g.TextMatrix(r, debe)).replace(',', '.')))
+            << r;
+
+    // Row by row: each movement's whole entry, balanced, with its VAT book when it is a voucher of
+    // the books.
+    for (int r = 1; r <= 5; ++r) {
+        g.SetRow(r);
+        EXPECT_EQ(form->SSTab1->Tab(), 0);
+        const QString tc = g.TextMatrix(r, 3);
+        const QString clave = tc + "-" + g.TextMatrix(r, 4) + g.TextMatrix(r, 5) + g.TextMatrix(r, 6);
+        EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + clave + "\r")) << r;
+        Balance b;
+        for (const QStringList& f : Lineas()) {
+            if (f[0] == "Cuenta") continue;
+            EXPECT_FALSE(f[1].isEmpty()) << f[0].toStdString();
+            b.tieneCuenta = b.tieneCuenta || f[0] == "11301";
+            b.debe += QString(f[2]).replace(',', '.').toDouble();
+            b.haber += QString(f[3]).replace(',', '.').toDouble();
+        }
+        EXPECT_TRUE(b.tieneCuenta) << r;
+        EXPECT_NEAR(b.debe, b.haber, 0.001) << r;
+        if (tc == "FA" || tc == "NC") {
+            EXPECT_TRUE(form->LibroIVA().contains("\rNETO GRAVADO    : ")) << r;
+        }
+        Captura(qPrintable(QString("recorrido-asiento%1").arg(r)));
+        form->SSTab1->SetTab(1);
+        Captura(qPrintable(QString("recorrido-iva%1").arg(r)));
+        form->SSTab1->SetTab(2);
+    }
+}
+
+// A user who is not an administrator reads the journal without the confidential accounts.
+TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
+    const QString confidenciales = "SELECT CODIGO FROM MA_CUENTAS WHERE CONFIDENCIAL = 1";
+    const QString sueldo = Valor("DEMO",
+                                 "SELECT TOP 1 ID FROM MV_ASIENTOS WHERE Cuenta = '53101' AND Fecha "
+                                 ">= '2024-01-01' ORDER BY ID");
+    const QString donde = " FROM MV_ASIENTOS WHERE ID = " + sueldo;
+    const QString tc = Valor("DEMO", "SELECT TC" + donde),
+                  sucursal = Valor("DEMO", "SELECT SUCURSAL" + donde),
+                  numero = Valor("DEMO", "SELECT NUMERO" + donde),
+                  letra = Valor("DEMO", "SELECT LETRA" + donde);
+    const QString mes = Valor("DEMO", "SELECT Mes_Operativo" + donde),
+                  asiento = Valor("DEMO", "SELECT [NUMERO ASIENTO]" + donde);
+    Cargar("@TC=" + tc + "|@sucursal=" + sucursal + "|@Numero=" + numero + "|@Letra=" + letra +
+               "|@Mes_Operativo=" + mes + "|@Numero_Asiento=" + asiento + "|",
+           "OPERADOR", "operador");
+    EXPECT_FALSE(EsAdministrador);
+    ASSERT_GE(Lineas().size(), 2u);
+    for (const QStringList& f : Lineas()) EXPECT_NE(f[0], "53101");
+    Captura("operador-asiento");
+
+    form->SSTab1->SetTab(2);
+    Desde()->setText("01/01/2024");
+    Hasta()->setText("31/01/2024");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    const qint64 visibles = Cuenta("DEMO",
+                                   "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Fecha >= '01/01/2024' AND "
+                                   "Fecha <= '31/01/2024' AND Cuenta NOT IN (" +
+                                       confidenciales + ")");
+    EXPECT_EQ(g.Rows() - 1, visibles);
+    const QStringList ocultas = Columnas(confidenciales);
+    ASSERT_TRUE(ocultas.contains("53101"));
+    for (int r = 1; r < g.Rows(); ++r) ASSERT_FALSE(ocultas.contains(g.TextMatrix(r, 1))) << r;
+    Captura("operador-movimientos");
+}
+
+// A wrong password asks again through the login form; cancelling it ends the program.
+TEST_F(FormularioTest, ClaveIncorrectaYCancelarTerminaElPrograma) {
+    InstalarFormulariosShell();
+    script.ExpectMsgBox(vqtest::Containing("incorrect")).Answer(vb::vbOK);
+    script.OnModalForm("frmAcceso", [](QWidget* w) { static_cast<frmAcceso*>(w)->bcCancelar->click(); });
+    EXPECT_THROW(Cargar("", "ADMIN", "otra"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
 }
 
 }  // namespace
