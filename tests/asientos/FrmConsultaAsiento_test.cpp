@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 namespace sesiontest {
@@ -243,6 +244,21 @@ TEST_F(FormularioTest, CuentaDesconocidaYLadoQueNoEsDebeNiHaber) {
     EXPECT_EQ(form->Encabezado(),
               "Fecha         : 05/03/2024\rNumero Asiento: 03-00009001\rComprobante   : ZZ-000100000007A\r"
               "Concepto      : Prueba");
+}
+
+TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
+    Sql("DEMO",
+        {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+         "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'D', 12.5, 'Prueba', 3, 9002, 1), "
+         "('21201', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'H', 1454510.33, 'Prueba', 3, 9002, 2)"});
+    Cargar("@TC=ZZ|@sucursal=1|@Numero=8|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9002|");
+    vb::FlexGrid& g = *form->MSFlexGrid1;
+    ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
+    EXPECT_GT(g.ColWidth(3), g.TextWidthTwips("1454510,33"));
+    // A short amount keeps the designed width.
+    EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
+    Captura("importe-millonario");
 }
 
 struct CasoPreset {
