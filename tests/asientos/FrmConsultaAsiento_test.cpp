@@ -345,8 +345,10 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
 
 TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
     Cargar("");
-    script.OnModalForm("Lib_FrmCons3", [](QWidget* w) {
+    script.OnModalForm("Lib_FrmCons3", [this](QWidget* w) {
         auto* lista = static_cast<Lib_FrmCons3*>(w);
+        const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
+        if (!carpeta.isEmpty()) lista->grab().save(carpeta + "/consulta-cuentas.png");
         ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
         lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
         lista->CmdAceptar->click();
@@ -538,7 +540,11 @@ TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
 TEST_F(FormularioTest, ClaveIncorrectaYCancelarTerminaElPrograma) {
     InstalarFormulariosShell();
     script.ExpectMsgBox(vqtest::Containing("incorrect")).Answer(vb::vbOK);
-    script.OnModalForm("frmAcceso", [](QWidget* w) { static_cast<frmAcceso*>(w)->bcCancelar->click(); });
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
+        if (!carpeta.isEmpty()) w->grab().save(carpeta + "/acceso.png");
+        static_cast<frmAcceso*>(w)->bcCancelar->click();
+    });
     EXPECT_THROW(Cargar("", "ADMIN", "otra"), vb::EndCalled);
     EXPECT_TRUE(script.AllMet());
 }
