@@ -4,6 +4,7 @@
 #include "ConsultaMovimientos.h"
 #include "Conversions.h"
 #include "DemoDatabase.h"
+#include "Dll_Display.h"
 #include "FakeClock.h"
 #include "FlexGrid.h"
 #include "FormulariosShell.h"
@@ -547,6 +548,9 @@ TEST_F(FormularioTest, ClaveIncorrectaYCancelarTerminaElPrograma) {
     });
     EXPECT_THROW(Cargar("", "ADMIN", "otra"), vb::EndCalled);
     EXPECT_TRUE(script.AllMet());
+    // The program would be gone here: the login form and the start-up banner go with this test.
+    DescargarAcceso();
+    CartelDisplay->CartelCerrar();
 }
 
 }  // namespace
