@@ -500,6 +500,28 @@ TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
     }
 }
 
+// With the arrow keys through the list: every row passed opens its entry on the entry tab.
+TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 4);
+    EXPECT_EQ(g.Row(), 1) << "a loaded page starts on its first row";
+    g.setFocus();
+    QStringList vistos;
+    for (int paso = 0; paso < 3; ++paso) {
+        form->SSTab1->SetTab(2);
+        Tecla(&g, Qt::Key_Down);
+        EXPECT_EQ(form->SSTab1->Tab(), 0) << paso;
+        const int r = g.Row();
+        vistos << form->Encabezado().section('\r', 2, 2);
+        EXPECT_EQ(vistos.last(), "Comprobante   : " + g.TextMatrix(r, 3) + "-" + g.TextMatrix(r, 4) +
+                                     g.TextMatrix(r, 5) + g.TextMatrix(r, 6));
+    }
+    EXPECT_EQ(g.Row(), 4);
+}
+
 // A user who is not an administrator reads the journal without the confidential accounts.
 TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
     const QString confidenciales = "SELECT CODIGO FROM MA_CUENTAS WHERE CONFIDENCIAL = 1";

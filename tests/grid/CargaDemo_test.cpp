@@ -148,6 +148,16 @@ TEST_F(CargaDemoTest, SearchOnAnAliasedColumnUsesItsExpression) {
     EXPECT_TRUE(dialogos.Shown().empty());
 }
 
+TEST_F(CargaDemoTest, ShadingLeavesTheFirstRowCurrent) {
+    grid->pColorIntercalado = true;
+    Cargar(40);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 41);
+    EXPECT_EQ(g.CellBackColorAt(40, 1), std::optional<qint32>(qint32(0x8000000F)));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(cambios, 0) << "a load opens no row";
+}
+
 TEST_F(CargaDemoTest, PageTotalsAndShading) {
     grid->pCamposTotalizar = QStringLiteral("IMPORTE");
     grid->pColorIntercalado = true;
