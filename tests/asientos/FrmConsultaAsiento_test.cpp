@@ -472,9 +472,9 @@ TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
                   vb::Val(QString(g.TextMatrix(r, debe)).replace(',', '.')))
             << r;
 
-    // Row by row: each movement's whole entry, balanced, with its VAT book when it is a voucher of
-    // the books.
-    for (int r = 1; r <= 5; ++r) {
+    // Row by row from the second (the first is current already): each movement's whole entry,
+    // balanced, with its VAT book when it is a voucher of the books.
+    for (int r = 2; r <= 6; ++r) {
         g.SetRow(r);
         EXPECT_EQ(form->SSTab1->Tab(), 0);
         const QString tc = g.TextMatrix(r, 3);
