@@ -500,6 +500,32 @@ TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
     }
 }
 
+// A purchase invoice opened from the start parameters: balanced lines and the supplier's VAT book.
+TEST_F(FormularioTest, UnaFacturaDeCompraMuestraSuLibroDeIVA) {
+    const QString donde =
+        " FROM MV_ASIENTOS WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS WHERE TC = 'FB' AND liva_tipo IS NOT "
+        "NULL)";
+    const QString sucursal = Valor("DEMO", "SELECT SUCURSAL" + donde),
+                  numero = Valor("DEMO", "SELECT NUMERO" + donde),
+                  letra = Valor("DEMO", "SELECT LETRA" + donde),
+                  nombre = Valor("DEMO", "SELECT CabNombre" + donde);
+    Cargar("@TC=FB|@sucursal=" + sucursal + "|@Numero=" + numero + "|@Letra=" + letra + "|");
+    double debe = 0, haber = 0;
+    ASSERT_GE(Lineas().size(), 3u);
+    for (const QStringList& f : Lineas()) {
+        if (f[0] == "Cuenta") continue;
+        EXPECT_FALSE(f[1].isEmpty()) << f[0].toStdString();
+        debe += QString(f[2]).replace(',', '.').toDouble();
+        haber += QString(f[3]).replace(',', '.').toDouble();
+    }
+    EXPECT_NEAR(debe, haber, 0.001);
+    EXPECT_TRUE(form->LibroIVA().startsWith("\r\r\rNOMBRE          : " + nombre + "\r"))
+        << form->LibroIVA().toStdString();
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : FB-" + sucursal + numero + letra + "\r"));
+    form->SSTab1->SetTab(1);
+    Captura("libro-iva-compra");
+}
+
 // With the arrow keys through the list: every row passed opens its entry on the entry tab.
 TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
     Cargar("");
