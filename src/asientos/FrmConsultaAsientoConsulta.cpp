@@ -25,8 +25,8 @@
 
 void FrmConsultaAsiento::Form_Load() {
     QString cadena;
+    InstalarPreparadorConsultas();
     VerificaConexion(false, QString(), cadena, 3);
-    ConfigurarClsConsultas();
     AplicarEstiloForm(this, true, -1);
     // The header and VAT-book texts line up their colons with blanks: they keep their fixed-pitch
     // font whatever font the style gives the other labels.

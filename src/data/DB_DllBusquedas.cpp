@@ -2,6 +2,7 @@
 #include "SentenciasDB.h"
 
 #include "ClsFunciones.h"
+#include "ConexionPerdida.h"
 #include "Conversions.h"
 #include "DialogService.h"
 #include "End.h"
@@ -10,16 +11,7 @@
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-// Statements run again after the connection came back, per call, before the failure is shown.
-constexpr int kMaxReejecuciones = 3;
-
-QString preguntaConexionPerdida() {
-    return kCRLF + kCRLF + kCRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
-           DbPrincipal->gDBName + kCRLF + QStringLiteral(" Servidor ") + DbPrincipal->gServidor + kCRLF +
-           kCRLF + QStringLiteral("Elija SI para reintentar conectarse") + kCRLF +
-           QStringLiteral("Elija NO para cerrar la aplicacion") + kCRLF + kCRLF + kCRLF;
-}
+using conexion_perdida::kMaxReejecuciones;
 
 bool conexionJet(const DB_Dll& db) {
     const QString texto = db.gCnn ? db.gCnn->ConnectionString() : db.gConnString;
@@ -62,9 +54,7 @@ private:
                 return ++cuenta_ < 3 && reejecutar();
             }
             if (datosTabla_ && ++cuenta_ < 3) continue;
-            const int respuesta = vb::Dialogs().MsgBox(
-                preguntaConexionPerdida(), vb::vbYesNo + vb::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
-            if (respuesta != vb::vbYes) vb::End();
+            if (!conexion_perdida::PreguntarReintento()) vb::End();
         }
     }
 

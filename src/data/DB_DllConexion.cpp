@@ -1,6 +1,7 @@
 #include "DB_Dll.h"
 
 #include "ClsFunciones.h"
+#include "ConexionPerdida.h"
 #include "Conversions.h"
 #include "DialogService.h"
 #include "End.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Silent reconnects that are each followed by the same failure: after these the failure is shown
 // as an ordinary error instead of running the step again.
-constexpr int kMaxReejecuciones = 3;
+using conexion_perdida::kMaxReejecuciones;
 // Cycles of attempts nobody asked for before the reconnect dialog stops and the user is asked
 // again (about half an hour with a server that does not answer).
 constexpr int kMaxCiclosReconexion = 30;

@@ -1,6 +1,7 @@
 #include "DB_Dll.h"
 
 #include "ClsFunciones.h"
+#include "ConexionPerdida.h"
 #include "DialogService.h"
 #include "End.h"
 #include "Events.h"
@@ -11,11 +12,7 @@ namespace {
 
 constexpr long kSinConexion = -2147221503;  // &H80040001
 constexpr long kNoEncontrado = 1999999;
-// Re-executions of one failing statement after the connection came back; a statement that keeps
-// failing that way is reported instead of being run again forever.
-constexpr int kMaxReejecuciones = 3;
-
-const QString kCRLF = QStringLiteral("\r\n");
+using conexion_perdida::kMaxReejecuciones;
 
 bool contiene(const QString& texto, const char* buscado) {
     return vb::InStr(texto, QString::fromLatin1(buscado), vb::vbTextCompare) > 0;
@@ -23,13 +20,6 @@ bool contiene(const QString& texto, const char* buscado) {
 
 QString quitarMarca(const QString& texto) {
     return vb::Replace(texto, QStringLiteral("@Admin_"), QString(), 1, -1, vb::vbTextCompare);
-}
-
-QString preguntaConexionPerdida() {
-    return kCRLF + kCRLF + kCRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
-           DbPrincipal->gDBName + kCRLF + QStringLiteral(" Servidor ") + DbPrincipal->gServidor + kCRLF +
-           kCRLF + QStringLiteral("Elija SI para reintentar conectarse") + kCRLF +
-           QStringLiteral("Elija NO para cerrar la aplicacion") + kCRLF + kCRLF + kCRLF;
 }
 
 // Statement starts of an Oracle script, in the order they are searched.
@@ -187,9 +177,7 @@ bool DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, Re
                 return true;
             }
             if (++reconexiones < 3) continue;
-            const int respuesta = vb::Dialogs().MsgBox(
-                preguntaConexionPerdida(), vb::vbYesNo + vb::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
-            if (respuesta != vb::vbYes) vb::End();
+            if (!conexion_perdida::PreguntarReintento()) vb::End();
         }
     };
 

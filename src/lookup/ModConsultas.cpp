@@ -11,6 +11,7 @@
 #include "SequentialFile.h"
 #include "StepRunner.h"
 #include "Strings.h"
+#include "VerificaConexion.h"
 
 long TopConsultas = 0;
 
@@ -161,4 +162,11 @@ void ConfigurarClsConsultas() {
     ClsConsultas->gConnString = DbPrincipal->gConnString;
     ClsConsultas->gUsarMascarasConsultas = true;
     ClsConsultas->gRutaMascaraConsultas = CarpetaConsultas() + kArchivoConsultas;
+}
+
+void InstalarPreparadorConsultas() {
+    SetPreparadorConsultas([] {
+        ConfigurarClsConsultas();
+        return ClsConsultas->gRutaMascaraConsultas;
+    });
 }

@@ -41,3 +41,5 @@ void GrabaAnchosConsulta(QString& tabla, QString& anchos);
 // Start-up's settings of the controller once the main connection is open: its connection text, the
 // use of the definition file and its path (program folder & "consultas.tvx").
 void ConfigurarClsConsultas();
+// Makes ConfigurarClsConsultas the start-up's step for the controller, run once connected.
+void InstalarPreparadorConsultas();

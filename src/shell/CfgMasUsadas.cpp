@@ -85,10 +85,11 @@ bool recortadoEsSi(const char* clave) {
 bool recortadoNoEsNo(const char* clave) {
     return !igual(vb::Trim(leer(clave)), "NO");
 }
+// The emptiness test and the NO test each read the key.
 bool niVacioNiNo(const char* clave) {
+    const bool vacio = vb::Trim(leer(clave)).isEmpty();
     const QString valor = leer(clave);
-    if (vb::Trim(valor).isEmpty()) return false;
-    return !igual(valor, "NO");
+    return !vacio && !igual(valor, "NO");
 }
 QString recortado(const char* clave) {
     return vb::Trim(leer(clave));
@@ -195,7 +196,12 @@ void CfgMasUsadas(const QString& carpeta) {
     paso([&] { UnidadMedidaKG = recortado("UNIDADDEMEDIDA_KG"); });
     paso([&] { PeriodoActual = numeroEntero(leer("PERIODO")); });
     paso([&] { RazonSocialPorUnidad = recortadoEsSi("RazonSocialPorUneg"); });
-    paso([&] { ValidaCodigoBarra = recortadoEsSi("VALIDACODIGOBARRA"); });
+    paso([&] {
+        // Read once to see it is set, once for its value.
+        const bool vacio = vb::Trim(leer("VALIDACODIGOBARRA")).isEmpty();
+        const bool si = recortadoEsSi("VALIDACODIGOBARRA");
+        ValidaCodigoBarra = !vacio && si;
+    });
     paso([&] { ColorFondo = color("CFondo"); });
     paso([&] { ColorLetra = color("CLetra"); });
     paso([&] {

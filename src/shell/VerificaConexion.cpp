@@ -20,11 +20,18 @@
 #include "Strings.h"
 #include "UsuarioValido.h"
 
+#include <utility>
+
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kMarcaClave = QStringLiteral("+ +");  // the password is the user's stored one
 constexpr int kIntentos = 3;
+
+PreparadorConsultas& preparadorConsultas() {
+    static PreparadorConsultas preparador;
+    return preparador;
+}
 
 void cerrarCartel() {
     CartelDisplay->CartelCerrar();
@@ -76,8 +83,11 @@ void Camino::LeerParametros(const QString& cadena) {
         paso_([&] {
             const ParametroLeido leido = LeerParametroLinea(cadena, clave);
             if (leido.estado == EstadoParametro::Presente) destino = leido.valor;
-            if (leido.estado == EstadoParametro::SinCierre)
+            if (leido.estado == EstadoParametro::SinCierre) {
+                // The value is not read: the target keeps its text, cleaned as a value would be.
+                destino = vb::Trim(QString(destino).remove(QLatin1Char('=')));
                 vb::Raise(vb::err::InvalidCall, QStringLiteral("VerificaConexion"));
+            }
         });
     };
     QString adicional;
@@ -95,7 +105,8 @@ void Camino::LeerParametros(const QString& cadena) {
         if (vb::Trim(UsuarioActual).isEmpty()) UsuarioActual = vb::Trim(u_);
     });
     bool hayClave = false;
-    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).presente(); });
+    // An item without its ";" counts as given: its password is blank.
+    paso_([&] { hayClave = LeerParametroLinea(cadena, kParamPassword).estado != EstadoParametro::Ausente; });
     valor(kParamPassword, p_);
     paso_([&] {
         // The parameter string carries the database name in place of a password: the user's stored
@@ -132,8 +143,12 @@ void Camino::PrepararBase() {
     if (vb::Trim(db.gDBName).isEmpty()) return;
     paso_([&] { gAplicacion->RutaAplicacion(carpeta_); });
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
+    QString consultas;
     paso_([&] {
-        const QString consultas = gFunciones->NormalizarRuta(vb::App().Path) + kArchivoConsultas;
+        consultas = preparadorConsultas() ? preparadorConsultas()()
+                                          : gFunciones->NormalizarRuta(vb::App().Path) + kArchivoConsultas;
+    });
+    paso_([&] {
         if (!vb::FileExists(consultas)) GrabaConsultasDefault(consultas);
     });
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
@@ -240,7 +255,7 @@ void Camino::Recorrer() {
         paso_([&] {
             if (vb::Trim(s_).isEmpty() || !vb::Trim(s_).startsWith(QLatin1Char('#'))) return;
             s_.remove(QLatin1Char('#'));
-            if (cadenaConexion_.isEmpty())
+            if (vb::Trim(cadenaConexion_).isEmpty())
                 cadenaConexion_ = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + d_ +
                                   QStringLiteral(";User Id=") + u_ + QStringLiteral(";Password=") + p_ +
                                   QStringLiteral(";");
@@ -260,6 +275,10 @@ void Camino::Recorrer() {
 }
 
 }  // namespace
+
+PreparadorConsultas SetPreparadorConsultas(PreparadorConsultas preparador) {
+    return std::exchange(preparadorConsultas(), std::move(preparador));
+}
 
 void VerificaConexion(bool UsarUltimoValor, const QString& Comando, QString& CadenaConexion, long lCursor) {
     Camino(UsarUltimoValor, Comando, CadenaConexion, lCursor).Recorrer();

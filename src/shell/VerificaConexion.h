@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The start-up road: banner, parameter string (or the configuration file's connection keys),
 // session values, main and statistics connections, most-used settings, user check with up to three
@@ -16,3 +17,9 @@ void VerificaConexion(bool UsarUltimoValor, const QString& Comando, QString& Cad
 
 // The configuration file of the suite, read only.
 inline const QString kArchivoIniSuite = QStringLiteral("VQ451mk.INI");
+
+// Prepares the lookup controller once the main connection is open: points the lookups at that
+// connection and at their definitions file, and gives back the file's path. The lookups install
+// it; without one the road uses the file in the application folder. Returns the previous one.
+using PreparadorConsultas = std::function<QString()>;
+PreparadorConsultas SetPreparadorConsultas(PreparadorConsultas preparador);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 using busquedastest::BaseVaciaTest;
@@ -49,6 +51,28 @@ TEST_F(EsquemaDemoTest, LosErroresVanAlManejadorDeLaClase) {
     db().Cnn().Close();
     dialogos.ExpectMsgBox(vqtest::AnyText(), estilo, titulo).Answer(vb::vbAbort);
     EXPECT_FALSE(db().ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO")));
+
+    // The class's own handler: its title suffix, its message and one log line per answer, with
+    // the accented separator.
+    ASSERT_EQ(dialogos.Shown().size(), 2u);
+    for (const vqtest::ShownDialog& caja : dialogos.Shown()) {
+        EXPECT_TRUE(caja.title.endsWith(QStringLiteral(" - VerificaCampos Aviso al operador!!! - 5 ")))
+            << caja.title.toStdString();
+        EXPECT_TRUE(caja.prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (3704) ")))
+            << caja.prompt.toStdString();
+    }
+    QFile log(db().gLogErr);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = log.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 3);  // two lines, each ended by CR LF
+    const QByteArray respuestas[] = {"Respondi\xf3 : Reintentar\r", "Respondi\xf3 : Abortar\r"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(
+            lineas[i].contains(" Rutina: - VerificaCampos Mensaje Ha ocurrido el Siguiente Error (3704) "))
+            << lineas[i].toStdString();
+        EXPECT_TRUE(lineas[i].endsWith(respuestas[i])) << lineas[i].toStdString();
+    }
+    EXPECT_TRUE(lineas[2].isEmpty());
 }
 
 class AgregarCampoTest : public BaseVaciaTest {

@@ -1,7 +1,9 @@
 #include "DesktopShortcut.h"
+#include "DialogService.h"
 #include "Launcher.h"
 #include "ParametrosLinea.h"
 #include "ShellFixture.h"
+#include "VbError.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +133,23 @@ TEST_F(BasesTxt, AConnectionThatDoesNotOpenIsReportedAndNotWritten) {
     f.CmdRegistrar->click();
     EXPECT_FALSE(QFile::exists(Bases()));
     EXPECT_EQ(f.PuertoBase.toString(), QStringLiteral("1433"));  // an empty port box means 1433
+}
+
+TEST_F(BasesTxt, AWriteThatFailsIsReportedAndTheListStillRefreshed) {
+    const QString servidor = ServidorConBase(QStringLiteral("EMPRESA"));
+    ASSERT_TRUE(QDir().mkpath(Bases()));  // a folder where the file should be: the append fails
+    frmAcceso& f = FormAcceso();
+    f.TxtDbName->setText(QStringLiteral("EMPRESA"));
+    f.TxtServidor->setText(servidor);
+    script.ExpectMsgBox(StartingWith("SQL Server start failed.  \rSQL-DMO error:  "), vb::vbOKOnly,
+                        vb::DefaultDialogTitle());
+    f.CmdRegistrar->click();
+    ASSERT_TRUE(script.AllMet());
+    // The error number in decimal after a blank, then its description.
+    EXPECT_EQ(script.Prompts().last(), QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   75 ") +
+                                           vb::ErrorDescription(vb::err::PathFileAccess));
+    EXPECT_EQ(DbPrincipal->Cnn().State(), 0);
+    EXPECT_EQ(f.lstBases->count(), 0);
 }
 
 TEST_F(BasesTxt, AClosedMainConnectionDoesNotFailTheTestOfAGoodOne) {

@@ -81,7 +81,10 @@ TEST_F(Estilo, WithoutAConfigurationFileTheDefaultsApply) {
     etiqueta->setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     auto* barra = new BarraFalsa(&form);
     auto* otraBarra = new BarraFalsa(&form, "utiltvbar");
+    QWidget splash;  // a host's splash form shows what is going on
+    splash.setObjectName(QStringLiteral("frmSplash"));
     AplicarEstiloForm(&form, true, -1);
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("VEXA GESTION - Aplicando estilo liviano..."));
     EXPECT_EQ(EstiloVisual, 4);
     EXPECT_EQ(Fondo(&form), vb::ColorFromVb(rgb(235, 236, 238)));
     EXPECT_EQ(etiqueta->font().family(), QStringLiteral("Segoe UI"));

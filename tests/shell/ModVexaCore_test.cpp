@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QTcpServer>
+#include <tuple>
 
 using namespace vqtest;
 
@@ -293,6 +294,17 @@ TEST_F(PortalTest, MissingSessionValuesAreNamedWithoutARequest) {
         *c.valor = antes;
     }
     EXPECT_TRUE(server.requests().empty());
+
+    // The address and the module are checked first, trimmed; AbrirPortal never passes them empty.
+    bool falta428 = true;
+    QString mensaje;
+    for (const auto& [base, modulo, esperado] :
+         {std::tuple{" ", "m", "Falta serverBaseUrl."}, {"http://h/ ", " ", "Falta modulo."}}) {
+        EXPECT_FALSE(AbrirModuloConTicket(QString::fromLatin1(base), QString::fromLatin1(modulo), {}, {}, {},
+                                          {}, {}, {}, {}, {}, falta428, mensaje));
+        EXPECT_EQ(mensaje, QString::fromLatin1(esperado));
+        EXPECT_FALSE(falta428);
+    }
 }
 
 TEST_F(PortalTest, ConsumeCodeIsReportedWhenNothingCanOpenThePage) {

@@ -8,6 +8,7 @@
 #include "frmAcceso.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,10 +231,47 @@ TEST_F(CaminoTest, WithoutServerOrUserTheConnectionIsAskedForOnTheForm) {
 }
 
 TEST_F(CaminoTest, AnItemWithoutItsSemicolonIsPassedOver) {
-    ClaveUsuario = "admin";
-    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin");
+    CajaActual = "= 4 ";
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @Caja=7");
     EXPECT_TRUE(script.Shown().empty());
+    // The cash desk keeps what it held, cleaned as a value is.
+    EXPECT_EQ(CajaActual, "4");
     EXPECT_EQ(ClaveUsuario, "admin");
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, APasswordWithoutItsSemicolonIsABlankPassword) {
+    ClaveUsuario = "admin";
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    QString mostrada = "sin mostrar";
+    script.OnModalForm("frmAcceso", [&](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        mostrada = f->TxtUserPassword->text();
+        f->bcCancelar->click();
+    });
+    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(mostrada, "");
+    EXPECT_EQ(Sesiones(), 0);
+}
+
+TEST_F(CaminoTest, TheLookupsArePreparedOnceConnectedBeforeTheSettings) {
+    QDir().mkpath(carpeta.file("consultas"));
+    const QString ruta = carpeta.file("consultas/definiciones.tvx");
+    QStringList visto;
+    const PreparadorConsultas previo = SetPreparadorConsultas([&] {
+        // After the statistics time-out is on the connection, before the most-used settings.
+        visto << QString("%1|%2|%3")
+                     .arg(DbPrincipal->gOpenFlag)
+                     .arg(DbPrincipal->gCnn->CommandTimeout())
+                     .arg(TablaConfiguracion);
+        return ruta;
+    });
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+    SetPreparadorConsultas(previo);
+    EXPECT_EQ(visto, QStringList{"1|60|"});
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_FALSE(QFile::exists(carpeta.file("consultas.tvx")));
     EXPECT_EQ(Sesiones(), 1);
 }
 
