@@ -585,6 +585,23 @@ TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
     Captura("operador-movimientos");
 }
 
+TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
+    Cargar("", "OPERADOR", "operador");
+    QStringList codigos;
+    script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
+        auto* lista = static_cast<Lib_FrmCons3*>(w);
+        for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
+            codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
+        lista->cmdCancelar->click();
+    });
+    form->txtfields_GotFocus(0);
+    CampoCuenta()->setText("a pagar");
+    Tecla(CampoCuenta(), Qt::Key_F5);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
+    EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();
+}
+
 // A wrong password asks again through the login form; cancelling it ends the program.
 TEST_F(FormularioTest, ClaveIncorrectaYCancelarTerminaElPrograma) {
     InstalarFormulariosShell();
