@@ -110,19 +110,39 @@ QByteArray JournalGenerator::siguiente(const QByteArray& clave, int ancho) {
     return QByteArray::number(n).rightJustified(ancho, '0');
 }
 
-JournalGenerator::Asiento JournalGenerator::facturaVenta(QDate fecha) {
-    const Tercero& c = cliente();
+namespace {
+
+// The customer's line in the sales VAT book.
+void LibroVentas(LineaAsiento& linea, const Tercero& c, qint64 neto, int alicuota, qint64 iva) {
+    linea.iva.tipo = 'V';
+    linea.iva.nombre = Utf8(c.razonSocial);
+    linea.iva.cuit = Utf8(FormatCuit(c.cuit));
+    linea.iva.netoGravado = neto;
+    linea.iva.alicuotaIva = alicuota;
+    linea.iva.iva = iva;
+}
+
+}  // namespace
+
+JournalGenerator::Asiento JournalGenerator::comprobanteDeVenta(QDate fecha, const Tercero& c, const char* tc,
+                                                               const QString& titulo) {
     Asiento a;
     a.fecha = fecha;
-    a.tc = "FA";
+    a.tc = tc;
     const bool centro = rng_.chance(0.7);
     a.sucursal = centro ? "0001" : "0002";
     a.unidadNegocio = centro ? "   1" : "   2";
     a.letra = c.condicionIva == QLatin1String("RI") ? 'A' : 'B';
-    a.numero = siguiente("FA" + a.sucursal + a.letra, 8);
-    a.detalle = Utf8(QStringLiteral("Factura %1 %2-%3 - %4")
+    a.numero = siguiente(tc + a.sucursal + a.letra, 8);
+    a.detalle = Utf8((titulo + QStringLiteral(" %1 %2-%3 - %4"))
                          .arg(QLatin1Char(a.letra))
                          .arg(QString::fromLatin1(a.sucursal), QString::fromLatin1(a.numero), c.razonSocial));
+    return a;
+}
+
+JournalGenerator::Asiento JournalGenerator::facturaVenta(QDate fecha) {
+    const Tercero& c = cliente();
+    Asiento a = comprobanteDeVenta(fecha, c, "FA", QStringLiteral("Factura"));
 
     const int alicuota = rng_.chance(0.25) ? 1050 : 2100;
     const qint64 neto = monto(fecha, 800, 250000);
@@ -133,13 +153,8 @@ JournalGenerator::Asiento JournalGenerator::facturaVenta(QDate fecha) {
 
     LineaAsiento& deudor = a.debe(cta::DeudoresPorVentas, total);
     deudor.vencimiento = fecha.addDays(30);
-    deudor.iva.tipo = 'V';
-    deudor.iva.nombre = Utf8(c.razonSocial);
-    deudor.iva.cuit = Utf8(FormatCuit(c.cuit));
-    deudor.iva.netoGravado = neto;
+    LibroVentas(deudor, c, neto, alicuota, iva);
     deudor.iva.exento = exento;
-    deudor.iva.alicuotaIva = alicuota;
-    deudor.iva.iva = iva;
     a.haber(cta::Ventas, neto);
     if (exento > 0) a.haber(cta::VentasExentas, exento);
     a.haber(cta::IvaDebitoFiscal, iva);
@@ -151,17 +166,7 @@ JournalGenerator::Asiento JournalGenerator::facturaVenta(QDate fecha) {
 
 JournalGenerator::Asiento JournalGenerator::notaCredito(QDate fecha) {
     const Tercero& c = cliente();
-    Asiento a;
-    a.fecha = fecha;
-    a.tc = "NC";
-    const bool centro = rng_.chance(0.7);
-    a.sucursal = centro ? "0001" : "0002";
-    a.unidadNegocio = centro ? "   1" : "   2";
-    a.letra = c.condicionIva == QLatin1String("RI") ? 'A' : 'B';
-    a.numero = siguiente("NC" + a.sucursal + a.letra, 8);
-    a.detalle = Utf8(QStringLiteral("Nota de crédito %1 %2-%3 - %4")
-                         .arg(QLatin1Char(a.letra))
-                         .arg(QString::fromLatin1(a.sucursal), QString::fromLatin1(a.numero), c.razonSocial));
+    Asiento a = comprobanteDeVenta(fecha, c, "NC", QStringLiteral("Nota de crédito"));
 
     const int alicuota = rng_.chance(0.25) ? 1050 : 2100;
     const qint64 neto = monto(fecha, 300, 40000);
@@ -169,13 +174,7 @@ JournalGenerator::Asiento JournalGenerator::notaCredito(QDate fecha) {
     const qint64 costo = Porcentaje(neto, static_cast<int>(rng_.between(6200, 7800)));
     a.debe(cta::DevolucionesSobreVentas, neto);
     a.debe(cta::IvaDebitoFiscal, iva);
-    LineaAsiento& deudor = a.haber(cta::DeudoresPorVentas, neto + iva);
-    deudor.iva.tipo = 'V';
-    deudor.iva.nombre = Utf8(c.razonSocial);
-    deudor.iva.cuit = Utf8(FormatCuit(c.cuit));
-    deudor.iva.netoGravado = neto;
-    deudor.iva.alicuotaIva = alicuota;
-    deudor.iva.iva = iva;
+    LibroVentas(a.haber(cta::DeudoresPorVentas, neto + iva), c, neto, alicuota, iva);
     debitoFiscal_ -= iva;
     ventasMes_ -= neto;
     costoMes_ -= costo;

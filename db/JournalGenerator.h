@@ -65,6 +65,8 @@ private:
     void relleno(QDate fecha, qint64 lineas, const Sink& sink);
     void cierreDeMes(QDate fecha, const Sink& sink);
 
+    // The head of a sales voucher to `c`: branch, business unit, letter, number and detail.
+    Asiento comprobanteDeVenta(QDate fecha, const Tercero& c, const char* tc, const QString& titulo);
     Asiento facturaVenta(QDate fecha);
     Asiento notaCredito(QDate fecha);
     Asiento facturaCompra(QDate fecha);

@@ -2,6 +2,7 @@
 #include "ClsFunciones.h"
 #include "Connection.h"
 #include "Cuit.h"
+#include "DemoAdoTest.h"
 #include "DemoFixture.h"
 #include "MasterData.h"
 #include "Password.h"
@@ -14,7 +15,6 @@
 #include <memory>
 
 using namespace vq::demo;
-using vqtest::DemoDatabaseTest;
 
 namespace {
 
@@ -148,18 +148,8 @@ const Objeto kObjetos[] = {
 }  // namespace
 
 // The demo database as the program sees it: through the embedded engine.
-class DemoDatabaseContentTest : public DemoDatabaseTest {
+class DemoDatabaseContentTest : public vqtest::DemoAdoTest {
 protected:
-    static void SetUpTestSuite() {
-        DemoDatabaseTest::SetUpTestSuite();
-        ado_ = std::make_unique<vb::ado::Connection>();
-        ado_->Open(TextoDeConexion(Folder(), QString::fromLatin1(kBaseDemo)));
-    }
-    static void TearDownTestSuite() {
-        ado_.reset();
-        DemoDatabaseTest::TearDownTestSuite();
-    }
-    static vb::ado::Connection& Ado() { return *ado_; }
     static qint64 CuentaAdo(const QString& sql) {
         vb::ado::Recordset rs;
         rs.Open(sql, Ado(), vb::ado::adOpenStatic, vb::ado::adLockReadOnly);
@@ -167,11 +157,7 @@ protected:
         rs.Close();
         return n;
     }
-
-private:
-    static std::unique_ptr<vb::ado::Connection> ado_;
 };
-std::unique_ptr<vb::ado::Connection> DemoDatabaseContentTest::ado_;
 
 TEST_F(DemoDatabaseContentTest, EveryTableTheProgramUsesAnswersWithItsColumns) {
     for (const Objeto& o : kObjetos) {

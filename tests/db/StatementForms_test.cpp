@@ -2,7 +2,7 @@
 // demo database: what SQL Server would answer. Only ado::Connection is used, so any backend that
 // opens the demo database can run this table.
 #include "Connection.h"
-#include "DemoFixture.h"
+#include "DemoAdoTest.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@ using namespace vq::demo;
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
-using vqtest::DemoDatabaseTest;
 
 namespace {
 
@@ -101,19 +100,8 @@ const FormCase kForms[] = {
      true},
 };
 
-class StatementFormsOnDemo : public DemoDatabaseTest, public ::testing::WithParamInterface<FormCase> {
+class StatementFormsOnDemo : public vqtest::DemoAdoTest, public ::testing::WithParamInterface<FormCase> {
 protected:
-    static void SetUpTestSuite() {
-        DemoDatabaseTest::SetUpTestSuite();
-        ado_ = std::make_unique<vb::ado::Connection>();
-        ado_->Open(TextoDeConexion(Folder(), QString::fromLatin1(kBaseDemo)));
-    }
-    static void TearDownTestSuite() {
-        ado_.reset();
-        DemoDatabaseTest::TearDownTestSuite();
-    }
-    static vb::ado::Connection& Ado() { return *ado_; }
-
     static QStringList Rows(const QString& sql) {
         QStringList out;
         auto rs = Ado().Execute(sql);
@@ -126,11 +114,7 @@ protected:
         }
         return out;
     }
-
-private:
-    static std::unique_ptr<vb::ado::Connection> ado_;
 };
-std::unique_ptr<vb::ado::Connection> StatementFormsOnDemo::ado_;
 
 }  // namespace
 

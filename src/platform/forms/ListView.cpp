@@ -1,5 +1,6 @@
 #include "ListView.h"
 
+#include "KeyDownEvent.h"
 #include "Twips.h"
 #include "VbColor.h"
 #include "VbError.h"
@@ -315,14 +316,7 @@ void ListView::SetWidthTwips(float twips) {
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
-    int keyCode = VbKeyCode(event);
-    if (KeyDown && keyCode != 0) {
-        KeyDown(keyCode, VbShiftState(event->modifiers()));
-        if (keyCode == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (RaiseKeyDown(KeyDown, event)) return;
     QTreeWidget::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "TreeView.h"
 
+#include "KeyDownEvent.h"
 #include "VbError.h"
 #include "VbKeys.h"
 
@@ -202,14 +203,7 @@ void TreeView::SetSelectedItem(const Node& node) {
 }
 
 void TreeView::keyPressEvent(QKeyEvent* event) {
-    int keyCode = VbKeyCode(event);
-    if (KeyDown && keyCode != 0) {
-        KeyDown(keyCode, VbShiftState(event->modifiers()));
-        if (keyCode == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (RaiseKeyDown(KeyDown, event)) return;
     QTreeWidget::keyPressEvent(event);
 }
 

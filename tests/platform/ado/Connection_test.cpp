@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "ErrorOf.h"
 #include "OdbcBackend.h"
 #include "SqliteBackend.h"
 #include "VbError.h"
@@ -14,18 +15,7 @@ using adotest::BackendTest;
 using adotest::EngineTest;
 using adotest::EngineText;
 
-namespace {
-
-long errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-}  // namespace
+using vqtest::ErrorOf;
 
 TEST(Connection, OpensAndClosesWithStateAndKeepsItsTextVerbatim) {
     vqtest::TempFolder folder;
@@ -42,24 +32,24 @@ TEST(Connection, OpensAndClosesWithStateAndKeepsItsTextVerbatim) {
     EXPECT_EQ(cn.State(), adStateOpen);
     EXPECT_EQ(cn.ConnectionString(), text);
     EXPECT_EQ(cn.DefaultDatabase(), QStringLiteral("demo"));
-    EXPECT_EQ(errorNumber([&] { cn.Open(text); }), errnum::ObjectOpen);
-    EXPECT_EQ(errorNumber([&] { cn.SetConnectionTimeout(5); }), errnum::ObjectOpen);
+    EXPECT_EQ(ErrorOf([&] { cn.Open(text); }), errnum::ObjectOpen);
+    EXPECT_EQ(ErrorOf([&] { cn.SetConnectionTimeout(5); }), errnum::ObjectOpen);
     cn.Close();
     EXPECT_EQ(cn.State(), adStateClosed);
     EXPECT_EQ(cn.ConnectionString(), text);
-    EXPECT_EQ(errorNumber([&] { cn.Close(); }), errnum::ObjectClosed);
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT 1")); }), errnum::InvalidConnection);
-    EXPECT_EQ(errorNumber([&] { cn.BeginTrans(); }), errnum::ObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { cn.Close(); }), errnum::ObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT 1")); }), errnum::InvalidConnection);
+    EXPECT_EQ(ErrorOf([&] { cn.BeginTrans(); }), errnum::ObjectClosed);
     // Open with no text reuses the one given before.
     cn.Open();
     EXPECT_EQ(cn.State(), adStateOpen);
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("  ")); }), -2147217908);
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("  ")); }), -2147217908);
 }
 
 TEST(Connection, MissingDatabaseFailsAsALoginFailureAndFillsErrors) {
     vqtest::TempFolder folder;
     Connection cn;
-    const long n = errorNumber([&] { cn.Open(EngineText(folder.path(), QStringLiteral("NOHAY"))); });
+    const long n = ErrorOf([&] { cn.Open(EngineText(folder.path(), QStringLiteral("NOHAY"))); });
     EXPECT_EQ(n, errnum::ProviderFailure);
     EXPECT_EQ(cn.State(), adStateClosed);
     ASSERT_EQ(cn.Errors().Count(), 1);
@@ -68,7 +58,7 @@ TEST(Connection, MissingDatabaseFailsAsALoginFailureAndFillsErrors) {
               QStringLiteral("Cannot open database \"NOHAY\" requested by the login. The login failed."));
     EXPECT_EQ(cn.Errors().Item(0).SQLState, QStringLiteral("42000"));
     // A name is a file of the folder, never a path.
-    EXPECT_EQ(errorNumber([&] { cn.Open(EngineText(folder.path(), QStringLiteral("../etc/passwd"))); }),
+    EXPECT_EQ(ErrorOf([&] { cn.Open(EngineText(folder.path(), QStringLiteral("../etc/passwd"))); }),
               errnum::ProviderFailure);
 }
 
@@ -96,9 +86,8 @@ TEST(Connection, OtherServersGoToTheSqlServerDriverAndFailAsALostConnection) {
     if (!vb::odbc::DriverInstalled(QStringLiteral("FreeTDS"))) GTEST_SKIP() << "FreeTDS is not installed";
     Connection cn;
     // Nothing listens on port 1 of this machine: the driver is refused at once.
-    EXPECT_EQ(
-        errorNumber([&] { cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1;Database=X;")); }),
-        errnum::ProviderFailure);
+    EXPECT_EQ(ErrorOf([&] { cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1;Database=X;")); }),
+              errnum::ProviderFailure);
     ASSERT_GE(cn.Errors().Count(), 1);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 11);
     EXPECT_EQ(cn.State(), adStateClosed);
@@ -110,9 +99,8 @@ TEST_F(EngineTest, DefaultDatabaseSwitchesToAnotherFileOfTheSameFolder) {
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), QStringList{"3"});
     cn.SetDefaultDatabase(QStringLiteral("KS_WDJPRXZBMIQI"));
     EXPECT_EQ(cn.DefaultDatabase(), QStringLiteral("KS_WDJPRXZBMIQI"));
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT * FROM MA_CUENTAS")); }),
-              errnum::NoSuchTable);
-    EXPECT_EQ(errorNumber([&] { cn.SetDefaultDatabase(QStringLiteral("NOHAY")); }), errnum::ProviderFailure);
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT * FROM MA_CUENTAS")); }), errnum::NoSuchTable);
+    EXPECT_EQ(ErrorOf([&] { cn.SetDefaultDatabase(QStringLiteral("NOHAY")); }), errnum::ProviderFailure);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 911);
     EXPECT_EQ(cn.DefaultDatabase(), QStringLiteral("KS_WDJPRXZBMIQI"));
 }
@@ -146,16 +134,15 @@ TEST_P(BackendTest, TransactionsSpanSeveralExecuteCalls) {
     cn.Execute(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = '5'"));
     cn.RollbackTrans();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '5'")), QStringList{"1"});
-    EXPECT_EQ(errorNumber([&] { cn.CommitTrans(); }), -2147168242);
+    EXPECT_EQ(ErrorOf([&] { cn.CommitTrans(); }), -2147168242);
 
     // A COMMIT with nothing to commit is SQL Server's 3902, recorded in Errors.
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("COMMIT TRANSACTION")); }),
-              errnum::ErrorsInCommand);
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("COMMIT TRANSACTION")); }), errnum::ErrorsInCommand);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 3902);
 }
 
 TEST_P(BackendTest, ErrorsStayAfterASuccessfulStatementUntilCleared) {
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT NOHAY FROM MA_CUENTAS")); }),
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT NOHAY FROM MA_CUENTAS")); }),
               errnum::ErrorsInCommand);
     ASSERT_EQ(cn.Errors().Count(), 1);
     cn.Execute(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"));
@@ -165,7 +152,7 @@ TEST_P(BackendTest, ErrorsStayAfterASuccessfulStatementUntilCleared) {
     EXPECT_EQ(e.Description, QStringLiteral("Invalid column name 'NOHAY'."));
     EXPECT_EQ(e.SQLState, QStringLiteral("42S22"));
     EXPECT_EQ(e.Source, QStringLiteral("Microsoft OLE DB Provider for SQL Server"));
-    EXPECT_EQ(errorNumber([&] { cn.Errors().Item(1); }), errnum::ItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { cn.Errors().Item(1); }), errnum::ItemNotFound);
     cn.Errors().Clear();
     EXPECT_EQ(cn.Errors().Count(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "ErrorOf.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,7 @@
 using namespace vb::ado;
 using adotest::BackendTest;
 
-namespace {
-
-long errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-}  // namespace
+using vqtest::ErrorOf;
 
 TEST_P(BackendTest, ADroppedLinkFailsEveryOperationUntilReopened) {
     Recordset rs;
@@ -28,12 +18,12 @@ TEST_P(BackendTest, ADroppedLinkFailsEveryOperationUntilReopened) {
     rs.Open(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), cn);
     FaultSeam::DropConnection(cn);
     EXPECT_EQ(cn.State(), adStateOpen);
-    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT 1")); }), errnum::ProviderFailure);
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT 1")); }), errnum::ProviderFailure);
     ASSERT_EQ(cn.Errors().Count(), 1);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 11);
     EXPECT_EQ(cn.Errors().Item(0).SQLState, QStringLiteral("08S01"));
-    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), errnum::ProviderFailure);
-    EXPECT_EQ(errorNumber([&] { cn.BeginTrans(); }), errnum::ProviderFailure);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), errnum::ProviderFailure);
+    EXPECT_EQ(ErrorOf([&] { cn.BeginTrans(); }), errnum::ProviderFailure);
     // The reconnect road: close, open again, and the link works.
     cn.Close();
     cn.Open();
@@ -54,12 +44,12 @@ TEST_P(BackendTest, FailNextFailsTheChosenNumberOfOperations) {
         SCOPED_TRACE(c.number);
         cn.Errors().Clear();
         FaultSeam::FailNext(cn, 2, c.number, c.native);
-        EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT 1")); }), c.number);
-        EXPECT_EQ(errorNumber([&] { cn.OpenSchema(adSchemaTables); }), c.number);
+        EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT 1")); }), c.number);
+        EXPECT_EQ(ErrorOf([&] { cn.OpenSchema(adSchemaTables); }), c.number);
         EXPECT_EQ(cn.Errors().Count(), c.errorsEntries);
         if (c.errorsEntries) {
             EXPECT_EQ(cn.Errors().Item(0).NativeError, c.native);
         }
-        EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("SELECT 1")); }), 0);
+        EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("SELECT 1")); }), 0);
     }
 }

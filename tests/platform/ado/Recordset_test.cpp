@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "ErrorOf.h"
 #include "VbError.h"
 
 #include <sqlite3.h>
@@ -11,18 +12,7 @@ using adotest::BackendTest;
 using adotest::EngineTest;
 using adotest::Show;
 
-namespace {
-
-long errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-}  // namespace
+using vqtest::ErrorOf;
 
 TEST_P(BackendTest, NavigatesAClientRecordsetBothWays) {
     Recordset rs;
@@ -38,15 +28,15 @@ TEST_P(BackendTest, NavigatesAClientRecordsetBothWays) {
     EXPECT_EQ(rs.AbsolutePosition(), 3);
     rs.MoveNext();
     EXPECT_TRUE(rs.Eof());
-    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), errnum::NoCurrentRecord);
-    EXPECT_EQ(errorNumber([&] { rs.Fields(0).Value(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.Fields(0).Value(); }), errnum::NoCurrentRecord);
     rs.MovePrevious();
     rs.MovePrevious();
     EXPECT_EQ(Show(rs.Fields(QStringLiteral("codigo")).Value()), QStringLiteral("11"));
     rs.Move(-1);
     rs.MovePrevious();
     EXPECT_TRUE(rs.Bof());
-    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), errnum::NoCurrentRecord);
     rs.SetAbsolutePosition(2);
     EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("11"));
     rs.MoveFirst();
@@ -57,8 +47,8 @@ TEST_P(BackendTest, NavigatesAClientRecordsetBothWays) {
     EXPECT_TRUE(rs.Eof());
     rs.Close();
     EXPECT_EQ(rs.State(), adStateClosed);
-    EXPECT_EQ(errorNumber([&] { rs.Close(); }), errnum::ObjectClosed);
-    EXPECT_EQ(errorNumber([&] { rs.Eof(); }), errnum::ObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { rs.Close(); }), errnum::ObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { rs.Eof(); }), errnum::ObjectClosed);
 }
 
 TEST_P(BackendTest, AnEmptyResultIsBothBofAndEof) {
@@ -67,7 +57,7 @@ TEST_P(BackendTest, AnEmptyResultIsBothBofAndEof) {
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->Fields().Count(), 2);
-    EXPECT_EQ(errorNumber([&] { rs->MoveFirst(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }), errnum::NoCurrentRecord);
 }
 
 TEST_P(BackendTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCounts) {
@@ -77,7 +67,7 @@ TEST_P(BackendTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCoun
     EXPECT_EQ(rs.RecordCount(), 3);
     rs.MoveNext();
     EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("11"));
-    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), -2147217884);
+    EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), -2147217884);
     // MoveFirst runs the statement again.
     rs.MoveFirst();
     EXPECT_EQ(Show(rs.Fields(0).Value()), QStringLiteral("1"));
@@ -87,14 +77,14 @@ TEST_P(BackendTest, ForwardOnlyServerRecordsetKeepsOnlyTheCurrentRowAndStillCoun
 TEST_P(BackendTest, RecordsetErrorsOnOpenAndOnAClosedConnection) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), cn);
-    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::ObjectOpen);
+    EXPECT_EQ(ErrorOf([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::ObjectOpen);
     rs.Close();
-    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT * FROM NOHAY"), cn); }), errnum::NoSuchTable);
+    EXPECT_EQ(ErrorOf([&] { rs.Open(QStringLiteral("SELECT * FROM NOHAY"), cn); }), errnum::NoSuchTable);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 208);
     EXPECT_EQ(cn.Errors().Item(0).Description, QStringLiteral("Invalid object name 'NOHAY'."));
     EXPECT_EQ(rs.State(), adStateClosed);
     cn.Close();
-    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::InvalidConnection);
+    EXPECT_EQ(ErrorOf([&] { rs.Open(QStringLiteral("SELECT 1"), cn); }), errnum::InvalidConnection);
 }
 
 TEST_P(BackendTest, ARecordsetOutlivesItsConnection) {
@@ -114,8 +104,8 @@ TEST_P(BackendTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
     EXPECT_EQ(Show(rs->Fields(QStringLiteral("VALORAUX")).Value()), QStringLiteral("aux"));
     EXPECT_EQ(rs->Fields(QStringLiteral("grupo")).Name(), QStringLiteral("GRUPO"));
     EXPECT_EQ(rs->Fields(1).Name(), QStringLiteral("ValorAux"));
-    EXPECT_EQ(errorNumber([&] { rs->Fields(QStringLiteral("NOHAY")); }), errnum::ItemNotFound);
-    EXPECT_EQ(errorNumber([&] { rs->Fields(3); }), errnum::ItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { rs->Fields(QStringLiteral("NOHAY")); }), errnum::ItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { rs->Fields(3); }), errnum::ItemNotFound);
 }
 
 TEST_P(BackendTest, FieldsReportSqlServerTypesAndSizes) {
@@ -185,7 +175,7 @@ TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
     EXPECT_EQ(rs.RecordCount(), 100000);
     EXPECT_EQ(rs.AbsolutePosition(), 1);
     long read = 0;
-    const long raised = errorNumber([&] {
+    const long raised = ErrorOf([&] {
         while (!rs.Eof()) {
             ++read;
             rs.MoveNext();

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "ErrorOf.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,7 @@ using adotest::BackendTest;
 using adotest::EngineTest;
 using adotest::Show;
 
-namespace {
-
-long errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-}  // namespace
+using vqtest::ErrorOf;
 
 TEST_P(BackendTest, AddNewOnTheErrorTableWritesOneRow) {
     cn.SetCursorLocation(adUseClient);
@@ -72,7 +62,7 @@ TEST_P(BackendTest, UpdatesAndDeletesRowsOfATableWithoutKey) {
 
     rs.Open(select, cn, adOpenDynamic, adLockOptimistic, -1);
     rs.Delete();
-    EXPECT_EQ(errorNumber([&] { rs.Fields(0).Value(); }), errnum::NoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.Fields(0).Value(); }), errnum::NoCurrentRecord);
     rs.MoveNext();
     EXPECT_EQ(Show(rs.Fields(QStringLiteral("VALOR")).Value()), QStringLiteral("2"));
     rs.Close();
@@ -86,7 +76,7 @@ TEST_P(BackendTest, CancelUpdateDropsThePendingEdit) {
             adLockOptimistic);
     rs.Fields(QStringLiteral("DESCRIPCION")) = vb::Variant("cambiada");
     // Closing over a pending edit is refused, as ADO does (3219).
-    EXPECT_EQ(errorNumber([&] { rs.Close(); }), errnum::IllegalOperation);
+    EXPECT_EQ(ErrorOf([&] { rs.Close(); }), errnum::IllegalOperation);
     rs.CancelUpdate();
     EXPECT_EQ(Show(rs.Fields(QStringLiteral("DESCRIPCION")).Value()), QStringLiteral("ACTIVO"));
     rs.AddNew();
@@ -100,14 +90,14 @@ TEST_P(BackendTest, CancelUpdateDropsThePendingEdit) {
 TEST_P(BackendTest, ReadOnlyAndMultiTableRecordsetsRefuseChanges) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), cn, adOpenForwardOnly, adLockReadOnly);
-    EXPECT_EQ(errorNumber([&] { rs.AddNew(); }), errnum::FeatureNotAvailable);
-    EXPECT_EQ(errorNumber([&] { rs.Fields(0) = vb::Variant("x"); }), errnum::FeatureNotAvailable);
+    EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), errnum::FeatureNotAvailable);
+    EXPECT_EQ(ErrorOf([&] { rs.Fields(0) = vb::Variant("x"); }), errnum::FeatureNotAvailable);
     rs.Close();
     rs.Open(QStringLiteral(
                 "SELECT A.Cuenta, C.DESCRIPCION FROM MV_ASIENTOS A INNER JOIN MA_CUENTAS C ON C.CODIGO = "
                 "A.Cuenta"),
             cn, adOpenDynamic, adLockOptimistic);
-    EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
+    EXPECT_EQ(ErrorOf([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
 }
 
 // A recordset changes one row of one table; these rows stand for none.
@@ -119,7 +109,7 @@ TEST_P(BackendTest, DerivedGroupedAndUnitedRowsCannotBeChanged) {
                             "SELECT CODIGO FROM MA_CUENTAS UNION SELECT Cuenta FROM MV_ASIENTOS"}) {
         SCOPED_TRACE(sql);
         rs.Open(QString::fromUtf8(sql), cn, adOpenDynamic, adLockOptimistic);
-        EXPECT_EQ(errorNumber([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
+        EXPECT_EQ(ErrorOf([&] { rs.Delete(); }), errnum::FeatureNotAvailable);
         rs.Close();
     }
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), QStringList{"3"});
@@ -130,11 +120,11 @@ TEST_P(BackendTest, AFailedUpdateKeepsTheEditAndTheTableUnchanged) {
     rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = '1'"), cn, adOpenDynamic,
             adLockOptimistic);
     rs.Fields(QStringLiteral("CODIGO")) = vb::Variant("11");
-    EXPECT_EQ(errorNumber([&] { rs.Update(); }), errnum::IntegrityViolation);
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errnum::IntegrityViolation);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 2627);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
     rs.Fields(QStringLiteral("CODIGO")) = vb::Variant(QString(16, u'9'));
-    EXPECT_EQ(errorNumber([&] { rs.Update(); }), errnum::DataOverflow);
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errnum::DataOverflow);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 8152);
     rs.CancelUpdate();
     rs.Close();

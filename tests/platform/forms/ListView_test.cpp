@@ -1,10 +1,13 @@
 #include "ListView.h"
 #include "Application.h"
+#include "ErrorOf.h"
 #include "TreeView.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
+
+using vqtest::ErrorOf;
 
 namespace {
 
@@ -17,15 +20,6 @@ QStringList Textos(vb::ListView& lista) {
     QStringList t;
     for (int i = 1; i <= lista.ListItems().Count(); ++i) t << lista.ListItems().Item(i).Text();
     return t;
-}
-
-long ErrorDe(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
 }
 
 TEST_F(Controles, ListaOrdenaComoTextoSinMayusculasYAgregaEnSuLugar) {
@@ -45,7 +39,7 @@ TEST_F(Controles, ListaOrdenaComoTextoSinMayusculasYAgregaEnSuLugar) {
 
     lista.ColumnHeaders().Clear();
     EXPECT_EQ(lista.ColumnHeaders().Count(), 0);
-    EXPECT_EQ(ErrorDe([&] { lista.ListItems().Item(9); }), 35600);
+    EXPECT_EQ(ErrorOf([&] { lista.ListItems().Item(9); }), 35600);
     lista.ListItems().Clear();
     EXPECT_EQ(lista.ListItems().Count(), 0);
 }
@@ -76,14 +70,14 @@ TEST_F(Controles, ArbolConClavesYRelaciones) {
     EXPECT_EQ(nodos.Item(4).Key(), QStringLiteral("A0"));  // collection order is the order of adding
     EXPECT_EQ(nodos.Item(QStringLiteral("A")).Child().Next().Key(), QStringLiteral("A0"));
     EXPECT_EQ(nodos.Item(QStringLiteral("A")).Children(), 3);
-    EXPECT_EQ(ErrorDe([&] { nodos.Add(QStringLiteral("A"), vb::tvwChild, QStringLiteral("A1"), QString()); }),
+    EXPECT_EQ(ErrorOf([&] { nodos.Add(QStringLiteral("A"), vb::tvwChild, QStringLiteral("A1"), QString()); }),
               vb::kErrKeyNotUnique);
-    EXPECT_EQ(ErrorDe([&] { nodos.Add(QStringLiteral("X"), vb::tvwChild, QStringLiteral("X1"), QString()); }),
+    EXPECT_EQ(ErrorOf([&] { nodos.Add(QStringLiteral("X"), vb::tvwChild, QStringLiteral("X1"), QString()); }),
               vb::kErrNodeNotFound);
     EXPECT_EQ(nodos.Count(), 4);
     nodos.Clear();
     EXPECT_EQ(nodos.Count(), 0);
-    EXPECT_EQ(ErrorDe([&] { nodos.Item(QStringLiteral("A")); }), vb::kErrNodeNotFound);
+    EXPECT_EQ(ErrorOf([&] { nodos.Item(QStringLiteral("A")); }), vb::kErrNodeNotFound);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Collection.h"
+#include "ErrorOf.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,9 @@ using vb::Collection;
 using vb::Dictionary;
 using vb::Variant;
 
-namespace {
+using vqtest::ErrorOf;
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
+namespace {
 
 QStringList texts(const Collection& c) {
     QStringList out;
@@ -77,7 +71,7 @@ TEST(Collection, RaisesVbErrors) {
         {"before out of range", [&] { c.Add(3, {}, 3); }, 5},
         {"after out of range", [&] { c.Add(3, {}, 0, 3); }, 5},
     };
-    for (const auto& tc : cases) EXPECT_EQ(errorOf(tc.call), tc.number) << tc.what;
+    for (const auto& tc : cases) EXPECT_EQ(ErrorOf(tc.call), tc.number) << tc.what;
     EXPECT_EQ(c.Count(), 2) << "a failed Add must not add";
 }
 
@@ -108,12 +102,12 @@ TEST(Dictionary, ReadingAMissingKeyThroughItemAddsIt) {
     EXPECT_TRUE(d.Item("nuevo").isEmpty());
     EXPECT_TRUE(d.Exists("nuevo"));
     EXPECT_EQ(d.Keys(), (QStringList{"x", "nuevo"}));
-    EXPECT_EQ(errorOf([&] { d.Add("nuevo", 2); }), 457);
+    EXPECT_EQ(ErrorOf([&] { d.Add("nuevo", 2); }), 457);
 }
 
 TEST(Dictionary, RemoveOfAMissingKeyRaises32811) {
     Dictionary d;
     d.Add("a", 1);
-    EXPECT_EQ(errorOf([&] { d.Remove("A"); }), 32811);
+    EXPECT_EQ(ErrorOf([&] { d.Remove("A"); }), 32811);
     EXPECT_EQ(d.Count(), 1);
 }

@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "ErrorOf.h"
 #include "TempFolder.h"
 #include "VbError.h"
 
@@ -17,16 +18,9 @@ using vb::SequentialFile;
 using vb::SequentialReader;
 using vb::Variant;
 
-namespace {
+using vqtest::ErrorOf;
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
+namespace {
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -102,7 +96,7 @@ TEST(FileNames, KillNameAndFileLen) {
         {"read a missing file", [&] { vb::ReadAllBytes(dir.file("nada")); }, 53},
         {"read a folder", [&] { vb::ReadAllBytes(dir.path()); }, 75},
     };
-    for (const auto& tc : cases) EXPECT_EQ(errorOf(tc.call), tc.number) << tc.what;
+    for (const auto& tc : cases) EXPECT_EQ(ErrorOf(tc.call), tc.number) << tc.what;
 }
 
 // --- sequential files
@@ -162,7 +156,7 @@ TEST(SequentialReader, LineInputEndsLinesAtCrLfLfOrLoneCr) {
     QStringList lines;
     while (!r.atEnd()) lines << r.LineInput();
     EXPECT_EQ(lines, (QStringList{"uno", "dos", "tres", "cuatro", "", "Año"}));
-    EXPECT_EQ(errorOf([&] { r.LineInput(); }), 62);
+    EXPECT_EQ(ErrorOf([&] { r.LineInput(); }), 62);
 }
 
 TEST(SequentialReader, InputReadsCommaAndLineSeparatedFields) {
@@ -172,7 +166,7 @@ TEST(SequentialReader, InputReadsCommaAndLineSeparatedFields) {
     EXPECT_EQ(r.Input(5), (QStringList{"VENTAS / SRV01", "ventas", "ventas", "x9", "srv01"}));
     EXPECT_EQ(r.Input(5), (QStringList{"COMPRAS / SRV02", "compras", "compras", "y8", "#srv02:1433"}));
     EXPECT_TRUE(r.atEnd());
-    EXPECT_EQ(errorOf([&] { r.InputField(); }), 62);
+    EXPECT_EQ(ErrorOf([&] { r.InputField(); }), 62);
 
     // Quoted fields keep commas and blanks; text after the closing quote is dropped.
     SequentialReader q("\"V_MA, X\" , \" 1529.188|\"junk,,\"sin cierre");
@@ -249,7 +243,7 @@ TEST(SequentialFile, OpenAndModeErrorsCarryVbNumbers) {
          },
          62},
     };
-    for (const auto& tc : cases) EXPECT_EQ(errorOf(tc.call), tc.number) << tc.what;
+    for (const auto& tc : cases) EXPECT_EQ(ErrorOf(tc.call), tc.number) << tc.what;
 
     // Two readers may share a file, and a failed Open leaves nothing behind.
     SequentialFile a(datos, FileMode::Input);
@@ -337,8 +331,8 @@ TEST(RandomFile, RecordsHoldLittleEndianNumbersAndCutText) {
     const Record back(layout, r.bytes());
     EXPECT_EQ(back.Integer("Nro"), -2);
     EXPECT_EQ(back.Long("Total"), 0x01020304);
-    EXPECT_EQ(errorOf([&] { r.Text("Nro"); }), 13);
-    EXPECT_EQ(errorOf([&] { r.Text("Nada"); }), 5);
+    EXPECT_EQ(ErrorOf([&] { r.Text("Nro"); }), 13);
+    EXPECT_EQ(ErrorOf([&] { r.Text("Nada"); }), 5);
 }
 
 TEST(RandomFile, ErrorsCarryVbNumbers) {
@@ -362,7 +356,7 @@ TEST(RandomFile, ErrorsCarryVbNumbers) {
          },
          55},
     };
-    for (const auto& tc : cases) EXPECT_EQ(errorOf(tc.call), tc.number) << tc.what;
+    for (const auto& tc : cases) EXPECT_EQ(ErrorOf(tc.call), tc.number) << tc.what;
 }
 
 // --- bad input never crashes a reader
@@ -402,7 +396,7 @@ TEST(SequentialReader, RandomInputGivesWellFormedFieldsOrError62) {
             ASSERT_GT(fields.position(), last) << i;
             last = fields.position();
         }
-        ASSERT_EQ(errorOf([&] { fields.InputField(); }), 62);
+        ASSERT_EQ(ErrorOf([&] { fields.InputField(); }), 62);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorOf.h"
 #include "FakeClock.h"
 #include "Regional.h"
 #include "VbError.h"
@@ -19,15 +20,7 @@ protected:
     vqtest::FakeClock clock_{QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 250))};
 };
 
-// The VB error number raised by f, 0 when it raises none.
-inline long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::VbError& e) {
-        return e.Number;
-    }
-    return 0;
-}
+using vqtest::ErrorOf;
 
 inline QDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));

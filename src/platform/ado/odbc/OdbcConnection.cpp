@@ -1,9 +1,12 @@
 #include "OdbcConnection.h"
 
 #include "DecimalDigits.h"
-#include "OdbcCursor.h"
 #include "OdbcTypes.h"
+#include "RowChangeSql.h"
+#include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
+#include "SqliteCursor.h"
+#include "TransactionNesting.h"
 #include "VbError.h"
 
 #include <sqlite3.h>
@@ -17,6 +20,9 @@ namespace vb::odbc {
 
 using namespace vb::ado;
 using sqlite::DeclaredType;
+using sqlite::MemoryCursor;
+using sqlite::TableColumn;
+using sqlite::TableSchema;
 using sqlite::Translated;
 using sqlite::ValueKind;
 
@@ -61,34 +67,6 @@ bool changesRows(const QString& verb) {
            verb == QLatin1String("DELETE") || verb == QLatin1String("REPLACE");
 }
 
-// A name as written in SQL ([T], "T", dbo.T) without quotes and owner.
-QString plainName(const QString& name) {
-    QString part;
-    bool bracket = false, quote = false;
-    for (QChar ch : name.trimmed()) {
-        if (bracket) {
-            if (ch == u']')
-                bracket = false;
-            else
-                part += ch;
-        } else if (quote) {
-            if (ch == u'"')
-                quote = false;
-            else
-                part += ch;
-        } else if (ch == u'[') {
-            bracket = true;
-        } else if (ch == u'"') {
-            quote = true;
-        } else if (ch == u'.') {
-            part.clear();
-        } else {
-            part += ch;
-        }
-    }
-    return part.trimmed();
-}
-
 // The statements of an SQLite text, one at a time (the driver runs only one per call).
 QStringList splitSqlite(const QString& sql) {
     QStringList out;
@@ -106,33 +84,6 @@ QStringList splitSqlite(const QString& sql) {
     const QString rest = QString::fromUtf8(text.mid(start)).trimmed();
     if (!rest.isEmpty()) out << rest;
     return out;
-}
-
-ProviderError cursorEngineError(long number, const QString& description) {
-    return ProviderError{number, description, QStringLiteral("Microsoft Cursor Engine"), QString(), 0};
-}
-
-[[noreturn]] void rowNotFound() {
-    throw BackendFailure{
-        {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                       "values may have been changed since it "
-                                                       "was last read."))}};
-}
-
-ado::ColumnInfo schemaColumn(const char* name, long type, long size) {
-    ado::ColumnInfo c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.definedSize = size;
-    return c;
-}
-
-bool restricted(const std::vector<Variant>& r, std::size_t i, QString* value) {
-    if (i >= r.size() || r[i].isEmpty() || r[i].isNull()) return false;
-    QString v = r[i].toString();
-    while (v.endsWith(u' ')) v.chop(1);  // names compare without trailing blanks, as SQL Server does
-    *value = v;
-    return true;
 }
 
 // "[SQLite]no such table: X (1)" -> the engine's message and result code.
@@ -326,7 +277,7 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         refreshSchema();
         Translated t;
         try {
-            t = sqlite::Translate(statement, lookup());
+            t = sqlite::Translate(statement, schema_.lookup());
         } catch (const sqlite::TranslateError& e) {
             auto errors = sqlite::MapTranslateError(e.native, e.message);
             state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
@@ -371,15 +322,9 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
                 for (const Translated& b : t.body) runTranslated(b, statement, state);
             return;
         }
-        case Translated::Kind::ExecGetCfg: {
-            QString key = t.procArgument;
-            key.replace(QLatin1Char('\''), QLatin1String("''"));
-            runText(QStringLiteral(
-                        "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = '") +
-                        key + QLatin1Char('\''),
-                    statement, state);
+        case Translated::Kind::ExecGetCfg:
+            runText(sqlite::GetCfgSql(t.procArgument), statement, state);
             return;
-        }
     }
 }
 
@@ -414,7 +359,7 @@ bool OdbcConnection::runText(const QString& sql, const QString& original, Run& s
                     QString base;
                     if (state.updatable) base = updatableTable(original, r.columns);
                     state.result.cursor =
-                        std::make_unique<OdbcCursor>(std::move(r.columns), std::move(r.rows), base);
+                        std::make_unique<MemoryCursor>(std::move(r.columns), std::move(r.rows), base);
                 }
             } else {
                 SQLLEN n = -1;
@@ -510,10 +455,8 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
         if (dialect_ == Dialect::Sqlite) {
             QString declared;
             if (!info.baseTable.isEmpty() && !info.baseColumn.isEmpty())
-                if (const TableSchema* t = table(info.baseTable)) {
-                    for (const TableColumn& col : t->columns)
-                        if (col.name.compare(info.baseColumn, Qt::CaseInsensitive) == 0)
-                            declared = col.declared;
+                if (const TableSchema* t = schema_.table(info.baseTable)) {
+                    if (const TableColumn* col = t->column(info.baseColumn)) declared = col->declared;
                     // An aliased column: the driver names the alias, but its declared type and size
                     // tell which of the table's declarations it has.
                     if (declared.isEmpty()) declared = aliasedDeclaration(*t, raw[i].typeName, raw[i].size);
@@ -695,10 +638,6 @@ long OdbcConnection::runParams(const QString& sql, const std::vector<Param>& par
 // ---- transactions ----
 
 void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
-    auto report = [&](long native, const QString& text) {
-        if (!state) throw BackendFailure{{sqlite::ServerError(native, text)}};
-        state->result.errors.push_back(sqlite::ServerError(native, text));
-    };
     auto attempt = [&](auto&& call) {
         if (SQL_SUCCEEDED(call())) return true;
         auto errors = errorsOf(SQL_HANDLE_DBC, dbc_.get(), {});
@@ -711,34 +650,22 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
                                   reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
                                   0);
     };
-    switch (kind) {
-        case Translated::Kind::Begin:
-            if (level_ == 0 && !attempt([&] { return autocommit(false); })) return;
-            ++level_;
-            return;
-        case Translated::Kind::Commit:
-            if (level_ == 0)
-                return report(
-                    3902,
-                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            if (level_ == 1) {
-                if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return;
-                autocommit(true);
-            }
-            --level_;
-            return;
-        case Translated::Kind::Rollback:
-            if (level_ == 0)
-                return report(
-                    3903, QStringLiteral(
-                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            level_ = 0;
-            attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
-            autocommit(true);
-            return;
-        default:
-            return;
-    }
+    sqlite::NestTransaction(
+        kind, level_,
+        {[&] { return attempt([&] { return autocommit(false); }); },
+         [&] {
+             if (!attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT); })) return false;
+             autocommit(true);
+             return true;
+         },
+         [&] {
+             attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
+             autocommit(true);
+         },
+         [&](const ProviderError& e) {
+             if (!state) throw BackendFailure{{e}};
+             state->result.errors.push_back(e);
+         }});
 }
 
 void OdbcConnection::beginTrans() {
@@ -754,10 +681,7 @@ void OdbcConnection::rollbackTrans() {
 void OdbcConnection::setDatabase(const QString& name) {
     const QString wanted = name.trimmed();
     if (wanted.compare(database_, Qt::CaseInsensitive) == 0) return;
-    if (dialect_ == Dialect::Sqlite)
-        throw BackendFailure{{sqlite::ServerError(
-            911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
-                     .arg(wanted))}};
+    if (dialect_ == Dialect::Sqlite) throw BackendFailure{{sqlite::NoSuchDatabase(wanted)}};
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_CURRENT_CATALOG,
                                           const_cast<SQLWCHAR*>(wide(wanted)), SQL_NTS)))
         fail(SQL_HANDLE_DBC, dbc_.get(), {});
@@ -776,20 +700,14 @@ void OdbcConnection::refreshSchema() {
     } catch (const BackendFailure&) {
     }
     if (version.isEmpty() || version != schemaVersion_) {
-        tables_.clear();
-        tableList_.clear();
-        tableListLoaded_ = false;
+        schema_.clear();
         keys_.clear();
         catalog_.clear();
         schemaVersion_ = version;
     }
 }
 
-const OdbcConnection::TableSchema* OdbcConnection::table(const QString& name) {
-    const QString plain = plainName(name);
-    const QString key = plain.toCaseFolded();
-    auto it = tables_.find(key);
-    if (it != tables_.end()) return it->name.isEmpty() ? nullptr : &*it;
+TableSchema OdbcConnection::readTable(const QString& plain) {
     TableSchema schema;
     QString literal = plain;
     literal.replace(u'\'', QLatin1String("''"));
@@ -806,51 +724,25 @@ const OdbcConnection::TableSchema* OdbcConnection::table(const QString& name) {
             quoted.replace(u'\'', QLatin1String("''"));
             for (const auto& row :
                  queryTexts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(quoted)))
-                if (row.size() == 2) schema.columns.push_back(TableColumn{row[0], row[1]});
+                if (row.size() == 2)
+                    schema.columns.push_back(
+                        TableColumn{row[0], row[1], sqlite::ParseDeclaredType(row[1]), false, {}});
         }
     } catch (const BackendFailure&) {
     }
-    it = tables_.insert(key, std::move(schema));
-    return it->name.isEmpty() ? nullptr : &*it;
+    return schema;
 }
 
-QStringList OdbcConnection::tableNames() {
-    if (!tableListLoaded_) {
-        tableList_.clear();
-        try {
-            for (const auto& row : queryTexts(QStringLiteral(
-                     "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
-                     "'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
-                if (!row.empty()) tableList_ << row.front();
-        } catch (const BackendFailure&) {
-        }
-        tableListLoaded_ = true;
+std::vector<QString> OdbcConnection::readTableNames() {
+    std::vector<QString> names;
+    try {
+        for (const auto& row : queryTexts(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                 "'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+            if (!row.empty()) names.push_back(row.front());
+    } catch (const BackendFailure&) {
     }
-    return tableList_;
-}
-
-sqlite::SchemaLookup OdbcConnection::lookup() {
-    sqlite::SchemaLookup l;
-    l.column = [this](const QString& tableName, const QString& column) -> std::optional<sqlite::ColumnInfo> {
-        auto find = [&](const TableSchema* t) -> std::optional<sqlite::ColumnInfo> {
-            if (!t) return std::nullopt;
-            for (const TableColumn& c : t->columns)
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0) return sqlite::ColumnInfo{c.declared};
-            return std::nullopt;
-        };
-        if (!tableName.isEmpty()) return find(table(tableName));
-        for (const QString& name : tableNames())
-            if (auto c = find(table(name))) return c;
-        return std::nullopt;
-    };
-    l.tableExists = [this](const QString& tableName) { return table(tableName) != nullptr; };
-    l.columns = [this](const QString& tableName) {
-        QStringList names;
-        if (const TableSchema* t = table(tableName))
-            for (const TableColumn& c : t->columns) names << c.name;
-        return names;
-    };
-    return l;
+    return names;
 }
 
 // ---- catalog functions ----
@@ -910,9 +802,9 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
     int froms = 0;  // the table found must be the first FROM's, not a derived table's
     for (auto it = from.globalMatch(sql.left(m.capturedStart(1))); it.hasNext(); it.next()) ++froms;
     if (froms > 1) return clear();
-    QString tableName = plainName(m.captured(1));
+    QString tableName = sqlite::PlainName(m.captured(1));
     if (dialect_ == Dialect::Sqlite) {
-        const TableSchema* t = table(tableName);
+        const TableSchema* t = schema_.table(tableName);
         if (!t || t->isView) return clear();
         tableName = t->name;
     }
@@ -960,9 +852,7 @@ QString OdbcConnection::quoteName(const QString& name) const {
         q.replace(u']', QLatin1String("]]"));
         return u'[' + q + u']';
     }
-    QString q = name;
-    q.replace(u'"', QLatin1String("\"\""));
-    return u'"' + q + u'"';
+    return sqlite::QuotedName(name);
 }
 
 QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado::ColumnInfo>& columns,
@@ -990,7 +880,7 @@ QString OdbcConnection::whereRow(const QString& tableName, const std::vector<ado
             chosen.push_back(i);
         }
     }
-    if (chosen.empty()) rowNotFound();
+    if (chosen.empty()) sqlite::ThrowRowNotFound();
     QStringList conditions;
     for (std::size_t i : chosen) {
         const Variant& v = i < row.original.size() ? row.original[i] : Variant::Null();
@@ -1038,9 +928,7 @@ std::vector<Variant> convertValues(const std::vector<ado::ColumnInfo>& columns,
             out.push_back(ToColumnType(v.value, type));
         }
     } catch (const VbError&) {
-        throw BackendFailure{
-            {cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
-                                                           "errors. Check each status value."))}};
+        sqlite::ThrowMultipleStepError();
     }
     return out;
 }
@@ -1052,20 +940,10 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
                                                       const std::vector<ColumnValue>& values) {
     std::vector<long> types;
     const std::vector<Variant> converted = convertValues(columns, values, types);
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(tableName);
+    const sqlite::NameQuoter quote = [this](const QString& name) { return quoteName(name); };
+    const QString sql = sqlite::InsertSql(tableName, values, quote);
     std::vector<Param> params;
-    if (values.empty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            names << quoteName(values[i].column);
-            marks << QStringLiteral("?");
-            params.push_back(Param{converted[i], types[i]});
-        }
-        sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
-               QLatin1Char(')');
-    }
+    for (std::size_t i = 0; i < values.size(); ++i) params.push_back(Param{converted[i], types[i]});
     std::optional<QString> identity;
     if (dialect_ == Dialect::SqlServer && identityColumn(tableName)) {
         // In the same batch, so that a trigger's own inserts do not count.
@@ -1103,7 +981,7 @@ void OdbcConnection::updateRow(const QString& tableName, const std::vector<ado::
                   .arg(table, sets.join(QLatin1String(", ")), where);
     else
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), where);
-    if (runParams(sql, params) == 0) rowNotFound();
+    if (runParams(sql, params) == 0) sqlite::ThrowRowNotFound();
 }
 
 void OdbcConnection::deleteRow(const QString& tableName, const std::vector<ado::ColumnInfo>& columns,
@@ -1119,7 +997,7 @@ void OdbcConnection::deleteRow(const QString& tableName, const std::vector<ado::
         sql = QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(table, where);
     else
         sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
-    if (runParams(sql, params) == 0) rowNotFound();
+    if (runParams(sql, params) == 0) sqlite::ThrowRowNotFound();
 }
 
 std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& tableName,
@@ -1133,11 +1011,8 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
     } else {
         return std::nullopt;
     }
-    QStringList exprs;
-    for (const ado::ColumnInfo& c : columns)
-        exprs << (c.baseColumn.isEmpty() || c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0
-                      ? QStringLiteral("NULL")
-                      : quoteName(c.baseColumn));
+    const QStringList exprs =
+        sqlite::RowFieldsSql(tableName, columns, [this](const QString& name) { return quoteName(name); });
     if (exprs.isEmpty()) return std::nullopt;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
                             .arg(exprs.join(u','), quoteName(tableName), key, QString::number(rowId));
@@ -1155,14 +1030,11 @@ std::optional<std::vector<Variant>> OdbcConnection::readRow(const QString& table
 std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
                                                           const std::vector<Variant>& restrictions) {
     QString catalog, owner, tableName, extra;
-    const bool byCatalog = restricted(restrictions, 0, &catalog);
-    const bool byOwner = restricted(restrictions, 1, &owner);
-    const bool byTable = restricted(restrictions, 2, &tableName);
-    const bool byExtra = restricted(restrictions, 3, &extra);
-    if (schema != adSchemaTables && schema != adSchemaColumns)
-        throw BackendFailure{{cursorEngineError(
-            -2147217837,
-            QStringLiteral("Object or provider is not capable of performing requested operation."))}};
+    const bool byCatalog = sqlite::SchemaRestriction(restrictions, 0, &catalog);
+    const bool byOwner = sqlite::SchemaRestriction(restrictions, 1, &owner);
+    const bool byTable = sqlite::SchemaRestriction(restrictions, 2, &tableName);
+    const bool byExtra = sqlite::SchemaRestriction(restrictions, 3, &extra);
+    if (schema != adSchemaTables && schema != adSchemaColumns) sqlite::ThrowNotCapable();
     const bool sqliteRoad = dialect_ == Dialect::Sqlite;
     if (sqliteRoad) refreshSchema();
     // The catalog functions; SQLite's driver matches names exactly, so it is asked for all.
@@ -1170,7 +1042,7 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
     if (byTable) {
         pattern = tableName.trimmed();
         if (sqliteRoad) {
-            const TableSchema* t = table(pattern);
+            const TableSchema* t = schema_.table(pattern);
             if (!t) pattern.clear();
             pattern = t ? t->name : QString();
         }
@@ -1212,34 +1084,14 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
     };
     std::vector<std::vector<Variant>> rows;
     if (schema == adSchemaTables) {
-        std::vector<ado::ColumnInfo> cols = {
-            schemaColumn("TABLE_CATALOG", adVarWChar, 128),  schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-            schemaColumn("TABLE_NAME", adVarWChar, 128),     schemaColumn("TABLE_TYPE", adVarWChar, 32),
-            schemaColumn("TABLE_GUID", adGUID, 16),          schemaColumn("DESCRIPTION", adVarWChar, 1),
-            schemaColumn("TABLE_PROPID", adInteger, 4),      schemaColumn("DATE_CREATED", adDBTimeStamp, 16),
-            schemaColumn("DATE_MODIFIED", adDBTimeStamp, 16)};
         for (const auto& r : raw) {
             if (!keep(r)) continue;
             const QString type = r[3].toUpper();
             if (byExtra && type.compare(extra, Qt::CaseInsensitive) != 0) continue;
-            rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(type),
-                            Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
-                            Variant::Null()});
+            rows.push_back(sqlite::TablesRowsetRow(catalogOf(r), ownerOf(r), r[2], type));
         }
-        return std::make_unique<OdbcCursor>(std::move(cols), std::move(rows), QString());
+        return std::make_unique<MemoryCursor>(sqlite::TablesRowsetColumns(), std::move(rows));
     }
-    std::vector<ado::ColumnInfo> cols = {schemaColumn("TABLE_CATALOG", adVarWChar, 128),
-                                         schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-                                         schemaColumn("TABLE_NAME", adVarWChar, 128),
-                                         schemaColumn("COLUMN_NAME", adVarWChar, 128),
-                                         schemaColumn("ORDINAL_POSITION", adInteger, 4),
-                                         schemaColumn("COLUMN_HASDEFAULT", adBoolean, 2),
-                                         schemaColumn("COLUMN_DEFAULT", adVarWChar, 255),
-                                         schemaColumn("IS_NULLABLE", adBoolean, 2),
-                                         schemaColumn("DATA_TYPE", adSmallInt, 2),
-                                         schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger, 4),
-                                         schemaColumn("NUMERIC_PRECISION", adSmallInt, 2),
-                                         schemaColumn("NUMERIC_SCALE", adSmallInt, 2)};
     QHash<QString, int> ordinals;
     for (std::size_t n = 0; n < raw.size(); ++n) {
         const auto& r = raw[n];
@@ -1249,26 +1101,18 @@ std::unique_ptr<BackendCursor> OdbcConnection::openSchema(long schema,
         DeclaredType d;
         QString declared;
         if (sqliteRoad)
-            if (const TableSchema* t = table(r[2]))
-                for (const TableColumn& c : t->columns)
-                    if (c.name.compare(r[3], Qt::CaseInsensitive) == 0) declared = c.declared;
+            if (const TableSchema* t = schema_.table(r[2]))
+                if (const TableColumn* c = t->column(r[3])) declared = c->declared;
         if (declared.isEmpty())
             declared = DeclaredFromSql(SQLSMALLINT(r[4].toInt()), r[5], SQLULEN(r[6].toULongLong()),
                                        SQLSMALLINT(r[8].toInt()));
         d = sqlite::ParseDeclaredType(declared);
-        const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||
-                          d.adoType == adVarWChar || d.adoType == adLongVarChar ||
-                          d.adoType == adLongVarWChar;
-        const bool numeric = d.precision != 255;
         const bool hasDefault = !nulls[n][12] && !r[12].isEmpty();
-        rows.push_back({Variant(catalogOf(r)), Variant(ownerOf(r)), Variant(r[2]), Variant(r[3]),
-                        Variant(ordinal), Variant(hasDefault), hasDefault ? Variant(r[12]) : Variant::Null(),
-                        Variant(r[10].toInt() != SQL_NO_NULLS), Variant::Integer(int(d.adoType)),
-                        text ? Variant(long(d.definedSize)) : Variant::Null(),
-                        numeric ? Variant::Integer(d.precision) : Variant::Null(),
-                        numeric && d.scale != 255 ? Variant::Integer(d.scale) : Variant::Null()});
+        rows.push_back(sqlite::ColumnsRowsetRow(catalogOf(r), ownerOf(r), r[2], r[3], ordinal,
+                                                hasDefault ? std::optional<QString>(r[12]) : std::nullopt,
+                                                r[10].toInt() != SQL_NO_NULLS, d));
     }
-    return std::make_unique<OdbcCursor>(std::move(cols), std::move(rows), QString());
+    return std::make_unique<MemoryCursor>(sqlite::ColumnsRowsetColumns(), std::move(rows));
 }
 
 }  // namespace vb::odbc

@@ -4,6 +4,7 @@
 #include "OdbcDiagnostics.h"
 #include "OdbcHandle.h"
 #include "OdbcText.h"
+#include "SchemaCache.h"
 #include "SqlServerTypes.h"
 #include "TSqlTranslator.h"
 
@@ -66,15 +67,6 @@ private:
         std::vector<sqlite::DeclaredType> kinds;
         std::vector<std::vector<Variant>> rows;
     };
-    struct TableColumn {
-        QString name;
-        QString declared;
-    };
-    struct TableSchema {
-        QString name;  // as created ("" when there is no such table)
-        bool isView = false;
-        std::vector<TableColumn> columns;
-    };
 
     enum class Catalog { Tables, Columns, PrimaryKeys };
     StmtHandle newStatement();
@@ -98,14 +90,13 @@ private:
 
     // Schema knowledge.
     void refreshSchema();
-    const TableSchema* table(const QString& name);
-    QStringList tableNames();
-    sqlite::SchemaLookup lookup();
+    sqlite::TableSchema readTable(const QString& plainName);
+    std::vector<QString> readTableNames();
     QStringList keyColumns(const QString& table);
     QStringList catalogColumns(const QString& table);
     QString updatableTable(const QString& sql, std::vector<ado::ColumnInfo>& columns);
     QString quoteName(const QString& name) const;
-    static QString aliasedDeclaration(const TableSchema& t, const QString& typeName, SQLULEN size);
+    static QString aliasedDeclaration(const sqlite::TableSchema& t, const QString& typeName, SQLULEN size);
     QString whereRow(const QString& table, const std::vector<ado::ColumnInfo>& columns,
                      const ado::RowRef& row, std::vector<Param>& params);
     std::optional<QString> identityColumn(const QString& table);
@@ -120,9 +111,8 @@ private:
     int timeoutSeconds_ = 30;
     std::shared_ptr<sqlite3> errorDb_;  // answers the error mapping's questions on the SQLite road
     QString schemaVersion_;
-    QHash<QString, TableSchema> tables_;
-    QStringList tableList_;
-    bool tableListLoaded_ = false;
+    sqlite::SchemaCache schema_{[this](const QString& name) { return readTable(name); },
+                                [this] { return readTableNames(); }};
     QHash<QString, QStringList> keys_;
     QHash<QString, QStringList> catalog_;
 };

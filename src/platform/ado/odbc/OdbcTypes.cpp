@@ -1,7 +1,5 @@
 #include "OdbcTypes.h"
 
-#include "DecimalDigits.h"
-
 #include <sqlext.h>
 
 #include <cmath>
@@ -75,35 +73,6 @@ bool IsLong(long adoType) {
     return adoType == adLongVarChar || adoType == adLongVarWChar || adoType == adLongVarBinary;
 }
 
-// Stored decimals come as text of a double: the decimal it stands for, at the column's scale.
-namespace {
-
-Variant decimalValue(double v, int scale) {
-    if (std::fabs(v) < 1e11) {
-        const double scaled = std::nearbyint(v * 10000.0);
-        if (scaled / 10000.0 == v) {
-            static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
-            const long long units = static_cast<long long>(scaled);
-            if (scale < 0 || scale >= 4 || units % kStep[scale] == 0)
-                return Variant::Decimal(static_cast<long double>(units) / 10000.0L);
-        }
-    }
-    DecimalDigits digits = DecimalDigits::FromDouble(v, 15);
-    if (scale >= 0 && scale <= 38) digits.RoundTo(scale, DecimalDigits::Half::AwayFromZero);
-    return Variant::Decimal(digits.ToLongDouble());
-}
-
-}  // namespace
-
-namespace {
-
-Variant integerValue(long long v) {
-    if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
-    return Variant::Decimal(static_cast<long double>(v));
-}
-
-}  // namespace
-
 Storage StorageOf(const QString& typeName) {
     const QString t = typeName.toLower();
     if (t.contains(QLatin1String("int"))) return Storage::Integer;
@@ -134,14 +103,14 @@ Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage
             return Variant(text);
         case ValueKind::Long: {
             const long long v = text.toLongLong(&ok);
-            if (ok) return integerValue(v);
+            if (ok) return sqlite::StoredInteger(v);
             const double d = text.toDouble(&ok);
             if (ok) return Variant::Long(std::llround(d));
             return Variant(text);
         }
         case ValueKind::Integer: {
             const long long v = text.toLongLong(&ok);
-            if (ok) return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
+            if (ok) return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : sqlite::StoredInteger(v);
             return Variant(text);
         }
         case ValueKind::BigInt: {
@@ -162,7 +131,7 @@ Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage
             const long long v = text.toLongLong(&ok);
             if (ok) return Variant::Decimal(static_cast<long double>(v));
             const double d = text.toDouble(&ok);
-            return ok ? decimalValue(d, type.scale) : Variant(text);
+            return ok ? sqlite::StoredDecimal(d, type.scale) : Variant(text);
         }
         case ValueKind::Double: {
             const double d = text.toDouble(&ok);
@@ -181,12 +150,12 @@ Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage
             switch (storage) {
                 case Storage::Integer: {
                     const long long v = text.toLongLong(&ok);
-                    if (ok) return integerValue(v);
+                    if (ok) return sqlite::StoredInteger(v);
                     break;
                 }
                 case Storage::Float: {
                     const double d = text.toDouble(&ok);
-                    if (ok) return decimalValue(d, -1);
+                    if (ok) return sqlite::StoredDecimal(d, -1);
                     break;
                 }
                 default:
@@ -200,26 +169,22 @@ Variant ReadValue(const QString& text, const DeclaredType& type, Storage storage
 }
 
 DeclaredType ComputedType(const std::optional<QString>& first, Storage storage) {
-    auto make = [](long type, long size, int precision = 255, int scale = 255) {
-        return DeclaredType{ValueKind::Computed, type, size, precision, scale};
-    };
-    if (!first) return make(adVarWChar, 30);
-    bool ok = false;
+    if (!first) return sqlite::ComputedTypeOf(SQLITE_NULL);
     switch (storage) {
         case Storage::Integer: {
+            bool ok = false;
             const long long v = first->toLongLong(&ok);
-            if (ok && (v < INT32_MIN || v > INT32_MAX)) return make(adBigInt, 8, 19);
-            return make(adInteger, 4, 10);
+            return sqlite::ComputedTypeOf(SQLITE_INTEGER, ok ? v : 0);
         }
         case Storage::Float:
-            return make(adNumeric, 19, 38, 4);
+            return sqlite::ComputedTypeOf(SQLITE_FLOAT);
         case Storage::Blob:
-            return make(adVarBinary, std::max<long>(1, long(first->size())));
+            return sqlite::ComputedTypeOf(SQLITE_BLOB, 0, false, long(first->size()));
         case Storage::Text:
-            if (isoDate(*first)) return make(adDBTimeStamp, 16, 23, 3);
-            return make(adVarWChar, std::max<long>(30, long(first->size())));
+            if (isoDate(*first)) return sqlite::ComputedTypeOf(SQLITE_TEXT, 0, true);
+            return sqlite::ComputedTypeOf(SQLITE_TEXT, 0, false, long(first->size()));
     }
-    return make(adVarWChar, 30);
+    return sqlite::ComputedTypeOf(SQLITE_NULL);
 }
 
 // The value a field takes in a column of `adoType`, converted as VB converts (regional settings).

@@ -329,4 +329,39 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
     return out;
 }
 
+ProviderError CannotOpenDatabase(const QString& database) {
+    return ServerError(4060,
+                       QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                           .arg(database));
+}
+
+ProviderError NoSuchDatabase(const QString& database) {
+    return ServerError(
+        911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                 .arg(database));
+}
+
+namespace {
+
+[[noreturn]] void cursorEngineFailure(long number, const char* description) {
+    throw BackendFailure{{ProviderError{number, QString::fromLatin1(description),
+                                        QStringLiteral("Microsoft Cursor Engine"), QString(), 0}}};
+}
+
+}  // namespace
+
+void ThrowRowNotFound() {
+    cursorEngineFailure(-2147217864,
+                        "Row cannot be located for updating. Some values may have been changed since it "
+                        "was last read.");
+}
+
+void ThrowMultipleStepError() {
+    cursorEngineFailure(-2147217887, "Multiple-step operation generated errors. Check each status value.");
+}
+
+void ThrowNotCapable() {
+    cursorEngineFailure(-2147217837, "Object or provider is not capable of performing requested operation.");
+}
+
 }  // namespace vb::sqlite

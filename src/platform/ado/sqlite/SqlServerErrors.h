@@ -23,6 +23,15 @@ ado::ProviderError ServerError(long native, const QString& description);
 std::vector<ado::ProviderError> MapEngineError(sqlite3* db, int code, const QString& message,
                                                const QString& statement, const QString& database);
 
+// A database the login cannot open (4060), and one that does not exist for a change of database (911).
+ado::ProviderError CannotOpenDatabase(const QString& database);
+ado::ProviderError NoSuchDatabase(const QString& database);
+
+// Failures ADO's client cursor engine reports for row changes and schema rowsets.
+[[noreturn]] void ThrowRowNotFound();        // the row to change is gone or was changed
+[[noreturn]] void ThrowMultipleStepError();  // a value does not convert to its column
+[[noreturn]] void ThrowNotCapable();         // a schema rowset the provider does not offer
+
 // A failure of the translation (a construct the engine cannot run), with SQL Server's number.
 std::vector<ado::ProviderError> MapTranslateError(long native, const QString& message);
 

@@ -153,40 +153,45 @@ QByteArray IsoText(const Variant& date) {
     return QByteArray(buf, len);
 }
 
-DeclaredType ComputedType(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
-            if (v < INT32_MIN || v > INT32_MAX) return make(ValueKind::Computed, adBigInt, 8, 19);
+DeclaredType ComputedTypeOf(int storage, std::int64_t integer, bool isoDate, long size) {
+    switch (storage) {
+        case SQLITE_INTEGER:
+            if (integer < INT32_MIN || integer > INT32_MAX) return make(ValueKind::Computed, adBigInt, 8, 19);
             return make(ValueKind::Computed, adInteger, 4, 10);
-        }
         case SQLITE_FLOAT:
             // SQL Server's arithmetic on money and decimal columns, and CONVERT(decimal...), give numeric.
             return make(ValueKind::Computed, adNumeric, 19, 38, 4);
-        case SQLITE_TEXT: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            const int n = sqlite3_column_bytes(stmt, column);
-            if (ParseIsoDate(t, n)) return make(ValueKind::Computed, adDBTimeStamp, 16, 23, 3);
-            const long chars = long(QString::fromUtf8(t, n).size());
-            return make(ValueKind::Computed, adVarWChar, std::max(30L, chars));
-        }
+        case SQLITE_TEXT:
+            if (isoDate) return make(ValueKind::Computed, adDBTimeStamp, 16, 23, 3);
+            return make(ValueKind::Computed, adVarWChar, std::max(30L, size));
         case SQLITE_BLOB:
-            return make(ValueKind::Computed, adVarBinary, std::max(1, sqlite3_column_bytes(stmt, column)));
+            return make(ValueKind::Computed, adVarBinary, std::max(1L, size));
         default:
             return make(ValueKind::Computed, adVarWChar, 30);
     }
 }
 
-namespace {
-
-inline QString columnText(sqlite3_stmt* stmt, int column) {
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(t, sqlite3_column_bytes(stmt, column));
+DeclaredType ComputedType(sqlite3_stmt* stmt, int column) {
+    const int storage = sqlite3_column_type(stmt, column);
+    switch (storage) {
+        case SQLITE_INTEGER:
+            return ComputedTypeOf(storage, sqlite3_column_int64(stmt, column));
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            const int n = sqlite3_column_bytes(stmt, column);
+            if (ParseIsoDate(t, n)) return ComputedTypeOf(storage, 0, true);
+            return ComputedTypeOf(storage, 0, false, long(QString::fromUtf8(t, n).size()));
+        }
+        case SQLITE_BLOB:
+            return ComputedTypeOf(storage, 0, false, sqlite3_column_bytes(stmt, column));
+        default:
+            return ComputedTypeOf(storage);
+    }
 }
 
 // The engine keeps decimals as doubles; the value is the decimal the double stands for
 // (15 significant digits), rounded to the column's scale as SQL Server stores it.
-Variant decimalValue(double v, int scale) {
+Variant StoredDecimal(double v, int scale) {
     // Fast path: the double of a number with at most four decimals (amounts almost always are).
     if (std::fabs(v) < 1e11) {
         const double scaled = std::nearbyint(v * 10000.0);
@@ -202,16 +207,23 @@ Variant decimalValue(double v, int scale) {
     return Variant::Decimal(digits.ToLongDouble());
 }
 
-Variant integerValue(sqlite3_int64 v) {
+Variant StoredInteger(std::int64_t v) {
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant::Long(v);
     return Variant::Decimal(static_cast<long double>(v));
+}
+
+namespace {
+
+inline QString columnText(sqlite3_stmt* stmt, int column) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(t, sqlite3_column_bytes(stmt, column));
 }
 
 // A value whose storage does not fit its declared type is given as stored.
 Variant asStored(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_INTEGER:
-            return integerValue(sqlite3_column_int64(stmt, column));
+            return StoredInteger(sqlite3_column_int64(stmt, column));
         case SQLITE_FLOAT:
             return Variant(sqlite3_column_double(stmt, column));
         case SQLITE_NULL:
@@ -236,14 +248,14 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
             return Variant(text);
         }
         case ValueKind::Long:
-            if (storage == SQLITE_INTEGER) return integerValue(sqlite3_column_int64(stmt, column));
+            if (storage == SQLITE_INTEGER) return StoredInteger(sqlite3_column_int64(stmt, column));
             if (storage == SQLITE_FLOAT)
                 return Variant::Long(std::llround(sqlite3_column_double(stmt, column)));
             return asStored(stmt, column);
         case ValueKind::Integer:
             if (storage == SQLITE_INTEGER) {
                 const auto v = sqlite3_column_int64(stmt, column);
-                return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : integerValue(v);
+                return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : StoredInteger(v);
             }
             return asStored(stmt, column);
         case ValueKind::BigInt:
@@ -261,7 +273,8 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
         case ValueKind::Decimal:
             if (storage == SQLITE_INTEGER)
                 return Variant::Decimal(static_cast<long double>(sqlite3_column_int64(stmt, column)));
-            if (storage == SQLITE_FLOAT) return decimalValue(sqlite3_column_double(stmt, column), type.scale);
+            if (storage == SQLITE_FLOAT)
+                return StoredDecimal(sqlite3_column_double(stmt, column), type.scale);
             return asStored(stmt, column);
         case ValueKind::Double:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
@@ -287,9 +300,9 @@ Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
         case ValueKind::Computed:
             switch (storage) {
                 case SQLITE_INTEGER:
-                    return integerValue(sqlite3_column_int64(stmt, column));
+                    return StoredInteger(sqlite3_column_int64(stmt, column));
                 case SQLITE_FLOAT:
-                    return decimalValue(sqlite3_column_double(stmt, column), -1);
+                    return StoredDecimal(sqlite3_column_double(stmt, column), -1);
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
                     const int n = sqlite3_column_bytes(stmt, column);

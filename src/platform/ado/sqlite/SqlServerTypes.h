@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace vb::sqlite {
@@ -41,10 +42,20 @@ DeclaredType ParseDeclaredType(const char* declared);
 
 // Type of a computed column from the first value the engine returns for it.
 DeclaredType ComputedType(sqlite3_stmt* stmt, int column);
+// The same from what is known of that value: its storage class (SQLITE_INTEGER, SQLITE_FLOAT,
+// SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL), the integer, whether a text is an ISO date, and the
+// length of a text in characters or of a blob in bytes.
+DeclaredType ComputedTypeOf(int storage, std::int64_t integer = 0, bool isoDate = false, long size = 0);
 
 // The column's value in the current row, converted as its declared type says (char(n) and
 // nchar(n) come back blank-padded to n, as SQL Server stores them).
 Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type);
+
+// A stored double as the decimal it stands for (15 significant digits), rounded to `scale` as
+// SQL Server stores it (-1: not rounded).
+Variant StoredDecimal(double v, int scale);
+// A stored integer: Long when it fits, Decimal beyond.
+Variant StoredInteger(std::int64_t v);
 
 // Binds a value as the engine stores it for a column of `kind` (dates as ISO text).
 // Returns false when the value cannot be stored in that kind (the message says why).

@@ -53,10 +53,7 @@ QString FindDatabaseFile(const QString& folder, const QString& name) {
 QString CreateDatabase(const QString& folder, const QString& name) {
     const QString existing = FindDatabaseFile(folder, name);
     if (!existing.isEmpty()) return existing;
-    if (!plainFileName(name.trimmed()))
-        throw ado::BackendFailure{{ServerError(
-            4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                      .arg(name))}};
+    if (!plainFileName(name.trimmed())) throw ado::BackendFailure{{CannotOpenDatabase(name)}};
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name.trimmed() + QStringLiteral(".db"));
     sqlite3* raw = nullptr;
@@ -85,10 +82,7 @@ std::unique_ptr<ado::BackendConnection> OpenBackend(const ado::OpenParams& param
         return std::make_unique<SqliteConnection>(folder, QStringLiteral("master"), master);
     }
     const QString file = FindDatabaseFile(folder, database);
-    if (file.isEmpty())
-        throw ado::BackendFailure{{ServerError(
-            4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                      .arg(database))}};
+    if (file.isEmpty()) throw ado::BackendFailure{{CannotOpenDatabase(database)}};
     return std::make_unique<SqliteConnection>(folder, database, file);
 }
 

@@ -1,8 +1,11 @@
 #include "SqliteConnection.h"
 
+#include "RowChangeSql.h"
+#include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
 #include "SqliteBackend.h"
 #include "SqliteCursor.h"
+#include "TransactionNesting.h"
 
 #include <QRegularExpression>
 
@@ -16,44 +19,6 @@ struct SqliteConnection::Run {
 };
 
 namespace {
-
-QString folded(const QString& name) {
-    return name.toCaseFolded();
-}
-
-QString quoteName(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-// Table names as the translator or a caller may write them: [T], "T", dbo.T.
-QString plainName(const QString& name) {
-    QString part;
-    bool bracket = false, quote = false;
-    for (QChar ch : name.trimmed()) {
-        if (bracket) {
-            if (ch == u']')
-                bracket = false;
-            else
-                part += ch;
-        } else if (quote) {
-            if (ch == u'"')
-                quote = false;
-            else
-                part += ch;
-        } else if (ch == u'[') {
-            bracket = true;
-        } else if (ch == u'"') {
-            quote = true;
-        } else if (ch == u'.') {
-            part.clear();
-        } else {
-            part += ch;
-        }
-    }
-    return part.trimmed();
-}
 
 QString firstKeyword(const QByteArray& sql) {
     qsizetype i = 0;
@@ -110,27 +75,6 @@ std::optional<QByteArray> withRowId(const QByteArray& sql) {
         .toUtf8();
 }
 
-ProviderError cursorEngineError(long number, const QString& description) {
-    return ProviderError{number, description, QStringLiteral("Microsoft Cursor Engine"), QString(), 0};
-}
-
-ado::ColumnInfo schemaColumn(const char* name, long type, long size) {
-    ado::ColumnInfo c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.definedSize = size;
-    return c;
-}
-
-// A restriction of a schema rowset: Empty, Null or "" mean none.
-bool restricted(const std::vector<Variant>& r, std::size_t i, QString* value) {
-    if (i >= r.size() || r[i].isEmpty() || r[i].isNull()) return false;
-    QString v = r[i].toString();
-    while (v.endsWith(u' ')) v.chop(1);  // SQL Server ignores trailing blanks when it compares names
-    *value = v;
-    return true;
-}
-
 }  // namespace
 
 SqliteConnection::SqliteConnection(QString folder, QString database, const QString& file)
@@ -151,10 +95,7 @@ void SqliteConnection::open(const QString& file) {
     const int rc =
         sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbHandle db = AdoptDb(raw);
-    if (rc != SQLITE_OK)
-        failServer(4060,
-                   QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                       .arg(database_));
+    if (rc != SQLITE_OK) throw BackendFailure{{CannotOpenDatabase(database_)}};
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
     // Write-ahead logging with NORMAL sync: a commit costs no fsync, and the file stays consistent.
@@ -186,10 +127,6 @@ void SqliteConnection::fail(int code, const QString& statement) {
         MapEngineError(db, code, QString::fromUtf8(sqlite3_errmsg(db)), statement, database_)};
 }
 
-void SqliteConnection::failServer(long native, const QString& description) {
-    throw BackendFailure{{ServerError(native, description)}};
-}
-
 void SqliteConnection::record(Run& state, int code, const QString& statement) {
     sqlite3* db = db_.get();
     auto errors = MapEngineError(db, code, QString::fromUtf8(sqlite3_errmsg(db)), statement, database_);
@@ -213,7 +150,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         ~Disarm() { c->disarmTimeout(); }
     } disarm{this};
     const QStringList statements = SplitBatch(sql);
-    const SchemaLookup schema = lookup();
+    const SchemaLookup schema = schema_.lookup();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -266,15 +203,9 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
                 for (const Translated& b : t.body) run(b, statement, state, last);
             return;
         }
-        case Translated::Kind::ExecGetCfg: {
-            QString key = t.procArgument;
-            key.replace(QLatin1Char('\''), QLatin1String("''"));
-            runSql(QStringLiteral(
-                       "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = '") +
-                       key + QLatin1Char('\''),
-                   statement, state, last);
+        case Translated::Kind::ExecGetCfg:
+            runSql(GetCfgSql(t.procArgument), statement, state, last);
             return;
-        }
     }
 }
 
@@ -351,10 +282,6 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
 
 void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
     sqlite3* db = db_.get();
-    auto report = [&](long native, const QString& text) {
-        if (!state) failServer(native, text);
-        state->result.errors.push_back(ServerError(native, text));
-    };
     auto exec = [&](const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
         const int code = sqlite3_extended_errcode(db);
@@ -363,34 +290,21 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
         return false;
     };
     syncLevel();
-    switch (kind) {
-        case Translated::Kind::Begin:
-            if (level_ == 0 && !exec("BEGIN")) return;
-            ++level_;
-            return;
-        case Translated::Kind::Commit:
-            if (level_ == 0)
-                return report(
-                    3902,
-                    QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            if (level_ == 1 && !exec("COMMIT")) {
-                syncLevel();
-                return;
-            }
-            --level_;
-            return;
-        case Translated::Kind::Rollback:
-            if (level_ == 0)
-                return report(
-                    3903, QStringLiteral(
-                              "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            level_ = 0;
-            cursors_->detachAll();
-            if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
-            return;
-        default:
-            return;
-    }
+    NestTransaction(kind, level_,
+                    {[&] { return exec("BEGIN"); },
+                     [&] {
+                         if (exec("COMMIT")) return true;
+                         syncLevel();
+                         return false;
+                     },
+                     [&] {
+                         cursors_->detachAll();
+                         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+                     },
+                     [&](const ProviderError& e) {
+                         if (!state) throw BackendFailure{{e}};
+                         state->result.errors.push_back(e);
+                     }});
 }
 
 void SqliteConnection::beginTrans() {
@@ -407,10 +321,7 @@ void SqliteConnection::setDatabase(const QString& name) {
     const QString wanted = name.trimmed();
     if (wanted.compare(database_, Qt::CaseInsensitive) == 0) return;
     const QString file = FindDatabaseFile(folder_, wanted);
-    if (file.isEmpty())
-        failServer(
-            911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
-                     .arg(wanted));
+    if (file.isEmpty()) throw BackendFailure{{NoSuchDatabase(wanted)}};
     const QString previous = database_;
     database_ = wanted;
     try {
@@ -439,17 +350,11 @@ void SqliteConnection::refreshSchema() {
 }
 
 void SqliteConnection::forgetSchema() {
-    tables_.clear();
-    tableList_.clear();
-    tableListLoaded_ = false;
+    schema_.clear();
     schemaVersion_ = -1;
 }
 
-const SqliteConnection::TableSchema* SqliteConnection::table(const QString& name) {
-    const QString plain = plainName(name);
-    const QString key = folded(plain);
-    auto it = tables_.find(key);
-    if (it != tables_.end()) return it->name.isEmpty() ? nullptr : &*it;
+TableSchema SqliteConnection::readTable(const QString& plain) {
     TableSchema schema;
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
@@ -484,58 +389,27 @@ const SqliteConnection::TableSchema* SqliteConnection::table(const QString& name
             schema.columns.push_back(std::move(c));
         }
     }
-    it = tables_.insert(key, std::move(schema));
-    return it->name.isEmpty() ? nullptr : &*it;
+    return schema;
 }
 
-std::vector<QString> SqliteConnection::tableNames() {
-    if (!tableListLoaded_) {
-        tableList_.clear();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(
-                db_.get(),
-                "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
-                "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-                -1, &raw, nullptr) == SQLITE_OK) {
-            Statement st(raw);
-            while (sqlite3_step(raw) == SQLITE_ROW)
-                tableList_.push_back(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
-        }
-        tableListLoaded_ = true;
+std::vector<QString> SqliteConnection::readTableNames() {
+    std::vector<QString> names;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(),
+                           "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                           "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+                           -1, &raw, nullptr) == SQLITE_OK) {
+        Statement st(raw);
+        while (sqlite3_step(raw) == SQLITE_ROW)
+            names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
     }
-    return tableList_;
+    return names;
 }
 
 ValueKind SqliteConnection::kindOf(const QString& tableName, const QString& column) {
-    if (const TableSchema* t = table(tableName))
-        for (const TableColumn& c : t->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.type.kind;
+    if (const TableSchema* t = schema_.table(tableName))
+        if (const TableColumn* c = t->column(column)) return c->type.kind;
     return ValueKind::Computed;
-}
-
-SchemaLookup SqliteConnection::lookup() {
-    SchemaLookup l;
-    l.column = [this](const QString& tableName, const QString& column) -> std::optional<sqlite::ColumnInfo> {
-        auto find = [&](const TableSchema* t) -> std::optional<sqlite::ColumnInfo> {
-            if (!t) return std::nullopt;
-            for (const TableColumn& c : t->columns)
-                if (c.name.compare(column, Qt::CaseInsensitive) == 0) return sqlite::ColumnInfo{c.declared};
-            return std::nullopt;
-        };
-        if (!tableName.isEmpty()) return find(table(tableName));
-        for (const QString& name : tableNames())
-            if (auto c = find(table(name))) return c;
-        return std::nullopt;
-    };
-    l.tableExists = [this](const QString& tableName) { return table(tableName) != nullptr; };
-    l.columns = [this](const QString& tableName) {
-        QStringList names;
-        if (const TableSchema* t = table(tableName))
-            for (const TableColumn& c : t->columns) names << c.name;
-        return names;
-    };
-    return l;
 }
 
 // ---- schema rowsets ----
@@ -544,49 +418,30 @@ std::unique_ptr<BackendCursor> SqliteConnection::openSchema(long schema,
                                                             const std::vector<Variant>& restrictions) {
     refreshSchema();
     QString catalog, owner, tableName, extra;
-    const bool byCatalog = restricted(restrictions, 0, &catalog);
-    const bool byOwner = restricted(restrictions, 1, &owner);
-    const bool byTable = restricted(restrictions, 2, &tableName);
-    const bool byExtra = restricted(restrictions, 3, &extra);
+    const bool byCatalog = SchemaRestriction(restrictions, 0, &catalog);
+    const bool byOwner = SchemaRestriction(restrictions, 1, &owner);
+    const bool byTable = SchemaRestriction(restrictions, 2, &tableName);
+    const bool byExtra = SchemaRestriction(restrictions, 3, &extra);
     const bool catalogOk = !byCatalog || catalog.trimmed().compare(database_, Qt::CaseInsensitive) == 0;
     const bool ownerOk = !byOwner || owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+    const QString dbo = QStringLiteral("dbo");
     std::vector<std::vector<Variant>> rows;
     if (schema == adSchemaTables) {
-        std::vector<ado::ColumnInfo> cols = {
-            schemaColumn("TABLE_CATALOG", adVarWChar, 128),  schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-            schemaColumn("TABLE_NAME", adVarWChar, 128),     schemaColumn("TABLE_TYPE", adVarWChar, 32),
-            schemaColumn("TABLE_GUID", adGUID, 16),          schemaColumn("DESCRIPTION", adVarWChar, 1),
-            schemaColumn("TABLE_PROPID", adInteger, 4),      schemaColumn("DATE_CREATED", adDBTimeStamp, 16),
-            schemaColumn("DATE_MODIFIED", adDBTimeStamp, 16)};
         if (catalogOk && ownerOk)
-            for (const QString& name : tableNames()) {
-                const TableSchema* t = table(name);
+            for (const QString& name : schema_.tableNames()) {
+                const TableSchema* t = schema_.table(name);
                 if (!t) continue;
                 if (byTable && t->name.compare(tableName, Qt::CaseInsensitive) != 0) continue;
                 const QString type = t->isView ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
                 if (byExtra && type.compare(extra, Qt::CaseInsensitive) != 0) continue;
-                rows.push_back({Variant(database_), Variant("dbo"), Variant(t->name), Variant(type),
-                                Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
-                                Variant::Null()});
+                rows.push_back(TablesRowsetRow(database_, dbo, t->name, type));
             }
-        return std::make_unique<MemoryCursor>(std::move(cols), std::move(rows));
+        return std::make_unique<MemoryCursor>(TablesRowsetColumns(), std::move(rows));
     }
     if (schema == adSchemaColumns) {
-        std::vector<ado::ColumnInfo> cols = {schemaColumn("TABLE_CATALOG", adVarWChar, 128),
-                                             schemaColumn("TABLE_SCHEMA", adVarWChar, 128),
-                                             schemaColumn("TABLE_NAME", adVarWChar, 128),
-                                             schemaColumn("COLUMN_NAME", adVarWChar, 128),
-                                             schemaColumn("ORDINAL_POSITION", adInteger, 4),
-                                             schemaColumn("COLUMN_HASDEFAULT", adBoolean, 2),
-                                             schemaColumn("COLUMN_DEFAULT", adVarWChar, 255),
-                                             schemaColumn("IS_NULLABLE", adBoolean, 2),
-                                             schemaColumn("DATA_TYPE", adSmallInt, 2),
-                                             schemaColumn("CHARACTER_MAXIMUM_LENGTH", adInteger, 4),
-                                             schemaColumn("NUMERIC_PRECISION", adSmallInt, 2),
-                                             schemaColumn("NUMERIC_SCALE", adSmallInt, 2)};
         if (catalogOk && ownerOk)
-            for (const QString& name : tableNames()) {
-                const TableSchema* t = table(name);
+            for (const QString& name : schema_.tableNames()) {
+                const TableSchema* t = schema_.table(name);
                 if (!t) continue;
                 if (byTable && t->name.compare(tableName, Qt::CaseInsensitive) != 0) continue;
                 int ordinal = 0;
@@ -594,146 +449,95 @@ std::unique_ptr<BackendCursor> SqliteConnection::openSchema(long schema,
                     ++ordinal;
                     if (byExtra && c.name.compare(extra, Qt::CaseInsensitive) != 0) continue;
                     const DeclaredType& d = c.type.kind == ValueKind::Computed ? DeclaredType{} : c.type;
-                    const bool text = d.adoType == adChar || d.adoType == adVarChar || d.adoType == adWChar ||
-                                      d.adoType == adVarWChar || d.adoType == adLongVarChar ||
-                                      d.adoType == adLongVarWChar;
-                    const bool numeric = d.precision != 255;
-                    rows.push_back({Variant(database_), Variant("dbo"), Variant(t->name), Variant(c.name),
-                                    Variant(ordinal), Variant(!c.defaultValue.isEmpty()),
-                                    c.defaultValue.isEmpty() ? Variant::Null() : Variant(c.defaultValue),
-                                    Variant(!c.notNull), Variant::Integer(int(d.adoType)),
-                                    text ? Variant(long(d.definedSize)) : Variant::Null(),
-                                    numeric ? Variant::Integer(d.precision) : Variant::Null(),
-                                    numeric && d.scale != 255 ? Variant::Integer(d.scale) : Variant::Null()});
+                    rows.push_back(ColumnsRowsetRow(
+                        database_, dbo, t->name, c.name, ordinal,
+                        c.defaultValue.isEmpty() ? std::nullopt : std::optional<QString>(c.defaultValue),
+                        !c.notNull, d));
                 }
             }
-        return std::make_unique<MemoryCursor>(std::move(cols), std::move(rows));
+        return std::make_unique<MemoryCursor>(ColumnsRowsetColumns(), std::move(rows));
     }
-    throw BackendFailure{
-        {cursorEngineError(-2147217837, QStringLiteral("Object or provider is not capable of "
-                                                       "performing requested operation."))}};
+    ThrowNotCapable();
 }
 
 // ---- row changes of updatable recordsets ----
+
+Statement SqliteConnection::prepare(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        fail(sqlite3_extended_errcode(db_.get()), sql);
+    return Statement(raw);
+}
+
+void SqliteConnection::bindValues(sqlite3_stmt* st, const QString& tableName,
+                                  const std::vector<ColumnValue>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        QString why;
+        if (!BindValue(st, int(i) + 1, values[i].value, kindOf(tableName, values[i].column), &why))
+            ThrowMultipleStepError();
+    }
+}
+
+void SqliteConnection::stepChange(sqlite3_stmt* st, const QString& sql) {
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db_.get());
+        syncLevel();
+        fail(code, sql);
+    }
+}
 
 std::optional<std::int64_t> SqliteConnection::insertRow(const QString& tableName,
                                                         const std::vector<ado::ColumnInfo>&,
                                                         const std::vector<ColumnValue>& values) {
     cursors_->detachAll();
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(tableName);
-    if (values.empty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const ColumnValue& v : values) {
-            names << quoteName(v.column);
-            marks << QStringLiteral("?");
-        }
-        sql += QLatin1String(" (") + names.join(u',') + QLatin1String(") VALUES (") + marks.join(u',') +
-               QLatin1Char(')');
-    }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_.get()), sql);
-    Statement st(raw);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        QString why;
-        if (!BindValue(raw, int(i) + 1, values[i].value, kindOf(tableName, values[i].column), &why))
-            throw BackendFailure{
-                {cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
-                                                               "errors. Check each status value."))}};
-    }
-    if (sqlite3_step(raw) != SQLITE_DONE) {
-        const int code = sqlite3_extended_errcode(db_.get());
-        syncLevel();
-        fail(code, sql);
-    }
+    const QString sql = InsertSql(tableName, values, QuotedName);
+    Statement st = prepare(sql);
+    sqlite3_stmt* raw = st.get();
+    bindValues(raw, tableName, values);
+    stepChange(raw, sql);
     return sqlite3_last_insert_rowid(db_.get());
 }
 
 void SqliteConnection::updateRow(const QString& tableName, const std::vector<ado::ColumnInfo>&,
                                  const RowRef& row, const std::vector<ColumnValue>& values) {
     if (values.empty()) return;
-    if (!row.rowId)
-        throw BackendFailure{
-            {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                           "values may have been changed since it "
-                                                           "was last read."))}};
+    if (!row.rowId) ThrowRowNotFound();
     cursors_->detachAll();
     QStringList sets;
-    for (const ColumnValue& v : values) sets << quoteName(v.column) + QLatin1String(" = ?");
-    const QString sql = QStringLiteral("UPDATE ") + quoteName(tableName) + QLatin1String(" SET ") +
+    for (const ColumnValue& v : values) sets << QuotedName(v.column) + QLatin1String(" = ?");
+    const QString sql = QStringLiteral("UPDATE ") + QuotedName(tableName) + QLatin1String(" SET ") +
                         sets.join(QLatin1String(", ")) + QLatin1String(" WHERE rowid = ?");
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_.get()), sql);
-    Statement st(raw);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        QString why;
-        if (!BindValue(raw, int(i) + 1, values[i].value, kindOf(tableName, values[i].column), &why))
-            throw BackendFailure{
-                {cursorEngineError(-2147217887, QStringLiteral("Multiple-step operation generated "
-                                                               "errors. Check each status value."))}};
-    }
+    Statement st = prepare(sql);
+    sqlite3_stmt* raw = st.get();
+    bindValues(raw, tableName, values);
     sqlite3_bind_int64(raw, int(values.size()) + 1, *row.rowId);
-    if (sqlite3_step(raw) != SQLITE_DONE) {
-        const int code = sqlite3_extended_errcode(db_.get());
-        syncLevel();
-        fail(code, sql);
-    }
-    if (sqlite3_changes(db_.get()) == 0)
-        throw BackendFailure{
-            {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                           "values may have been changed since it "
-                                                           "was last read."))}};
+    stepChange(raw, sql);
+    if (sqlite3_changes(db_.get()) == 0) ThrowRowNotFound();
 }
 
 void SqliteConnection::deleteRow(const QString& tableName, const std::vector<ado::ColumnInfo>&,
                                  const RowRef& row) {
-    if (!row.rowId)
-        throw BackendFailure{
-            {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                           "values may have been changed since it "
-                                                           "was last read."))}};
+    if (!row.rowId) ThrowRowNotFound();
     cursors_->detachAll();
     const QString sql =
-        QStringLiteral("DELETE FROM ") + quoteName(tableName) + QLatin1String(" WHERE rowid = ?");
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_.get()), sql);
-    Statement st(raw);
+        QStringLiteral("DELETE FROM ") + QuotedName(tableName) + QLatin1String(" WHERE rowid = ?");
+    Statement st = prepare(sql);
+    sqlite3_stmt* raw = st.get();
     sqlite3_bind_int64(raw, 1, *row.rowId);
-    if (sqlite3_step(raw) != SQLITE_DONE) {
-        const int code = sqlite3_extended_errcode(db_.get());
-        syncLevel();
-        fail(code, sql);
-    }
-    if (sqlite3_changes(db_.get()) == 0)
-        throw BackendFailure{
-            {cursorEngineError(-2147217864, QStringLiteral("Row cannot be located for updating. Some "
-                                                           "values may have been changed since it "
-                                                           "was last read."))}};
+    stepChange(raw, sql);
+    if (sqlite3_changes(db_.get()) == 0) ThrowRowNotFound();
 }
 
 std::optional<std::vector<Variant>> SqliteConnection::readRow(const QString& tableName,
                                                               const std::vector<ado::ColumnInfo>& columns,
                                                               std::int64_t rowId) {
-    QStringList exprs;
-    for (const ado::ColumnInfo& c : columns)
-        exprs << (c.baseColumn.isEmpty() || c.baseTable.compare(tableName, Qt::CaseInsensitive) != 0
-                      ? QStringLiteral("NULL")
-                      : quoteName(c.baseColumn));
+    QStringList exprs = RowFieldsSql(tableName, columns, QuotedName);
     if (exprs.isEmpty()) exprs << QStringLiteral("NULL");
     const QString sql = QStringLiteral("SELECT ") + exprs.join(u',') + QLatin1String(" FROM ") +
-                        quoteName(tableName) + QLatin1String(" WHERE rowid = ?");
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_.get()), sql);
-    Statement st(raw);
+                        QuotedName(tableName) + QLatin1String(" WHERE rowid = ?");
+    Statement st = prepare(sql);
+    sqlite3_stmt* raw = st.get();
     sqlite3_bind_int64(raw, 1, rowId);
     if (sqlite3_step(raw) != SQLITE_ROW) return std::nullopt;
     std::vector<Variant> values;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Backend.h"
+#include "SchemaCache.h"
 #include "SqlServerTypes.h"
 #include "SqliteCursor.h"
 #include "SqliteHandle.h"
 #include "TSqlTranslator.h"
 
-#include <QHash>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -49,18 +49,6 @@ public:
 
 private:
     struct Run;
-    struct TableColumn {
-        QString name;
-        QString declared;
-        DeclaredType type;
-        bool notNull = false;
-        QString defaultValue;
-    };
-    struct TableSchema {
-        QString name;  // as created
-        bool isView = false;
-        std::vector<TableColumn> columns;
-    };
 
     void open(const QString& file);
     void run(const Translated& t, const QString& statement, Run& state, bool last);
@@ -68,16 +56,19 @@ private:
     void transaction(Translated::Kind kind, Run* state);
     void record(Run& state, int code, const QString& statement);
     [[noreturn]] void fail(int code, const QString& statement);
-    [[noreturn]] void failServer(long native, const QString& description);
     void syncLevel();
+    // Row changes: a prepared statement, its values bound as their columns store them, and a
+    // step that must finish it.
+    Statement prepare(const QString& sql);
+    void bindValues(sqlite3_stmt* st, const QString& table, const std::vector<ado::ColumnValue>& values);
+    void stepChange(sqlite3_stmt* st, const QString& sql);
 
     // Declared types by table, refreshed when the schema changes.
     void refreshSchema();
     void forgetSchema();
-    const TableSchema* table(const QString& name);
-    std::vector<QString> tableNames();
+    TableSchema readTable(const QString& plainName);
+    std::vector<QString> readTableNames();
     ValueKind kindOf(const QString& table, const QString& column);
-    SchemaLookup lookup();
 
     void armTimeout();
     void disarmTimeout() { deadline_ = {}; }
@@ -91,9 +82,8 @@ private:
     int timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
     int schemaVersion_ = -1;
-    QHash<QString, TableSchema> tables_;  // folded name -> schema (filled on demand)
-    std::vector<QString> tableList_;
-    bool tableListLoaded_ = false;
+    SchemaCache schema_{[this](const QString& name) { return readTable(name); },
+                        [this] { return readTableNames(); }};
 };
 
 }  // namespace vb::sqlite

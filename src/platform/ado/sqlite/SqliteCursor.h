@@ -71,11 +71,14 @@ private:
     std::optional<ado::BackendFailure> failure_;
 };
 
-// A result already in memory (schema rowsets, result sets of a batch that went on running).
+// A result already in memory (schema rowsets, result sets of a batch that went on running, a
+// driver's result read whole as a client cursor reads it). `baseTable` is the one table its rows
+// can be changed in ("" when none).
 class MemoryCursor : public ado::BackendCursor {
 public:
-    MemoryCursor(std::vector<ado::ColumnInfo> columns, std::vector<std::vector<Variant>> rows)
-        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    MemoryCursor(std::vector<ado::ColumnInfo> columns, std::vector<std::vector<Variant>> rows,
+                 QString baseTable = {})
+        : columns_(std::move(columns)), rows_(std::move(rows)), baseTable_(std::move(baseTable)) {}
 
     const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }
     bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) override {
@@ -86,7 +89,7 @@ public:
     }
     long count() override { return long(rows_.size()); }
     void rewind() override { next_ = 0; }
-    QString baseTable() const override { return {}; }
+    QString baseTable() const override { return baseTable_; }
 
     // Reads the rest of `cursor` into memory.
     static std::unique_ptr<MemoryCursor> Drain(ado::BackendCursor& cursor);
@@ -94,6 +97,7 @@ public:
 private:
     std::vector<ado::ColumnInfo> columns_;
     std::vector<std::vector<Variant>> rows_;
+    QString baseTable_;
     std::size_t next_ = 0;
 };
 

@@ -71,7 +71,8 @@ void TypeUpdateSet(Seq& top, const Scope& scope) {
     size_t set = 0;
     while (set < top.size() && !top[set].isWord("SET")) ++set;
     size_t end = set + 1;
-    while (end < top.size() && !top[end].isWord("WHERE") && !top[end].isWord("FROM") && !top[end].isWord("OPTION"))
+    while (end < top.size() && !top[end].isWord("WHERE") && !top[end].isWord("FROM") &&
+           !top[end].isWord("OPTION"))
         ++end;
     if (end < top.size() && top[end].isWord("FROM")) Unsupported(QStringLiteral("UPDATE ... FROM"));
     const QString& table = scope.target;
@@ -93,12 +94,15 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
     t.table = scope.target;
     const Token& first = tk[b];
     if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
-        if (top.size() > 1 && top[1].isWord("TOP")) Unsupported(first.text.toUpper() + QStringLiteral(" TOP"));
+        if (top.size() > 1 && top[1].isWord("TOP"))
+            Unsupported(first.text.toUpper() + QStringLiteral(" TOP"));
         if (first.is("INSERT")) {
-            if (top.size() < 2 || !top[1].isWord("INTO")) top.insert(top.begin() + 1, WordNode(QStringLiteral("INTO")));
+            if (top.size() < 2 || !top[1].isWord("INTO"))
+                top.insert(top.begin() + 1, WordNode(QStringLiteral("INTO")));
             TypeInsertValues(top, scope, schema);
         } else if (first.is("DELETE")) {
-            if (top.size() < 2 || !top[1].isWord("FROM")) top.insert(top.begin() + 1, WordNode(QStringLiteral("FROM")));
+            if (top.size() < 2 || !top[1].isWord("FROM"))
+                top.insert(top.begin() + 1, WordNode(QStringLiteral("FROM")));
             for (size_t i = 2; i < top.size(); ++i)
                 if (top[i].isWord("FROM")) Unsupported(QStringLiteral("DELETE ... FROM (a join)"));
         } else {
@@ -118,7 +122,8 @@ Translated IfExists(const Tokens& tk, size_t b, size_t e, const SchemaLookup& sc
         t.negate = true;
         ++k;
     }
-    if (k >= e || !tk[k].is("EXISTS")) Unsupported(QStringLiteral("IF with a condition other than [NOT] EXISTS"));
+    if (k >= e || !tk[k].is("EXISTS"))
+        Unsupported(QStringLiteral("IF with a condition other than [NOT] EXISTS"));
     ++k;
     if (k >= e || tk[k].type != TokenType::LParen) Fail(Near(tk, k));
     const size_t close = Matching(tk, k, e);
@@ -128,7 +133,8 @@ Translated IfExists(const Tokens& tk, size_t b, size_t e, const SchemaLookup& sc
     size_t body = close + 1;
     if (body >= e) Fail(QStringLiteral("Incorrect syntax near ')': IF has no statement."));
     size_t bodyEnd = e;
-    if (tk[body].is("BEGIN") && !(body + 1 < e && (tk[body + 1].is("TRAN") || tk[body + 1].is("TRANSACTION")))) {
+    if (tk[body].is("BEGIN") &&
+        !(body + 1 < e && (tk[body + 1].is("TRAN") || tk[body + 1].is("TRANSACTION")))) {
         // BEGIN ... END: find its END (CASE ... END and inner blocks nest).
         int blocks = 0, cases = 0, parens = 0;
         size_t end = e;
@@ -137,7 +143,8 @@ Translated IfExists(const Tokens& tk, size_t b, size_t e, const SchemaLookup& sc
             if (tk[i].type == TokenType::RParen) --parens;
             if (parens > 0) continue;
             if (tk[i].is("CASE")) ++cases;
-            if (tk[i].is("BEGIN") && !(i + 1 < e && (tk[i + 1].is("TRAN") || tk[i + 1].is("TRANSACTION")))) ++blocks;
+            if (tk[i].is("BEGIN") && !(i + 1 < e && (tk[i + 1].is("TRAN") || tk[i + 1].is("TRANSACTION"))))
+                ++blocks;
             if (tk[i].is("END")) {
                 if (cases > 0)
                     --cases;
@@ -179,18 +186,29 @@ Translated SetOption(const Tokens& tk, size_t b, size_t e) {
     QStringList rest;
     for (size_t i = k; i < e; ++i) rest << tk[i].text.toUpper();
     const QString value = rest.join(u' ');
-    static const QStringList any = {
-        QStringLiteral("NOCOUNT"),           QStringLiteral("ARITHABORT"),        QStringLiteral("ARITHIGNORE"),
-        QStringLiteral("LOCK_TIMEOUT"),      QStringLiteral("DEADLOCK_PRIORITY"), QStringLiteral("TRANSACTION"),
-        QStringLiteral("IDENTITY_INSERT"),   QStringLiteral("TEXTSIZE"),          QStringLiteral("ANSI_NULL_DFLT_ON"),
-        QStringLiteral("ANSI_NULL_DFLT_OFF"), QStringLiteral("CURSOR_CLOSE_ON_COMMIT"),
-        QStringLiteral("QUERY_GOVERNOR_COST_LIMIT"), QStringLiteral("STATISTICS")};
-    static const QStringList on = {QStringLiteral("ANSI_NULLS"), QStringLiteral("ANSI_PADDING"),
-                                   QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"),
-                                   QStringLiteral("ANSI_DEFAULTS"), QStringLiteral("CONCAT_NULL_YIELDS_NULL")};
-    static const QStringList off = {QStringLiteral("NUMERIC_ROUNDABORT"), QStringLiteral("XACT_ABORT"),
-                                    QStringLiteral("IMPLICIT_TRANSACTIONS"), QStringLiteral("NOEXEC"),
-                                    QStringLiteral("FMTONLY"), QStringLiteral("PARSEONLY")};
+    static const QStringList any = {QStringLiteral("NOCOUNT"),
+                                    QStringLiteral("ARITHABORT"),
+                                    QStringLiteral("ARITHIGNORE"),
+                                    QStringLiteral("LOCK_TIMEOUT"),
+                                    QStringLiteral("DEADLOCK_PRIORITY"),
+                                    QStringLiteral("TRANSACTION"),
+                                    QStringLiteral("IDENTITY_INSERT"),
+                                    QStringLiteral("TEXTSIZE"),
+                                    QStringLiteral("ANSI_NULL_DFLT_ON"),
+                                    QStringLiteral("ANSI_NULL_DFLT_OFF"),
+                                    QStringLiteral("CURSOR_CLOSE_ON_COMMIT"),
+                                    QStringLiteral("QUERY_GOVERNOR_COST_LIMIT"),
+                                    QStringLiteral("STATISTICS")};
+    static const QStringList on = {
+        QStringLiteral("ANSI_NULLS"),    QStringLiteral("ANSI_PADDING"),
+        QStringLiteral("ANSI_WARNINGS"), QStringLiteral("QUOTED_IDENTIFIER"),
+        QStringLiteral("ANSI_DEFAULTS"), QStringLiteral("CONCAT_NULL_YIELDS_NULL")};
+    static const QStringList off = {QStringLiteral("NUMERIC_ROUNDABORT"),
+                                    QStringLiteral("XACT_ABORT"),
+                                    QStringLiteral("IMPLICIT_TRANSACTIONS"),
+                                    QStringLiteral("NOEXEC"),
+                                    QStringLiteral("FMTONLY"),
+                                    QStringLiteral("PARSEONLY")};
     for (const QString& o : options) {
         const bool ok = any.contains(o) || (on.contains(o) && value == QLatin1String("ON")) ||
                         (off.contains(o) && value == QLatin1String("OFF")) ||
@@ -218,7 +236,8 @@ Translated Exec(const Tokens& tk, size_t b, size_t e) {
         else
             break;
     }
-    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
     if (parts.size() != 1 || parts[0].compare(QLatin1String("sp1_getCfg"), Qt::CaseInsensitive) != 0)
         Unsupported(QStringLiteral("EXEC of the procedure ") + parts.join(u'.'));
     // One argument: 'key' or @Campo = 'key'.
@@ -232,11 +251,13 @@ Translated Exec(const Tokens& tk, size_t b, size_t e) {
 
 Translated Transaction(const Tokens& tk, size_t b, size_t e, Translated::Kind kind) {
     size_t k = b + 1;
-    if (k < e && (tk[k].is("TRAN") || tk[k].is("TRANSACTION") || (kind != Translated::Kind::Begin && tk[k].is("WORK"))))
+    if (k < e && (tk[k].is("TRAN") || tk[k].is("TRANSACTION") ||
+                  (kind != Translated::Kind::Begin && tk[k].is("WORK"))))
         ++k;
     else if (kind == Translated::Kind::Begin)
         Fail(Near(tk, k));
-    if (k < e && (tk[k].type == TokenType::Word || tk[k].type == TokenType::Name) && !IsReserved(tk[k])) ++k;  // name
+    if (k < e && (tk[k].type == TokenType::Word || tk[k].type == TokenType::Name) && !IsReserved(tk[k]))
+        ++k;  // name
     if (k != e) Fail(Near(tk, k));
     return Kind(kind);
 }
@@ -251,7 +272,8 @@ Translated TranslateTokens(const Tokens& tk, size_t b, size_t e, const SchemaLoo
     const Token& first = tk[b];
     if (first.type == TokenType::LParen) return Dml(tk, b, e, schema);
     if (first.type != TokenType::Word) Fail(Near(tk, b));
-    if (first.is("SELECT") || first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) return Dml(tk, b, e, schema);
+    if (first.is("SELECT") || first.is("INSERT") || first.is("UPDATE") || first.is("DELETE"))
+        return Dml(tk, b, e, schema);
     if (first.is("WITH")) {
         // A common table expression before its statement.
         return Dml(tk, b, e, schema);
@@ -266,18 +288,21 @@ Translated TranslateTokens(const Tokens& tk, size_t b, size_t e, const SchemaLoo
     if (first.is("COMMIT")) return Transaction(tk, b, e, Translated::Kind::Commit);
     if (first.is("ROLLBACK")) return Transaction(tk, b, e, Translated::Kind::Rollback);
     if (first.is("BEGIN")) {
-        if (b + 1 < e && (tk[b + 1].is("TRY") || tk[b + 1].is("CATCH"))) Unsupported(QStringLiteral("TRY ... CATCH"));
-        if (b + 1 < e && tk[b + 1].is("DISTRIBUTED")) Unsupported(QStringLiteral("BEGIN DISTRIBUTED TRANSACTION"));
+        if (b + 1 < e && (tk[b + 1].is("TRY") || tk[b + 1].is("CATCH")))
+            Unsupported(QStringLiteral("TRY ... CATCH"));
+        if (b + 1 < e && tk[b + 1].is("DISTRIBUTED"))
+            Unsupported(QStringLiteral("BEGIN DISTRIBUTED TRANSACTION"));
         if (b + 1 < e && (tk[b + 1].is("TRAN") || tk[b + 1].is("TRANSACTION")))
             return Transaction(tk, b, e, Translated::Kind::Begin);
         Unsupported(QStringLiteral("A BEGIN ... END block"));
     }
     if (first.is("SAVE")) Unsupported(QStringLiteral("SAVE TRANSACTION"));
     static const char* const statements[] = {
-        "DECLARE", "MERGE",  "WHILE", "RETURN", "RAISERROR", "THROW",  "WAITFOR", "GOTO",  "GRANT",
-        "REVOKE",  "DENY",   "USE",   "TRUNCATE", "DBCC",    "BACKUP", "RESTORE", "OPEN",  "FETCH",
-        "CLOSE",   "DEALLOCATE", "BULK", "KILL", "BREAK",    "CONTINUE", "RECONFIGURE", "SHUTDOWN", "CHECKPOINT",
-        "READTEXT", "WRITETEXT", "UPDATETEXT", "REVERT", "SETUSER", "ENABLE", "DISABLE"};
+        "DECLARE",   "MERGE",      "WHILE",    "RETURN",      "RAISERROR", "THROW",      "WAITFOR",
+        "GOTO",      "GRANT",      "REVOKE",   "DENY",        "USE",       "TRUNCATE",   "DBCC",
+        "BACKUP",    "RESTORE",    "OPEN",     "FETCH",       "CLOSE",     "DEALLOCATE", "BULK",
+        "KILL",      "BREAK",      "CONTINUE", "RECONFIGURE", "SHUTDOWN",  "CHECKPOINT", "READTEXT",
+        "WRITETEXT", "UPDATETEXT", "REVERT",   "SETUSER",     "ENABLE",    "DISABLE"};
     for (const char* s : statements)
         if (first.is(s)) Unsupported(QString::fromLatin1(s));
     Fail(Near(tk, b));
@@ -292,9 +317,18 @@ Translated Translate(const QString& statement, const SchemaLookup& schema) {
     if (ranges.size() > 1) {
         // A construct the engine cannot run is the better message.
         tsql::TranslateTokens(tokens, ranges[0].first, ranges[0].second, schema, 0);
-        tsql::Fail(QStringLiteral("The text holds %1 statements; the batch must be split first.").arg(ranges.size()));
+        tsql::Fail(QStringLiteral("The text holds %1 statements; the batch must be split first.")
+                       .arg(ranges.size()));
     }
     return tsql::TranslateTokens(tokens, ranges[0].first, ranges[0].second, schema, 0);
+}
+
+QString GetCfgSql(const QString& key) {
+    QString literal = key;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral(
+               "SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = '") +
+           literal + QLatin1Char('\'');
 }
 
 }  // namespace vb::sqlite

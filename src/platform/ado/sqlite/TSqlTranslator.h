@@ -25,22 +25,22 @@ struct SchemaLookup {
 // One T-SQL statement turned into what the engine runs.
 struct Translated {
     enum class Kind {
-        Sql,          // run `sql`
-        NoOp,         // SET options and the like
-        Begin,        // BEGIN TRANSACTION
-        Commit,       // COMMIT TRANSACTION
-        Rollback,     // ROLLBACK TRANSACTION
-        IfExists,     // run `body` when `condition` (a SELECT) returns a row (negated for IF NOT EXISTS)
-        ExecGetCfg,   // exec sp1_getCfg '<key>': `procArgument` holds the key
+        Sql,            // run `sql`
+        NoOp,           // SET options and the like
+        Begin,          // BEGIN TRANSACTION
+        Commit,         // COMMIT TRANSACTION
+        Rollback,       // ROLLBACK TRANSACTION
+        IfExists,       // run `body` when `condition` (a SELECT) returns a row (negated for IF NOT EXISTS)
+        ExecGetCfg,     // exec sp1_getCfg '<key>': `procArgument` holds the key
         AlterAddColumn  // ALTER TABLE ... ADD: `sql` holds the SQLite form, `table`/`column` the names
     };
     Kind kind = Kind::Sql;
     QString sql;
-    bool negate = false;                 // IfExists: IF NOT EXISTS
-    QString condition;                   // IfExists: translated SELECT
-    std::vector<Translated> body;        // IfExists: the guarded statement
+    bool negate = false;           // IfExists: IF NOT EXISTS
+    QString condition;             // IfExists: translated SELECT
+    std::vector<Translated> body;  // IfExists: the guarded statement
     QString procArgument;
-    QString table, column;               // AlterAddColumn / target table of DML
+    QString table, column;  // AlterAddColumn / target table of DML
 };
 
 // Error raised for what cannot be translated: names the construct. `native` is the number SQL
@@ -56,6 +56,9 @@ QStringList SplitBatch(const QString& batch);
 
 // Translates one T-SQL statement. Throws TranslateError on a construct it cannot translate.
 Translated Translate(const QString& statement, const SchemaLookup& schema);
+
+// The query `exec sp1_getCfg '<key>'` stands for: the configuration row of `key`.
+QString GetCfgSql(const QString& key);
 
 // Registers the suite's collation and the T-SQL functions on a SQLite connection.
 void RegisterSqlServerDialect(sqlite3* db);
