@@ -8,6 +8,7 @@
 #include "FakeClock.h"
 #include "FlexGrid.h"
 #include "FormulariosShell.h"
+#include "FrmCampos.h"
 #include "Lib_FrmCons3.h"
 #include "SSTab.h"
 #include "SesionFixture.h"
@@ -546,6 +547,29 @@ TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
                                      g.TextMatrix(r, 5) + g.TextMatrix(r, 6));
     }
     EXPECT_EQ(g.Row(), 4);
+}
+
+// Accepting the column chooser with nothing ticked shows every column of the table under its own
+// names: a movement still opens its entry.
+TEST_F(FormularioTest, TrasElegirColumnasUnMovimientoAbreSuAsiento) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    script.OnModalForm("FrmCampos", [](QWidget* w) { static_cast<FrmCampos*>(w)->CmdAplica->click(); });
+    form->TvDbGrid1->cmdColumnas->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    const int sucursal = form->TvDbGrid1->IndexColGrid("SUCURSAL", &g);
+    ASSERT_LT(sucursal, g.Cols());
+    ASSERT_EQ(form->TvDbGrid1->IndexColGrid("Suc", &g), g.Cols());
+    g.SetRow(2);
+    const auto celda = [&](const char* titulo) {
+        return g.TextMatrix(2, form->TvDbGrid1->IndexColGrid(titulo, &g));
+    };
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + celda("TC") + "-" + celda("SUCURSAL") +
+                                            celda("NUMERO") + celda("LETRA") + "\r"))
+        << form->Encabezado().toStdString();
+    EXPECT_GE(Lineas().size(), 3u);
+    Captura("columnas-elegidas");
 }
 
 // A user who is not an administrator reads the journal without the confidential accounts.
