@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace {
 
@@ -275,8 +276,13 @@ void FrmConsultaAsiento::SetRows(int rows) {
     MSFlexGrid1->SetRows(rows);
 }
 
+// The amount columns are sized for eight characters; an amount of a million or more is widened into
+// rather than cut, so every figure of the entry stays readable.
 void FrmConsultaAsiento::SetTextMatrix(int row, int col, const QString& text) {
     MSFlexGrid1->SetTextMatrix(row, col, text);
+    if (col < 2 || text.isEmpty()) return;
+    const int ancho = int(std::lround(MSFlexGrid1->TextWidthTwips(text + QLatin1Char('X'))));
+    if (ancho > MSFlexGrid1->ColWidth(col)) MSFlexGrid1->SetColWidth(col, ancho);
 }
 
 // Labels break lines at line feeds; the texts end theirs with a carriage return alone.

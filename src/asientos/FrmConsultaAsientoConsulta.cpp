@@ -131,16 +131,20 @@ void FrmConsultaAsiento::TvDbGrid1_MSFlexGridRowColChange() {
     vb::FlexGrid* g = TvDbGrid1->MsFlexGrid;
     if (!g) return;
     const int r = g->Row();
-    // The movement's key by the columns' titles: the user may have chosen or reordered columns.
-    const auto celda = [&](const char* titulo, int columna) {
-        const int c = TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), g);
-        return g->TextMatrix(r, c > 0 && c < g->Cols() ? c : columna);
+    // The movement's key by the columns' titles: the user may have chosen or reordered columns, and
+    // the column chooser shows the table's own names ("SUCURSAL") rather than the list's ("Suc").
+    const auto celda = [&](std::initializer_list<const char*> titulos, int columna) {
+        for (const char* titulo : titulos) {
+            const int c = TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), g);
+            if (c > 0 && c < g->Cols()) return g->TextMatrix(r, c);
+        }
+        return g->TextMatrix(r, columna);
     };
-    const QString tc = celda("TC", 3);
-    const QString sucursal = celda("Suc", 4);
-    const QString numero = celda("Nro", 5);
-    const QString letra = celda("Let", 6);
-    const QString cuenta = celda("Cuenta", 1);
+    const QString tc = celda({"TC"}, 3);
+    const QString sucursal = celda({"Suc", "SUCURSAL"}, 4);
+    const QString numero = celda({"Nro", "NUMERO"}, 5);
+    const QString letra = celda({"Let", "LETRA"}, 6);
+    const QString cuenta = celda({"Cuenta"}, 1);
     CargarDatos(tc, sucursal, numero, letra, 0, 0, cuenta);
     SSTab1->SetTab(0);
 }

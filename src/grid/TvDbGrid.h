@@ -214,6 +214,11 @@ public:
     void ArmarOrden();
     QString AplicarEquivalencias(QString& lista) const;
     void BuscarTexto();
+    // A header as the search condition names it: the filter applies to the table itself, where an
+    // alias of the query does not exist, so an alias becomes its select expression.
+    QString Columna(const QString& titulo) const {
+        return EquiCampo(QStringLiteral("[") + titulo + QStringLiteral("]"));
+    }
     void MostrarPagina();
     void RestaurarControles();
     void PintarFila(int fila);

@@ -59,6 +59,10 @@ void TvDbGrid::AsignarOrdinal() {
     }
     const int datos = g.Rows() - 1;
     bool sombrear = false;
+    // Shading paints through the current cell; it is put back afterwards, so the user starts on the
+    // first row rather than on the last shaded one (an arrow key would jump to the end of the page).
+    const int filaAntes = g.Row();
+    const int colAntes = g.Col();
     for (int r = 1; r < g.Rows(); ++r) {
         if (totales) {
             for (size_t k = 0; k < columna.size(); ++k) {
@@ -88,6 +92,11 @@ void TvDbGrid::AsignarOrdinal() {
             sombrear = !sombrear;
         }
     }
+    if (pColorIntercalado)
+        paso([&] {
+            g.SetRow(filaAntes);
+            g.SetCol(colAntes);
+        });
     if (totales) {
         paso([&] {
             g.SetRows(g.Rows() + 1);

@@ -212,14 +212,14 @@ void TvDbGrid::BuscarTexto() {
                 condicion = QStringLiteral(" (");
                 bool primero = true;
                 for (int c = 1; c < g.Cols(); ++c) {
-                    const QString h = g.TextMatrix(0, c);
+                    const QString h = Columna(g.TextMatrix(0, c));
                     QString termino;
                     if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(c - 1))) {
-                        termino = QStringLiteral(" CONVERT(NVARCHAR,[") + h + QStringLiteral("]) LIKE '%") +
+                        termino = QStringLiteral(" CONVERT(NVARCHAR,") + h + QStringLiteral(") LIKE '%") +
                                   literal + QStringLiteral("%'");
                     } else if (esFecha(texto)) {
-                        termino = QStringLiteral(" [") + h + QStringLiteral("] = '") + literal +
-                                  QStringLiteral("'");
+                        termino =
+                            QStringLiteral(" ") + h + QStringLiteral(" = '") + literal + QStringLiteral("'");
                     } else {
                         continue;
                     }
@@ -230,14 +230,14 @@ void TvDbGrid::BuscarTexto() {
             } else {
                 const int k = CboFiltroCampo->currentIndex();
                 if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(k - 1))) {
-                    condicion = QStringLiteral(" CONVERT(NVARCHAR,[") + campo + QStringLiteral("]) LIKE '%") +
-                                literal + QStringLiteral("%'");
+                    condicion = QStringLiteral(" CONVERT(NVARCHAR,") + Columna(campo) +
+                                QStringLiteral(") LIKE '%") + literal + QStringLiteral("%'");
                 } else if (!esFecha(texto)) {
                     vb::Dialogs().MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."),
                                          vb::vbInformation, kTitulo);
                     return;
                 } else {
-                    condicion = QStringLiteral(" [") + campo + QStringLiteral("] = '") + literal +
+                    condicion = QStringLiteral(" ") + Columna(campo) + QStringLiteral(" = '") + literal +
                                 QStringLiteral("'");
                 }
             }

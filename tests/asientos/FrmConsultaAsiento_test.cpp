@@ -2,16 +2,21 @@
 #include "FrmConsultaAsiento.h"
 
 #include "ConsultaMovimientos.h"
+#include "Conversions.h"
 #include "DemoDatabase.h"
 #include "DemoFixture.h"
+#include "Dll_Display.h"
 #include "FakeClock.h"
 #include "FlexGrid.h"
+#include "FormulariosShell.h"
+#include "FrmCampos.h"
 #include "Lib_FrmCons3.h"
 #include "SSTab.h"
 #include "SesionFixture.h"
 #include "TvDbGrid.h"
 #include "Twips.h"
 #include "VbKeys.h"
+#include "frmAcceso.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <cmath>
 #include <memory>
 
 namespace sesiontest {
@@ -80,10 +87,10 @@ protected:
     }
 
     // The form loaded as the program starts it, with these items inside "@ParametroAdicional".
-    FrmConsultaAsiento& Cargar(const QString& adicional) {
-        vb::App().Command =
-            "@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @ParametroAdicional=" +
-            adicional + "; @Caja=1;";
+    FrmConsultaAsiento& Cargar(const QString& adicional, const QString& usuario = "ADMIN",
+                               const QString& clave = "admin") {
+        vb::App().Command = "@server=sqlite; @dbname=DEMO; @usuario=" + usuario + "; @Password=" + clave +
+                            "; @ParametroAdicional=" + adicional + "; @Caja=1;";
         form = std::make_unique<FrmConsultaAsiento>();
         form->Form_Load();
         form->show();
@@ -102,6 +109,15 @@ protected:
             filas.push_back(f);
         }
         return filas;
+    }
+    // The first column of every row, through a connection of its own.
+    QStringList Columnas(const QString& sql) const {
+        vb::ado::Connection cn;
+        cn.Open(vq::demo::TextoDeConexion(Datos(), "DEMO"));
+        QStringList valores;
+        for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext())
+            valores << rs->Fields(0).Value().toString();
+        return valores;
     }
     // Saves what the form shows when VQ_CAPTURAS names a folder (a look at it without a desktop).
     void Captura(const char* nombre) const {
@@ -228,6 +244,21 @@ TEST_F(FormularioTest, CuentaDesconocidaYLadoQueNoEsDebeNiHaber) {
               "Concepto      : Prueba");
 }
 
+TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
+    Sql("DEMO",
+        {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+         "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'D', 12.5, 'Prueba', 3, 9002, 1), "
+         "('21201', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'H', 1454510.33, 'Prueba', 3, 9002, 2)"});
+    Cargar("@TC=ZZ|@sucursal=1|@Numero=8|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9002|");
+    vb::FlexGrid& g = *form->MSFlexGrid1;
+    ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
+    EXPECT_GT(g.ColWidth(3), g.TextWidthTwips("1454510,33"));
+    // A short amount keeps the designed width.
+    EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
+    Captura("importe-millonario");
+}
+
 struct CasoPreset {
     QDate hoy;
     const char* preset;
@@ -312,8 +343,10 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
 
 TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
     Cargar("");
-    script.OnModalForm("Lib_FrmCons3", [](QWidget* w) {
+    script.OnModalForm("Lib_FrmCons3", [this](QWidget* w) {
         auto* lista = static_cast<Lib_FrmCons3*>(w);
+        const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
+        if (!carpeta.isEmpty()) lista->grab().save(carpeta + "/consulta-cuentas.png");
         ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
         lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
         lista->CmdAceptar->click();
@@ -375,6 +408,234 @@ TEST_F(FormularioTest, CerrarLaVentanaTambienRegistraLaSalida) {
     EXPECT_EQ(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
     form->close();
     EXPECT_NE(Valor("DEMO", "SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = " + ingreso), "<NULL>");
+}
+
+// Sum of the Debe and Haber columns of the entry grid, and whether the account is among its lines.
+struct Balance {
+    double debe = 0, haber = 0;
+    bool tieneCuenta = false;
+};
+
+// An accountant's afternoon: the busiest account over all dates, page by page, searched, sorted, and
+// the entries of the first movements read line by line.
+TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
+    Cargar("");
+    CampoCuenta()->setFocus();
+    Escribir(CampoCuenta(), "11301");
+    Desde()->setText("");
+    Hasta()->setText("");
+    form->Cmdcargar->click();
+    TvDbGrid& grilla = *form->TvDbGrid1;
+    vb::FlexGrid& g = *grilla.MsFlexGrid;
+    const qint64 total = Cuenta("DEMO", "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301'");
+    ASSERT_GT(total, 1000);
+    EXPECT_EQ(g.Rows() - 1, total);
+    Captura("recorrido-cargado");
+
+    // One hundred per page: next and last pages.
+    grilla.CboRegistros->setCurrentIndex(grilla.CboRegistros->findText("100"));
+    const qint64 paginas = (total + 99) / 100;
+    EXPECT_EQ(grilla.lblPaginas->text(), QString(" Página 1 de %1").arg(paginas));
+    EXPECT_EQ(g.Rows(), 101);
+    grilla.cmdSiguiente->click();
+    EXPECT_EQ(grilla.lblPaginas->text(), QString(" Página 2 de %1").arg(paginas));
+    EXPECT_EQ(g.TextMatrix(1, 1), "11301");
+    grilla.cmdUltimo->click();
+    EXPECT_EQ(g.Rows() - 1, total - (paginas - 1) * 100);
+    Captura("recorrido-ultima");
+
+    // The branch column is an alias of the query: searching it finds the branch's movements.
+    grilla.cmdPrimero->click();
+    grilla.CboFiltroCampo->setCurrentIndex(grilla.CboFiltroCampo->findText("Suc"));
+    grilla.txtBuscar->setFocus();
+    grilla.txtBuscar->setText("0002");
+    Tecla(grilla.txtBuscar, Qt::Key_Return, "\r");
+    EXPECT_TRUE(script.Shown().empty());
+    const qint64 sucursal2 =
+        Cuenta("DEMO", "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND SUCURSAL = '0002'");
+    EXPECT_EQ(grilla.CantRegistros(), sucursal2);
+    for (int r = 1; r < g.Rows(); ++r) ASSERT_EQ(g.TextMatrix(r, 4), "0002") << r;
+    Captura("recorrido-busqueda");
+
+    // Largest debits first.
+    grilla.Toolbar1_ButtonClick("ACTUALIZAR");
+    const int debe = grilla.IndexColGrid("DEBE", &g);
+    ASSERT_GT(debe, 0);
+    g.SetCol(debe);
+    grilla.ImgOrdenDesc->click();
+    EXPECT_TRUE(script.Shown().empty());
+    for (int r = 2; r < g.Rows(); ++r)
+        ASSERT_GE(vb::Val(QString(g.TextMatrix(r - 1, debe)).replace(',', '.')),
+                  vb::Val(QString(g.TextMatrix(r, debe)).replace(',', '.')))
+            << r;
+
+    // Row by row from the second (the first is current already): each movement's whole entry,
+    // balanced, with its VAT book when it is a voucher of the books.
+    for (int r = 2; r <= 6; ++r) {
+        g.SetRow(r);
+        EXPECT_EQ(form->SSTab1->Tab(), 0);
+        const QString tc = g.TextMatrix(r, 3);
+        const QString clave = tc + "-" + g.TextMatrix(r, 4) + g.TextMatrix(r, 5) + g.TextMatrix(r, 6);
+        EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + clave + "\r")) << r;
+        Balance b;
+        for (const QStringList& f : Lineas()) {
+            if (f[0] == "Cuenta") continue;
+            EXPECT_FALSE(f[1].isEmpty()) << f[0].toStdString();
+            b.tieneCuenta = b.tieneCuenta || f[0] == "11301";
+            b.debe += QString(f[2]).replace(',', '.').toDouble();
+            b.haber += QString(f[3]).replace(',', '.').toDouble();
+        }
+        EXPECT_TRUE(b.tieneCuenta) << r;
+        EXPECT_NEAR(b.debe, b.haber, 0.001) << r;
+        if (tc == "FA" || tc == "NC") {
+            EXPECT_TRUE(form->LibroIVA().contains("\rNETO GRAVADO    : ")) << r;
+        }
+        Captura(qPrintable(QString("recorrido-asiento%1").arg(r)));
+        form->SSTab1->SetTab(1);
+        Captura(qPrintable(QString("recorrido-iva%1").arg(r)));
+        form->SSTab1->SetTab(2);
+    }
+}
+
+// A purchase invoice opened from the start parameters: balanced lines and the supplier's VAT book.
+TEST_F(FormularioTest, UnaFacturaDeCompraMuestraSuLibroDeIVA) {
+    const QString donde =
+        " FROM MV_ASIENTOS WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS WHERE TC = 'FB' AND liva_tipo IS NOT "
+        "NULL)";
+    const QString sucursal = Valor("DEMO", "SELECT SUCURSAL" + donde),
+                  numero = Valor("DEMO", "SELECT NUMERO" + donde),
+                  letra = Valor("DEMO", "SELECT LETRA" + donde),
+                  nombre = Valor("DEMO", "SELECT CabNombre" + donde);
+    Cargar("@TC=FB|@sucursal=" + sucursal + "|@Numero=" + numero + "|@Letra=" + letra + "|");
+    double debe = 0, haber = 0;
+    ASSERT_GE(Lineas().size(), 3u);
+    for (const QStringList& f : Lineas()) {
+        if (f[0] == "Cuenta") continue;
+        EXPECT_FALSE(f[1].isEmpty()) << f[0].toStdString();
+        debe += QString(f[2]).replace(',', '.').toDouble();
+        haber += QString(f[3]).replace(',', '.').toDouble();
+    }
+    EXPECT_NEAR(debe, haber, 0.001);
+    EXPECT_TRUE(form->LibroIVA().startsWith("\r\r\rNOMBRE          : " + nombre + "\r"))
+        << form->LibroIVA().toStdString();
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : FB-" + sucursal + numero + letra + "\r"));
+    form->SSTab1->SetTab(1);
+    Captura("libro-iva-compra");
+}
+
+// With the arrow keys through the list: every row passed opens its entry on the entry tab.
+TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 4);
+    EXPECT_EQ(g.Row(), 1) << "a loaded page starts on its first row";
+    g.setFocus();
+    QStringList vistos;
+    for (int paso = 0; paso < 3; ++paso) {
+        form->SSTab1->SetTab(2);
+        Tecla(&g, Qt::Key_Down);
+        EXPECT_EQ(form->SSTab1->Tab(), 0) << paso;
+        const int r = g.Row();
+        vistos << form->Encabezado().section('\r', 2, 2);
+        EXPECT_EQ(vistos.last(), "Comprobante   : " + g.TextMatrix(r, 3) + "-" + g.TextMatrix(r, 4) +
+                                     g.TextMatrix(r, 5) + g.TextMatrix(r, 6));
+    }
+    EXPECT_EQ(g.Row(), 4);
+}
+
+// Accepting the column chooser with nothing ticked shows every column of the table under its own
+// names: a movement still opens its entry.
+TEST_F(FormularioTest, TrasElegirColumnasUnMovimientoAbreSuAsiento) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    script.OnModalForm("FrmCampos", [](QWidget* w) { static_cast<FrmCampos*>(w)->CmdAplica->click(); });
+    form->TvDbGrid1->cmdColumnas->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    const int sucursal = form->TvDbGrid1->IndexColGrid("SUCURSAL", &g);
+    ASSERT_LT(sucursal, g.Cols());
+    ASSERT_EQ(form->TvDbGrid1->IndexColGrid("Suc", &g), g.Cols());
+    g.SetRow(2);
+    const auto celda = [&](const char* titulo) {
+        return g.TextMatrix(2, form->TvDbGrid1->IndexColGrid(titulo, &g));
+    };
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + celda("TC") + "-" + celda("SUCURSAL") +
+                                            celda("NUMERO") + celda("LETRA") + "\r"))
+        << form->Encabezado().toStdString();
+    EXPECT_GE(Lineas().size(), 3u);
+    Captura("columnas-elegidas");
+}
+
+// A user who is not an administrator reads the journal without the confidential accounts.
+TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
+    const QString confidenciales = "SELECT CODIGO FROM MA_CUENTAS WHERE CONFIDENCIAL = 1";
+    const QString sueldo = Valor("DEMO",
+                                 "SELECT TOP 1 ID FROM MV_ASIENTOS WHERE Cuenta = '53101' AND Fecha "
+                                 ">= '2024-01-01' ORDER BY ID");
+    const QString donde = " FROM MV_ASIENTOS WHERE ID = " + sueldo;
+    const QString tc = Valor("DEMO", "SELECT TC" + donde),
+                  sucursal = Valor("DEMO", "SELECT SUCURSAL" + donde),
+                  numero = Valor("DEMO", "SELECT NUMERO" + donde),
+                  letra = Valor("DEMO", "SELECT LETRA" + donde);
+    const QString mes = Valor("DEMO", "SELECT Mes_Operativo" + donde),
+                  asiento = Valor("DEMO", "SELECT [NUMERO ASIENTO]" + donde);
+    Cargar("@TC=" + tc + "|@sucursal=" + sucursal + "|@Numero=" + numero + "|@Letra=" + letra +
+               "|@Mes_Operativo=" + mes + "|@Numero_Asiento=" + asiento + "|",
+           "OPERADOR", "operador");
+    EXPECT_FALSE(EsAdministrador);
+    ASSERT_GE(Lineas().size(), 2u);
+    for (const QStringList& f : Lineas()) EXPECT_NE(f[0], "53101");
+    Captura("operador-asiento");
+
+    form->SSTab1->SetTab(2);
+    Desde()->setText("01/01/2024");
+    Hasta()->setText("31/01/2024");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    const qint64 visibles = Cuenta("DEMO",
+                                   "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Fecha >= '01/01/2024' AND "
+                                   "Fecha <= '31/01/2024' AND Cuenta NOT IN (" +
+                                       confidenciales + ")");
+    EXPECT_EQ(g.Rows() - 1, visibles);
+    const QStringList ocultas = Columnas(confidenciales);
+    ASSERT_TRUE(ocultas.contains("53101"));
+    for (int r = 1; r < g.Rows(); ++r) ASSERT_FALSE(ocultas.contains(g.TextMatrix(r, 1))) << r;
+    Captura("operador-movimientos");
+}
+
+TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
+    Cargar("", "OPERADOR", "operador");
+    QStringList codigos;
+    script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
+        auto* lista = static_cast<Lib_FrmCons3*>(w);
+        for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
+            codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
+        lista->cmdCancelar->click();
+    });
+    form->txtfields_GotFocus(0);
+    CampoCuenta()->setText("a pagar");
+    Tecla(CampoCuenta(), Qt::Key_F5);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
+    EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();
+}
+
+// A wrong password asks again through the login form; cancelling it ends the program.
+TEST_F(FormularioTest, ClaveIncorrectaYCancelarTerminaElPrograma) {
+    InstalarFormulariosShell();
+    script.ExpectMsgBox(vqtest::Containing("incorrect")).Answer(vb::vbOK);
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
+        if (!carpeta.isEmpty()) w->grab().save(carpeta + "/acceso.png");
+        static_cast<frmAcceso*>(w)->bcCancelar->click();
+    });
+    EXPECT_THROW(Cargar("", "ADMIN", "otra"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet());
+    // The program would be gone here: the login form and the start-up banner go with this test.
+    DescargarAcceso();
+    CartelDisplay->CartelCerrar();
 }
 
 }  // namespace

@@ -116,6 +116,48 @@ TEST_F(CargaDemoTest, ComputedColumnsUnderAnAliasArePagedByTheirExpression) {
     EXPECT_TRUE(primera.intersect(Ids()).isEmpty());
 }
 
+// The filter applies to the table itself, where a column's alias does not exist: a search names the
+// aliased column by its select expression, and no error box appears.
+TEST_F(CargaDemoTest, SearchOnAnAliasedColumnUsesItsExpression) {
+    grid->SetPageSize(50);
+    grid->SetPrimaryKey(QStringLiteral("ID"));
+    grid->Setsql(
+        QStringLiteral("SELECT Cuenta,TC,SUCURSAL as Suc,CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 "
+                       "END AS DEBE,Detalle FROM MV_ASIENTOS  WHERE Cuenta = '") +
+        cuenta + QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    const qint64 sucursal2 = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                     cuenta + QStringLiteral("' AND SUCURSAL LIKE '%0002%'"));
+    ASSERT_GT(sucursal2, 0);
+    ASSERT_LT(sucursal2, total);
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Suc")));
+    grid->txtBuscar->setText(QStringLiteral("0002"));
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->Filtro(), QStringLiteral(" CONVERT(NVARCHAR,[SUCURSAL]) LIKE '%0002%'"));
+    EXPECT_EQ(grid->CantRegistros(), sucursal2);
+
+    // Every column at once: the computed one is searched by its CASE expression.
+    grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    grid->CboFiltroCampo->setCurrentIndex(0);
+    grid->txtBuscar->setText(QStringLiteral("0002"));
+    grid->BuscarTexto();
+    EXPECT_TRUE(grid->Filtro().contains(QStringLiteral(
+        " CONVERT(NVARCHAR,CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END) LIKE '%0002%'")))
+        << grid->Filtro().toStdString();
+    EXPECT_GE(grid->CantRegistros(), sucursal2);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+TEST_F(CargaDemoTest, ShadingLeavesTheFirstRowCurrent) {
+    grid->pColorIntercalado = true;
+    Cargar(40);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 41);
+    EXPECT_EQ(g.CellBackColorAt(40, 1), std::optional<qint32>(qint32(0x8000000F)));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(cambios, 0) << "a load opens no row";
+}
+
 TEST_F(CargaDemoTest, PageTotalsAndShading) {
     grid->pCamposTotalizar = QStringLiteral("IMPORTE");
     grid->pColorIntercalado = true;

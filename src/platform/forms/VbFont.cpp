@@ -105,6 +105,10 @@ QFont MakeFont(const QString& name, double pointSize, bool bold, bool italic, bo
     if (mapped.compare(name, Qt::CaseInsensitive) != 0) families << mapped;
     font.setFamilies(families);
     font.setStyleHint(styleHint(kindOf(name.trimmed())));
+    // DejaVu Sans sets about a tenth wider than the Windows sans faces the forms were laid out in:
+    // its semi-condensed cut keeps designed labels and fields from cutting their text.
+    if (kindOf(name.trimmed()) == Kind::Sans && mapped == QLatin1String("DejaVu Sans"))
+        font.setStretch(QFont::SemiCondensed);
     if (pointSize > 0) font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setItalic(italic);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QStringList>
 
 namespace {
@@ -59,6 +60,16 @@ TEST_F(VbFont, MakeFontKeepsTheVbNameAndRendersTheMappedFamily) {
     const QFont small = vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
     EXPECT_DOUBLE_EQ(small.pointSizeF(), 8.25);
     EXPECT_EQ(QFontInfo(small).family(), vb::MapFontName(QStringLiteral("MS Sans Serif")));
+}
+
+// Forms are laid out for the Windows sans faces: a substitute must not set the designed texts wider
+// than the boxes made for them (a label's gap before its field, a date inside its field's frame).
+TEST_F(VbFont, TheSansSubstituteFitsTheDesignedBoxes) {
+    const QFontMetricsF m(vb::MakeFont(QStringLiteral("Segoe UI"), 9));
+    const double pixelesPorTwip = 1.0 / 15;
+    EXPECT_LE(m.horizontalAdvance(QStringLiteral("Cuenta")), 600 * pixelesPorTwip);
+    EXPECT_LE(m.horizontalAdvance(QStringLiteral("01/03/2024")),
+              1035 * pixelesPorTwip - 4);  // within its frame
 }
 
 }  // namespace
