@@ -121,6 +121,26 @@ void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::V
     hoja.SetValue(fila, columna, vb::Variant(vb::Trim(T)));
 }
 
+void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& anchos,
+              Qt::CaseSensitivity sensible) {
+    for (int i = 0; i < campos.Count(); ++i) {
+        if (campos.Item(i).Name().compare(QStringLiteral("ID"), sensible) == 0) continue;
+        nombres << campos.Item(i).Name();
+        anchos.push_back(qMax(500L, campos.Item(i).DefinedSize()));
+    }
+}
+
+void EscribirCampo(vb::Workbook::Sheet& hoja, long fila, vb::ado::Fields& campos, int i,
+                   Qt::CaseSensitivity sensible) {
+    const int columna = i + 1;
+    const int color = (fila + 1) % 2 == 0 ? 0 : 15;
+    paso([&] {
+        vb::ado::Field& f = campos.Item(i);
+        EscribirCelda(hoja, int(fila + 1), columna, f.Value(), f.Type(), f.Name(), sensible);
+    });
+    paso([&] { hoja.SetFillIndex(int(fila + 1), columna, color); });
+}
+
 void EscribirTotales(vb::Workbook::Sheet& hoja, vb::ado::Fields& campos, long fila,
                      const QString& CamposTotaliza, Qt::CaseSensitivity sensible) {
     const QStringList totales = vb::Split(CamposTotaliza, QStringLiteral(","));
@@ -173,12 +193,7 @@ void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitul
     std::vector<long> anchos{0};
     paso([&] {
         filaExcel = 1;
-        vb::ado::Fields& campos = rs->Fields();
-        for (int i = 0; i < campos.Count(); ++i) {
-            if (campos.Item(i).Name() == QLatin1String("ID")) continue;
-            nombres << campos.Item(i).Name();
-            anchos.push_back(qMax(500L, campos.Item(i).DefinedSize()));
-        }
+        exportar::Columnas(rs->Fields(), nombres, anchos, Qt::CaseSensitive);
     });
     short hojas = 0;
     paso([&] { NuevoLibroExcel(hojas); });
@@ -221,14 +236,7 @@ void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitul
             vb::DoEvents();
             paso(progreso);
             if (cancelado) break;
-            const int columna = i + 1;
-            const int color = (fila + 1) % 2 == 0 ? 0 : 15;
-            paso([&] {
-                vb::ado::Field& f = campos.Item(i);
-                exportar::EscribirCelda(*hoja, int(fila + 1), columna, f.Value(), f.Type(), f.Name(),
-                                        Qt::CaseSensitive);
-            });
-            paso([&] { hoja->SetFillIndex(int(fila + 1), columna, color); });
+            exportar::EscribirCampo(*hoja, fila, campos, i, Qt::CaseSensitive);
             paso(progreso);
         }
         if (cancelado) break;

@@ -33,6 +33,12 @@ int EscribirEncabezado(vb::Workbook::Sheet& hoja, int count, const QStringList& 
                        const QString& subtitulo, const std::function<vb::Variant()>& fecha);
 void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::Variant& valor, long tipo,
                    const QString& nombre, Qt::CaseSensitivity sensible);
+// The exported fields' names and widths (the key field ID left out), after those already listed.
+void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& anchos,
+              Qt::CaseSensitivity sensible);
+// Field i of the current record into the row under `fila`, with the row's banding.
+void EscribirCampo(vb::Workbook::Sheet& hoja, long fila, vb::ado::Fields& campos, int i,
+                   Qt::CaseSensitivity sensible);
 // The totals row under the last written row (fila), a sum for each field named in CamposTotaliza.
 void EscribirTotales(vb::Workbook::Sheet& hoja, vb::ado::Fields& campos, long fila,
                      const QString& CamposTotaliza, Qt::CaseSensitivity sensible);

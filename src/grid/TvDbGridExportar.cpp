@@ -91,14 +91,7 @@ void TvDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     if (bof) return;
     QStringList nombres{QString()};
     std::vector<long> anchos{0};
-    paso([&] {
-        vb::ado::Fields& campos = rs->Fields();
-        for (int i = 0; i < campos.Count(); ++i) {
-            if (campos.Item(i).Name().compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) continue;
-            nombres << campos.Item(i).Name();
-            anchos.push_back(qMax(500L, campos.Item(i).DefinedSize()));
-        }
-    });
+    paso([&] { exportar::Columnas(rs->Fields(), nombres, anchos, Qt::CaseInsensitive); });
     AbrirLibroExcel(2);
     if (libroExcel_) FormatearHojaExcel(int(nombres.size()), nombres, anchos);
     paso([&] {
@@ -133,14 +126,7 @@ void TvDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
                 cancelado = true;
                 break;
             }
-            const int columna = i + 1;
-            const int color = (fila + 1) % 2 == 0 ? 0 : 15;
-            paso([&] {
-                vb::ado::Field& f = campos.Item(i);
-                exportar::EscribirCelda(*hoja, int(fila + 1), columna, f.Value(), f.Type(), f.Name(),
-                                        Qt::CaseInsensitive);
-            });
-            paso([&] { hoja->SetFillIndex(int(fila + 1), columna, color); });
+            exportar::EscribirCampo(*hoja, fila, campos, i, Qt::CaseInsensitive);
             paso(progreso);
         }
         if (cancelado) break;
