@@ -88,7 +88,7 @@ void TvDbGrid::ArmarOrden() {
         {[&] {
              ColumnaOrden_ = short(MSFlexGrid1->Col());
              const QString h = MSFlexGrid1->TextMatrix(0, ColumnaOrden_);
-             e = EquiCampo(QStringLiteral("[") + h + QStringLiteral("]"));
+             e = Columna(h);
              dir = OrdenSent_ == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
          },
          [&] {

@@ -792,13 +792,10 @@ QString OdbcConnection::updatableTable(const QString& sql, std::vector<ado::Colu
         for (ado::ColumnInfo& c : columns) c.baseTable.clear(), c.baseColumn.clear();
         return QString();
     };
-    // Rows of a join, a union, a grouping or a derived table have no one row of a table behind them.
-    static const QRegularExpression several(QStringLiteral(R"re(\b(?:JOIN|UNION|GROUP\s+BY|DISTINCT)\b)re"),
-                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(QStringLiteral(R"re(\bFROM\b)re"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = single.match(sql);
-    if (!m.hasMatch() || several.match(sql).hasMatch()) return clear();
+    if (!m.hasMatch() || !sqlite::RowsStandForTableRows(sql)) return clear();
     int froms = 0;  // the table found must be the first FROM's, not a derived table's
     for (auto it = from.globalMatch(sql.left(m.capturedStart(1))); it.hasNext(); it.next()) ++froms;
     if (froms > 1) return clear();

@@ -1,5 +1,7 @@
 #include "RowChangeSql.h"
 
+#include <QRegularExpression>
+
 namespace vb::sqlite {
 
 QString InsertSql(const QString& table, const std::vector<ado::ColumnValue>& columns,
@@ -23,6 +25,42 @@ QStringList RowFieldsSql(const QString& table, const std::vector<ado::ColumnInfo
                       ? QStringLiteral("NULL")
                       : quote(c.baseColumn));
     return exprs;
+}
+
+namespace {
+
+// The statement's text outside parentheses and quotes: what its own SELECT says, not a subquery's.
+QString topLevel(const QString& text) {
+    QString out;
+    int depth = 0;
+    QChar quote;
+    for (QChar ch : text) {
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"' || ch == u'[') {
+            quote = ch == u'[' ? QChar(u']') : ch;
+            out += u' ';
+        } else if (ch == u'(') {
+            if (depth++ == 0) out += u'(';
+        } else if (ch == u')') {
+            if (depth > 0) --depth;
+        } else if (depth == 0) {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool RowsStandForTableRows(const QString& select) {
+    static const QRegularExpression several(
+        QStringLiteral(R"re(\b(?:GROUP\s+BY|HAVING|DISTINCT|UNION|INTERSECT|EXCEPT|JOIN)\b|\bFROM\s*\(|)re"
+                       R"re(\b(?:COUNT|SUM|MIN|MAX|AVG|TOTAL|GROUP_CONCAT|COUNT_BIG|STDEV|VAR)\s*\()re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !several.match(topLevel(select)).hasMatch();
 }
 
 }  // namespace vb::sqlite

@@ -22,4 +22,9 @@ QString InsertSql(const QString& table, const std::vector<ado::ColumnValue>& col
 QStringList RowFieldsSql(const QString& table, const std::vector<ado::ColumnInfo>& fields,
                          const NameQuoter& quote);
 
+// False when the SELECT's own rows (not a subquery's) stand for no one row of a table: grouped,
+// aggregated, distinct, united, joined or read from a derived table. Changing such a row through a
+// recordset would hit an arbitrary row of the table, or none.
+bool RowsStandForTableRows(const QString& select);
+
 }  // namespace vb::sqlite

@@ -34,43 +34,15 @@ bool onlyBlanks(const char* p, const char* end) {
     return true;
 }
 
-// The statement's text outside parentheses and quotes: what its own SELECT says, not a subquery's.
-QString topLevel(const QString& text) {
-    QString out;
-    int depth = 0;
-    QChar quote;
-    for (QChar ch : text) {
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"' || ch == u'[') {
-            quote = ch == u'[' ? QChar(u']') : ch;
-            out += u' ';
-        } else if (ch == u'(') {
-            if (depth++ == 0) out += u'(';
-        } else if (ch == u')') {
-            if (depth > 0) --depth;
-        } else if (depth == 0) {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 // The same SELECT with the row identity as an extra first column; nullopt when it cannot carry one.
-// A grouped, aggregated or united row stands for no one row of the table: SQLite would still hand
-// out some row's identity, and a Delete on it would remove an arbitrary line.
+// SQLite would still hand out some row's identity for a grouped or united row, and a Delete on it
+// would remove an arbitrary line.
 std::optional<QByteArray> withRowId(const QByteArray& sql) {
-    static const QRegularExpression head(QStringLiteral(R"re(^\s*SELECT\s+(?!DISTINCT\b|ALL\b))re"),
+    static const QRegularExpression head(QStringLiteral(R"re(^\s*SELECT\s+(?!ALL\b))re"),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression several(
-        QStringLiteral(R"re(\b(?:GROUP\s+BY|HAVING|UNION|INTERSECT|EXCEPT|JOIN)\b|\bFROM\s*\(|)re"
-                       R"re(\b(?:COUNT|SUM|MIN|MAX|AVG|TOTAL|GROUP_CONCAT|COUNT_BIG|STDEV|VAR)\s*\()re"),
-        QRegularExpression::CaseInsensitiveOption);
     const QString text = QString::fromUtf8(sql);
     const auto m = head.match(text);
-    if (!m.hasMatch() || several.match(topLevel(text)).hasMatch()) return std::nullopt;
+    if (!m.hasMatch() || !RowsStandForTableRows(text)) return std::nullopt;
     return (text.left(m.capturedEnd()) + QLatin1String("rowid AS __vq_rowid, ") + text.mid(m.capturedEnd()))
         .toUtf8();
 }
