@@ -158,9 +158,10 @@ int EstiloBarDesdeIni(const QString& usuario, const QString& base) {
     if (v.isEmpty()) {
         intentar([&] {
             const QString seccion = vb::UCase(mSistema->UsuarioWindows()) + QStringLiteral("Styles");
-            v = lectorBiblioteca
-                    ? lectorBiblioteca(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"))
-                    : mIni->LeerIni(kIni, seccion, QStringLiteral("Styles"), QStringLiteral("0"));
+            // No default here: a default code would always answer, and the bar's own section
+            // and the fallback style below could never be reached.
+            v = lectorBiblioteca ? lectorBiblioteca(kIni, seccion, QStringLiteral("Styles"), QString())
+                                 : mIni->LeerIni(kIni, seccion, QStringLiteral("Styles"), QString());
         });
     }
     if (v.isEmpty())

@@ -18,6 +18,8 @@ using utiltv::intentar;
 namespace {
 constexpr float kAnchoTileDiseno = 780;  // width of PicItem(0) on the design-time form
 constexpr float kAltoTileDiseno = 520;
+// Drawn large and scaled down into each tile, so any icon size stays sharp enough.
+constexpr int kLadoIconoIntegrado = 96;
 }  // namespace
 
 UtilTv::UtilTv(QWidget* parent) : QWidget(parent) {
@@ -41,12 +43,16 @@ UtilTv::UtilTv(QWidget* parent) : QWidget(parent) {
           static_cast<QWidget*>(lblBadge_[0]), static_cast<QWidget*>(imgIcon_[0])}) {
         w->hide();
     }
-    // Instances 1..18 of PicItem exist at design time too (one per built-in icon).
+    // Instances 1..18 of PicItem exist at design time too, each holding one built-in icon.
     for (int i = 1; i <= 18; ++i) {
         auto* p = new vb::PictureBox(this);
         p->hide();
         picItem_.push_back(p);
     }
+    for (int s = 0; s <= 18; ++s)
+        picItem_[size_t(s)]->SetPicture(utiltv::IconoIntegrado(s, kLadoIconoIntegrado));
+    anchoTile_ = float(vb::GeometryTwips(pic).width());
+    altoTile_ = float(vb::GeometryTwips(pic).height());
 
     // UserControl_Initialize.
     EnsureCapacity(18);
@@ -149,8 +155,17 @@ bool UtilTv::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::MouseButtonPress:
             return true;
+        case QEvent::MouseButtonDblClick:
+            // The second press of a double-click is no new click: its release must not run the
+            // command again.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) dobleClic_ = true;
+            return true;
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton && dobleClic_) {
+                dobleClic_ = false;
+                return true;
+            }
             if (w && w->isEnabled() && me->button() == Qt::LeftButton &&
                 w->rect().contains(me->position().toPoint())) {
                 // A host's CheckClick handler may fail; the error must not unwind through the
@@ -168,6 +183,10 @@ bool UtilTv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UtilTv::mouseMoveEvent(QMouseEvent*) {
+    SetHoverItem(-1);
+}
+
+void UtilTv::leaveEvent(QEvent*) {
     SetHoverItem(-1);
 }
 

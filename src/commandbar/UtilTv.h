@@ -337,6 +337,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -378,6 +379,11 @@ private:
     void PaintItem(int i);
     void PaintCheckMark(int i, qint32 tileColour);
     void PaintAttentionDot(int i, qint32 tileColour);
+    void PaintBaseIcon(int i);
+    void PaintIconPlate(int i, vb::PictureBox* surface, const QRect& box);
+    bool ItemResaltado(int i) const;
+    QRect IconBox(const QWidget* surface) const;
+    void AjustarInsignia(int i);
     float ScaleWidthTw() const;
     float ScaleHeightTw() const;
 
@@ -447,4 +453,8 @@ private:
     QRectF outerArea_;  // twips; empty when nothing is painted there
     qint32 outerColor_ = 0;
     int layoutCount_ = 0;
+    bool dobleClic_ = false;  // the left button's next release ends a double-click
+    // The tile size of the design-time form; layouts never take it from a tile they moved.
+    float anchoTile_ = 0;
+    float altoTile_ = 0;
 };

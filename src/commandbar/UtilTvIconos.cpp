@@ -109,7 +109,9 @@ void UtilTv::LoadItemIcon(int i) {
             base();
             return;
         }
-        if (vb::LCase(ruta).endsWith(QLatin1String(".png"))) {
+        // A file that cannot be read as a picture would leave a bare tile that still runs its
+        // command; the built-in icon stands in for it.
+        if (vb::LCase(ruta).endsWith(QLatin1String(".png")) && !LoadPictureFile(ruta).isNull()) {
             it.HasPng = true;
             it.Picture = QImage();
             PicItem(i)->SetPicture(QImage());
@@ -135,16 +137,16 @@ void UtilTv::LoadItemIcon(int i) {
 void UtilTv::UseBaseIcon(int i) {
     if (i < 0 || size_t(i) >= items_.size()) return;
     CaptureBaseIcons();
-    int slot = KeySlot(items_[size_t(i)].Key);
-    if (slot < 0) slot = i;
+    // A key without an icon of its own shows none: the icon of whatever command held the tile
+    // before (or of the slot's position) would tell the user the wrong command.
+    const int slot = KeySlot(items_[size_t(i)].Key);
     intentar([&] { items_[size_t(i)].Picture = QImage(); });
     intentar([&] {
         if (ImgIcon(i)) ImgIcon(i)->SetPicture(QImage());
     });
-    if (slot <= 18)
-        intentar([&] {
-            if (PicItem(i)) PicItem(i)->SetPicture(baseIcons_.at(size_t(slot)));
-        });
+    intentar([&] {
+        if (PicItem(i)) PicItem(i)->SetPicture(slot >= 0 ? baseIcons_.at(size_t(slot)) : QImage());
+    });
 }
 
 QString UtilTv::IconPathForState(int i) const {
@@ -161,8 +163,7 @@ void UtilTv::PaintItemIcon(int i) {
     BarItem& it = items_[size_t(i)];
     vb::PictureBox* img = ImgIcon(i);
     if (!img) return;
-    const int size = iconPx_;
-    float box = PixelsToTwips(size);
+    const float box = PixelsToTwips(iconPx_);
     QString ruta = IconPathForState(i);
     if (ruta.isEmpty()) ruta = it.PngPath;
     if (ruta.isEmpty()) return;
@@ -173,26 +174,18 @@ void UtilTv::PaintItemIcon(int i) {
     }
     QImage pic = LoadPictureFile(ruta);
     if (pic.isNull()) pic = it.Picture;
-    if (pic.isNull()) return;
-    const double pw = PixelsToTwips(pic.width());
-    const double ph = PixelsToTwips(pic.height());
-    if (pw <= 0 || ph <= 0) return;
-    double bw = box, bh = box;
-    if (bw <= 0) bw = img->ScaleWidth();
-    if (bh <= 0) bh = img->ScaleHeight();
-    double dw = pw, dh = ph;
-    if (pw > bw || ph > bh) {
-        double r = bw / pw;
-        if (ph * r > bh) r = bh / ph;
-        dw = pw * r;
-        dh = ph * r;
-    }
-    double x = (img->ScaleWidth() - dw) / 2;
-    double y = (img->ScaleHeight() - dh) / 2;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    if (pic.isNull() || pic.width() <= 0 || pic.height() <= 0) return;
+    const QRect caja = IconBox(img);
+    if (caja.isEmpty()) return;
     img->Cls();
-    img->PaintPicture(pic, x, y, dw, dh);
+    PaintIconPlate(i, img, caja);
+    const QImage dibujo = pic.width() > caja.width() || pic.height() > caja.height()
+                              ? pic.scaled(caja.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : pic;
+    const double t = vb::TwipsPerPixel();
+    const int x = caja.left() + (caja.width() - dibujo.width()) / 2;
+    const int y = caja.top() + (caja.height() - dibujo.height()) / 2;
+    img->PaintPicture(dibujo, x * t, y * t, dibujo.width() * t, dibujo.height() * t);
     img->Refresh();
     it.DrawnIconPath = ruta;
     it.DrawnShade = img->BackColor();
@@ -205,13 +198,13 @@ bool UtilTv::DrawPngGdiPlus(int i, const QString& path, float width, float heigh
     lector.setAutoTransform(false);
     const QImage imagen = lector.read();
     if (imagen.isNull() || imagen.width() <= 0 || imagen.height() <= 0) return false;
-    const long boxW = qRound(img->ScaleWidth() / vb::TwipsPerPixel());
-    const long boxH = qRound(img->ScaleHeight() / vb::TwipsPerPixel());
+    // The icon fits the part of the tile one sees, and is never larger than asked for.
+    const QRect caja = IconBox(img);
+    if (caja.isEmpty()) return false;
     long tw = qRound(width / vb::TwipsPerPixel());
     long th = qRound(height / vb::TwipsPerPixel());
-    if (tw < 1) tw = boxW;
-    if (th < 1) th = boxH;
-    if (boxW <= 0 || boxH <= 0) return false;
+    if (tw < 1 || tw > caja.width()) tw = caja.width();
+    if (th < 1 || th > caja.height()) th = caja.height();
     long dw = imagen.width(), dh = imagen.height();
     if (tw < imagen.width() || th < imagen.height()) {
         double r = double(tw) / imagen.width();
@@ -219,12 +212,15 @@ bool UtilTv::DrawPngGdiPlus(int i, const QString& path, float width, float heigh
         dw = qMax(1L, long(qRound(imagen.width() * r)));
         dh = qMax(1L, long(qRound(imagen.height() * r)));
     }
-    long x = (boxW - dw) / 2, y = (boxH - dh) / 2;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    const long x = caja.left() + (caja.width() - dw) / 2, y = caja.top() + (caja.height() - dh) / 2;
     img->Cls();
+    PaintIconPlate(i, img, caja);
+    const QImage dibujo =
+        dw == imagen.width() && dh == imagen.height()
+            ? imagen
+            : imagen.scaled(int(dw), int(dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double t = vb::TwipsPerPixel();
-    img->PaintPicture(imagen, double(x) * t, double(y) * t, double(dw) * t, double(dh) * t);
+    img->PaintPicture(dibujo, double(x) * t, double(y) * t, double(dw) * t, double(dh) * t);
     img->Refresh();
     return true;
 }

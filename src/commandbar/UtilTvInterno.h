@@ -2,6 +2,7 @@
 
 #include "VbError.h"
 
+#include <QImage>
 #include <QtGlobal>
 #include <exception>
 
@@ -30,5 +31,8 @@ inline int verde(qint32 c) {
 inline int azul(qint32 c) {
     return (c / 65536) & 255;
 }
+
+// The bar's own picture for built-in icon slot 0..18, px pixels square; a null image otherwise.
+QImage IconoIntegrado(int slot, int px);
 
 }  // namespace utiltv

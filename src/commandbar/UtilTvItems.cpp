@@ -221,17 +221,17 @@ void UtilTv::AddDefaultItem(const QString& key, const QString& caption, const QS
     EnsureCapacity(itemCount_);
     const int i = itemCount_;
     ++itemCount_;
-    QString titulo;
-    intentar([&] { titulo = vb::Trim(PicItem(i)->property("Tag").toString()); });
-    if (titulo.isEmpty()) titulo = caption;
+    // The tile may have served another set (the report set puts PANTALLA in slot 0): the item
+    // takes its own caption and icon, so a tile never shows one command and runs another.
     BarItem& it = items_[size_t(i)];
     it.Key = key;
-    it.Caption = titulo;
+    it.Caption = caption;
     it.ToolTip = tooltip;
     it.Visible = IsBaseItem(key);
     it.Enabled = true;
     it.Badge = 0;
     intentar([&] { PicItem(i)->setProperty("Tag", caption); });
+    ApplyBaseIcon(i, key);
 }
 
 void UtilTv::LoadDefaultItems() {

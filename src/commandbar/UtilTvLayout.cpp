@@ -49,7 +49,7 @@ int UtilTv::CountVisibleItems() const {
 bool UtilTv::HasItemIcon(int i) const {
     if (i < 0 || i >= itemCount_) return false;
     if (items_[size_t(i)].HasPng) return true;
-    return KeySlot(items_[size_t(i)].Key) >= 0;
+    return KeySlot(items_[size_t(i)].Key) >= 0 && PicItem(i) && !PicItem(i)->Picture().isNull();
 }
 
 void UtilTv::LayoutItems() {
@@ -64,13 +64,11 @@ void UtilTv::LayoutItems() {
         intentar([&] { LayoutCaptionOnly(); });
         return;
     }
-    float w = 0, h = 0;
-    intentar([&] {
-        w = float(vb::GeometryTwips(PicItem(0)).width());
-        if (w <= 0) w = kAnchoTile;
-        h = itemHeight_ > 0 ? itemHeight_ : float(vb::GeometryTwips(PicItem(0)).height());
-        if (h <= 0) h = kAltoTile;
-    });
+    // The tile size comes from the design, not from tile 0 as the last layout left it: after
+    // caption-only mode that tile is a tab, and its width would push tiles out of the bar.
+    float w = anchoTile_ > 0 ? anchoTile_ : kAnchoTile;
+    float h = itemHeight_ > 0 ? itemHeight_ : altoTile_;
+    if (h <= 0) h = kAltoTile;
     const float sw = ScaleWidthTw();
     const float sh = ScaleHeightTw();
     const bool horiz = autoOrientacion_ ? sw >= sh : horizontal_;
@@ -216,8 +214,9 @@ void UtilTv::ArrangeItem(int i) {
         if (capH < 400) capH = 400;
     });
     const BarItem& it = items_[size_t(i)];
+    const bool conIcono = HasItemIcon(i);
     intentar([&] {
-        if (!it.HasPng) {
+        if (!conIcono) {
             mover(text, left, top, width, height);
             text->SetWordWrap(true);
             text->SetAlignment(2);
@@ -242,14 +241,17 @@ void UtilTv::ArrangeItem(int i) {
     intentar([&] {
         mover(LblBadge(i), left + width - 240 - 75, top + 75, 240, 225);
         LblBadge(i)->setVisible(it.Badge > 0);
+        AjustarInsignia(i);
     });
     intentar([&] {
         mover(ImgIcon(i), left, top, width, height);
         if (it.HasPng)
             PaintItemIcon(i);
         else
-            pic->Cls();  // the tile's marks are drawn afresh, so a mark taken away goes
+            PaintBaseIcon(i);  // the tile's marks are drawn afresh, so a mark taken away goes
     });
+    // The marker bar shows which command ran last.
+    intentar([&] { LblBar(i)->setVisible(ItemResaltado(i) && i == activeIndex_); });
     intentar([&] { PaintCheckMark(i, pic->BackColor()); });
     intentar([&] { PaintAttentionDot(i, pic->BackColor()); });
     intentar([&] {

@@ -5,6 +5,9 @@
 #include "UtilTvInterno.h"
 #include "VbFont.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+
 using utiltv::intentar;
 using utiltv::rgb;
 
@@ -122,9 +125,11 @@ void UtilTv::PaintCheckMark(int i, qint32 tileColour) {
     vb::PictureBox* target = items_[size_t(i)].HasPng ? ImgIcon(i) : PicItem(i);
     if (!target || target->width() < 1 || target->height() < 1) return;
     double x = target->ScaleWidth() - 230 - 14;
-    const double y = 14;
+    // Horizontal tiles start above the bar: the box moves down into the part one sees.
+    const double oculto = target->y() < 0 ? -target->y() * vb::TwipsPerPixel() : 0;
+    const double y = 14 + oculto;
     if (x < 0) x = 0;
-    target->LineBF(x - 4, 10, x + 234, 248, tileColour);
+    target->LineBF(x - 4, 10 + oculto, x + 234, 248 + oculto, tileColour);
     target->LineB(x, y, x + 230, y + 230, rgb(238, 238, 238));
     if (GetItemCheckedBySlot(i)) {
         const qint32 sombra = ShadeColor(tileColour, -55);
@@ -151,7 +156,7 @@ void UtilTv::PaintAttentionDot(int i, qint32 tileColour) {
     if (!target || target->width() < 1 || target->height() < 1) return;
     double cx = target->ScaleWidth() - 70 - 28;
     if (cx < 70) cx = 70;
-    const double cy = 98;
+    const double cy = 98 + (target->y() < 0 ? -target->y() * vb::TwipsPerPixel() : 0);
     const qint32 halo = ShadeColor(tileColour, -45);
     target->SetFillStyle(0);
     target->SetFillColor(halo);
@@ -161,4 +166,75 @@ void UtilTv::PaintAttentionDot(int i, qint32 tileColour) {
     target->SetForeColor(it.AttentionColor);
     target->Circle(cx, cy, 70, it.AttentionColor);
     target->Refresh();
+}
+
+bool UtilTv::ItemResaltado(int i) const {
+    if (i < 0 || i >= itemCount_ || soloTitulo_) return false;
+    const BarItem& it = items_[size_t(i)];
+    // A checkable item shows its state in its box, never as hovered or active.
+    if (!it.Visible || !it.Enabled || !enabled_ || IsItemCheckable(i)) return false;
+    return i == hoverIndex_ || i == activeIndex_;
+}
+
+QRect UtilTv::IconBox(const QWidget* surface) const {
+    // Horizontal tiles start above the bar's top edge: the icon goes in the part one sees, with a
+    // small margin, and never larger than the icon size.
+    QRect visible = QRect(surface->pos(), surface->size()).intersected(rect()).translated(-surface->pos());
+    visible.adjust(2, 2, -2, -2);
+    const int side = qMin(iconPx_, qMin(visible.width(), visible.height()));
+    if (side < 1) return {};
+    return QRect(visible.left() + (visible.width() - side) / 2, visible.top() + (visible.height() - side) / 2,
+                 side, side);
+}
+
+void UtilTv::PaintIconPlate(int i, vb::PictureBox* surface, const QRect& box) {
+    if (!ItemResaltado(i) || box.isEmpty()) return;
+    const qint32 tile = surface->BackColor();
+    const int lum = (299 * utiltv::rojo(tile) + 587 * utiltv::verde(tile) + 114 * utiltv::azul(tile)) / 1000;
+    const qint32 plate = ShadeColor(tile, lum > 128 ? -30 : 30);
+    const QRect area = box.adjusted(-2, -2, 2, 2).intersected(surface->rect());
+    const double t = vb::TwipsPerPixel();
+    surface->LineBF(area.left() * t, area.top() * t, (area.right() + 1) * t, (area.bottom() + 1) * t, plate);
+}
+
+void UtilTv::PaintBaseIcon(int i) {
+    vb::PictureBox* pic = PicItem(i);
+    if (!pic) return;
+    pic->Cls();
+    if (!HasItemIcon(i)) return;
+    // Cls leaves the picture at its own size in the corner; the tile shows it fitted and centred.
+    pic->LineBF(0, 0, pic->ScaleWidth(), pic->ScaleHeight(), pic->BackColor());
+    const QRect box = IconBox(pic);
+    if (box.isEmpty()) return;
+    PaintIconPlate(i, pic, box);
+    QImage icon = pic->Picture().scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!(items_[size_t(i)].Enabled && enabled_)) {
+        QImage tenue(icon.size(), QImage::Format_ARGB32_Premultiplied);
+        tenue.fill(Qt::transparent);
+        QPainter p(&tenue);
+        p.setOpacity(0.4);
+        p.drawImage(0, 0, icon);
+        p.end();
+        icon = tenue;
+    }
+    const double t = vb::TwipsPerPixel();
+    const int x = box.left() + (box.width() - icon.width()) / 2;
+    const int y = box.top() + (box.height() - icon.height()) / 2;
+    pic->PaintPicture(icon, x * t, y * t, icon.width() * t, icon.height() * t);
+}
+
+void UtilTv::AjustarInsignia(int i) {
+    vb::Label* badge = LblBadge(i);
+    if (!badge || i < 0 || i >= itemCount_ || items_[size_t(i)].Badge < 1) return;
+    // The box is small and the stand-in face wider than the designed one: the count takes the
+    // largest size that fits, so "99+" shows whole.
+    QFont f = vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25);
+    const QString texto = badge->Caption();
+    auto cabe = [&] {
+        const QFontMetricsF m(f);
+        return m.horizontalAdvance(texto) <= badge->width() - 2 &&
+               m.ascent() + m.descent() <= badge->height() + 1;
+    };
+    while (!cabe() && f.pointSizeF() > 5) f.setPointSizeF(f.pointSizeF() - 0.25);
+    badge->setFont(f);
 }

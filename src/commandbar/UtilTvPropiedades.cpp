@@ -131,7 +131,8 @@ void UtilTv::ReadPropertyEntries(const vb::PropertyBag& bag) {
     horizontal_ = leer("Horizontal", false).toBool();
     horizontal_ = leer("ModoHorizontal", horizontal_).toBool();
     autoOrientacion_ = leer("AutoOrientacion", true).toBool();
-    itemHeight_ = leer("ItemHeight", vb::Variant::Single(600)).toSingle();
+    // Read with the default it is written with, so a bar saved at 520 reloads at 520.
+    itemHeight_ = leer("ItemHeight", vb::Variant::Single(520)).toSingle();
     const float gapItem = leer("ItemGap", vb::Variant::Single(30)).toSingle();
     const float gapButton = leer("ButtonGap", vb::Variant::Single(32767)).toSingle();
     float gap = 0;
@@ -178,6 +179,14 @@ void UtilTv::ReadPropertyEntries(const vb::PropertyBag& bag) {
     impresoraChecked_ = leer("ImpresoraChecked", false).toBool();
     compartirCheckable_ = leer("CompartirCheckable", false).toBool();
     compartirChecked_ = leer("CompartirChecked", false).toBool();
+    // Saved context names choose the style as they do when the host sets them.
+    if (!vb::Trim(contextUserName_).isEmpty() || !vb::Trim(contextDbName_).isEmpty()) {
+        estilo_ = ClampStyle(StyleNumber());
+        int porContexto = estilo_;
+        ApplyColorStyle(porContexto);
+        hoverShade_ = ShadeColor(normalBackColor_, -16);
+        hoverShadeAlt_ = hoverShade_;
+    }
     if (estiloDuskel_) AplicarEstiloDuskel(showCaptions_, iconPx_);
 
     EnsureDefaultItems();

@@ -57,11 +57,29 @@ TEST_F(Ajustes, UserAndDatabaseNames) {
     EXPECT_EQ(NombreBaseBar(), QStringLiteral("linea"));
 }
 
-TEST_F(Ajustes, NothingConfigured) {
-    // The library's own default "0" gives style 1; without the library the fixed code 4 gives 5.
-    EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 1);
+TEST_F(Ajustes, NothingConfiguredGivesTheFallbackStyle) {
+    // The fixed code 4, style 5, with or without the external library.
+    EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 5);
+    Ini("[Otra]\r\nx=1\r\n");
+    EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 5);
     SinBiblioteca();
     EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 5);
+}
+
+TEST_F(Ajustes, TheBarsOwnSectionTakesEffect) {
+    Ini("[UtilTvBar_VENTAS]\r\nEstilo=2\r\n");
+    EXPECT_EQ(EstiloBarDesdeIni(QStringLiteral("juan"), QStringLiteral("ventas")), 3);
+    EXPECT_EQ(EstiloBarDesdeIni(QStringLiteral("juan"), QStringLiteral("otra")), 5);
+    vb::ScopedEnviron base(QStringLiteral("ZRP_DBNAME"), QStringLiteral("ventas"));
+    UtilTv nueva;
+    nueva.InitProperties();
+    EXPECT_EQ(nueva.Estilo(), 3);
+    // What the external library reads for the user still comes first.
+    SetLectorEstiloBiblioteca(
+        [](const QString&, const QString& seccion, const QString&, const QString& defecto) {
+            return seccion == QLatin1String("JUANStyles") ? QStringLiteral("3") : defecto;
+        });
+    EXPECT_EQ(EstiloBarDesdeIni(QStringLiteral("juan"), QStringLiteral("ventas")), 4);
 }
 
 TEST_F(Ajustes, SectionCandidatesInOrder) {
@@ -100,9 +118,9 @@ TEST_F(Ajustes, BlankNamesComeFromTheEnvironment) {
 TEST_F(Ajustes, ACodeTooLargeAbandonsTheSectionSearch) {
     Ini("[JUANStyles]\r\nStyles=99999\r\n[PC1|JUANStyles]\r\nStyles=3\r\n[UtilTvBar_VENTAS]\r\nEstilo=2\r\n");
     EXPECT_THROW(LeerValorStyles(QStringLiteral("vq451mk.ini"), QStringLiteral("JUANStyles")), vb::VbError);
-    // The library's default then decides.
+    // The library reads the same code from the user's section: too large, code 0.
     EXPECT_EQ(EstiloBarDesdeIni(QStringLiteral("juan"), QStringLiteral("ventas")), 1);
-    // Without the library the bar's own section does.
+    // Without the library the bar's own section decides.
     SinBiblioteca();
     EXPECT_EQ(EstiloBarDesdeIni(QStringLiteral("juan"), QStringLiteral("ventas")), 3);
 }

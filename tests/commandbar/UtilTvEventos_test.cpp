@@ -46,6 +46,33 @@ TEST_F(Eventos, ClicksOnAnyPartOfATileRaiseClickWithTheUpperCaseKey) {
     EXPECT_EQ(bar->ActiveIndex(), 6);
 }
 
+TEST_F(Eventos, ADoubleClickRunsTheCommandOnce) {
+    // Qt may or may not deliver the second press before the double-click itself.
+    const std::vector<std::vector<QEvent::Type>> secuencias = {
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+         QEvent::MouseButtonRelease},
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease},
+    };
+    bar->AddItem(QStringLiteral("filtro"), QStringLiteral("Filtrar"), {}, true);
+    const int filtro = bar->FindItem(QStringLiteral("FILTRO"));
+    for (const auto& secuencia : secuencias) {
+        registro.clear();
+        for (QEvent::Type tipo : secuencia) Enviar(bar->PicItem(6), tipo);
+        EXPECT_EQ(registro, QStringList({"click GRABAR"}));
+        // A checkable item is toggled once, not back.
+        registro.clear();
+        const bool antes = bar->ItemChecked(QStringLiteral("FILTRO"));
+        for (QEvent::Type tipo : secuencia) Enviar(bar->LblText(filtro), tipo);
+        EXPECT_EQ(bar->ItemChecked(QStringLiteral("FILTRO")), !antes);
+        EXPECT_EQ(registro.size(), 2) << registro.join(QLatin1Char('|')).toStdString();
+        // The next single click runs again.
+        registro.clear();
+        Clic(bar->PicItem(0));
+        EXPECT_EQ(registro, QStringList({"click NUEVO"}));
+    }
+}
+
 TEST_F(Eventos, CheckableItemsToggleBeforeClick) {
     bar->AddItem(QStringLiteral("filtro"), QStringLiteral("Filtrar"), {}, true);
     const int i = bar->FindItem(QStringLiteral("FILTRO"));
@@ -144,6 +171,12 @@ TEST_F(Eventos, HoverFollowsTheMouse) {
     bar->SetItemEnabled(QStringLiteral("REPORTE"), false);
     EXPECT_EQ(bar->HoverIndex(), -1);
     Enviar(bar->LblText(2), QEvent::MouseMove);  // a disabled item takes no hover
+    EXPECT_EQ(bar->HoverIndex(), -1);
+    // Leaving the bar leaves no item hovered.
+    Enviar(bar->LblText(0), QEvent::MouseMove);
+    ASSERT_EQ(bar->HoverIndex(), 0);
+    QEvent salida(QEvent::Leave);
+    QCoreApplication::sendEvent(&*bar, &salida);
     EXPECT_EQ(bar->HoverIndex(), -1);
     Enviar(bar->LblText(0), QEvent::MouseMove);
     bar->SetEnabled(false);

@@ -86,23 +86,45 @@ TEST_F(Iconos, TheOverFileServesHoveredAndActiveItemsOnly) {
     EXPECT_FALSE(bar->ImgIcon(1)->isVisibleTo(&*bar));
 }
 
-TEST_F(Iconos, PicturesAreScaledDownAndCentred) {
-    // The tile is 52 x 35 pixels; icons are 42 pixels at most.
+TEST_F(Iconos, PicturesAreScaledDownToFitTheTileAndCentred) {
+    // The tile is 52 x 35 pixels: a 42-pixel icon would be cut, so icons get 31 at most (the tile
+    // less a margin of 2 all round).
     EXPECT_EQ(bar->ImgIcon(6)->size(), QSize(52, 35));
-    EXPECT_EQ(Caja(6, Qt::green), QRect(5, 7, 42, 21));
-    EXPECT_EQ(Caja(7, Qt::magenta), QRect(18, 9, 16, 16));  // smaller: its own size
+    EXPECT_EQ(Caja(6, Qt::green), QRect(10, 9, 31, 16));
+    EXPECT_EQ(Caja(7, Qt::magenta), QRect(17, 9, 16, 16));  // smaller: its own size
     bar->SetIconPx(20);
     EXPECT_EQ(Caja(6, Qt::green), QRect(16, 12, 20, 10));
+    // Taller tiles take the icon size.
+    bar->SetIconPx(42);
+    bar->SetItemHeight(900);
+    EXPECT_EQ(Caja(6, Qt::green), QRect(5, 19, 42, 21));
 }
 
-TEST_F(Iconos, AFileThatCannotBeDrawnLeavesTheTileEmpty) {
+TEST_F(Iconos, HorizontalTilesShowTheWholeIcon) {
+    // Horizontal tiles stand 3 pixels above the bar's top edge.
+    bar->resize(760, 65);
+    bar->LoadIconsFromFolder(imagenes);
+    ASSERT_LT(bar->ImgIcon(7)->y(), 0);
+    const QRect caja = Caja(7, Qt::magenta);
+    EXPECT_EQ(caja.size(), QSize(16, 16));
+    EXPECT_GE(caja.top() + bar->ImgIcon(7)->y(), 0);
+    EXPECT_EQ(Caja(6, Qt::green).size(), QSize(28, 14));
+    EXPECT_GE(Caja(6, Qt::green).top() + bar->ImgIcon(6)->y(), 2);
+}
+
+TEST_F(Iconos, AFileThatCannotBeReadShowsTheBuiltInIcon) {
     const BarItem& reporte = bar->Item(2);
-    EXPECT_TRUE(reporte.HasPng);
-    EXPECT_TRUE(reporte.DrawnIconPath.isEmpty());
-    const QImage& img = bar->ImgIcon(2)->Image();
-    const QColor fondo = vb::ColorFromVb(bar->NormalBackColor());
+    EXPECT_FALSE(reporte.HasPng);
+    EXPECT_FALSE(bar->ImgIcon(2)->isVisibleTo(&*bar));
+    EXPECT_FALSE(bar->PicItem(2)->Picture().isNull());
+    // The tile shows white strokes of the icon, the caption sits below it.
+    const QImage& img = bar->PicItem(2)->Image();
+    int blancos = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixelColor(x, y), fondo) << x << "," << y;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).lightness() > 200) ++blancos;
+    EXPECT_GT(blancos, 40);
+    EXPECT_GT(bar->LblText(2)->y(), bar->PicItem(2)->geometry().bottom());
 }
 
 TEST_F(Iconos, OtherPictureFilesAreNotLookedFor) {
@@ -115,7 +137,7 @@ TEST_F(Iconos, OtherPictureFilesAreNotLookedFor) {
     bar->ClearItems();
     bar->AddItem(QStringLiteral("cerrar"), QStringLiteral("Salir"));
     EXPECT_TRUE(bar->Item(0).HasPng);
-    EXPECT_EQ(Caja(0, Qt::magenta), QRect(18, 9, 16, 16));
+    EXPECT_EQ(Caja(0, Qt::magenta), QRect(17, 9, 16, 16));
 }
 
 }  // namespace

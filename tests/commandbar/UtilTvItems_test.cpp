@@ -1,6 +1,9 @@
 #include "BarFixture.h"
 #include "UtilTv.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 using namespace bartest;
 
 namespace {
@@ -129,17 +132,45 @@ TEST_F(Items, CheckableItemsAndTheirTwoHomes) {
     EXPECT_FALSE(bar->Item(17).Checked);
 }
 
-TEST_F(Items, ReportSetThenDefaultSetKeepsTheReportCaptions) {
+TEST_F(Items, AfterTheReportSetTheDefaultSetShowsItsOwnCaptionsAndIcons) {
+    QImage iconos[5];
+    for (int s = 0; s < 5; ++s) iconos[s] = bar->PicItem(s)->Picture();
     bar->SetActive(QStringLiteral("NUEVO"));
     bar->LoadDefaultItemsReportes();
     EXPECT_EQ(bar->ItemCount(), 5);
     EXPECT_EQ(Visibles(), QStringList({"PANTALLA", "IMPRESORA", "CONSULTAR", "COMPARTIR", "CERRAR"}));
     for (int s = 5; s <= bar->Capacity(); ++s) EXPECT_FALSE(bar->Item(s).Visible);
     EXPECT_EQ(bar->ActiveIndex(), -1);
+    EXPECT_EQ(bar->PicItem(0)->Picture(), bar->PicItem(15)->Picture());  // PANTALLA's icon
     bar->LoadDefaultItems();
-    const char* esperados[] = {"Pantalla", "Impresora", "Consultar", "Compartir", "Cerrar", "Cancelar"};
+    const char* esperados[] = {"Nuevo", "Borrar", "Reporte", "Consultar", "Planilla", "Cancelar"};
     for (int s = 0; s < 6; ++s) EXPECT_EQ(bar->Item(s).Caption, QLatin1String(esperados[s])) << s;
-    EXPECT_EQ(bar->Item(0).Key, QStringLiteral("NUEVO"));
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(bar->PicItem(s)->Picture(), iconos[s]) << s;
+    EXPECT_EQ(bar->LblText(0)->Caption(), QStringLiteral("Nuevo"));
+    // The tile labelled Nuevo runs NUEVO.
+    QStringList clics;
+    bar->click.Conectar([&](QString& key) { clics << key; });
+    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(bar->PicItem(0), &pulsa);
+    QCoreApplication::sendEvent(bar->PicItem(0), &suelta);
+    EXPECT_EQ(clics, QStringList({"NUEVO"}));
+}
+
+TEST_F(Items, KeysWithoutAnIconOfTheirOwnShowNone) {
+    // FILES takes tile 0, which showed NUEVO's icon; GIT lands beyond the built-in slots on a tile
+    // that showed CAJA's.
+    EXPECT_FALSE(bar->PicItem(0)->Picture().isNull());
+    bar->AddItem(QStringLiteral("CAJA"), QStringLiteral("Caja"));
+    EXPECT_EQ(bar->PicItem(19)->Picture(), bar->PicItem(11)->Picture());
+    bar->ClearItems();
+    for (int n = 0; n < 19; ++n) bar->AddItem(QStringLiteral("K%1").arg(n), QStringLiteral("x"));
+    bar->AddItem(QStringLiteral("GIT"), QStringLiteral("Source"));
+    for (int s = 0; s <= 19; ++s) EXPECT_TRUE(bar->PicItem(s)->Picture().isNull()) << s;
+    // Their caption fills the tile.
+    EXPECT_EQ(bar->LblText(0)->geometry(), bar->PicItem(0)->geometry());
 }
 
 TEST_F(Items, TheUpdateLockBatchesLayouts) {

@@ -90,4 +90,20 @@ TEST_F(Layout, CaptionOnlyTabsWrap) {
     for (int i = 0; i < 7; ++i) EXPECT_LE(bar->LblText(i)->geometry().right(), 300 - 6) << i;
 }
 
+TEST_F(Layout, TilesKeepTheirWidthAfterCaptionOnlyMode) {
+    Crear(760, 65);
+    bar->SetItemHeight(520);
+    const int ancho = bar->PicItem(0)->width();
+    EXPECT_EQ(ancho, 52);
+    bar->SetSoloTitulo(true);
+    bar->SetSoloTitulo(false);
+    EXPECT_EQ(bar->PicItem(0)->width(), ancho);
+    EXPECT_EQ(bar->PicItem(0)->height(), 35);
+    // Every visible tile, GRABAR and CERRAR included, is inside the bar where it can be clicked.
+    for (int i = 0; i < bar->ItemCount(); ++i) {
+        if (!bar->Item(i).Visible) continue;
+        EXPECT_LE(bar->PicItem(i)->geometry().right(), 760 - 1) << bar->Item(i).Key.toStdString();
+    }
+}
+
 }  // namespace

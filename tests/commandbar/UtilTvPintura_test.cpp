@@ -40,14 +40,13 @@ TEST_F(Pintura, AttentionDotOrColouredBadge) {
     EXPECT_EQ(Pixel(tile, cx, 98), vb::ColorFromVb(rojo));
     EXPECT_EQ(Pixel(tile, cx - 200, 98), vb::ColorFromVb(normal));
     EXPECT_FALSE(bar->LblBadge(1)->isVisibleTo(&*bar));
-    EXPECT_EQ(bar->LblText(1)->BackStyle(), 0);  // the dot shows through the caption
-    bar->SetActive(QStringLiteral("NUEVO"));     // a full repaint sets the badge's mark
+    EXPECT_GT(bar->LblText(1)->y(), tile->geometry().bottom());  // the caption is clear of the dot
+    bar->SetActive(QStringLiteral("NUEVO"));                     // a full repaint sets the badge's mark
     EXPECT_EQ(bar->LblBadge(1)->Caption(), QString(QChar(0x2022)));
     EXPECT_EQ(Pixel(tile, cx, 98), vb::ColorFromVb(rojo));
 
     bar->SetItemAttention(QStringLiteral("BORRAR"), false);
     EXPECT_EQ(Pixel(tile, cx, 98), vb::ColorFromVb(normal));
-    EXPECT_EQ(bar->LblText(1)->BackStyle(), 1);
 
     bar->SetItemAttention(QStringLiteral("BORRAR"), true);
     bar->SetItemBadge(QStringLiteral("BORRAR"), 3);

@@ -125,7 +125,7 @@ TEST_F(Propiedades, LoadDefaultsAndIconSizes) {
     EXPECT_EQ(b->TopOffset(), 200);
     EXPECT_EQ(b->IconPx(), 42);
     EXPECT_EQ(b->IconSize(), vb::PixelsToTwips(42));
-    EXPECT_EQ(b->ItemHeight(), 600);
+    EXPECT_EQ(b->ItemHeight(), 520);
     EXPECT_EQ(b->GroupBreakTag(), QStringLiteral("GRABAR"));
     EXPECT_FALSE(b->ItemVisible(QStringLiteral("CONSULTAR")));
     EXPECT_TRUE(b->ItemVisible(QStringLiteral("PEDIDO")));
@@ -174,10 +174,12 @@ TEST_F(Propiedades, SavingWritesWhatDiffersFromTheDefaults) {
     EXPECT_FALSE(bolsa.ReadProperty(QStringLiteral("CajaVisible"), true).toBool());
     EXPECT_TRUE(bolsa.Contains(QStringLiteral("CausEnabled")));
     EXPECT_FALSE(bolsa.Contains(QStringLiteral("ConsultaVisible")));
-    // A bar saved afresh loads with the reader's defaults.
+    // A bar saved afresh loads as it was saved, tiles included.
     auto b = Cargar(bolsa);
-    EXPECT_EQ(b->ItemHeight(), 600);
+    EXPECT_EQ(b->ItemHeight(), 520);
     EXPECT_EQ(b->IconPx(), 42);
+    EXPECT_EQ(b->PicItem(6)->size(), bar->PicItem(6)->size());
+    EXPECT_EQ(b->PicItem(6)->height(), 35);
 
     bar->SetItemHeight(700);
     bar->SetHorizontal(true);
@@ -188,6 +190,23 @@ TEST_F(Propiedades, SavingWritesWhatDiffersFromTheDefaults) {
     EXPECT_EQ(c->ItemHeight(), 700);
     EXPECT_TRUE(c->Horizontal());
     EXPECT_TRUE(c->ItemVisible(QStringLiteral("PLANILLA")));
+}
+
+TEST_F(Propiedades, SavedContextNamesChooseTheStyleOnLoad) {
+    Ini("[JUANStyles]\r\nStyles=0\r\n[ANA_VENTASStyles]\r\nStyles=3\r\n");
+    bar->SetContextUserName(QStringLiteral("ana"));
+    bar->SetContextDbName(QStringLiteral("ventas"));
+    ASSERT_EQ(bar->Estilo(), 4);
+    vb::PropertyBag bolsa;
+    bar->WriteProperties(bolsa);
+    auto b = Cargar(bolsa);
+    EXPECT_EQ(b->ContextUserName(), QStringLiteral("ana"));
+    EXPECT_EQ(b->Estilo(), 4);
+    EXPECT_EQ(b->NormalBackColor(), rgb(135, 133, 150));
+    EXPECT_EQ(b->BackColor(), rgb(135, 133, 150));
+    EXPECT_EQ(b->PicItem(0)->BackColor(), rgb(135, 133, 150));
+    // Without context names the user's own section decides.
+    EXPECT_EQ(Cargar(vb::PropertyBag())->Estilo(), 1);
 }
 
 TEST_F(Propiedades, CaptionFontFromTheUserAndDatabaseSection) {
