@@ -154,6 +154,7 @@ bool UtilTv::eventFilter(QObject* watched, QEvent* event) {
                 SetHoverItem(-1);
             return true;
         case QEvent::MouseButtonPress:
+            dobleClic_ = false;  // a new gesture: whatever came before is over
             return true;
         case QEvent::MouseButtonDblClick:
             // The second press of a double-click is no new click: its release must not run the

@@ -71,6 +71,11 @@ TEST_F(Eventos, ADoubleClickRunsTheCommandOnce) {
         Clic(bar->PicItem(0));
         EXPECT_EQ(registro, QStringList({"click NUEVO"}));
     }
+    // A double-click whose release went elsewhere does not swallow the next click.
+    registro.clear();
+    Enviar(bar->PicItem(6), QEvent::MouseButtonDblClick);
+    Clic(bar->PicItem(0));
+    EXPECT_EQ(registro, QStringList({"click NUEVO"}));
 }
 
 TEST_F(Eventos, CheckableItemsToggleBeforeClick) {
