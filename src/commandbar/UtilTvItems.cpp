@@ -306,7 +306,8 @@ void UtilTv::SetItemBadge(const QString& BTag, qint32 nCount) {
     const int i = FindItem(BTag);
     if (i < 0) return;
     items_[size_t(i)].Badge = nCount < 0 ? 0 : nCount;
-    ArrangeItem(i);
+    // Painted too, so the badge shows its count at once; a hidden item shows nothing at all.
+    RepaintItem(i);
 }
 
 void UtilTv::SetItemAttention(const QString& BTag, bool bAttention, qint32 nColor) {
@@ -314,7 +315,7 @@ void UtilTv::SetItemAttention(const QString& BTag, bool bAttention, qint32 nColo
     if (i < 0) return;
     items_[size_t(i)].Attention = bAttention;
     if (nColor != -1) items_[size_t(i)].AttentionColor = nColor;
-    ArrangeItem(i);
+    RepaintItem(i);
 }
 
 bool UtilTv::ItemAttention(const QString& BTag) const {

@@ -32,6 +32,23 @@ TEST_F(Pintura, BadgeTexts) {
     EXPECT_EQ(bar->LblBadge(6)->BackColor(), rgb(0, 120, 215));
 }
 
+TEST_F(Pintura, ABadgeShowsItsCountAtOnceAndNothingOfAHiddenItem) {
+    bar->SetItemBadge(QStringLiteral("GRABAR"), 3);
+    EXPECT_TRUE(bar->LblBadge(6)->isVisibleTo(&*bar));
+    EXPECT_EQ(bar->LblBadge(6)->Caption(), QStringLiteral("3"));
+    bar->SetItemBadge(QStringLiteral("GRABAR"), 120);
+    EXPECT_EQ(bar->LblBadge(6)->Caption(), QStringLiteral("99+"));
+    // PEDIDO is hidden: neither its badge nor its caption appears.
+    bar->SetItemBadge(QStringLiteral("PEDIDO"), 5);
+    bar->SetItemAttention(QStringLiteral("PEDIDO"), true);
+    for (QWidget* w : {static_cast<QWidget*>(bar->LblBadge(9)), static_cast<QWidget*>(bar->LblText(9)),
+                       static_cast<QWidget*>(bar->PicItem(9))})
+        EXPECT_FALSE(w->isVisibleTo(&*bar));
+    bar->SetItemVisible(QStringLiteral("PEDIDO"), true);
+    EXPECT_EQ(bar->LblBadge(9)->Caption(), QStringLiteral("5"));
+    EXPECT_EQ(bar->LblBadge(9)->BackColor(), rgb(220, 64, 64));
+}
+
 TEST_F(Pintura, AttentionDotOrColouredBadge) {
     const qint32 rojo = rgb(220, 64, 64);
     bar->SetItemAttention(QStringLiteral("BORRAR"), true);
