@@ -224,7 +224,11 @@ void UtilTv::ArrangeItem(int i) {
                 sinCortes(FitCaption(i, it.Caption, float(vb::GeometryTwips(text).width()) - 20)));
             // The caption covers the tile in the tile's own colour; over a check box or an
             // attention dot it lets the tile show through, so the mark drawn there stays visible.
+            const bool conMarca = IsItemCheckable(i) || it.Attention || it.Badge > 0;
             text->SetBackStyle(IsItemCheckable(i) || (it.Attention && it.Badge < 1) ? 0 : 1);
+            // The marks take the tile's top right corner: the caption goes to the bottom, clear
+            // of them.
+            if (conMarca) text->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
             text->show();
         } else {
             mover(text, left, top + height + 10, width, capH);

@@ -235,6 +235,37 @@ TEST_F(Aspecto, MarksOfHorizontalTilesAreWhole) {
     EXPECT_GE(marco.height(), 15);
 }
 
+TEST_F(Aspecto, CaptionsOfTilesWithoutIconsKeepClearOfTheMarks) {
+    auto b = Barra(2, vertical);
+    b->AddItem(QStringLiteral("FILTRO"), QStringLiteral("Filtro"), {}, true);
+    b->AddItem(QStringLiteral("AVISOS"), QStringLiteral("Avisos"));
+    b->SetItemBadge(QStringLiteral("AVISOS"), 100);
+    b->AddItem(QStringLiteral("NOTAS"), QStringLiteral("Notas"));
+    b->SetItemAttention(QStringLiteral("NOTAS"), true);
+    const QImage img = b->grab().toImage();
+    for (const char* clave : {"FILTRO", "AVISOS", "NOTAS"}) {
+        const int i = b->FindItem(QLatin1String(clave));
+        const QRect tile = b->PicItem(i)->geometry();
+        QRect marca;
+        if (b->Item(i).Badge > 0)
+            marca = b->LblBadge(i)->geometry();
+        else
+            for (int y = tile.top(); y <= tile.bottom(); ++y)
+                for (int x = tile.left(); x <= tile.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c == QColor(238, 238, 238) || c == QColor(220, 64, 64)) marca |= QRect(x, y, 1, 1);
+                }
+        QRect texto;
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            for (int x = tile.left(); x <= tile.right(); ++x)
+                if (img.pixelColor(x, y).lightness() > 242 && !marca.contains(x, y))
+                    texto |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(marca.isEmpty()) << clave;
+        ASSERT_FALSE(texto.isEmpty()) << clave;
+        EXPECT_GE(texto.top(), marca.bottom()) << clave;
+    }
+}
+
 // Run with VQ_RENDER_FOLDER=docs to refresh the pictures of the README.
 TEST_F(Aspecto, Screenshots) {
     for (int estilo = 0; estilo <= 5; ++estilo)
