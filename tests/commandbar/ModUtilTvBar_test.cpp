@@ -64,6 +64,11 @@ TEST_F(Ajustes, NothingConfiguredGivesTheFallbackStyle) {
     EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 5);
     SinBiblioteca();
     EXPECT_EQ(EstiloBarDesdeIni(QString(), QString()), 5);
+    SetLectorEstiloBiblioteca({});
+    UtilTv nueva;
+    nueva.InitProperties();
+    EXPECT_EQ(nueva.Estilo(), 5);
+    EXPECT_EQ(nueva.NormalBackColor(), rgb(122, 122, 122));
 }
 
 TEST_F(Ajustes, TheBarsOwnSectionTakesEffect) {
