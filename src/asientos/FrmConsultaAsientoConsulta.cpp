@@ -1,4 +1,5 @@
 // The query form's load, its date presets and its two queries.
+#include "CaptionFit.h"
 #include "ConsultaMovimientos.h"
 #include "Conversions.h"
 #include "DateTime.h"
@@ -33,6 +34,7 @@ void FrmConsultaAsiento::Form_Load() {
     // The header and VAT-book texts line up their colons with blanks: they keep their fixed-pitch
     // font whatever font the style gives the other labels.
     for (QLabel* texto : {TxtEnc, txtLibroIVA}) texto->setFont(vb::MakeFont(QStringLiteral("Courier"), 9.75));
+    vb::FitCaptions(this);
     AplicarIconoForm(this);
     gFunciones->PrepararFormulario(this, false);
     InicializaGrid();

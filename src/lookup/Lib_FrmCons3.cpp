@@ -1,5 +1,6 @@
 #include "Lib_FrmCons3.h"
 
+#include "CaptionFit.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "DialogService.h"
@@ -157,6 +158,7 @@ void Lib_FrmCons3::Cargar() {
 
 void Lib_FrmCons3::MostrarModal() {
     Cargar();
+    vb::FitCaptions(this);
     vb::ShowModal(this);
 }
 

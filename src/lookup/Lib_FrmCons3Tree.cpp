@@ -1,5 +1,6 @@
 #include "Lib_FrmCons3Tree.h"
 
+#include "CaptionFit.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "DB_Dll.h"
@@ -118,6 +119,7 @@ void Lib_FrmCons3Tree::Cargar() {
 
 void Lib_FrmCons3Tree::MostrarModal() {
     Cargar();
+    vb::FitCaptions(this);
     vb::ShowModal(this);
 }
 

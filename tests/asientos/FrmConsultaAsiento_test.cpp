@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -145,6 +146,13 @@ TEST_F(FormularioTest, ControlesYTextos) {
     EXPECT_EQ(form->Label1->text(), "Hasta:");
     EXPECT_EQ(form->Label2->text(), "Fecha:");
     EXPECT_EQ(form->Label3->text(), "Cuenta");
+    // Every caption shows whole in its designed box.
+    for (QLabel* l : {form->Label1, form->Label2, form->Label3})
+        EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()), l->contentsRect().width())
+            << l->text().toStdString();
+    for (QPushButton* b : {form->Command1, form->Cmdcargar})
+        EXPECT_LT(QFontMetricsF(b->font()).horizontalAdvance(b->text()), b->width())
+            << b->text().toStdString();
     const char* campos[] = {"Cuenta", "Fecha_HASTA", "Fecha_DESDE"};
     const char* tipos[] = {"CUENTAS", "FECHA", "FECHA"};
     const int largos[] = {15, 10, 10};
@@ -348,6 +356,10 @@ TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
         auto* lista = static_cast<Lib_FrmCons3*>(w);
         const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
         if (!carpeta.isEmpty()) lista->grab().save(carpeta + "/consulta-cuentas.png");
+        for (QPushButton* b :
+             {lista->CmdNuevo, lista->CmdAceptar, lista->cmdTodos, lista->cmdCancelar, lista->CmdNueva})
+            EXPECT_LT(QFontMetricsF(b->font()).horizontalAdvance(QString(b->text()).remove('&')), b->width())
+                << b->text().toStdString();
         ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
         lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
         lista->CmdAceptar->click();

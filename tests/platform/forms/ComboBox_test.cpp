@@ -3,13 +3,17 @@
 #include "ComboBox.h"
 
 #include "Application.h"
+#include "CaptionFit.h"
 #include "CommandButton.h"
 #include "Teclado.h"
 #include "VbKeys.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -115,6 +119,35 @@ TEST_F(ComboForm, EnterEnElBotonConFocoLoPulsa) {
     // Ctrl+Enter is no press.
     Pulsar(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
     EXPECT_EQ(pulsado, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Captions designed for a narrower face are narrowed until they show whole; those that fit, and
+// texts of several lines, are left as they are.
+TEST(CaptionFit, NarrowsOnlyWhatDoesNotFit) {
+    vqtest::EnsureApplication();
+    QWidget form;
+    auto* corta = new QLabel(QStringLiteral("Hasta:"), &form);
+    auto* holgada = new QLabel(QStringLiteral("Hasta:"), &form);
+    auto* lineas = new QLabel(QStringLiteral("Fecha: 01/01/2024\nConcepto: x"), &form);
+    auto* boton = new QPushButton(QStringLiteral("&Nueva Busqueda"), &form);
+    const int ancho = int(QFontMetricsF(corta->font()).horizontalAdvance(QStringLiteral("Hasta:")));
+    corta->setGeometry(0, 0, ancho - 4, 20);
+    holgada->setGeometry(0, 20, ancho + 20, 20);
+    lineas->setGeometry(0, 40, 20, 40);
+    const int botonAncho =
+        int(QFontMetricsF(boton->font()).horizontalAdvance(QStringLiteral("Nueva Busqueda")));
+    boton->setGeometry(0, 80, botonAncho, 25);
+    vb::FitCaptions(&form);
+    EXPECT_LE(QFontMetricsF(corta->font()).horizontalAdvance(corta->text()), corta->contentsRect().width());
+    EXPECT_LT(corta->font().stretch(), 100);
+    EXPECT_EQ(holgada->font(), form.font());
+    EXPECT_EQ(lineas->font(), form.font());
+    EXPECT_LE(QFontMetricsF(boton->font()).horizontalAdvance(QStringLiteral("Nueva Busqueda")),
+              boton->width() - 8);
 }
 
 }  // namespace
