@@ -15,3 +15,16 @@ QString SentenciaMovimientos(const QString& codigo, const QString& fhDesde, cons
 // first would come out empty).
 inline const QString kClaveMovimientos = QStringLiteral("ID");
 constexpr long kFilasPaginaMovimientos = 5000;
+
+// The voucher keys and account of one movement of the journal.
+struct ClaveMovimiento {
+    QString tc;
+    QString sucursal;
+    QString numero;
+    QString letra;
+    QString cuenta;
+};
+
+// Reads the keys of the movement whose ID is `id` (a whole number as text). False, with nothing
+// read, when `id` is no whole number or no movement has it; errors are reported to the user.
+bool LeerClaveMovimiento(const QString& id, ClaveMovimiento& clave);

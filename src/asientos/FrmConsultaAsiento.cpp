@@ -1,6 +1,8 @@
 #include "FrmConsultaAsiento.h"
 
 #include "App.h"
+#include "ComboBox.h"
+#include "CommandButton.h"
 #include "EstiloFormularios.h"
 #include "FlexGrid.h"
 #include "Globales.h"
@@ -40,9 +42,8 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, float
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, float x, float y, float w,
                    float h) {
-    auto* b = new QPushButton(texto, padre);
+    auto* b = new vb::CommandButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
     vb::SetGeometryTwips(b, x, y, w, h);
     return b;
 }
@@ -116,7 +117,9 @@ void FrmConsultaAsiento::crearControles() {
     Label3 = Etiqueta(Frame1, "Label3", QStringLiteral("Cuenta"), 120, 405, 855, 255);
     txtfields.append(Campo(Frame1, 0, "CUENTAS", "Cuenta", 15, 720, 360, 1695, 285));
     Command1 = Boton(Frame1, "Command1", QStringLiteral("Consultar"), 2470, 330, 855, 350);
-    CmbTiempo = new QComboBox(Frame1);
+    auto* tiempo = new vb::ComboBox(Frame1);
+    tiempo->KeyPress = [this](int& keyAscii) { CmbTiempo_KeyPress(keyAscii); };
+    CmbTiempo = tiempo;
     CmbTiempo->setObjectName(QStringLiteral("CmbTiempo"));
     CmbTiempo->setEditable(true);
     CmbTiempo->setInsertPolicy(QComboBox::NoInsert);
@@ -170,18 +173,13 @@ bool FrmConsultaAsiento::eventFilter(QObject* watched, QEvent* event) {
         Form_KeyDown(keyCode, shift);
         if (keyCode == 0) return true;
     }
-    const bool enCombo = watched == CmbTiempo;
-    if (indice < 0 && !enCombo) return false;
-    if (indice >= 0 && keyCode != 0) {
+    if (indice < 0) return false;
+    if (keyCode != 0) {
         txtfields_KeyDown(indice, keyCode, shift);
         if (keyCode == 0) return true;
     }
     int keyAscii = vb::KeyAscii(tecla);
     if (keyAscii == 0) return false;
-    if (enCombo) {
-        CmbTiempo_KeyPress(keyAscii);
-        return keyAscii == 0;
-    }
     const int escrita = keyAscii;
     txtfields_KeyPress(indice, keyAscii);
     if (keyAscii == 0) return true;

@@ -1,6 +1,9 @@
 // The query form's load, its date presets and its two queries.
+#include "CaptionFit.h"
 #include "ConsultaMovimientos.h"
+#include "Conversions.h"
 #include "DateTime.h"
+#include "DialogService.h"
 #include "End.h"
 #include "EstiloFormularios.h"
 #include "FlexGrid.h"
@@ -31,6 +34,7 @@ void FrmConsultaAsiento::Form_Load() {
     // The header and VAT-book texts line up their colons with blanks: they keep their fixed-pitch
     // font whatever font the style gives the other labels.
     for (QLabel* texto : {TxtEnc, txtLibroIVA}) texto->setFont(vb::MakeFont(QStringLiteral("Courier"), 9.75));
+    vb::FitCaptions(this);
     AplicarIconoForm(this);
     gFunciones->PrepararFormulario(this, false);
     InicializaGrid();
@@ -96,13 +100,32 @@ void FrmConsultaAsiento::Command1_Click() {
 }
 
 void FrmConsultaAsiento::Cmdcargar_Click() {
-    const auto texto = [this](const char* campo) {
-        const long i = gControles->IndiceCampo(QString::fromLatin1(campo), txtfields);
-        return vb::Trim(txtfields.value(int(i)) ? txtfields.value(int(i))->text() : QString());
+    const auto campo = [this](const char* nombre) {
+        return txtfields.value(int(gControles->IndiceCampo(QString::fromLatin1(nombre), txtfields)));
     };
-    const QString a = texto("Cuenta");
-    const QString d = texto("FECHA_DESDE");
-    const QString h = texto("FECHA_HASTA");
+    const auto texto = [](QLineEdit* c) { return vb::Trim(c ? c->text() : QString()); };
+    const QString a = texto(campo("Cuenta"));
+    const QString d = texto(campo("FECHA_DESDE"));
+    const QString h = texto(campo("FECHA_HASTA"));
+    // A date the server cannot read would fail inside the grid with its technical messages and
+    // leave it empty: the user is told which field to mend, and nothing is queried.
+    const struct {
+        const QString& valor;
+        const char* campo;
+        const char* nombre;
+    } fechas[] = {{d, "FECHA_DESDE", "Desde"}, {h, "FECHA_HASTA", "Hasta"}};
+    for (const auto& f : fechas) {
+        if (f.valor.isEmpty() || vb::IsDate(vb::Variant(f.valor))) continue;
+        vb::Dialogs().MsgBox(QStringLiteral("La fecha ") + QString::fromLatin1(f.nombre) +
+                                 QStringLiteral(" \"") + f.valor +
+                                 QStringLiteral("\" no es una fecha válida (dd/mm/aaaa)."),
+                             vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        if (QLineEdit* c = campo(f.campo)) {
+            c->setFocus(Qt::OtherFocusReason);
+            c->selectAll();
+        }
+        return;
+    }
     CargarCuenta(a, d, h);
 }
 
@@ -121,31 +144,26 @@ void FrmConsultaAsiento::ValidarCuenta() {
     if (!campo) return;
     const QString t = campo->property("Tag").toString();
     if (vb::Trim(t).isEmpty() || vb::StrComp(t, QStringLiteral("CUENTAS"), vb::vbTextCompare) != 0) return;
-    QString v = campo->text();
+    QString texto = campo->text();
+    QString elegida;
     QString tabla = QStringLiteral("ma_cuentas");
-    SubConsultaLike(tabla, v, v, 0, false, QString());
-    campo->setText(v);
+    SubConsultaLike(tabla, texto, elegida, 0, false, QString());
+    // A cancelled lookup returns no account: what the user typed stays.
+    if (!vb::Trim(elegida).isEmpty()) campo->setText(elegida);
 }
 
 void FrmConsultaAsiento::TvDbGrid1_MSFlexGridRowColChange() {
     vb::FlexGrid* g = TvDbGrid1->MsFlexGrid;
     if (!g) return;
     const int r = g->Row();
-    // The movement's key by the columns' titles: the user may have chosen or reordered columns, and
-    // the column chooser shows the table's own names ("SUCURSAL") rather than the list's ("Suc").
-    const auto celda = [&](std::initializer_list<const char*> titulos, int columna) {
-        for (const char* titulo : titulos) {
-            const int c = TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), g);
-            if (c > 0 && c < g->Cols()) return g->TextMatrix(r, c);
-        }
-        return g->TextMatrix(r, columna);
-    };
-    const QString tc = celda({"TC"}, 3);
-    const QString sucursal = celda({"Suc", "SUCURSAL"}, 4);
-    const QString numero = celda({"Nro", "NUMERO"}, 5);
-    const QString letra = celda({"Let", "LETRA"}, 6);
-    const QString cuenta = celda({"Cuenta"}, 1);
-    CargarDatos(tc, sucursal, numero, letra, 0, 0, cuenta);
+    // The movement's voucher keys are read from its own row of the journal, found by the paging key
+    // that every page carries: which columns the user chose to see, or how they are titled, does
+    // not matter.
+    const int c = TvDbGrid1->IndexColGrid(TvDbGrid1->PrimaryKey(), g);
+    const QString id = c > 0 && c < g->Cols() && r > 0 ? vb::Trim(g->TextMatrix(r, c)) : QString();
+    ClaveMovimiento clave;
+    if (!LeerClaveMovimiento(id, clave)) return;
+    CargarDatos(clave.tc, clave.sucursal, clave.numero, clave.letra, 0, 0, clave.cuenta);
     SSTab1->SetTab(0);
 }
 

@@ -1,5 +1,6 @@
 #include "frmReconectar.h"
 
+#include "CommandButton.h"
 #include "Events.h"
 #include "Twips.h"
 
@@ -46,9 +47,9 @@ frmReconectar::frmReconectar(QWidget* parent) : QWidget(parent) {
     prgIntentos->setRange(0, 100);
     prgIntentos->setTextVisible(false);
 
-    CmdReintentar = new QPushButton(QStringLiteral("Reintentar"), this);
+    CmdReintentar = new vb::CommandButton(QStringLiteral("Reintentar"), this);
     CmdReintentar->setObjectName(QStringLiteral("CmdReintentar"));
-    cmdCancelar = new QPushButton(QStringLiteral("Cerrar Sistema"), this);
+    cmdCancelar = new vb::CommandButton(QStringLiteral("Cerrar Sistema"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
 
     vb::SetGeometryTwips(this, 0, 0, 5640, 2040);

@@ -1,5 +1,6 @@
 #include "FrmCampos.h"
 
+#include "CommandButton.h"
 #include "EstiloFormularios.h"
 #include "ListView.h"
 #include "StepRunner.h"
@@ -68,10 +69,10 @@ FrmCampos::FrmCampos(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Framele
     ImgBajar = imagen("ImgBajar", QStringLiteral("⇓"), 3300);
     ImgSubir->hide();
     ImgBajar->hide();
-    CmdAll = new QPushButton(QStringLiteral("Todos"), this);
+    CmdAll = new vb::CommandButton(QStringLiteral("Todos"), this);
     CmdAll->setObjectName(QStringLiteral("CmdAll"));
     vb::SetGeometryTwips(CmdAll, 120, 5850, 1380, 405);
-    CmdAplica = new QPushButton(QStringLiteral("Aplicar"), this);
+    CmdAplica = new vb::CommandButton(QStringLiteral("Aplicar"), this);
     CmdAplica->setObjectName(QStringLiteral("CmdAplica"));
     vb::SetGeometryTwips(CmdAplica, 1680, 5850, 1380, 405);
 

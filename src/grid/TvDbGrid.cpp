@@ -1,5 +1,7 @@
 #include "TvDbGrid.h"
 
+#include "ComboBox.h"
+#include "CommandButton.h"
 #include "EstiloFormularios.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -71,7 +73,7 @@ void TvDbGrid::construirControles() {
     CboFiltroCampo = crear<QComboBox>(FrmFiltros, "CboFiltroCampo");
     Label1 = crear<QLabel>(FrmFiltros, "Label1");
     Label1->setText(QStringLiteral("Registros:"));
-    CboRegistros = crear<QComboBox>(FrmFiltros, "CboRegistros");
+    CboRegistros = crear<vb::ComboBox>(FrmFiltros, "CboRegistros");
     CboRegistros->setEditable(true);
     CboRegistros->setInsertPolicy(QComboBox::NoInsert);
     for (const char* n : {"100", "500", "1000", "2000", "4000", "5000"})
@@ -113,7 +115,7 @@ void TvDbGrid::construirControles() {
                                k == QLatin1String("BUSCAR") ? MenuBuscar : nullptr, d.icono);
         connect(b, &QToolButton::clicked, this, [this, k] { Toolbar1_ButtonClick(k); });
     }
-    CmdCancel = crear<QPushButton>(FrmFiltros, "CmdCancel");
+    CmdCancel = crear<vb::CommandButton>(FrmFiltros, "CmdCancel");
     CmdCancel->setText(QStringLiteral("Cancelar carga..."));
     CmdCancel->hide();
     PicMsg = crear<vb::PictureBox>(FrmFiltros, "PicMsg");
@@ -127,20 +129,20 @@ void TvDbGrid::construirControles() {
     txtEdit1->hide();
 
     FrmComandos = crear<QFrame>(this, "FrmComandos");
-    cmdPrimero = crear<QPushButton>(FrmComandos, "cmdPrimero");
+    cmdPrimero = crear<vb::CommandButton>(FrmComandos, "cmdPrimero");
     cmdPrimero->setText(QStringLiteral("|<"));
-    cmdAnterior = crear<QPushButton>(FrmComandos, "cmdAnterior");
+    cmdAnterior = crear<vb::CommandButton>(FrmComandos, "cmdAnterior");
     cmdAnterior->setText(QStringLiteral("<"));
-    cmdSiguiente = crear<QPushButton>(FrmComandos, "cmdSiguiente");
+    cmdSiguiente = crear<vb::CommandButton>(FrmComandos, "cmdSiguiente");
     cmdSiguiente->setText(QStringLiteral(">"));
-    cmdUltimo = crear<QPushButton>(FrmComandos, "cmdUltimo");
+    cmdUltimo = crear<vb::CommandButton>(FrmComandos, "cmdUltimo");
     cmdUltimo->setText(QStringLiteral(">|"));
     lblPagSelect = crear<QLabel>(FrmComandos, "lblPagSelect");
     lblPagSelect->setText(QStringLiteral("Página:"));
     cboPagSelect = crear<QComboBox>(FrmComandos, "cboPagSelect");
     lblPaginas = crear<QLabel>(FrmComandos, "lblPaginas");
     lblPaginas->setText(QStringLiteral("Página 1 de 1"));
-    cmdColumnas = crear<QPushButton>(FrmComandos, "cmdColumnas");
+    cmdColumnas = crear<vb::CommandButton>(FrmComandos, "cmdColumnas");
     cmdColumnas->setText(QStringLiteral("Columnas"));
     Toolbar2 = crear<QToolBar>(FrmComandos, "Toolbar2");
     MenuOrden = new QMenu(this);
@@ -220,9 +222,9 @@ void TvDbGrid::conectarEventos() {
     txtEdit1->setMouseTracking(true);
     txtBuscar->installEventFilter(this);
     connect(txtBuscar, &QLineEdit::textChanged, this, [this] { txtBuscar_Change(); });
-    // The editable combo's keys reach its line edit first; watching the combo as well would see
-    // an ignored Enter a second time.
-    CboRegistros->lineEdit()->installEventFilter(this);
+    auto* registros = static_cast<vb::ComboBox*>(CboRegistros);
+    registros->KeyDown = [this](int& k, int s) { CboRegistros_KeyDown(k, s); };
+    registros->KeyPress = [this](int& k) { CboRegistros_KeyPress(k); };
 
     connect(cmdPrimero, &QPushButton::clicked, this, [this] { cmdPrimero_Click(); });
     connect(cmdAnterior, &QPushButton::clicked, this, [this] { cmdAnterior_Click(); });
@@ -288,17 +290,6 @@ bool TvDbGrid::eventFilter(QObject* watched, QEvent* event) {
         if (t == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             txtBuscar_KeyDown(vb::VbKeyCode(k), vb::VbShiftState(k->modifiers()));
-        }
-    } else if (watched == CboRegistros->lineEdit()) {
-        if (t == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(event);
-            int code = vb::VbKeyCode(k);
-            CboRegistros_KeyDown(code, vb::VbShiftState(k->modifiers()));
-            int ascii = vb::KeyAscii(k);
-            if (ascii) {
-                CboRegistros_KeyPress(ascii);
-                if (ascii == 0) return true;  // discarded
-            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -118,6 +118,11 @@ bool Lib_ClsCons3::ArmarSqlConsulta(QString& sql, QString& CampoBusqueda, QStrin
             paso([&] {
                 if (!CampoBusqueda.isEmpty()) return;
                 const int p = vb::InStr(c, QStringLiteral(","));
+                // A definition of a single column searches that column.
+                if (p == 0 && vb::Trim(c) != QStringLiteral("*")) {
+                    CampoBusqueda = vb::Trim(c);
+                    return;
+                }
                 if (p == 0) {
                     vb::Dialogs().MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
                                          vb::vbInformation, QStringLiteral("Aviso al operador"));

@@ -61,8 +61,6 @@ std::unique_ptr<Lib_FrmCons3> mostrarPicker(const QString& titulo, Picker tipo,
 }
 
 void agregarOpciones(Lib_FrmCons3& f, int& w, const QStringList& opc, bool conMarca) {
-    // Upper bound below 1 (none, or a single option) shows no row.
-    if (opc.size() - 1 < 1) return;
     for (const QString& o : opc) {
         vb::ListItem fila = f.ListView1->ListItems().Add();
         if (conMarca) {

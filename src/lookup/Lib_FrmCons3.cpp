@@ -1,5 +1,8 @@
 #include "Lib_FrmCons3.h"
 
+#include "CaptionFit.h"
+#include "ComboBox.h"
+#include "CommandButton.h"
 #include "DialogService.h"
 #include "ModalShow.h"
 #include "StepRunner.h"
@@ -73,7 +76,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto boton = [&](const char* nombre, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
+        auto* b = new vb::CommandButton(QString::fromUtf8(caption), Frame1);
         b->setObjectName(QString::fromLatin1(nombre));
         b->resize(vb::TwipsToPixels(kAnchoBoton), vb::TwipsToPixels(375));
         return b;
@@ -115,13 +118,23 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 Lib_FrmCons3::~Lib_FrmCons3() = default;
 
 QComboBox* Lib_FrmCons3::NuevoFiltro(int index) {
-    auto* caja = new QComboBox(picFields);
+    auto* caja = new vb::ComboBox(picFields);
     caja->setObjectName(QStringLiteral("CmbSearch"));
     caja->setProperty("Index", index);
     caja->setEditable(true);
     caja->setInsertPolicy(QComboBox::NoInsert);
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    caja->lineEdit()->installEventFilter(this);
+    caja->GotFocus = [this, index] { CmbSearch_GotFocus(index); };
+    caja->LostFocus = [this, index] { CmbSearch_LostFocus(index); };
+    caja->KeyDown = [this, index](int& keyCode, int shift) {
+        // Key preview: the form sees the key first; Enter presses the default button, Aceptar.
+        Form_KeyDown(keyCode, shift);
+        if (keyCode == vb::vbKeyReturn) {
+            keyCode = 0;
+            CmdAceptar_Click();
+        }
+        if (keyCode != 0) CmbSearch_KeyDown(index, keyCode, shift);
+    };
     fondo(caja, vb::vbWhite);
     connect(caja, &QComboBox::editTextChanged, this, [this, index] { CmbSearch_Change(index); });
     caja->show();
@@ -145,6 +158,7 @@ void Lib_FrmCons3::Cargar() {
 
 void Lib_FrmCons3::MostrarModal() {
     Cargar();
+    vb::FitCaptions(this);
     vb::ShowModal(this);
 }
 
@@ -198,17 +212,23 @@ void Lib_FrmCons3::Form_Resize() {
     });
     paso([&] {
         const float anchoFrame = tw(Frame1->width());
+        // Without Nueva Busqueda, Aceptar and Cancelar are halved from their designed width while the
+        // two do not fit, and get it back when they do: a narrow window never shrinks them further.
+        const bool sinNueva = !CmdNueva->isVisibleTo(this);
+        const bool angosto = kAnchoBoton + kAnchoBoton + 400 > anchoFrame;
+        if (sinNueva) {
+            const int ancho = vb::TwipsToPixels(angosto ? kAnchoBoton / 2 : kAnchoBoton);
+            CmdAceptar->resize(ancho, CmdAceptar->height());
+            cmdCancelar->resize(ancho, cmdCancelar->height());
+        }
         CmdAceptar->move(vb::TwipsToPixels(100), CmdAceptar->y());
         cmdCancelar->move(vb::TwipsToPixels((anchoFrame - tw(cmdCancelar->width())) / 2), cmdCancelar->y());
         CmdNueva->move(vb::TwipsToPixels(anchoFrame - (tw(cmdCancelar->width()) + 150)), CmdNueva->y());
         // Nuevo beside Aceptar and Marcar beside Nueva Busqueda, clear of the centred Cancelar.
         CmdNuevo->move(CmdAceptar->x() + CmdAceptar->width() + vb::TwipsToPixels(100), CmdNuevo->y());
         cmdTodos->move(CmdNueva->x() - cmdTodos->width() - vb::TwipsToPixels(100), cmdTodos->y());
-        if (CmdNueva->isVisibleTo(this)) return;
-        if (tw(CmdAceptar->width()) + tw(cmdCancelar->width()) + 400 > anchoFrame) {
-            CmdAceptar->resize(CmdAceptar->width() / 2, CmdAceptar->height());
-            cmdCancelar->resize(CmdAceptar->width(), cmdCancelar->height());
-            CmdAceptar->move(vb::TwipsToPixels(100), CmdAceptar->y());
+        if (!sinNueva) return;
+        if (angosto) {
             cmdCancelar->move(vb::TwipsToPixels(anchoFrame - (tw(cmdCancelar->width()) + 150)),
                               cmdCancelar->y());
             CmdNueva->move(cmdCancelar->x(), CmdNueva->y());
@@ -238,33 +258,12 @@ void Lib_FrmCons3::HScroll1_Change() {
 }
 
 bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
-    int indice = -1;
-    for (size_t i = 0; i < CmbSearch.size(); ++i)
-        if (watched == CmbSearch[i] || watched == CmbSearch[i]->lineEdit()) indice = int(i);
-    const bool enLista = watched == ListView1;
-    if (indice < 0 && !enLista) return QWidget::eventFilter(watched, event);
-
-    if (event->type() == QEvent::KeyPress) {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        int keyCode = vb::VbKeyCode(tecla);
-        const int shift = vb::VbShiftState(tecla->modifiers());
+    // Key preview for the list; the filter boxes raise it from their own key events.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        int keyCode = vb::VbKeyCode(static_cast<QKeyEvent*>(event));
         if (keyCode == 0) return false;
-        // Key preview: the form sees every key before the focused control.
-        Form_KeyDown(keyCode, shift);
+        Form_KeyDown(keyCode, vb::VbShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
         if (keyCode == 0) return true;
-        if (indice >= 0) {
-            if (keyCode == vb::vbKeyReturn) {
-                CmdAceptar_Click();
-                return true;
-            }
-            CmbSearch_KeyDown(indice, keyCode, shift);
-            return keyCode == 0;
-        }
-        return false;  // the list's own handler runs from its key event
-    }
-    if (indice >= 0 && watched == CmbSearch[size_t(indice)]->lineEdit()) {
-        if (event->type() == QEvent::FocusIn) CmbSearch_GotFocus(indice);
-        if (event->type() == QEvent::FocusOut) CmbSearch_LostFocus(indice);
     }
     return QWidget::eventFilter(watched, event);
 }

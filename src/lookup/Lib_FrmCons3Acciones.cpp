@@ -8,12 +8,14 @@
 #include "Lib_FrmCons3.h"
 #include "MenuExes.h"
 #include "ModErrores.h"
+#include "Regional.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "VbKeys.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +42,40 @@ const QString kProgramaArticulos = QStringLiteral("vqArticulos");
 
 QString comillas(const QString& texto) {
     return vb::Replace(texto, QStringLiteral("'"), QStringLiteral("''"));
+}
+
+// What a key pressed on the list types into the filter box: letters (as capitals), digits from
+// either row of the keyboard, the keypad's signs and the blank. Function, Windows and other keys
+// type nothing.
+QString textoDeTecla(int keyCode) {
+    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z') || keyCode == vb::vbKeySpace)
+        return QString(QChar(keyCode));
+    if (keyCode >= vb::vbKeyNumpad0 && keyCode <= vb::vbKeyNumpad0 + 9)
+        return QString(QChar('0' + keyCode - vb::vbKeyNumpad0));
+    switch (keyCode) {
+        case vb::vbKeyMultiply:
+            return QStringLiteral("*");
+        case vb::vbKeyAdd:
+            return QStringLiteral("+");
+        case vb::vbKeySubtract:
+            return QStringLiteral("-");
+        case vb::vbKeyDivide:
+            return QStringLiteral("/");
+        case vb::vbKeyDecimal:
+            return QString(vb::Regional().decimalSeparator);
+        default:
+            return QString();
+    }
+}
+
+// Quantities are written with the regional decimal separator and read back the same way; a point
+// typed in the quantity box is read as the separator too.
+double leerCantidad(const QString& texto) {
+    return vb::Val(QString(vb::Trim(texto)).replace(vb::Regional().decimalSeparator, QLatin1Char('.')));
+}
+
+QString escribirCantidad(double cantidad) {
+    return vb::Format(vb::Variant(cantidad), QStringLiteral("########0.00"));
 }
 
 }  // namespace
@@ -127,9 +163,11 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
             respuesta = vb::Dialogs().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                                QStringLiteral("Carga de Datos"), fila.SubItems(c));
         });
+        // A cancelled box answers an empty text: the row stays as it was.
+        if (vb::Trim(respuesta).isEmpty()) return;
         paso([&] {
             vb::ListItem fila = ListView1->SelectedItem();
-            fila.SetSubItems(c, vb::Format(vb::Variant(vb::Val(respuesta)), QStringLiteral("########0.00")));
+            fila.SetSubItems(c, escribirCantidad(leerCantidad(respuesta)));
             fila.SetChecked(true);
         });
         return;
@@ -140,23 +178,30 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
             vb::ListItem fila = ListView1->SelectedItem();
             if (fila.IsNothing()) vb::Raise(vb::err::ObjectNotSet, QStringLiteral("ListView1_KeyDown"));
             const int c = columnaCantidad();
-            const double v = vb::Val(fila.SubItems(c)) + (sumar ? 1 : -1);
-            fila.SetSubItems(c, vb::Format(vb::Variant(v), QStringLiteral("########0.0")));
+            const double v = leerCantidad(fila.SubItems(c)) + (sumar ? 1 : -1);
             if (sumar) {
+                fila.SetSubItems(c, escribirCantidad(v));
                 fila.SetChecked(true);
-            } else if (vb::Val(fila.SubItems(c)) <= 0) {
-                fila.SetChecked(false);
-                fila.SetSubItems(c, QStringLiteral("0.00"));
+            } else {
+                fila.SetSubItems(c, escribirCantidad(std::max(v, 0.0)));
+                if (v <= 0) fila.SetChecked(false);
             }
         });
         return;
     }
-    const bool escribe = (KeyCode >= 47 && KeyCode <= 93) || (KeyCode >= 97 && KeyCode <= 125) ||
-                         KeyCode == vb::vbKeyBack || KeyCode == vb::vbKeySpace;
-    if (!escribe) return;
+    if (KeyCode == vb::vbKeyBack) {
+        paso([&] {
+            QComboBox* caja = CmbSearch.at(size_t(FiltroActual));
+            caja->setEditText(caja->currentText().chopped(caja->currentText().isEmpty() ? 0 : 1));
+            caja->setFocus();
+        });
+        return;
+    }
+    const QString texto = textoDeTecla(KeyCode);
+    if (texto.isEmpty()) return;
     paso([&] {
         QComboBox* caja = CmbSearch.at(size_t(FiltroActual));
-        caja->setEditText(caja->currentText() + vb::Chr(KeyCode));
+        caja->setEditText(caja->currentText() + texto);
         caja->setFocus();
     });
 }
@@ -174,9 +219,9 @@ void Lib_FrmCons3::CmdAceptar_Click() {
                 vb::ListItem fila = filas.Item(i);
                 if (!fila.Checked()) return;
                 const int c = IndiceColumna(CampoDevuelto);
-                if (c >= 1) v = ValorColumna(fila, c);
+                if (c < 1) return;
                 if (!Valores) Valores = std::make_shared<vb::Collection>();
-                Valores->Add(vb::Variant(v));
+                Valores->Add(vb::Variant(ValorColumna(fila, c)));
             });
         }
     } else {
@@ -184,9 +229,11 @@ void Lib_FrmCons3::CmdAceptar_Click() {
         if (!fila.IsNothing()) {
             paso([&] {
                 if (!CmpsDevueltos) return;
+                // A requested column the list lacks returns nothing, not another column's value.
                 for (const vb::Variant& nombre : *CmpsDevueltos) {
                     const int c = IndiceColumna(nombre.toString());
-                    if (c >= 1) v = ValorColumna(fila, c);
+                    if (c < 1) continue;
+                    v = ValorColumna(fila, c);
                     if (!Valores) Valores = std::make_shared<vb::Collection>();
                     Valores->Add(vb::Variant(v));
                 }
@@ -194,7 +241,7 @@ void Lib_FrmCons3::CmdAceptar_Click() {
             paso([&] {
                 if (vb::Trim(CampoDevuelto).isEmpty()) return;
                 const int c = IndiceColumna(CampoDevuelto);
-                if (c >= 1) v = ValorColumna(fila, c);
+                v = c >= 1 ? ValorColumna(fila, c) : QString();
             });
             paso([&] { ValorDevuelto = vb::Variant(v); });
         }

@@ -6,6 +6,7 @@
 #include "EstiloFormularios.h"
 #include "Globales.h"
 #include "Lib_FrmCons3.h"
+#include "ModConsultas.h"
 #include "ModErrores.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 
 namespace {
 
@@ -144,6 +146,11 @@ void Lib_FrmCons3::Leer(long, int) {
     paso([&] { bof = rs.Bof(); });
     if (bof || paso.left()) return;
     const bool colorear = igual(MuestraStock, QStringLiteral("SI"));
+    // The codes to pre-check stand between bars; a row is checked by its whole code, and an empty
+    // code never is.
+    QSet<QString> codigosMarcados;
+    for (const QString& codigo : ValoresDefault.split(QLatin1Char('|')))
+        if (!vb::Trim(codigo).isEmpty()) codigosMarcados.insert(vb::Trim(codigo).toUpper());
     vb::ListItems filas = ListView1->ListItems();
     const int nCampos = rs.Fields().Count();
     while (!paso.left() && !rs.Eof()) {
@@ -175,7 +182,7 @@ void Lib_FrmCons3::Leer(long, int) {
             if (!CheckBoxes) return;
             const vb::Variant v = rs.Fields(CampoDevuelto).Value();
             if (v.isNull()) return;
-            if (vb::InStr(ValoresDefault, vb::Trim(gFunciones->ValorATexto(v)), vb::vbTextCompare) != 0)
+            if (codigosMarcados.contains(vb::Trim(gFunciones->ValorATexto(v)).toUpper()))
                 fila.SetChecked(true);
         });
         const bool pintar = colorear && EsConsultaArticulos && !vb::Trim(vb::CStr(color)).isEmpty();
@@ -237,7 +244,8 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
     });
     QString union_;
     paso([&] {
-        union_ = contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+        union_ =
+            TienePalabra(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     });
     paso([&] {
         // The typed text goes inside a quoted literal: its quotes are doubled.

@@ -1,9 +1,13 @@
 #include "Lib_FrmCons3Tree.h"
 
+#include "CaptionFit.h"
+#include "ComboBox.h"
+#include "CommandButton.h"
 #include "DB_Dll.h"
 #include "DialogService.h"
 #include "EstiloFormularios.h"
 #include "Globales.h"
+#include "ModConsultas.h"
 #include "ModErrores.h"
 #include "ModalShow.h"
 #include "StepRunner.h"
@@ -48,11 +52,19 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QWidget(parent, Qt::Dialog
     lblFieldName = new QLabel(picFields);
     lblFieldName->setObjectName(QStringLiteral("lblFieldName"));
     lblFieldName->hide();
-    auto* buscar = new QComboBox(picFields);
+    auto* buscar = new vb::ComboBox(picFields);
     buscar->setObjectName(QStringLiteral("CmbSearch"));
     buscar->setEditable(true);
     buscar->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    buscar->lineEdit()->installEventFilter(this);
+    buscar->KeyDown = [this](int& keyCode, int shift) {
+        // Enter presses the default button, Aceptar.
+        if (keyCode == vb::vbKeyReturn) {
+            keyCode = 0;
+            CmdAceptar_Click();
+            return;
+        }
+        CmbSearch_KeyDown(0, keyCode, shift);
+    };
     connect(buscar, &QComboBox::editTextChanged, this, [this] { CmbSearch_Change(0); });
     CmbSearch.push_back(buscar);
     filtros->addWidget(buscar);
@@ -63,12 +75,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QWidget(parent, Qt::Dialog
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* botones = new QHBoxLayout(Frame1);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
+    CmdAceptar = new vb::CommandButton(QStringLiteral("&Aceptar"), Frame1);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setDefault(true);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
+    cmdCancelar = new vb::CommandButton(QStringLiteral("&Cancelar"), Frame1);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    CmdNueva = new vb::CommandButton(QStringLiteral("&Nueva Busqueda"), Frame1);
     CmdNueva->setObjectName(QStringLiteral("CmdNueva"));
     botones->addWidget(CmdAceptar);
     botones->addStretch();
@@ -107,6 +119,7 @@ void Lib_FrmCons3Tree::Cargar() {
 
 void Lib_FrmCons3Tree::MostrarModal() {
     Cargar();
+    vb::FitCaptions(this);
     vb::ShowModal(this);
 }
 
@@ -215,16 +228,6 @@ void Lib_FrmCons3Tree::Form_Unload() {
     }
 }
 
-bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == CmbSearch[0] || watched == CmbSearch[0]->lineEdit())) {
-        int keyCode = vb::VbKeyCode(static_cast<QKeyEvent*>(event));
-        CmbSearch_KeyDown(0, keyCode, vb::VbShiftState(static_cast<QKeyEvent*>(event)->modifiers()));
-        if (keyCode == 0) return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
     QComboBox* caja = CmbSearch[size_t(Index)];
     vb::Steps paso(vb::ResumeNext);
@@ -243,8 +246,8 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
         paso([&] {
             // The typed text goes inside a quoted literal: its quotes are doubled.
             const QString texto = vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''"));
-            const QString union_ =
-                contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+            const QString union_ = TienePalabra(sql, QStringLiteral("where")) ? QStringLiteral(" and ")
+                                                                              : QStringLiteral(" where ");
             sql = SqlBase + union_ + caja->property("Tag").toString() + QStringLiteral(" like '%") + texto +
                   QStringLiteral("%' ") + SqlOrden;
         });
@@ -312,6 +315,7 @@ void Lib_FrmCons3Tree::CmdAceptar_Click() {
                 vb::Node nodo = nodos.Item(i);
                 if (!nodo.Checked()) return;
                 const QString codigo = codigoDe(nodo);
+                if (vb::Trim(codigo).isEmpty()) return;  // the root stands for no code
                 if (campo == QStringLiteral("IDFAMILIA") || campo == QStringLiteral("CODIGO")) {
                     Valores->Add(vb::Variant(vb::Trim(codigo)));
                 } else if (campo == QStringLiteral("IDPOSICION")) {

@@ -66,7 +66,6 @@ public:
     static QString ConsultaFamilias();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -129,8 +129,8 @@ void LeerCamposConsulta(QString& tabla, QString& campos, QString& primera, int) 
         if (conStock)
             campos += MostrarStockConsultas ? QStringLiteral(",Deposito,Stock,PuntoPedido")
                                             : QStringLiteral(",Deposito");
-        // Left(campos, InStr - 1): a list without a comma gives no first column (error 5).
-        primera = vb::Left(campos, vb::InStr(campos, QStringLiteral(",")) - 1);
+        const int coma = vb::InStr(campos, QStringLiteral(","));
+        primera = coma > 0 ? vb::Left(campos, coma - 1) : vb::Trim(campos);
     }
     if (vb::Trim(campos).isEmpty()) campos = QStringLiteral("*");
 }
@@ -169,4 +169,25 @@ void InstalarPreparadorConsultas() {
         ConfigurarClsConsultas();
         return ClsConsultas->gRutaMascaraConsultas;
     });
+}
+
+bool TienePalabra(const QString& sql, const QString& palabra) {
+    const auto deNombre = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$' || c == u'[' ||
+               c == u']';
+    };
+    const qsizetype n = palabra.size();
+    bool enTexto = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (sql[i] == u'\'') {
+            enTexto = !enTexto;
+            continue;
+        }
+        if (enTexto || i + n > sql.size()) continue;
+        if (QStringView(sql).mid(i, n).compare(palabra, Qt::CaseInsensitive) != 0) continue;
+        if (i > 0 && deNombre(sql[i - 1])) continue;
+        if (i + n < sql.size() && deNombre(sql[i + n])) continue;
+        return true;
+    }
+    return false;
 }

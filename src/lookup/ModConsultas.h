@@ -31,7 +31,7 @@ bool BuscarRegistroConsulta(const QString& ruta, const std::function<bool(const 
 void GrabaConsultasTropa(QString& tabla);
 
 // The column list of `tabla` ready for a SELECT ("*" when the file holds none) and its first
-// column. `campos` is not cleared on entry. A list without a comma raises error 5.
+// column (the whole list when it has a single column). `campos` is not cleared on entry.
 void LeerCamposConsulta(QString& tabla, QString& campos, QString& primera, int noUsado = 4);
 
 // Stores the width list of `tabla` as the last line of CONSULTASLEN.TVX (other tables' lines kept),
@@ -43,3 +43,7 @@ void GrabaAnchosConsulta(QString& tabla, QString& anchos);
 void ConfigurarClsConsultas();
 // Makes ConfigurarClsConsultas the start-up's step for the controller, run once connected.
 void InstalarPreparadorConsultas();
+
+// Whether `sql` holds `palabra` as a word of its own, ignoring case: not inside a longer name
+// ("MA_WHEREHOUSE", "[where]") nor inside a quoted text.
+bool TienePalabra(const QString& sql, const QString& palabra);

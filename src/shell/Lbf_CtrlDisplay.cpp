@@ -1,5 +1,6 @@
 #include "Lbf_CtrlDisplay.h"
 
+#include "CommandButton.h"
 #include "EstiloFormularios.h"
 #include "Twips.h"
 #include "VbFont.h"
@@ -75,7 +76,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent) : QWidget(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    CmdDisplayCancelar = new QPushButton(kCaptionCancelar, this);
+    CmdDisplayCancelar = new vb::CommandButton(kCaptionCancelar, this);
     CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
     vb::SetGeometryTwips(CmdDisplayCancelar, 3120, 2400, 1695, 375);
 

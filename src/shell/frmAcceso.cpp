@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "BasesRegistradas.h"
+#include "CommandButton.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
 #include "DialogService.h"
@@ -57,7 +58,7 @@ QLineEdit* caja(QWidget* padre, const QString& nombre, const QString& tooltip, f
 
 QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, float x, float y, float w,
                    float h) {
-    auto* b = new QPushButton(texto, padre);
+    auto* b = new vb::CommandButton(texto, padre);
     b->setObjectName(nombre);
     b->setAutoDefault(false);
     vb::SetGeometryTwips(b, x, y, w, h);

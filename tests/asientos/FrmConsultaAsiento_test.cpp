@@ -13,6 +13,7 @@
 #include "Lib_FrmCons3.h"
 #include "SSTab.h"
 #include "SesionFixture.h"
+#include "Teclado.h"
 #include "TvDbGrid.h"
 #include "Twips.h"
 #include "VbKeys.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,6 +146,13 @@ TEST_F(FormularioTest, ControlesYTextos) {
     EXPECT_EQ(form->Label1->text(), "Hasta:");
     EXPECT_EQ(form->Label2->text(), "Fecha:");
     EXPECT_EQ(form->Label3->text(), "Cuenta");
+    // Every caption shows whole in its designed box.
+    for (QLabel* l : {form->Label1, form->Label2, form->Label3})
+        EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()), l->contentsRect().width())
+            << l->text().toStdString();
+    for (QPushButton* b : {form->Command1, form->Cmdcargar})
+        EXPECT_LT(QFontMetricsF(b->font()).horizontalAdvance(b->text()), b->width())
+            << b->text().toStdString();
     const char* campos[] = {"Cuenta", "Fecha_HASTA", "Fecha_DESDE"};
     const char* tipos[] = {"CUENTAS", "FECHA", "FECHA"};
     const int largos[] = {15, 10, 10};
@@ -347,6 +356,10 @@ TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
         auto* lista = static_cast<Lib_FrmCons3*>(w);
         const QString carpeta = qEnvironmentVariable("VQ_CAPTURAS");
         if (!carpeta.isEmpty()) lista->grab().save(carpeta + "/consulta-cuentas.png");
+        for (QPushButton* b :
+             {lista->CmdNuevo, lista->CmdAceptar, lista->cmdTodos, lista->cmdCancelar, lista->CmdNueva})
+            EXPECT_LT(QFontMetricsF(b->font()).horizontalAdvance(QString(b->text()).remove('&')), b->width())
+                << b->text().toStdString();
         ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
         lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
         lista->CmdAceptar->click();
@@ -566,6 +579,94 @@ TEST_F(FormularioTest, TrasElegirColumnasUnMovimientoAbreSuAsiento) {
         << form->Encabezado().toStdString();
     EXPECT_GE(Lineas().size(), 3u);
     Captura("columnas-elegidas");
+}
+
+// With Suc and Let left out through "Columnas", a movement still opens its own entry: its voucher
+// keys come from the journal row the paging key names, not from the visible cells.
+TEST_F(FormularioTest, SinSucNiLetUnMovimientoAbreSuAsiento) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    script.OnModalForm("FrmCampos", [](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i) {
+            const QString t = f->ItemText(i).toUpper();
+            f->SetItemChecked(i, t != "SUC" && t != "SUCURSAL" && t != "LET" && t != "LETRA");
+        }
+        f->CmdAplica->click();
+    });
+    form->TvDbGrid1->cmdColumnas->click();
+    EXPECT_TRUE(script.AllMet());
+    TvDbGrid& grilla = *form->TvDbGrid1;
+    vb::FlexGrid& g = *grilla.MsFlexGrid;
+    for (const char* oculta : {"Suc", "SUCURSAL", "Let", "LETRA"})
+        ASSERT_EQ(grilla.IndexColGrid(oculta, &g), g.Cols()) << oculta;
+    const int id = grilla.IndexColGrid("ID", &g);
+    ASSERT_LT(id, g.Cols());
+    for (int r : {2, 5}) {
+        form->SSTab1->SetTab(2);
+        g.SetRow(r);
+        EXPECT_EQ(form->SSTab1->Tab(), 0) << r;
+        const QString clave =
+            Valor("DEMO", "SELECT TC + '-' + SUCURSAL + NUMERO + LETRA FROM MV_ASIENTOS WHERE ID = " +
+                              g.TextMatrix(r, id));
+        EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + clave + "\r"))
+            << r << form->Encabezado().toStdString();
+        EXPECT_GE(Lineas().size(), 3u) << r;
+    }
+    Captura("sin-suc-ni-let");
+}
+
+// Tabbing to "Cargar" and pressing Enter runs the query.
+TEST_F(FormularioTest, EnterEnCargarConsulta) {
+    Cargar("@FhDesde=01/03/2024|@FhHasta=31/03/2024|");
+    vqtest::Clic(CampoCuenta());
+    ASSERT_EQ(QApplication::focusWidget(), CampoCuenta());
+    vqtest::Escribir("11301");
+    for (int i = 0; i < 10 && QApplication::focusWidget() != form->Cmdcargar; ++i)
+        vqtest::Pulsar(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Cmdcargar);
+    PaginaSinColumnasCalculadas pagina;
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(form->TvDbGrid1->sql(), SentenciaMovimientos("11301", "01/03/2024", "31/03/2024") + "  ");
+    EXPECT_GT(form->TvDbGrid1->MsFlexGrid->Rows(), 2);
+}
+
+// A date that is not one is named in one message; nothing is queried and the field gets the focus.
+TEST_F(FormularioTest, UnaFechaInvalidaSeInformaSinConsultar) {
+    Cargar("");
+    struct Caso {
+        const char* desde;
+        const char* hasta;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"31/02/2024", "31/03/2024", "La fecha Desde \"31/02/2024\" no es una fecha válida (dd/mm/aaaa)."},
+        {"01/03/2024", "marzo", "La fecha Hasta \"marzo\" no es una fecha válida (dd/mm/aaaa)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        Desde()->setText(c.desde);
+        Hasta()->setText(c.hasta);
+        script.ExpectMsgBox(c.mensaje, vb::vbExclamation, "Aviso al operador");
+        form->Cmdcargar->click();
+        EXPECT_TRUE(script.AllMet());
+        EXPECT_EQ(form->TvDbGrid1->sql(), "");
+        EXPECT_EQ(QApplication::focusWidget(), QString(c.desde) == "01/03/2024" ? Hasta() : Desde());
+    }
+    EXPECT_EQ(script.Shown().size(), 2u);
+}
+
+// Cancelling the account lookup leaves the account field as the user typed it.
+TEST_F(FormularioTest, CancelarLaConsultaDeCuentasConservaLoEscrito) {
+    Cargar("");
+    script.OnModalForm("Lib_FrmCons3",
+                       [](QWidget* w) { static_cast<Lib_FrmCons3*>(w)->cmdCancelar->click(); });
+    vqtest::Clic(CampoCuenta());
+    vqtest::Escribir("deudo");
+    vqtest::Pulsar(Qt::Key_F5);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(CampoCuenta()->text(), "DEUDO");
 }
 
 // A user who is not an administrator reads the journal without the confidential accounts.

@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "DB_Dll.h"
 #include "GridFixture.h"
+#include "Teclado.h"
 #include "TvDbGrid.h"
 #include "Twips.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -186,20 +188,32 @@ TEST_F(ControlDemoTest, ConStringOpensNothingWhileConnected) {
     EXPECT_EQ(cambios, QStringList{"ConString"});
 }
 
-TEST_F(ControlDemoTest, EnterInThePageSizeBoxActsOnce) {
+// Typed into the page-size box as a user does: clicked into, digits only, Enter applies the size
+// once and hands the focus to the rows.
+TEST_F(ControlDemoTest, ThePageSizeBoxAsTyped) {
     grid->SetPageSize(50);
     grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
     grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    vqtest::Clic(grid->CboRegistros);
+    ASSERT_EQ(QApplication::focusWidget(), grid->CboRegistros);
+    grid->CboRegistros->lineEdit()->selectAll();  // the old size, selected with the mouse
+    vqtest::Escribir(QStringLiteral("2a5-x"));
+    EXPECT_EQ(grid->CboRegistros->currentText(), QStringLiteral("25")) << "only digits can be typed";
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(grid->PageSize(), 25);
+    EXPECT_EQ(grid->MSFlexGrid1->Rows(), 26);
+    EXPECT_EQ(QApplication::focusWidget(), grid->MSFlexGrid1);
+
     dialogos.ExpectMsgBox(
         QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."), 64,
         "Aviso al Usuario");
-    grid->CboRegistros->setEditText(QStringLiteral("5000"));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(grid->CboRegistros->lineEdit(), &enter);
+    vqtest::Clic(grid->CboRegistros);
+    grid->CboRegistros->lineEdit()->selectAll();
+    vqtest::Escribir(QStringLiteral("5000"));
+    vqtest::Pulsar(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
     EXPECT_EQ(grid->PageSize(), 2000);
-    QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(grid->CboRegistros->lineEdit(), &letra);
-    EXPECT_EQ(grid->CboRegistros->currentText(), QStringLiteral("2000")) << "letters cannot be typed";
+    EXPECT_TRUE(dialogos.AllMet());
 }
 
 TEST_F(ControlDemoTest, PagesByNumberAndTheRefreshKeepsThePage) {

@@ -67,7 +67,7 @@ TEST_F(DefinicionesTest, ClaveConBytesDeRellenoYPrimeraDefinicionGana) {
     EXPECT_EQ(campos, QStringLiteral("STK_MA_ARTICULOS.IDARTICULO,STK_MA_ARTICULOS.DESCRIPCION"));
 }
 
-TEST_F(DefinicionesTest, SinArchivoOColumnaUnicaSinComa) {
+TEST_F(DefinicionesTest, SinArchivoYDeUnaSolaColumna) {
     ClsConsultas->gRutaMascaraConsultas = Consultas();
     QString tabla = QStringLiteral("MA_CUENTAS");
     QString campos;
@@ -79,12 +79,10 @@ TEST_F(DefinicionesTest, SinArchivoOColumnaUnicaSinComa) {
     EscribirBytes(Consultas(), registro("U", "V_TA_UNA", "|SOLA|"));
     tabla = QStringLiteral("V_TA_UNA");
     campos.clear();
-    try {
-        LeerCamposConsulta(tabla, campos, primera);
-        ADD_FAILURE() << "a list without a comma has no first column";
-    } catch (const vb::VbError& e) {
-        EXPECT_EQ(e.Number, 5);
-    }
+    // A single column is the list and its first column.
+    LeerCamposConsulta(tabla, campos, primera);
+    EXPECT_EQ(campos, QStringLiteral("SOLA"));
+    EXPECT_EQ(primera, QStringLiteral("SOLA"));
 }
 
 TEST_F(DefinicionesTest, TropaSeAgregaTrasElUltimoRegistroCompletoYGuardaSusAnchos) {

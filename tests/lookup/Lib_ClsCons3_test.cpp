@@ -75,25 +75,28 @@ TEST_F(ControladorTest, DesdeElArchivoDeDefiniciones) {
     }
 }
 
-TEST_F(ControladorTest, DefinicionDeUnaSolaColumna) {
+TEST_F(ControladorTest, DefinicionDeUnaSolaColumnaBuscaPorEsaColumna) {
     QByteArray r = QByteArray("UNA").leftJustified(100, ' ') +
-                   QByteArray("V_TA_UNA").leftJustified(100, ' ') +
-                   QByteArray("|SOLA|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
+                   QByteArray("MA_CUENTAS").leftJustified(100, ' ') +
+                   QByteArray("|CODIGO|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
     EscribirBytes(Consultas(), r);
     ClsConsultas->gRutaMascaraConsultas = Consultas();
     ClsConsultas->gUsarMascarasConsultas = true;
-    dialogos.ExpectMsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), vb::vbInformation,
-                          QStringLiteral("Aviso al operador"));
+    ClsConsultas->CampoDevuelto = QStringLiteral("CODIGO");
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.sql,
+                  QStringLiteral("SELECT TOP 1000 CODIGO FROM MA_CUENTAS  with(nolock)  ORDER BY CODIGO "));
+        EXPECT_EQ(f.ListView1->ColumnHeaders().Count(), 1);
+        f.CmbSearch[0]->setEditText(QStringLiteral("11301"));
+        f.CmdAceptar_Click();
+    });
     ColeccionRef campos;
     QString clave, busqueda, where, opcional, defecto;
     bool arbol = false;
-    ClsConsultas->ValorDevuelto = vb::Variant(QStringLiteral("antes"));
-    ClsConsultas->ConsultaSearch(QStringLiteral("V_TA_UNA"), campos, clave, busqueda, where, opcional, arbol,
-                                 defecto);
-    EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QStringLiteral("antes"));
-    // With a search column the lookup runs.
-    EXPECT_EQ(Sql(QStringLiteral("V_TA_UNA"), QStringLiteral("SOLA")),
-              QStringLiteral("SELECT TOP 1000 SOLA FROM V_TA_UNA  with(nolock)  ORDER BY SOLA"));
+    ClsConsultas->ConsultaSearch(QStringLiteral("MA_CUENTAS"), campos, clave, busqueda, where, opcional,
+                                 arbol, defecto);
+    EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QStringLiteral("11301"));
+    EXPECT_EQ(dialogos.Prompts(), QStringList{QStringLiteral("Lib_FrmCons3")});  // the list, no message
 }
 
 TEST_F(ControladorTest, ConstruidaDesdeLaTabla) {
@@ -180,13 +183,20 @@ TEST_F(ControladorTest, SelectoresDeOpciones) {
                   titulo, {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}),
               QStringLiteral("dos"));
 
-    // A single option shows no row; 120 twips a character of the longest text, the title's here.
+    // A single option is listed and can be chosen; 120 twips a character of the longest text, the
+    // title's here.
     AlMostrarLista([](Lib_FrmCons3& f) {
-        EXPECT_EQ(f.ListView1->ListItems().Count(), 0);
+        ASSERT_EQ(f.ListView1->ListItems().Count(), 1);
         EXPECT_EQ(f.width(), vb::TwipsToPixels(5 * 120));
+        f.ListView1->SetSelectedItem(f.ListView1->ListItems().Item(1));
         f.CmdAceptar_Click();
     });
-    EXPECT_EQ(ClsConsultas->MenuOpciones(titulo, {QStringLiteral("sola")}), QString());
+    EXPECT_EQ(ClsConsultas->MenuOpciones(titulo, {QStringLiteral("sola")}), QStringLiteral("sola"));
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.ListView1->ListItems().Count(), 0);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_EQ(ClsConsultas->MenuOpciones(titulo, {}), QString());
     AlMostrarLista([](Lib_FrmCons3& f) {
         EXPECT_EQ(f.width(), vb::TwipsToPixels(30 * 120));
         f.cmdCancelar_Click();

@@ -1,6 +1,7 @@
 #include "Lib_ClsCons3.h"
 #include "LookupFixture.h"
 #include "ModErrores.h"
+#include "Teclado.h"
 #include "VbKeys.h"
 
 #include <QApplication>
@@ -123,8 +124,9 @@ TEST_F(ArbolTest, MarcaPasaASeisGeneraciones) {
     f->CmdAceptar_Click();
     QStringList valores;
     for (const vb::Variant& v : *f->Valores) valores << v.toString();
+    // The checked root stands for no code and adds nothing.
     EXPECT_EQ(valores,
-              (QStringList{QString(), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
                            QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("123456")}));
     EXPECT_TRUE(f->ValorDevuelto.isEmpty());
 }
@@ -212,14 +214,58 @@ TEST_F(ArbolTest, ElControladorAbreElArbolYLeeSuValor) {
 namespace lookuptest {
 namespace {
 
-TEST_F(ArbolTest, F5DelTecladoFiltraUnaVez) {
+// As typed into the search box that holds the focus: F5 filters once, the arrows go to the tree
+// and Enter accepts the node the typing selected.
+TEST_F(ArbolTest, TeclasEnLaBusqueda) {
     auto f = Arbol(kCuentas);
-    f->CmbSearch[0]->setEditText(QStringLiteral("caja"));
-    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QApplication::sendEvent(f->CmbSearch[0]->lineEdit(), &f5);
-    EXPECT_EQ(f->sql,
-              QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%caja%' "
-                             "ORDER BY CODIGO"));
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[0]);
+    ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[0]);
+    vqtest::Escribir(QStringLiteral("deudores"));
+    vqtest::Pulsar(Qt::Key_F5);
+    EXPECT_EQ(f->sql, QStringLiteral(
+                          "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%deudores%' "
+                          "ORDER BY CODIGO"));
+    EXPECT_EQ(f->CmbSearch[0]->currentText(), QString());
+    vqtest::Pulsar(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f->TreeV);
+
+    vqtest::Clic(f->CmbSearch[0]);
+    vqtest::Escribir(QStringLiteral("11301"));
+    EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A11301"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+}
+
+// "where" inside a table or column name is no WHERE clause.
+TEST_F(ArbolTest, F5ConWhereDentroDeUnNombre) {
+    Ejecutar(
+        QStringLiteral("CREATE TABLE T_SOMEWHERE (CODIGO varchar(5), DESCRIPCION varchar(20), "
+                       "WHEREABOUTS varchar(5))"));
+    Ejecutar(QStringLiteral("INSERT INTO T_SOMEWHERE VALUES ('1','Caja','x'),('2','Banco','y')"));
+    struct Caso {
+        const char* sql;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE ORDER BY CODIGO",
+         "SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE  where Descripcion like '%caj%' ORDER BY CODIGO"},
+        {"SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE ORDER BY WHEREABOUTS",
+         "SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE  where Descripcion like '%caj%' ORDER BY WHEREABOUTS"},
+        {"SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE WHERE WHEREABOUTS = 'x'",
+         "SELECT CODIGO, DESCRIPCION FROM T_SOMEWHERE WHERE WHEREABOUTS = 'x' and Descripcion like '%caj%' "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        auto f = Arbol(QString::fromLatin1(c.sql));
+        f->CmbSearch[0]->setEditText(QStringLiteral("caj"));
+        int f5 = vb::vbKeyF5;
+        f->CmbSearch_KeyDown(0, f5, 0);
+        EXPECT_EQ(f->sql, QString::fromLatin1(c.resultado));
+        EXPECT_EQ(f->TreeV->Nodes().Count(), 2);  // the root and Caja
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
 }
 
 }  // namespace

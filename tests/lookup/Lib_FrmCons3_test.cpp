@@ -2,6 +2,7 @@
 #include "Launcher.h"
 #include "LookupFixture.h"
 #include "Strings.h"
+#include "Teclado.h"
 #include "Twips.h"
 #include "VbColor.h"
 #include "VbKeys.h"
@@ -157,6 +158,19 @@ TEST_F(ListaTest, AceptarUnaFilaDevuelveSusColumnas) {
     ASSERT_EQ(f->Valores->Count(), 2);
     EXPECT_EQ(f->Valores->Item(2).toString(), QStringLiteral("Deudores por ventas"));
 
+    // A requested column the list lacks returns nothing in its place, not its neighbour's value.
+    auto h = Dialogo(kCuentas);
+    h->CampoDevuelto = QStringLiteral("NO_EXISTE");
+    h->CmpsDevueltos = std::make_shared<vb::Collection>();
+    for (const char* c : {"DESCRIPCION", "NO_EXISTE", "CODIGO"})
+        h->CmpsDevueltos->Add(vb::Variant(QString::fromLatin1(c)));
+    h->CmbSearch[1]->setEditText(QStringLiteral("11301"));
+    h->CmdAceptar_Click();
+    QStringList valores;
+    for (const vb::Variant& v : *h->Valores) valores << v.toString();
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("Deudores por ventas"), QStringLiteral("11301")}));
+    EXPECT_EQ(h->ValorDevuelto.toString(), QString());
+
     // Nothing selected: the form hides and returns nothing.
     auto g = Dialogo(kCuentas);
     g->CampoDevuelto = QStringLiteral("CODIGO");
@@ -179,19 +193,47 @@ TEST_F(ListaTest, MarcasPreviasMarcarYAceptarConChecks) {
     QStringList marcadas;
     for (int i = 1; i <= filas.Count(); ++i)
         if (filas.Item(i).Checked()) marcadas << filas.Item(i).SubItems(1);
-    // Containment: "111" is inside the list too.
-    EXPECT_EQ(marcadas,
-              (QStringList{QStringLiteral("111"), QStringLiteral("11101"), QStringLiteral("11103")}));
+    // Whole codes only: "111" lies inside "|11101|" but is not one of its codes.
+    EXPECT_EQ(marcadas, (QStringList{QStringLiteral("11101"), QStringLiteral("11103")}));
 
     f->cmdTodos_Click();
-    EXPECT_FALSE(filas.Item(1).Checked());
-    EXPECT_TRUE(filas.Item(3).Checked());
+    EXPECT_TRUE(filas.Item(1).Checked());
+    EXPECT_FALSE(filas.Item(2).Checked());
     f->CmdAceptar_Click();
     QStringList valores;
     for (const vb::Variant& v : *f->Valores) valores << v.toString();
-    EXPECT_EQ(valores, (QStringList{QStringLiteral("11102"), QStringLiteral("11104"), QStringLiteral("11105"),
-                                    QStringLiteral("11106")}));
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("111"), QStringLiteral("11102"), QStringLiteral("11104"),
+                                    QStringLiteral("11105"), QStringLiteral("11106")}));
     EXPECT_TRUE(f->ValorDevuelto.isEmpty());
+}
+
+TEST_F(ListaTest, MarcasPreviasPorCodigoEnteroYNuncaElVacio) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_CODIGOS (CODIGO varchar(6))"));
+    Ejecutar(
+        QStringLiteral("INSERT INTO T_CODIGOS VALUES (''),('1'),('11'),('113'),('11301'),('ab'),(NULL)"));
+    struct Caso {
+        const char* defecto;
+        QStringList marcadas;
+    };
+    const Caso casos[] = {
+        {"|11301|", {"11301"}},  {"||11301|", {"11301"}}, {"| |", {}},
+        {"|1|AB|", {"1", "ab"}}, {"11", {"11"}},          {"", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.defecto);
+        auto f = std::make_unique<Lib_FrmCons3>();
+        f->sql = QStringLiteral("SELECT CODIGO FROM T_CODIGOS");
+        f->CheckBoxes = true;
+        f->CampoDevuelto = QStringLiteral("CODIGO");
+        f->ValoresDefault = QString::fromLatin1(c.defecto);
+        f->Cargar();
+        vb::ListItems filas = f->ListView1->ListItems();
+        ASSERT_EQ(filas.Count(), 7);
+        QStringList marcadas;
+        for (int i = 1; i <= filas.Count(); ++i)
+            if (filas.Item(i).Checked()) marcadas << filas.Item(i).Text();
+        EXPECT_EQ(marcadas, c.marcadas);
+    }
 }
 
 TEST_F(ListaTest, CancelarConEscape) {
@@ -210,22 +252,28 @@ TEST_F(ListaTest, CancelarConEscape) {
 
 TEST_F(ListaTest, CantidadesConInsertYSuprimir) {
     Ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (CODIGO varchar(5), Cantidad varchar(10))"));
-    Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0'),('B','1.0')"));
+    Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0'),('B','1.0'),('C','12,5'),('D','0,5')"));
     auto f = Dialogo(QStringLiteral("SELECT CODIGO, Cantidad FROM T_PEDIDO ORDER BY CODIGO"), true);
     f->UsaCantidades = true;
     vb::ListItems filas = f->ListView1->ListItems();
-    f->ListView1->SetSelectedItem(filas.Item(1));
-    int tecla = vb::vbKeyInsert;
-    f->ListView1_KeyDown(tecla, 0);
-    // Format writes the regional decimal separator.
-    EXPECT_EQ(filas.Item(1).SubItems(1), QStringLiteral("3,0"));
+    const auto pulsar = [&](int fila, int tecla) {
+        f->ListView1->SetSelectedItem(filas.Item(fila));
+        f->ListView1_KeyDown(tecla, 0);
+        return filas.Item(fila).SubItems(1);
+    };
+    // Written with the regional separator, read back the same way: fractions are kept.
+    EXPECT_EQ(pulsar(1, vb::vbKeyInsert), QStringLiteral("3,00"));
     EXPECT_TRUE(filas.Item(1).Checked());
-    f->ListView1->SetSelectedItem(filas.Item(2));
+    EXPECT_EQ(pulsar(1, vb::vbKeyInsert), QStringLiteral("4,00"));
+    EXPECT_EQ(pulsar(3, vb::vbKeyInsert), QStringLiteral("13,50"));
+    EXPECT_EQ(pulsar(3, vb::vbKeyDelete), QStringLiteral("12,50"));
+    EXPECT_TRUE(filas.Item(3).Checked());
     filas.Item(2).SetChecked(true);
-    tecla = vb::vbKeyDelete;
-    f->ListView1_KeyDown(tecla, 0);
-    EXPECT_EQ(filas.Item(2).SubItems(1), QStringLiteral("0.00"));
+    EXPECT_EQ(pulsar(2, vb::vbKeyDelete), QStringLiteral("0,00"));
     EXPECT_FALSE(filas.Item(2).Checked());
+    filas.Item(4).SetChecked(true);
+    EXPECT_EQ(pulsar(4, vb::vbKeyDelete), QStringLiteral("0,00"));
+    EXPECT_FALSE(filas.Item(4).Checked());
 }
 
 TEST_F(ListaTest, EscribirEnLaListaVaAlFiltroActual) {
@@ -237,6 +285,30 @@ TEST_F(ListaTest, EscribirEnLaListaVaAlFiltroActual) {
     for (int tecla : {int('1'), int('2')}) f->ListView1_KeyDown(tecla, 0);
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("12"));
     EXPECT_TRUE(f->ListView1->SelectedItem().SubItems(1).startsWith(QStringLiteral("12")));
+
+    // Keypad digits type digits; function keys, the Windows keys and Help type nothing; Backspace
+    // erases the last character.
+    struct Caso {
+        int tecla;
+        const char* texto;
+    };
+    const Caso casos[] = {{vb::vbKeyNumpad0 + 1, "121"},
+                          {vb::vbKeyF1, "121"},
+                          {vb::vbKeyF5 + 2, "121"},
+                          {91, "121"},
+                          {92, "121"},
+                          {93, "121"},
+                          {vb::vbKeyHelp, "121"},
+                          {vb::vbKeyBack, "12"},
+                          {vb::vbKeyBack, "1"},
+                          {'A', "1A"},
+                          {vb::vbKeySpace, "1A "},
+                          {vb::vbKeyDecimal, "1A ,"}};
+    for (const Caso& c : casos) {
+        int tecla = c.tecla;
+        f->ListView1_KeyDown(tecla, 0);
+        EXPECT_EQ(f->CmbSearch[1]->currentText(), QString::fromLatin1(c.texto)) << c.tecla;
+    }
 }
 
 // F5 in a filter box: the text of the new statement, and the rows it brings.
@@ -433,8 +505,31 @@ TEST_F(ListaExtraTest, CantidadEscritaConShiftInsert) {
     int tecla = vb::vbKeyInsert;
     f->ListView1_KeyDown(tecla, vb::vbShiftMask);
     EXPECT_EQ(dialogos.Shown().at(0).defaultText, QStringLiteral("2.0"));
-    EXPECT_EQ(f->ListView1->ListItems().Item(1).SubItems(1), QStringLiteral("12,50"));
-    EXPECT_TRUE(f->ListView1->ListItems().Item(1).Checked());
+    vb::ListItem fila = f->ListView1->ListItems().Item(1);
+    EXPECT_EQ(fila.SubItems(1), QStringLiteral("12,50"));
+    EXPECT_TRUE(fila.Checked());
+    tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, 0);
+    EXPECT_EQ(fila.SubItems(1), QStringLiteral("13,50"));
+
+    // Typed with the regional separator; a cancelled box changes nothing.
+    dialogos
+        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                        QStringLiteral("Carga de Datos"))
+        .Answer(QStringLiteral("7,25"));
+    tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
+    EXPECT_EQ(fila.SubItems(1), QStringLiteral("7,25"));
+    fila.SetChecked(false);
+    dialogos
+        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                        QStringLiteral("Carga de Datos"))
+        .Cancel();
+    tecla = vb::vbKeyInsert;
+    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
+    EXPECT_EQ(fila.SubItems(1), QStringLiteral("7,25"));
+    EXPECT_FALSE(fila.Checked());
+    EXPECT_TRUE(dialogos.AllMet());
 }
 
 }  // namespace
@@ -445,27 +540,75 @@ namespace {
 
 class ListaTeclasTest : public ListaTest {};
 
-void Tecla(QWidget* destino, Qt::Key tecla) {
-    QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
-    QApplication::sendEvent(destino, &pulsada);
-}
+using vqtest::Pulsar;
 
+// As typed: a click in the code's filter box, then the keys to whatever holds the focus.
 TEST_F(ListaTeclasTest, LasTeclasLleganALosManejadores) {
     auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
-    f->show();
-    f->CmbSearch[1]->setEditText(QStringLiteral("113"));
-    Tecla(f->CmbSearch[1]->lineEdit(), Qt::Key_F5);
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[1]);
+    EXPECT_EQ(f->CmbSearch[1]->property("BackColor").toInt(), vb::vbCyan);
+    vqtest::Escribir(QStringLiteral("113"));
+    Pulsar(Qt::Key_F5);
     EXPECT_TRUE(f->sql.contains(QStringLiteral(" where CODIGO like '113%' ORDER BY CODIGO")));
     EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
 
-    f->CampoDevuelto = QStringLiteral("CODIGO");
-    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(2));
-    Tecla(f->ListView1, Qt::Key_Return);
+    // The arrows and page keys move to the list; the box loses its colour.
+    for (Qt::Key tecla : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        vqtest::Clic(f->CmbSearch[1]);
+        ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[1]);
+        Pulsar(tecla);
+        EXPECT_EQ(QApplication::focusWidget(), f->ListView1) << tecla;
+        EXPECT_EQ(f->CmbSearch[1]->property("BackColor").toInt(), vb::vbWhite);
+    }
+    // Typing on the list goes on in the box that last had the focus.
+    Pulsar(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), f->CmbSearch[1]);
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("1"));
+    vqtest::Escribir(QStringLiteral("1301"));
+    Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
 
-    f->show();
-    Tecla(f->CmbSearch[0]->lineEdit(), Qt::Key_Escape);
+    // Esc in a box cancels.
+    auto g = Dialogo(kCuentas);
+    g->ValorDevuelto = vb::Variant(QStringLiteral("x"));
+    vqtest::Activar(g.get());
+    vqtest::Clic(g->CmbSearch[0]);
+    ASSERT_EQ(QApplication::focusWidget(), g->CmbSearch[0]);
+    Pulsar(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(g->ValorDevuelto.toString(), QString());
+}
+
+// F5, type a name, Enter: an account beyond the first thousand rows is reached as typed.
+TEST_F(ListaTeclasTest, F5EscribirYEnterAlcanzanCualquierCuenta) {
+    auto f = Dialogo(QStringLiteral("SELECT TOP 3 DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    ASSERT_EQ(f->ListView1->ListItems().Count(), 3);
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[0]);
+    vqtest::Escribir(QStringLiteral("deudores por v"));
+    Pulsar(Qt::Key_F5);
+    ASSERT_GE(f->ListView1->ListItems().Count(), 1);
+    EXPECT_EQ(f->ListView1->ListItems().Item(1).Text(), QStringLiteral("Deudores por ventas"));
+    vqtest::Escribir(QStringLiteral("deu"));
+    Pulsar(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
+}
+
+// Enter on a focused button presses that button, not the default one.
+TEST_F(ListaTeclasTest, EnterEnUnBotonLoPulsa) {
+    auto f = Dialogo(kCuentas);
+    f->ValorDevuelto = vb::Variant(QStringLiteral("x"));
+    vqtest::Activar(f.get());
+    for (int i = 0; i < 20 && QApplication::focusWidget() != f->cmdCancelar; ++i) Pulsar(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->cmdCancelar);
+    Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->ValorDevuelto.toString(), QString());
 }
@@ -502,6 +645,17 @@ TEST_F(ListaFormaTest, SinNuevaBusquedaCancelarVaALaDerechaYSeAchicaSiNoEntra) {
     EXPECT_EQ(f->CmdAceptar->width(), vb::TwipsToPixels(750));
     EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(750));
     EXPECT_EQ(f->cmdCancelar->x(), vb::TwipsToPixels(3000 - (750 + 150)));
+    // Narrower still: halved once only. Wide again: the designed width comes back.
+    for (int ancho : {2500, 2000, 2800}) {
+        f->resize(vb::TwipsToPixels(float(ancho)), f->height());
+        EXPECT_EQ(f->CmdAceptar->width(), vb::TwipsToPixels(750)) << ancho;
+        EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(750)) << ancho;
+    }
+    f->resize(vb::TwipsToPixels(9000), f->height());
+    EXPECT_EQ(f->CmdAceptar->width(), vb::TwipsToPixels(1500));
+    EXPECT_EQ(f->cmdCancelar->width(), vb::TwipsToPixels(1500));
+    EXPECT_EQ(f->cmdCancelar->x(), f->CmdNueva->x());
+    EXPECT_LE(f->cmdCancelar->x() + f->cmdCancelar->width(), f->Frame1->width());
 }
 
 TEST_F(ListaFormaTest, OrdenPorFechaDeRomaneoEsDescendente) {

@@ -85,6 +85,21 @@ TEST_F(SubConsultaLikeTest, LimiteYCondicionesCombinadas) {
                   "NIVEL > 1"));
 }
 
+// A definition of a single column searches that column and returns the chosen row.
+TEST_F(SubConsultaLikeTest, DefinicionDeUnaSolaColumna) {
+    QByteArray r = QByteArray("CUENTAS").leftJustified(100, ' ') +
+                   QByteArray("MA_CUENTAS").leftJustified(100, ' ') +
+                   QByteArray("|CODIGO|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
+    EscribirBytes(Consultas(), r);
+    QString texto = QStringLiteral("1130");
+    QString resultado;
+    EXPECT_EQ(
+        Consultar(QStringLiteral("MA_CUENTAS"), texto, resultado, {}, QStringLiteral("11301")),
+        QStringLiteral("SELECT top 1000 CODIGO FROM MA_CUENTAS  with(nolock)   WHERE CODIGO LIKE '%1130%'"));
+    EXPECT_EQ(resultado, QStringLiteral("11301"));
+    EXPECT_EQ(dialogos.Prompts(), QStringList{QStringLiteral("Lib_FrmCons3")});  // the list, no message
+}
+
 TEST_F(SubConsultaLikeTest, ClientesYProveedores) {
     TituloClientes = QStringLiteral("Clientes...");
     QString texto = QStringLiteral("clientes...");

@@ -1,0 +1,70 @@
+#include "ComboBox.h"
+
+#include "KeyDownEvent.h"
+#include "VbKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace vb {
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+    QPointer<ComboBox> vivo(this);
+    if (RaiseKeyDown(KeyDown, event) || !vivo) return;
+    int ascii = vb::KeyAscii(event);
+    if (KeyPress && ascii != 0) {
+        const int tecleado = ascii;
+        KeyPress(ascii);
+        if (!vivo) return;
+        if (ascii == 0) {
+            event->accept();
+            return;
+        }
+        if (ascii != tecleado && lineEdit() && ascii >= 32) {
+            lineEdit()->insert(KeyAsciiText(ascii));
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::keyReleaseEvent(QKeyEvent* event) {
+    int keyCode = VbKeyCode(event);
+    if (KeyUp && keyCode != 0) {
+        QPointer<ComboBox> vivo(this);
+        KeyUp(keyCode, VbShiftState(event->modifiers()));
+        if (!vivo) return;
+        if (keyCode == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyReleaseEvent(event);
+}
+
+void ComboBox::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    if (conFoco_) return;
+    conFoco_ = true;
+    if (GotFocus) GotFocus();
+}
+
+void ComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+    // The dropped-down list takes the focus inside its own window: still this control's.
+    const QWidget* ahora = QApplication::focusWidget();
+    if (ahora && view() && ahora->window() == view()->window()) return;
+    if (!conFoco_) return;
+    conFoco_ = false;
+    if (LostFocus) LostFocus();
+}
+
+}  // namespace vb
