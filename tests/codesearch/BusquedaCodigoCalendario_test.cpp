@@ -98,19 +98,39 @@ TEST_F(CodigoTest, ADateNotTenCharactersLongLeavesTheGrid) {
 TEST_F(CodigoTest, DayClickWritesTheDateAndDoubleClickHandsItOver) {
     Configurar(QStringLiteral("FECHA"));
     Clic(control->OptDia[11]);  // 7 March 2024
-    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/3/2024"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
     EXPECT_EQ(Seleccionada(*control), 11);
     EXPECT_TRUE(codigos.isEmpty());
     Clic(control->OptDia[11], true);
-    EXPECT_EQ(codigos, QStringList({QStringLiteral("07/3/2024")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("07/03/2024")}));
     EXPECT_TRUE(control->Calendar->isHidden());
 }
 
 TEST_F(CodigoTest, EnterOnADayHandsTheDateOver) {
     Configurar(QStringLiteral("FECHA"));
-    Clic(control->OptDia[30]);
+    // Two-digit days and months alike, in another month and year too.
+    control->CmbAño->setCurrentIndex(control->CmbAño->findText(QStringLiteral("2023")));
+    control->CmbMes->setCurrentIndex(10);
+    emit control->CmbMes->activated(10);
+    Clic(control->OptDia[30]);  // November 2023 begins on a Wednesday
     Pulsar(control->OptDia[30], Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(codigos, QStringList({QStringLiteral("26/3/2024")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("28/11/2023")}));
+}
+
+TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
+    Configurar(QStringLiteral("FECHA"));
+    control->activateWindow();
+    QApplication::processEvents();
+    Clic(control->OptDia[11]);  // 7 March 2024
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_EQ(foco, control->TxtBusqueda);
+    ASSERT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
+    // The caret stands at the start: one more digit replaces the day's first one.
+    Pulsar(foco, Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("17/03/2024"));
+    EXPECT_EQ(control->OptDia[Seleccionada(*control)]->Caption(), QStringLiteral("17"));
+    Pulsar(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2024")}));
 }
 
 TEST_F(CodigoTest, TypingADateInTheBoxMovesTheCalendar) {
