@@ -28,6 +28,8 @@ int Seleccionada(const BusquedaCodigo& c) {
 }
 
 void Clic(QWidget* w, bool doble = false) {
+    // A real press moves the focus first, as the widget's policy allows; a sent event does not.
+    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
     const QPoint p = w->rect().center();
     QMouseEvent baja(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
@@ -122,15 +124,22 @@ TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
     control->activateWindow();
     QApplication::processEvents();
     Clic(control->OptDia[11]);  // 7 March 2024
+    // The focus is back in the box, the caret after the date.
     QWidget* foco = QApplication::focusWidget();
     ASSERT_EQ(foco, control->TxtBusqueda);
     ASSERT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
-    // The caret stands at the start: one more digit replaces the day's first one.
+    EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 10);
+    // One more digit replaces the year's last one.
     Pulsar(foco, Qt::Key_1, QStringLiteral("1"));
-    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("17/03/2024"));
-    EXPECT_EQ(control->OptDia[Seleccionada(*control)]->Caption(), QStringLiteral("17"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2021"));
+    EXPECT_EQ(control->CmbAño->currentText(), QStringLiteral("2021"));
+    EXPECT_EQ(control->OptDia[Seleccionada(*control)]->Caption(), QStringLiteral("7"));
+    // Back to the start of the box, a new day.
+    Pulsar(QApplication::focusWidget(), Qt::Key_Home);
+    Pulsar(QApplication::focusWidget(), Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("17/03/2021"));
     Pulsar(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2024")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2021")}));
 }
 
 TEST_F(CodigoTest, TypingADateInTheBoxMovesTheCalendar) {
