@@ -127,6 +127,8 @@ public:
     QString FiltroExtraActual() const { return FiltroExtra; }
     int LargoCodigoActual() const { return LargoCodigo; }
     bool EstaConectado() const { return Conectado; }
+    // The control's own connection, created on first use (tests reach its fault seam through it).
+    vb::ado::Connection& ConexionPropia() { return Cnn(); }
     // Layout in twips as the control keeps it (Left, Top, Width, Height of a constituent).
     QRectF GeometriaTwips(const QWidget* control) const;
     // Sizes the control itself in twips, as a host's Width and Height do.

@@ -105,6 +105,17 @@ QString SentenciaVentas(const QString& codigo, const QString& condicion, const C
     return s;
 }
 
+// Native errors after which the creation is tried again with a freshly computed code: another
+// user took the code (2627, 2601), or the two creations collided on their locks (1205, 1222).
+bool ConflictoConOtroUsuario(const vb::ado::Errors& errores) {
+    for (const vb::ado::Error& e : errores)
+        if (e.NativeError == 2627 || e.NativeError == 2601 || e.NativeError == 1205 || e.NativeError == 1222)
+            return true;
+    return false;
+}
+
+constexpr int kIntentosAlta = 5;
+
 }  // namespace
 
 void BusquedaCodigo::imgMas_Click() {
@@ -113,86 +124,125 @@ void BusquedaCodigo::imgMas_Click() {
 
     QString sentencia;  // the creation statement, once built
     QString nuevo;
-    long siguiente = 1;
     QString guardada;
+    bool abierta = false;  // a transaction of this run is open
     const bool compras = Es(mTabla, "V_TA_MotivoCpra");
     const bool ventas = Es(mTabla, "V_TA_MotivoVta");
 
-    // Any error ends the run with no retry and no event; the user is sent to the menu option.
-    vb::Steps paso([&](const vb::VbError&) {
+    // Undoes whatever this run wrote; a link too broken to roll back has lost the work anyway.
+    const auto deshacer = [&] {
+        if (!abierta) return;
+        abierta = false;
+        try {
+            Cnn().RollbackTrans();
+        } catch (const vb::VbError&) {
+        }
+    };
+    const auto avisarFalla = [&] {
         vb::Dialogs().MsgBox(
             QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.\r\n") +
                 mTabla + QStringLiteral("\r\n") + sentencia,
             vb::vbOKOnly);
+    };
+    // Any error undoes the run and ends it with no event; the user is sent to the menu option.
+    vb::Steps paso([&](const vb::VbError&) {
+        deshacer();
+        avisarFalla();
         return 0;
     });
 
-    // The typed text goes into the check as typed, its apostrophes doubled.
+    // The description as it will be stored: 50 characters, without commas and apostrophes.
+    if (!paso([&] {
+            guardada = Funciones().RellenarTexto(tecleado, 50);
+            guardada = Funciones().QuitarCaracteres(guardada, QStringLiteral(","), QStringLiteral("'"));
+        }))
+        return;
+    if (vb::Trim(guardada).isEmpty()) return;
+    // The check compares that stored form, so "Caja, chica" finds "Caja chica".
     if (!paso([&]() -> vb::Flow {
             auto rs = Ejecutar(QStringLiteral("SELECT ") + CampoDesc + QStringLiteral(" FROM ") + mTabla +
                                QStringLiteral(" where ltrim(rtrim(") + CampoDesc + QStringLiteral(")) = '") +
-                               Literal(tecleado) + QStringLiteral("' "));
+                               Literal(vb::Trim(guardada)) + QStringLiteral("' "));
             if (rs->Bof()) return vb::Flow::Next;
             vb::Dialogs().MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"),
                                  vb::vbOKOnly);
             return vb::Flow::Exit;
         }))
         return;
-    // Only right-aligned numeric keys (a blank first) and keys beginning with 9 take part.
-    if (!paso([&] {
-            auto rs =
-                Ejecutar(QStringLiteral("SELECT MAX(") + CampoClave + QStringLiteral(") as ") + CampoClave +
-                         QStringLiteral(" FROM ") + mTabla + QStringLiteral(" where (left(") + CampoClave +
-                         QStringLiteral(",1) = ' ' or left(") + CampoClave + QStringLiteral(",1) = '9') "));
-            if (rs->Bof() || rs->Eof()) return;
-            const vb::Variant maximo = rs->Fields(CampoClave).Value();
-            if (maximo.isNull()) return;
-            siguiente = vb::CLng(vb::Variant(vb::Val(vb::CStr(maximo)) + 1));
-        }))
-        return;
-    if (!paso([&] {
-            nuevo = QString::number(siguiente);
-            if (nuevo.size() < LargoCodigo) nuevo = vb::Space(LargoCodigo - nuevo.size()) + nuevo;
-        }))
-        return;
-    if (!paso([&] {
-            guardada = Funciones().RellenarTexto(vb::Trim(TxtBusqueda->text()), 50);
-            guardada = Funciones().QuitarCaracteres(guardada, QStringLiteral(","), QStringLiteral("'"));
-        }))
-        return;
-    if (!paso([&] {
-            if (Es(mTabla, "V_TA_Cpra_Vta")) {
-                sentencia =
-                    QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
-                    QStringLiteral(",") + CampoDesc +
-                    QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES ('") +
-                    nuevo + QStringLiteral("','") + guardada + QStringLiteral("',1,'VC',100,'") +
-                    vb::DateToText(vb::Date()) + QStringLiteral("')");
-            } else if (Es(mTabla, "V_MA_MANTENIMIENTOS")) {
-                sentencia = QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
-                            QStringLiteral(",") + CampoDesc + QStringLiteral(", CUENTA) VALUES ('") + nuevo +
-                            QStringLiteral("','") + guardada + QStringLiteral("','") +
-                            Literal(vb::Trim(Cuenta)) + QStringLiteral("')");
-            } else {
-                sentencia = QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
-                            QStringLiteral(",") + CampoDesc + QStringLiteral(") VALUES ('") + nuevo +
-                            QStringLiteral("','") + guardada + QStringLiteral("')");
-            }
-        }))
-        return;
-    if (!paso([&]() -> vb::Flow {
-            long afectados = 0;
-            Ejecutar(sentencia, &afectados);
-            if (afectados >= 1) return vb::Flow::Next;
-            vb::Dialogs().MsgBox(
-                QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.\r\n") +
-                    mTabla + QStringLiteral("\r\n") + sentencia,
-                vb::vbOKOnly);
-            return vb::Flow::Exit;
-        }))
-        return;
-    // The box shows the new code, leading blanks included, and searches it.
-    if (!paso([&] { ponerTexto(nuevo); })) return;
+
+    // The code is computed and taken in one transaction, the key range held until the commit, so a
+    // second user computes after the first has written; a collision all the same starts over.
+    for (int intento = 1;; ++intento) {
+        bool otraVez = false;
+        if (!paso([&] {
+                Cnn().BeginTrans();
+                abierta = true;
+            }))
+            return;
+        // The numeric maximum of the keys that are whole numbers, blanks around them or not.
+        if (!paso([&] {
+                const QString clave = QStringLiteral("LTRIM(RTRIM(") + CampoClave + QStringLiteral("))");
+                const QString esNumero =
+                    clave + QStringLiteral(" <> '' AND ") + clave + QStringLiteral(" NOT LIKE '%[^0-9]%'");
+                auto rs = Ejecutar(
+                    QStringLiteral("SELECT MAX(CASE WHEN ") + esNumero + QStringLiteral(" THEN CAST(") +
+                    clave + QStringLiteral(" AS decimal(38,0)) END) AS ") + CampoClave +
+                    QStringLiteral(" FROM ") + mTabla + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"));
+                qint64 siguiente = 1;
+                if (!rs->Bof() && !rs->Eof()) {
+                    const vb::Variant maximo = rs->Fields(CampoClave).Value();
+                    if (!maximo.isNull()) {
+                        const double valor = vb::CDbl(maximo);
+                        // Beyond this a double no longer holds every whole number.
+                        if (valor >= 9007199254740991.0) vb::Raise(vb::err::Overflow);
+                        siguiente = qint64(valor) + 1;
+                    }
+                }
+                nuevo = QString::number(siguiente);
+                if (nuevo.size() < LargoCodigo) nuevo = vb::Space(LargoCodigo - nuevo.size()) + nuevo;
+            }))
+            return;
+        if (!paso([&] {
+                if (Es(mTabla, "V_TA_Cpra_Vta")) {
+                    // yyyymmdd: the server reads it the same under any language or date format.
+                    sentencia = QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
+                                QStringLiteral(",") + CampoDesc +
+                                QStringLiteral(
+                                    ",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES ('") +
+                                nuevo + QStringLiteral("','") + guardada + QStringLiteral("',1,'VC',100,'") +
+                                vb::Date().date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("')");
+                } else if (Es(mTabla, "V_MA_MANTENIMIENTOS")) {
+                    sentencia = QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
+                                QStringLiteral(",") + CampoDesc + QStringLiteral(", CUENTA) VALUES ('") +
+                                nuevo + QStringLiteral("','") + guardada + QStringLiteral("','") +
+                                Literal(vb::Trim(Cuenta)) + QStringLiteral("')");
+                } else {
+                    sentencia = QStringLiteral("INSERT INTO ") + mTabla + QStringLiteral("(") + CampoClave +
+                                QStringLiteral(",") + CampoDesc + QStringLiteral(") VALUES ('") + nuevo +
+                                QStringLiteral("','") + guardada + QStringLiteral("')");
+                }
+            }))
+            return;
+        if (!paso([&]() -> vb::Flow {
+                long afectados = 0;
+                Cnn().Errors().Clear();
+                try {
+                    Ejecutar(sentencia, &afectados);
+                } catch (const vb::VbError&) {
+                    if (intento >= kIntentosAlta || !ConflictoConOtroUsuario(Cnn().Errors())) throw;
+                    deshacer();
+                    otraVez = true;
+                    return vb::Flow::Next;
+                }
+                if (afectados >= 1) return vb::Flow::Next;
+                deshacer();
+                avisarFalla();
+                return vb::Flow::Exit;
+            }))
+            return;
+        if (!otraVez) break;
+    }
+
     if ((compras || ventas) && !paso([&] {
             const Columnas columnas = ColumnasDe(compras);
             auto plantilla = Ejecutar(
@@ -213,5 +263,12 @@ void BusquedaCodigo::imgMas_Click() {
             if (!lote.isEmpty()) Ejecutar(lote);
         }))
         return;
+    if (!paso([&] {
+            Cnn().CommitTrans();
+            abierta = false;
+        }))
+        return;
+    // Only now written for good: the box shows the new code, leading blanks included, and searches it.
+    paso([&] { ponerTexto(nuevo); });
     paso([&] { ObtieneCodigo(true); });
 }

@@ -185,10 +185,12 @@ int BusquedaCodigo::Nromes(const QString& NombreMes) {
 
 namespace {
 
-// The day of a cell with two digits, the month and year as the combos show them: 07/3/2024.
+// The picked day as the box's mask holds a date, day and month with two digits: 07/03/2024.
 QString TextoDelDia(const QString& caption, int mes, const QString& año) {
-    return vb::Format(vb::Variant(vb::CDbl(vb::Variant(vb::Trim(caption)))), QStringLiteral("00")) +
-           QStringLiteral("/") + QString::number(mes) + QStringLiteral("/") + vb::Trim(año);
+    const QString dosCifras = QStringLiteral("00");
+    return vb::Format(vb::Variant(vb::CDbl(vb::Variant(vb::Trim(caption)))), dosCifras) +
+           QStringLiteral("/") + vb::Format(vb::Variant(mes), dosCifras) + QStringLiteral("/") +
+           vb::Trim(año);
 }
 
 }  // namespace

@@ -55,7 +55,11 @@ void BusquedaCodigo::AbrirConexion() {
                       resto = vb::Mid(mConnString, vb::InStr(1, mConnString, QStringLiteral("database"),
                                                              vb::vbTextCompare));
                   },
-                  [&] { resto = vb::Left(resto, vb::InStr(resto, QStringLiteral(";"))); },
+                  [&] {
+                      // The entry ends at its ";", or at the end of the text when it is the last one.
+                      const long fin = vb::InStr(resto, QStringLiteral(";"));
+                      if (fin > 0) resto = vb::Left(resto, fin);
+                  },
                   [&] { resto = vb::Replace(resto, QStringLiteral(";"), QString()); },
                   [&] { nombre = vb::Mid(resto, vb::InStr(resto, QStringLiteral("=")) + 1); },
                   [&] { Cnn().SetConnectionString(mConnString); },

@@ -1,9 +1,19 @@
 #include "CodigoFixture.h"
 
+#include "FaultSeam.h"
 #include "ImageControl.h"
+#include "Regional.h"
+
+#include <QRegularExpression>
 
 namespace codigotest {
 namespace {
+
+using vb::ado::FaultSeam;
+using vqtest::StartingWith;
+
+const QString kFallaAlta =
+    QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.\r\n");
 
 class Alta : public CodigoTest {
 protected:
@@ -19,6 +29,12 @@ protected:
         sentencias.clear();
         control->imgMas_Click();
     }
+    // The batch of a motive's input rows, as sent.
+    QString Lote() const {
+        for (const QString& sql : sentencias)
+            if (sql.startsWith(QStringLiteral("\r\nINSERT INTO "))) return sql;
+        return {};
+    }
 };
 
 TEST_F(Alta, NewRowGetsTheCodeAfterTheHighestNumericOne) {
@@ -32,8 +48,9 @@ TEST_F(Alta, NewRowGetsTheCodeAfterTheHighestNumericOne) {
               QStringLiteral("SELECT DESCRIPCION FROM V_TA_Rubros where ltrim(rtrim(DESCRIPCION)) = "
                              "'Ferretería' "));
     EXPECT_EQ(sentencias[1],
-              QStringLiteral("SELECT MAX(IDRubro) as IDRubro FROM V_TA_Rubros where (left(IDRubro,1) "
-                             "= ' ' or left(IDRubro,1) = '9') "));
+              QStringLiteral("SELECT MAX(CASE WHEN LTRIM(RTRIM(IDRubro)) <> '' AND LTRIM(RTRIM(IDRubro)) NOT "
+                             "LIKE '%[^0-9]%' THEN CAST(LTRIM(RTRIM(IDRubro)) AS decimal(38,0)) END) AS "
+                             "IDRubro FROM V_TA_Rubros WITH (UPDLOCK, HOLDLOCK)"));
     const QString guardada = QStringLiteral("Ferretería") + QString(40, u' ');
     EXPECT_EQ(sentencias[2], QStringLiteral("INSERT INTO V_TA_Rubros(IDRubro,DESCRIPCION) VALUES ('  13','") +
                                  guardada + QStringLiteral("')"));
@@ -65,6 +82,42 @@ TEST_F(Alta, FirstAndWidestCodes) {
     }
 }
 
+TEST_F(Alta, NextCodeIsTheNumericMaximumPlusOne) {
+    struct Caso {
+        QStringList claves;
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        // A text maximum would take "9" and give 10 again.
+        {{QStringLiteral("9"), QStringLiteral("  10")}, "  11"},
+        {{QStringLiteral("   9"), QStringLiteral("  10")}, "  11"},
+        // Left-aligned, or a full-width code that does not begin with 9.
+        {{QStringLiteral("12"), QStringLiteral("   3")}, "  13"},
+        {{QStringLiteral("1000"), QStringLiteral("  12")}, "1001"},
+        // Codes that are no whole number take no part.
+        {{QStringLiteral("A1"), QStringLiteral("9X"), QStringLiteral("-5"), QStringLiteral("1.5"),
+          QStringLiteral("   4")},
+         "   5"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        Ejecutar(QStringLiteral("DELETE FROM V_TA_Rubros"));
+        for (const QString& clave : c.claves)
+            Ejecutar(
+                QStringLiteral("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION) VALUES ('%1', 'Rubro %1')")
+                    .arg(clave));
+        codigos.clear();
+        Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Nuevo %1").arg(++n));
+        EXPECT_EQ(control->TxtBusqueda->text(), QString::fromUtf8(c.codigo))
+            << c.claves.join(u'|').toStdString();
+        EXPECT_EQ(codigos, QStringList({QString::fromUtf8(c.codigo).trimmed()}))
+            << c.claves.join(u'|').toStdString();
+        EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")),
+                  QStringList({QString::number(c.claves.size() + 1)}));
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 TEST_F(Alta, ACodeBeyondTheKeyWidthIsNotCutAndTheServerRefusesIt) {
     Ejecutar(QStringLiteral("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION) VALUES ('9999', 'Nueve')"));
     dialogos.ExpectMsgBox(
@@ -88,21 +141,45 @@ TEST_F(Alta, AnExistingDescriptionIsRefused) {
               QStringList({QStringLiteral("5")}));
 }
 
-TEST_F(Alta, CommasAndApostrophesCannotBreakTheStatements) {
-    // The check uses the text as typed, quoted; the stored text loses commas and apostrophes.
+TEST_F(Alta, TheDuplicateCheckComparesTheTextAsItWillBeStored) {
     Ejecutar(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, DESCRIPCION) VALUES ('   8', 'Caja chica')"));
-    Crear(QStringLiteral("V_TA_Cajas"), QStringLiteral("Caja, chica"));
+    Ejecutar(
+        QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, DESCRIPCION) VALUES ('   9', 'Caja OHiggins')"));
+    const QString tecleados[] = {QStringLiteral("Caja, chica"), QStringLiteral(" caja chica,"),
+                                 QStringLiteral("Caja O'Higgins")};
+    for (const QString& tecleado : tecleados) {
+        dialogos.ExpectMsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"),
+                              vb::vbOKOnly);
+        Crear(QStringLiteral("V_TA_Cajas"), tecleado);
+        EXPECT_EQ(sentencias.size(), 1) << tecleado.toStdString();
+        EXPECT_EQ(control->TxtBusqueda->text(), tecleado);
+    }
+    EXPECT_EQ(sentencias[0],
+              QStringLiteral("SELECT DESCRIPCION FROM V_TA_Cajas where ltrim(rtrim(DESCRIPCION)) "
+                             "= 'Caja OHiggins' "));
+    EXPECT_TRUE(codigos.isEmpty());
+    EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), QStringList({QStringLiteral("5")}));
+}
+
+TEST_F(Alta, CommasAndApostrophesAreLeftOutOfTheStoredTextAndCannotBreakTheStatements) {
+    Crear(QStringLiteral("V_TA_Cajas"), QStringLiteral("Caja, grande"));
     const QStringList guardadas =
-        Columna(QStringLiteral("SELECT DESCRIPCION FROM V_TA_CAJAS WHERE IDCajas = '   9'"));
+        Columna(QStringLiteral("SELECT DESCRIPCION FROM V_TA_CAJAS WHERE IDCajas = '   4'"));
     ASSERT_EQ(guardadas.size(), 1);
-    EXPECT_EQ(guardadas[0], QStringLiteral("Caja chica") + QString(39, u' '));
-    EXPECT_EQ(guardadas[0].size(), 49);
+    EXPECT_EQ(guardadas[0], QStringLiteral("Caja grande") + QString(38, u' '));
 
     Crear(QStringLiteral("V_TA_Cajas"), QStringLiteral("Caja O'Higgins'); DELETE FROM V_TA_CAJAS; --"));
     EXPECT_EQ(sentencias[0],
               QStringLiteral("SELECT DESCRIPCION FROM V_TA_Cajas where ltrim(rtrim(DESCRIPCION)) = "
-                             "'Caja O''Higgins''); DELETE FROM V_TA_CAJAS; --' "));
-    EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), QStringList({QStringLiteral("6")}));
+                             "'Caja OHiggins); DELETE FROM V_TA_CAJAS; --' "));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT RTRIM(DESCRIPCION) FROM V_TA_CAJAS WHERE IDCajas = '   5'")),
+              QStringList({QStringLiteral("Caja OHiggins); DELETE FROM V_TA_CAJAS; --")}));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), QStringList({QStringLiteral("5")}));
+
+    // Nothing but commas and apostrophes leaves nothing to store.
+    Crear(QStringLiteral("V_TA_Cajas"), QStringLiteral(",',"));
+    EXPECT_TRUE(sentencias.isEmpty());
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("4"), QStringLiteral("5")}));
     EXPECT_TRUE(dialogos.Shown().empty());
 }
 
@@ -112,7 +189,7 @@ TEST_F(Alta, PaymentConditionsAndMaintenanceCarryTheirExtraColumns) {
               QStringLiteral("INSERT INTO V_TA_Cpra_Vta(IDCOND_CPRA_VTA,DESCRIPCION,CantidadDias,"
                              "HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES ('   5','Contado "
                              "anticipado") +
-                  QString(32, u' ') + QStringLiteral("',1,'VC',100,'05/03/2024')"));
+                  QString(32, u' ') + QStringLiteral("',1,'VC',100,'20240305')"));
     EXPECT_EQ(
         Columna(QStringLiteral("SELECT CAST(CantidadDias AS varchar(5)) + HabilitadoPara + "
                                "CAST(CAST(DtoMaximo AS int) AS varchar(5)) + "
@@ -125,6 +202,111 @@ TEST_F(Alta, PaymentConditionsAndMaintenanceCarryTheirExtraColumns) {
     EXPECT_EQ(Columna(QStringLiteral("SELECT CUENTA FROM V_MA_MANTENIMIENTOS WHERE LTRIM(CODIGO) = '4'")),
               QStringList({QStringLiteral("52101")}));
     EXPECT_EQ(codigos.last(), QStringLiteral("4"));
+}
+
+TEST_F(Alta, TheCreationDateIsReadTheSameWhateverTheRegionalDateOrder) {
+    vb::RegionalSettings mesPrimero;
+    mesPrimero.shortDate = QStringLiteral("M/d/yyyy");
+    mesPrimero.dayFirst = false;
+    const vb::ScopedRegional regional(mesPrimero);
+    Crear(QStringLiteral("V_TA_Cpra_Vta"), QStringLiteral("Contado anticipado"));
+    EXPECT_TRUE(sentencias[2].endsWith(QStringLiteral(",1,'VC',100,'20240305')")));
+    EXPECT_EQ(
+        Columna(QStringLiteral("SELECT CONVERT(varchar(10), FechaHora_Grabacion, 103) FROM V_TA_Cpra_Vta "
+                               "WHERE IDCOND_CPRA_VTA = '   5'")),
+        QStringList({QStringLiteral("05/03/2024")}));
+}
+
+TEST_F(Alta, ACreationWhoseInputRowsFailLeavesNothingWritten) {
+    const QString motivo = QStringLiteral("SELECT COUNT(*) FROM V_TA_MotivoCpra WHERE IDMotivoCpra = '   4'");
+    const QString entradas =
+        QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Compras WHERE IdMotivoCpra = '   4'");
+    const QString aviso = kFallaAlta + QStringLiteral(
+                                           "V_TA_MotivoCpra\r\nINSERT INTO V_TA_MotivoCpra(IDMotivoCpra,"
+                                           "DESCRIPCION) VALUES ('   4','Importaciones");
+    const QString lote = QStringLiteral("\r\nINSERT INTO V_TA_Input_Compras ");
+
+    // The link fails as the input rows go out, after the motive row was written.
+    control->SetObservadorSql([&](const QString& sql) {
+        sentencias << sql;
+        if (sql.startsWith(lote)) FaultSeam::FailNext(control->ConexionPropia(), 1, -2147217900, 547);
+    });
+    dialogos.ExpectMsgBox(StartingWith(aviso), vb::vbOKOnly);
+    Crear(QStringLiteral("V_TA_MotivoCpra"), QStringLiteral("Importaciones"));
+    ASSERT_TRUE(Lote().startsWith(lote));
+    EXPECT_EQ(Columna(motivo), QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(Columna(entradas), QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("Importaciones"));
+    EXPECT_TRUE(codigos.isEmpty());
+    EXPECT_EQ(dialogos.Shown().size(), 1u);
+
+    // The fifth of the eight rows fails on the server, the others of the batch having gone in.
+    control->SetObservadorSql([&](const QString& sql) { sentencias << sql; });
+    Ejecutar(
+        QStringLiteral("INSERT INTO V_TA_Input_Compras (IdMotivoCpra, CondIva) VALUES ('   4', '   5')"));
+    dialogos.ExpectMsgBox(StartingWith(aviso), vb::vbOKOnly);
+    control->imgMas_Click();
+    EXPECT_EQ(Columna(motivo), QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(Columna(entradas), QStringList({QStringLiteral("1")}));
+    EXPECT_TRUE(codigos.isEmpty());
+    EXPECT_EQ(dialogos.Shown().size(), 2u);
+
+    // Nothing was left open: with the way clear the same creation goes through.
+    Ejecutar(QStringLiteral("DELETE FROM V_TA_Input_Compras WHERE IdMotivoCpra = '   4'"));
+    control->imgMas_Click();
+    EXPECT_EQ(Columna(motivo), QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(Columna(entradas), QStringList({QStringLiteral("8")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("4")}));
+}
+
+TEST_F(Alta, TwoUsersCreatingAtTheSameMomentGetDifferentCodes) {
+    BusquedaCodigo otro;
+    otro.Usuario = QStringLiteral("ADMIN");
+    otro.SetgConnString(TextoConexion());
+    QString tabla = QStringLiteral("V_TA_Rubros");
+    ASSERT_TRUE(otro.BusquedaDisponible(tabla));
+    otro.TxtBusqueda->setText(QStringLiteral("Ferretería"));
+    QStringList codigosDelOtro;
+    QObject::connect(&otro, &BusquedaCodigo::CodigoSeleccionado, &otro,
+                     [&] { codigosDelOtro << otro.codigo; });
+    // The other user writes while this one has its code computed and is about to write it.
+    bool primera = true;
+    control->SetObservadorSql([&](const QString& sql) {
+        sentencias << sql;
+        if (!primera || !sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros"))) return;
+        primera = false;
+        otro.imgMas_Click();
+    });
+    Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Librería"));
+    EXPECT_EQ(codigosDelOtro, QStringList({QStringLiteral("6")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("7")}));
+    // The collision showed at the write, and the second attempt computed the code anew.
+    const QStringList altas =
+        sentencias.filter(QRegularExpression(QStringLiteral("^INSERT INTO V_TA_Rubros")));
+    ASSERT_EQ(altas.size(), 2);
+    EXPECT_TRUE(altas[0].contains(QStringLiteral("VALUES ('   6','Librería")));
+    EXPECT_TRUE(altas[1].contains(QStringLiteral("VALUES ('   7','Librería")));
+    EXPECT_EQ(
+        Columna(QStringLiteral("SELECT IDRubro + '|' + RTRIM(DESCRIPCION) FROM V_TA_Rubros WHERE IDRubro > "
+                               "'   5' ORDER BY IDRubro")),
+        QStringList({QStringLiteral("   6|Ferretería"), QStringLiteral("   7|Librería")}));
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+TEST_F(Alta, ACodeTakenAtEveryAttemptEndsWithOneMessageAndNothingWritten) {
+    control->SetObservadorSql([&](const QString& sql) {
+        sentencias << sql;
+        if (sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros")))
+            FaultSeam::FailNext(control->ConexionPropia(), 1, -2147217900, 2627);
+    });
+    dialogos.ExpectMsgBox(
+        StartingWith(kFallaAlta + QStringLiteral("V_TA_Rubros\r\nINSERT INTO V_TA_Rubros(")), vb::vbOKOnly);
+    Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Librería"));
+    EXPECT_EQ(sentencias.filter(QRegularExpression(QStringLiteral("^INSERT INTO V_TA_Rubros"))).size(), 5);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")),
+              QStringList({QStringLiteral("5")}));
+    EXPECT_TRUE(codigos.isEmpty());
+    EXPECT_EQ(dialogos.Shown().size(), 1u);
 }
 
 TEST_F(Alta, PurchaseMotiveCopiesItsEightInputRowsFromTheTemplate) {
@@ -143,7 +325,7 @@ TEST_F(Alta, PurchaseMotiveCopiesItsEightInputRowsFromTheTemplate) {
             "ISNULL(t.Repuestos,'') AND ISNULL(n.CFI_IVARI2,'') = ISNULL(t.CFI_IVARI2,'') AND "
             "ISNULL(n.CFI_IVARI,'') = ISNULL(t.CFI_IVARI,'')")),
         QStringList({QStringLiteral("8")}));
-    const QString lote = sentencias.last();
+    const QString lote = Lote();
     EXPECT_TRUE(lote.startsWith(
         QStringLiteral("\r\nINSERT INTO V_TA_Input_Compras                   ([IdMotivoCpra]  "
                        ",[CondIva]  ,[Repuestos]")));
@@ -167,9 +349,9 @@ TEST_F(Alta, SalesMotiveWithTemplateWritesItsBatch) {
     Crear(QStringLiteral("V_TA_MotivoVta"), QStringLiteral("Venta de repuestos"));
     EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Ventas WHERE IdMotivoVta = '   3'")),
               QStringList({QStringLiteral("8")}));
-    EXPECT_TRUE(sentencias.last().contains(
+    EXPECT_TRUE(Lote().contains(
         QStringLiteral("INSERT INTO [dbo].[V_TA_Input_Ventas] ( [IdMotivoVta] , [CondIva] , [Repuestos]")));
-    EXPECT_TRUE(sentencias.last().contains(QStringLiteral(" ,[V_DFI_IMPITC]) Values  ( '   3' ,'   1' ,'")));
+    EXPECT_TRUE(Lote().contains(QStringLiteral(" ,[V_DFI_IMPITC]) Values  ( '   3' ,'   1' ,'")));
 }
 
 TEST_F(Alta, AFailingCreationTellsTheUserAndRaisesNoEvent) {

@@ -28,6 +28,8 @@ int Seleccionada(const BusquedaCodigo& c) {
 }
 
 void Clic(QWidget* w, bool doble = false) {
+    // A real press moves the focus first, as the widget's policy allows; a sent event does not.
+    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
     const QPoint p = w->rect().center();
     QMouseEvent baja(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
@@ -98,19 +100,46 @@ TEST_F(CodigoTest, ADateNotTenCharactersLongLeavesTheGrid) {
 TEST_F(CodigoTest, DayClickWritesTheDateAndDoubleClickHandsItOver) {
     Configurar(QStringLiteral("FECHA"));
     Clic(control->OptDia[11]);  // 7 March 2024
-    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/3/2024"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
     EXPECT_EQ(Seleccionada(*control), 11);
     EXPECT_TRUE(codigos.isEmpty());
     Clic(control->OptDia[11], true);
-    EXPECT_EQ(codigos, QStringList({QStringLiteral("07/3/2024")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("07/03/2024")}));
     EXPECT_TRUE(control->Calendar->isHidden());
 }
 
 TEST_F(CodigoTest, EnterOnADayHandsTheDateOver) {
     Configurar(QStringLiteral("FECHA"));
-    Clic(control->OptDia[30]);
+    // Two-digit days and months alike, in another month and year too.
+    control->CmbAño->setCurrentIndex(control->CmbAño->findText(QStringLiteral("2023")));
+    control->CmbMes->setCurrentIndex(10);
+    emit control->CmbMes->activated(10);
+    Clic(control->OptDia[30]);  // November 2023 begins on a Wednesday
     Pulsar(control->OptDia[30], Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(codigos, QStringList({QStringLiteral("26/3/2024")}));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("28/11/2023")}));
+}
+
+TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
+    Configurar(QStringLiteral("FECHA"));
+    control->activateWindow();
+    QApplication::processEvents();
+    Clic(control->OptDia[11]);  // 7 March 2024
+    // The focus is back in the box, the caret after the date.
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_EQ(foco, control->TxtBusqueda);
+    ASSERT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
+    EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 10);
+    // One more digit replaces the year's last one.
+    Pulsar(foco, Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2021"));
+    EXPECT_EQ(control->CmbAño->currentText(), QStringLiteral("2021"));
+    EXPECT_EQ(control->OptDia[Seleccionada(*control)]->Caption(), QStringLiteral("7"));
+    // Back to the start of the box, a new day.
+    Pulsar(QApplication::focusWidget(), Qt::Key_Home);
+    Pulsar(QApplication::focusWidget(), Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("17/03/2021"));
+    Pulsar(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2021")}));
 }
 
 TEST_F(CodigoTest, TypingADateInTheBoxMovesTheCalendar) {

@@ -1,5 +1,6 @@
 #include "CodigoFixture.h"
 
+#include "Connection.h"
 #include "ImageControl.h"
 #include "Strings.h"
 #include "VbError.h"
@@ -77,16 +78,17 @@ TEST_F(CodigoTest, ConnectionTextWithoutDatabaseShowsTheErrorAndIgnoreGoesOn) {
     EXPECT_FALSE(control->DeshabilitarBCTodos);
 }
 
-TEST_F(CodigoTest, DatabaseAsTheLastEntryGivesAnEmptyDefaultDatabase) {
+TEST_F(CodigoTest, DatabaseAsTheLastEntryIsReadToTheEnd) {
+    Ejecutar(QStringLiteral(
+        "UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'DeshabilitaBusquedaCodigoArt'"));
     QString texto = TextoConexion();
     texto = vb::Replace(texto, QStringLiteral("Database=DEMO;"), QString()) + QStringLiteral("Database=DEMO");
     control->SetgConnString(texto);
-    dialogos.ExpectMsgBox(StartingWith(QStringLiteral("Ha ocurrido el Siguiente Error (")), 18)
-        .Answer(vb::vbAbort);
     control->AbrirConexion();
-    // Any answer but Retry and Ignore leaves the procedure with the connection open.
     EXPECT_TRUE(control->EstaConectado());
-    EXPECT_TRUE(dialogos.Shown().front().prompt.contains(QStringLiteral("Database ''")));
+    EXPECT_EQ(control->ConexionPropia().DefaultDatabase(), QStringLiteral("DEMO"));
+    EXPECT_TRUE(control->DeshabilitarBCArticulos);
+    EXPECT_TRUE(dialogos.Shown().empty());
 }
 
 TEST_F(CodigoTest, ConfigurationValuesFromTheStoredProcedure) {
