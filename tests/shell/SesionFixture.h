@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Cfg.h"
 #include "CfgCache.h"
+#include "CfgMasUsadas.h"
 #include "ClsAplicacion.h"
 #include "Connection.h"
 #include "DB_Dll.h"
@@ -81,6 +82,9 @@ protected:
         DbPrincipal.Release();
         DbEstadisticas.Release();
         OlvidarValidacion();
+        // The user's row fills these only when it has them.
+        UnidadNegocioUsuario.clear();
+        ClasesPrecioUsuario.clear();
         // The library keeps the application folder it was told beyond its instance; the next
         // session has a folder of its own.
         gAplicacion->RutaAplicacion(QString());
