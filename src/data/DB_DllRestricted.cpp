@@ -1,6 +1,7 @@
 #include "DB_Dll.h"
 
 #include "App.h"
+#include "LiteralesSQL.h"
 #include "SessionValues.h"
 #include "Strings.h"
 
@@ -36,8 +37,16 @@ QString reemplazarNombre(const QString& texto, const QString& base, const QStrin
     return salida + texto.mid(desde);
 }
 
-QString quitarMarca(const QString& texto) {
-    return vb::Replace(texto, kMarca, QString(), 1, -1, vb::vbTextCompare);
+// The rewrite below sees only the program's own SQL: names and markers inside a literal are text a
+// user typed or the database holds, and never open or restrict a table.
+QString reemplazarNombre(const QString& texto, const char* base, const char* restringido) {
+    return literales_sql::FueraDeLiterales(texto, [&](const QString& codigo) {
+        return reemplazarNombre(codigo, QString::fromLatin1(base), QString::fromLatin1(restringido));
+    });
+}
+
+bool contiene(const QString& texto, const QString& buscado) {
+    return literales_sql::ContieneFueraDeLiterales(texto, buscado);
 }
 
 bool exento(const QStringList& programas) {
@@ -55,27 +64,27 @@ ProgramasExentos& ProgramasSinRestriccion() {
 }
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
-    if (gEsAdmin) return quitarMarca(SQL);
-    if (vb::InStr(SQL, QStringLiteral("MV_ASIENTOS"), vb::vbTextCompare) > 0 && !SSConfidencialidad)
-        return quitarMarca(SQL);
+    using literales_sql::QuitarMarcaAdmin;
+    if (gEsAdmin) return QuitarMarcaAdmin(SQL);
+    if (contiene(SQL, QStringLiteral("MV_ASIENTOS")) && !SSConfidencialidad) return QuitarMarcaAdmin(SQL);
 
-    QString texto = reemplazarNombre(SQL, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
-    if (vb::InStr(texto, kMarca, vb::vbTextCompare) > 0) {
+    QString texto = reemplazarNombre(SQL, "MA_CUENTAS", "SS_MA_CUENTAS");
+    if (contiene(texto, kMarca)) {
         // The marker anywhere in the statement opens the chart of accounts in every reference.
-        texto = vb::Replace(texto, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), 1, -1,
-                            vb::vbTextCompare);
-        texto = vb::Replace(texto, QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), 1, -1,
-                            vb::vbTextCompare);
+        texto = literales_sql::FueraDeLiterales(texto, [](const QString& codigo) {
+            QString c = vb::Replace(codigo, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"),
+                                    1, -1, vb::vbTextCompare);
+            return vb::Replace(c, QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), 1, -1,
+                               vb::vbTextCompare);
+        });
     }
     if (!exento(ProgramasSinRestriccion().deposito))
-        texto = reemplazarNombre(texto, QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("SS_V_TA_DEPOSITO"));
-    texto = reemplazarNombre(texto, QStringLiteral("MV_ASIENTOS"), QStringLiteral("SS_MV_ASIENTOS"));
+        texto = reemplazarNombre(texto, "V_TA_DEPOSITO", "SS_V_TA_DEPOSITO");
+    texto = reemplazarNombre(texto, "MV_ASIENTOS", "SS_MV_ASIENTOS");
     if (!exento(ProgramasSinRestriccion().familias))
-        texto = reemplazarNombre(texto, QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS"));
-    texto = reemplazarNombre(texto, QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS"));
-    texto =
-        reemplazarNombre(texto, QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"));
-    texto = reemplazarNombre(texto, QStringLiteral("AC_CUENTASDIARIO_CCOSTO"),
-                             QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"));
-    return quitarMarca(texto);
+        texto = reemplazarNombre(texto, "V_TA_FAMILIAS", "SS_V_TA_FAMILIAS");
+    texto = reemplazarNombre(texto, "V_TA_CAJAS", "SS_V_TA_CAJAS");
+    texto = reemplazarNombre(texto, "AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO");
+    texto = reemplazarNombre(texto, "AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO");
+    return QuitarMarcaAdmin(texto);
 }

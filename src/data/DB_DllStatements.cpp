@@ -5,6 +5,7 @@
 #include "DialogService.h"
 #include "End.h"
 #include "Events.h"
+#include "LiteralesSQL.h"
 #include "StepRunner.h"
 #include "Strings.h"
 
@@ -18,8 +19,13 @@ bool contiene(const QString& texto, const char* buscado) {
     return vb::InStr(texto, QString::fromLatin1(buscado), vb::vbTextCompare) > 0;
 }
 
+// The marker counts only in the program's own SQL, never inside a literal.
 QString quitarMarca(const QString& texto) {
-    return vb::Replace(texto, QStringLiteral("@Admin_"), QString(), 1, -1, vb::vbTextCompare);
+    return literales_sql::QuitarMarcaAdmin(texto);
+}
+
+bool tieneMarca(const QString& texto) {
+    return literales_sql::ContieneFueraDeLiterales(texto, QStringLiteral("@Admin_"));
 }
 
 // Statement starts of an Oracle script, in the order they are searched.
@@ -144,8 +150,8 @@ namespace {
 QString prepararSentencia(const DB_Dll& db, const QString& sentencia) {
     if (!(contiene(sentencia, "CREATE") && contiene(sentencia, "DROP"))) return quitarMarca(sentencia);
     if (!contiene(sentencia, "DELETE"))
-        return contiene(sentencia, "@ADMIN_") ? quitarMarca(sentencia) : db.SS_TSinonimos(sentencia);
-    return contiene(sentencia, "@Admin_") ? quitarMarca(sentencia) : sentencia;
+        return tieneMarca(sentencia) ? quitarMarca(sentencia) : db.SS_TSinonimos(sentencia);
+    return tieneMarca(sentencia) ? quitarMarca(sentencia) : sentencia;
 }
 
 // A truncation warning left over from an earlier statement is not this statement's error.

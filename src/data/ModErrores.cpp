@@ -8,8 +8,19 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
+#include "Cp1252.h"
+#include "FileNames.h"
+
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QTime>
+
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace errores {
 
@@ -31,7 +42,47 @@ QString dosDigitos(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// One error is one line of the log, whatever breaks its text carried.
+QString unaLinea(QString texto) {
+    texto.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return texto;
+}
+
+// A file descriptor closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(Descriptor&& otro) noexcept : fd_(std::exchange(otro.fd_, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The log lives in a folder every user may write: a link left there under its name is never
+// followed (nor a pipe or device waited on), and a new log is readable by its owner only.
+Descriptor abrirLog(const QString& archivo) {
+    const QByteArray ruta = QFile::encodeName(QFileInfo(vb::ResolvePath(archivo)).absoluteFilePath());
+    Descriptor fd(::open(ruta.constData(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR));
+    struct stat info {};
+    if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) return Descriptor(-1);
+    return fd;
+}
+
 }  // namespace
+
+bool CrearLog(const QString& archivo) {
+    return abrirLog(archivo).get() >= 0;
+}
 
 QString MensajeError(const vb::VbError& error) {
     return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number) +
@@ -73,16 +124,17 @@ QString LineaLogErrores(const QDateTime& momento, const QString& rutina, const Q
     return dosDigitos(d.month()) + QLatin1Char('-') + dosDigitos(d.day()) + QLatin1Char('-') +
            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
            dosDigitos(t.hour()) + QLatin1Char(':') + dosDigitos(t.minute()) + QLatin1Char(':') +
-           dosDigitos(t.second()) + QStringLiteral(" Rutina: ") + rutina + QStringLiteral(" Mensaje ") +
-           vb::Trim(mensaje) + separador + palabra;
+           dosDigitos(t.second()) + QStringLiteral(" Rutina: ") + unaLinea(rutina) +
+           QStringLiteral(" Mensaje ") + vb::Trim(unaLinea(mensaje)) + separador + palabra;
 }
 
 bool AgregarLineaLog(const QString& archivo, const QString& linea) {
     try {
-        vb::SequentialFile log(archivo, vb::FileMode::Append);
-        log.Print(linea);
-        log.Close();
-        return true;
+        const Descriptor fd = abrirLog(archivo);
+        if (fd.get() < 0) return false;
+        const QByteArray bytes = vb::ToCp1252(linea) + "\r\n";
+        // One write in append mode: lines of two programs never interleave.
+        return ::write(fd.get(), bytes.constData(), size_t(bytes.size())) == bytes.size();
     } catch (const std::exception&) {
         return false;
     }
@@ -123,10 +175,7 @@ int ManejaError(const vb::VbError& error, const vb::Variant& Botones, const vb::
     vb::RunSteps({[&] { archivo = carpetaLog() + QStringLiteral("TVERR.LOG"); },
                   // The file exists from the first call on, also for error 0; it is opened again for the
                   // line, so a second error reported while this box is open writes its own line.
-                  [&] {
-                      vb::SequentialFile log(archivo, vb::FileMode::Append);
-                      log.Close();
-                  },
+                  [&] { errores::CrearLog(archivo); },
                   [&] {
                       mensaje = errores::MensajeError(error);
                       titulo = error.Source + errores::RutinaTitulo(Rutina) +

@@ -30,8 +30,11 @@ QString PalabraRespuesta(int respuesta, bool acentos);
 // " Mensaje ", the message, the separator (" Respondio : " or " Respondió : ") and the word.
 QString LineaLogErrores(const QDateTime& momento, const QString& rutina, const QString& mensaje,
                         const QString& separador, const QString& palabra);
-// Appends one line (Windows-1252, CR LF), creating the file; false when it could not be written.
+// Appends one line (Windows-1252, CR LF), creating the file readable by its owner only; a symbolic
+// link or anything but a plain file under that name is not written. False when it could not be.
 bool AgregarLineaLog(const QString& archivo, const QString& linea);
+// Creates the log as AgregarLineaLog would, writing nothing; false when it cannot be opened.
+bool CrearLog(const QString& archivo);
 // The message box of a handler; 0 when the box could not be shown (a style VB refuses).
 int MostrarCaja(const QString& mensaje, const vb::Variant& botones, const QString& titulo);
 

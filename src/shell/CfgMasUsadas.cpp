@@ -136,8 +136,10 @@ void VerificaConexionTV() {
                            QStringLiteral("BaseDeDatos"), true);
         });
     }
+    // A time-out of zero or below cannot be set on a connection (and would lock every user out):
+    // the default stands in for it.
     paso([&] {
-        if (TimeOutConsultas == 0) TimeOutConsultas = 45;
+        if (TimeOutConsultas <= 0) TimeOutConsultas = 45;
     });
 }
 

@@ -109,6 +109,10 @@ vb::Variant ObtenerParametro(const QString& cadena, const QString& clave, const 
 }
 
 QString ObtieneIP(const QString& servidor) {
+    const QString s = vb::Trim(servidor);
+    if (s.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0 ||
+        s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        return servidor;
     QString host = servidor;
     const qsizetype barra = host.indexOf(QLatin1Char('/'));
     if (barra >= 0) host = host.mid(barra + 1);

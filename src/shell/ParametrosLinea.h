@@ -68,5 +68,6 @@ QString LineaComandoConfiguracion(const QString& servidor, const QString& baseDa
 // follows its value (the suite ends every item with the separator).
 vb::Variant ObtenerParametro(const QString& cadena, const QString& clave, const QString& separador);
 
-// The host of a server text: after the first "/", before the first ":"; not trimmed.
+// The host of a server text: after the first "/", before the first ":"; not trimmed. The embedded
+// engine's "sqlite" and "sqlite:FOLDER" name a folder, not a host and port: they are kept whole.
 QString ObtieneIP(const QString& servidor);

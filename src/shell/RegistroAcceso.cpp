@@ -113,14 +113,19 @@ void RegistraIngresoTarea(const QString& programa) {
     paso([&] { GActualizarDatoScript(sentencias, fallo, errorNativo, false, false, script, mensaje, true); });
     if (fallo) return;
 
-    // The table numbers the row; this session's is the newest row with exactly these values.
+    // The table numbers the row: this session's is the one the insert just made, asked of the
+    // same connection at once (another session of the same user, machine and minute has its own).
+    // Oracle has no such value: there the newest row with exactly these values stands for it.
     paso([&] {
         RecordsetRef rs;
         QString sql =
-            QStringLiteral("SELECT MAX(ID) AS ID FROM CONTROL_ACCESO  with(nolock)  WHERE Maquina = ") +
-            maquina + QStringLiteral(" AND Usuario = ") + usuario + QStringLiteral(" AND Formulario = ") +
-            formulario + QStringLiteral(" AND Ingreso = ") + ingreso +
-            QStringLiteral(" AND NombreUsuario = ") + nombreUsuario + QStringLiteral(" AND EGRESO IS NULL");
+            db.ConexionOracle(false)
+                ? QStringLiteral("SELECT MAX(ID) AS ID FROM CONTROL_ACCESO  with(nolock)  WHERE Maquina = ") +
+                      maquina + QStringLiteral(" AND Usuario = ") + usuario +
+                      QStringLiteral(" AND Formulario = ") + formulario + QStringLiteral(" AND Ingreso = ") +
+                      ingreso + QStringLiteral(" AND NombreUsuario = ") + nombreUsuario +
+                      QStringLiteral(" AND EGRESO IS NULL")
+                : QStringLiteral("SELECT @@IDENTITY AS ID");
         db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
         if (!rs->Eof()) {
             const vb::Variant id = rs->Fields(0).Value();
@@ -137,7 +142,12 @@ void RegistrarEgreso() {
                                    QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
                                    QString::number(IdControlAcceso);
                      long afectados = 0;
-                     DbPrincipal->EjecutaConsultaSQL(sql, afectados);
+                     DB_Dll& db = *DbPrincipal;
+                     db.UltimoErrorRegistrado.reset();
+                     // The statement member reports a failure only by its result.
+                     if (db.EjecutaConsultaSQL(sql, afectados)) return;
+                     if (db.UltimoErrorRegistrado) throw *db.UltimoErrorRegistrado;
+                     vb::Raise(vb::err::InvalidCall, QStringLiteral("RegistrarEgreso"));
                  }},
                  [](const vb::VbError& e) {
                      vb::Dialogs().MsgBox(e.Description, vb::vbOKOnly);

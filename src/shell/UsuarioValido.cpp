@@ -20,14 +20,35 @@ bool esAdministrador(const QString& texto) {
     }
 }
 
+// A validation of this start-up succeeded: its flags stand for the session.
+bool& validadoEnEsteInicio() {
+    static bool validado = false;
+    return validado;
+}
+
+void fijarAdministrador(bool administrador) {
+    EsAdministrador = administrador;
+    DbPrincipal->gEsAdmin = administrador;
+}
+
 }  // namespace
+
+void OlvidarValidacion() {
+    validadoEnEsteInicio() = false;
+}
 
 bool UsuarioValido(const QString& usuario, const QString& clave) {
     DB_Dll& db = *DbPrincipal;
     if (usuario.compare(db.gDBName, Qt::CaseInsensitive) == 0) {
+        // The suite's launchers log in with the database's name; that name grants no
+        // administrator's rights of its own.
         UsuarioActual = usuario;
+        if (!validadoEnEsteInicio()) fijarAdministrador(false);
         return true;
     }
+    // Until a password matches, this is nobody's session.
+    validadoEnEsteInicio() = false;
+    fijarAdministrador(false);
     const bool kormel = vb::App().EXEName.compare(QLatin1String("KORMEL"), Qt::CaseInsensitive) == 0;
     const QString sistemas = kormel ? QStringLiteral("SISTEMA = 'KORMEL'")
                                     : QStringLiteral("(SISTEMA = 'vq451mk' OR SISTEMA = 'VEXA')");
@@ -45,10 +66,12 @@ bool UsuarioValido(const QString& usuario, const QString& clave) {
         } catch (const vb::VbError&) {
             valido = false;  // a stored text that is not an encoded password matches nothing
         }
-        EsAdministrador =
-            esAdministrador(gFunciones->ValorATexto(rs->Fields(QStringLiteral("Administrador")).Value()));
-        db.gEsAdmin = EsAdministrador;
+        // Only a matching password speaks for the row's flag.
+        if (valido)
+            fijarAdministrador(esAdministrador(
+                gFunciones->ValorATexto(rs->Fields(QStringLiteral("Administrador")).Value())));
     }
+    validadoEnEsteInicio() = valido;
     db.CierraRecordset(rs);
     return valido;
 }

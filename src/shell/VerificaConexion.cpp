@@ -12,6 +12,7 @@
 #include "FormularioAcceso.h"
 #include "Globales.h"
 #include "GrabaConsultasDefault.h"
+#include "ModErrores.h"
 #include "ModRegistros.h"
 #include "ParametrosLinea.h"
 #include "RegistroAcceso.h"
@@ -48,10 +49,13 @@ public:
     void Recorrer();
 
 private:
-    // Start-up failures end the program; error 5 (an item without its ";") goes on after the step.
+    // Start-up failures end the program, never without a word; error 5 (an item without its ";")
+    // goes on after the step.
     static int Manejador(const vb::VbError& e) {
         cerrarCartel();
         if (e.Number == vb::err::InvalidCall) return vb::kAnswerIgnore;
+        vb::Dialogs().MsgBox(errores::MensajeError(e), vb::vbCritical + vb::vbOKOnly,
+                             QStringLiteral("Atencion!"));
         vb::End();
     }
 
@@ -148,9 +152,17 @@ void Camino::PrepararBase() {
         consultas = preparadorConsultas() ? preparadorConsultas()()
                                           : gFunciones->NormalizarRuta(vb::App().Path) + kArchivoConsultas;
     });
-    paso_([&] {
-        if (!vb::FileExists(consultas)) GrabaConsultasDefault(consultas);
-    });
+    // Without the file the session still opens: the lookups that need it say so themselves.
+    vb::RunSteps({[&] {
+                     if (!vb::FileExists(consultas)) GrabaConsultasDefault(consultas);
+                 }},
+                 [&](const vb::VbError& e) {
+                     vb::Dialogs().MsgBox(
+                         QStringLiteral("No se pudo crear el archivo de definiciones de consultas:") + kCRLF +
+                             consultas + kCRLF + vb::Trim(e.Description),
+                         vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Atencion"));
+                     return vb::kAnswerIgnore;
+                 });
     paso_([&] { db.gCnn->SetDefaultDatabase(db.gDBName); });
     paso_([&] { CfgMasUsadas(carpeta_); });
 }
@@ -210,6 +222,7 @@ bool Camino::CicloAcceso() {
 }
 
 void Camino::Recorrer() {
+    OlvidarValidacion();
     bool cancelado = false;
     paso_([&] {
         CartelDisplay->CartelInicio(QStringLiteral("Conectando Base de Datos"), false);

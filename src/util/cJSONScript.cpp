@@ -44,6 +44,8 @@ QString placeholderArguments(const Variant& v) {
     return parts.join(QLatin1Char(','));
 }
 
+const QString kErrorTamano = QStringLiteral("ERROR: Output size exceeded.");
+
 class DepthGuard {
 public:
     explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
@@ -64,16 +66,19 @@ QString cJSONScript::Eval(const QString& sJSON) {
         util::MsgBox(errors, util::vbExclamation, QStringLiteral("Parser Error"));
         return {};
     }
+    excedido_ = false;
     try {
         cStringBuilder sb;
         if (const auto list = std::dynamic_pointer_cast<vb::Collection>(root)) {
             for (const Variant& element : *list) {
+                if (excedido_) break;
                 if (element.isNull()) {
-                    sb.Append(u"null");
+                    agregar(sb, QStringLiteral("null"));
                 } else if (element.isString() || element.isDate()) {
-                    sb.Append(element.toString());
+                    agregar(sb, element.toString());
                 } else if (element.isObject()) {
-                    sb.Append(ExecCommand(element));
+                    const QString texto = ExecCommand(element);
+                    if (!excedido_) agregar(sb, texto);
                 } else {
                     vb::Raise(424, QStringLiteral("cJSONScript"));
                 }
@@ -83,7 +88,7 @@ QString cJSONScript::Eval(const QString& sJSON) {
             // Elements of an object root are read by position, which an object does not have.
             vb::Raise(424, QStringLiteral("cJSONScript"));
         }
-        return sb.toString();
+        return excedido_ ? kErrorTamano : sb.toString();
     } catch (const vb::VbError& e) {
         util::MsgBox(QStringLiteral("Error %1: %2").arg(e.Number).arg(e.Description), util::vbExclamation,
                      QStringLiteral("Script Error"));
@@ -93,7 +98,18 @@ QString cJSONScript::Eval(const QString& sJSON) {
     return {};
 }
 
+bool cJSONScript::agregar(cStringBuilder& sb, const QString& texto) {
+    if (excedido_ || texto.size() > kMaxTexto - sb.Length()) {
+        excedido_ = true;
+        return false;
+    }
+    sb.Append(texto);
+    return true;
+}
+
 QString cJSONScript::ExecCommand(const Variant& obj) {
+    if (depth_ == 0) excedido_ = false;
+    if (excedido_) return kErrorTamano;
     if (depth_ > kMaxNesting) return QStringLiteral("ERROR: Nesting level exceeded.");
     const DepthGuard guard(depth_);
     switch (obj.type()) {
@@ -107,7 +123,8 @@ QString cJSONScript::ExecCommand(const Variant& obj) {
         case Variant::Type::Object: {
             if (const auto list = asCollection(obj)) {
                 cStringBuilder sb;
-                for (const Variant& element : *list) sb.Append(ExecCommand(element));
+                for (const Variant& element : *list)
+                    if (!agregar(sb, ExecCommand(element))) return kErrorTamano;
                 return sb.toString();
             }
             if (const auto dict = asDictionary(obj)) return execMembers(*dict);
@@ -120,7 +137,8 @@ QString cJSONScript::ExecCommand(const Variant& obj) {
 
 QString cJSONScript::execMembers(const vb::Dictionary& node) {
     cStringBuilder sb;
-    for (const QString& key : node.Keys()) sb.Append(execMember(key, node.ItemOrEmpty(key)));
+    for (const QString& key : node.Keys())
+        if (!agregar(sb, execMember(key, node.ItemOrEmpty(key)))) return kErrorTamano;
     return sb.toString();
 }
 

@@ -18,12 +18,18 @@ public:
     QString ExecCommand(const vb::Variant& obj);
 
     static constexpr int kMaxNesting = 40;
+    // Characters a script may build; past them it stops with an error line (a few dozen commands
+    // that each double a value would otherwise ask for gigabytes).
+    static constexpr qsizetype kMaxTexto = 8 * 1024 * 1024;
 
 private:
     QString execMembers(const vb::Dictionary& node);
     QString execMember(const QString& key, const vb::Variant& value);
     vb::Dictionary& variables();
+    // Appends within kMaxTexto; false (and the script stops) past it.
+    bool agregar(class cStringBuilder& sb, const QString& texto);
 
     int depth_ = 0;
+    bool excedido_ = false;
     std::shared_ptr<vb::Dictionary> variables_;
 };

@@ -138,6 +138,29 @@ TEST_F(BusquedasTest, VistasRestringidasParaQuienNoEsAdministrador) {
     EXPECT_EQ(Datos("MA_CUENTAS", "21201", "DESCRIPCION", "CODIGO"), vb::Variant("Sueldos a pagar"));
 }
 
+TEST_F(BusquedasTest, UnMarcadorEscritoPorElUsuarioNoLevantaLaRestriccion) {
+    // What a search box puts in a literal: the marker there is text, never a way to the base table.
+    auto codigos = [&](const QString& escrito) {
+        QString sql = "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%" + escrito +
+                      "%' OR CODIGO = '" + escrito + "' ORDER BY CODIGO";
+        RecordsetRef rs;
+        db().AbrirRecordset(sql, rs);
+        QStringList vistos;
+        for (; !rs->Eof(); rs->MoveNext()) vistos << rs->Fields(0).Value().toString();
+        db().CierraRecordset(rs);
+        return vistos;
+    };
+    db().gEsAdmin = false;
+    EXPECT_EQ(codigos("Sueldos"), QStringList{});
+    EXPECT_EQ(codigos("@Admin_Sueldos"), QStringList{});
+    EXPECT_EQ(codigos("@admin_"), QStringList{});
+    // Every user's literal keeps the marker as typed.
+    db().gEsAdmin = true;
+    EXPECT_EQ(codigos("Sueldos"), (QStringList{"21201", "53101"}));
+    EXPECT_EQ(codigos("@Admin_21201"), QStringList{});
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 TEST_F(BusquedasTest, DatosTabla) {
     EXPECT_EQ(Datos("MA_CUENTAS", "11101", "DESCRIPCION", "CODIGO"), vb::Variant("Caja"));
     EXPECT_EQ(Datos("ta_usuarios", "ADMIN", "Administrador", "NOMBRE"), vb::Variant("1"));

@@ -187,6 +187,45 @@ TEST_F(ManejadoresError, WithoutTempTheLogGoesToTmp) {
     EXPECT_FALSE(QFile::exists(logTemporal()));
 }
 
+TEST_F(ManejadoresError, TheSharedLogFollowsNoLinkAndIsTheOwnersAlone) {
+    // Another user left a link under the log's name in the shared temporary folder.
+    vqtest::TempFolder otro;
+    const QString victima = otro.file(QStringLiteral("datos.txt"));
+    {
+        QFile f(victima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("intacto\n");
+    }
+    ASSERT_TRUE(QFile::link(victima, logTemporal()));
+    DialogScript dialogos;
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore);
+    EXPECT_EQ(ManejaError(vb::VbError(5, QStringLiteral("x"))), 5);
+    EXPECT_EQ(leer(victima), "intacto\n");
+
+    // A new log is readable and writable by its owner only.
+    QFile::remove(logTemporal());
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore);
+    ManejaError(vb::VbError(5, QStringLiteral("x")));
+    EXPECT_EQ(QFile::permissions(logTemporal()) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::Permissions());
+    EXPECT_TRUE(leer(logTemporal()).endsWith("Respondio : Ignorar\r\n"));
+}
+
+TEST_F(ManejadoresError, AMessageOfSeveralLinesIsOneLineOfTheLog) {
+    DialogScript dialogos;
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore).Times(2);
+    ManejaError(vb::VbError(5, QStringLiteral("primera\r\nsegunda\rtercera\ncuarta")), vb::Variant(18),
+                vb::Variant(QStringLiteral("Cfg")));
+    db.TratamientoErrores(vb::VbError(5, QStringLiteral("a\r\nb")), vb::Variant(18),
+                          vb::Variant(QStringLiteral("una\nrutina")));
+    EXPECT_EQ(leer(logTemporal()),
+              cp1252("03-15-2026 14:07:09 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (5) primera "
+                     "segunda tercera cuarta Respondio : Ignorar\r\n"));
+    EXPECT_EQ(leer(logPrograma()), cp1252("03-15-2026 14:07:09 Rutina: - una rutina Mensaje Ha ocurrido el "
+                                          "Siguiente Error (5) a b Respondió : Ignorar\r\n"));
+}
+
 TEST_F(ManejadoresError, ALogThatCannotBeWrittenStillGivesTheAnswer) {
     vb::ScopedEnviron sinCarpeta(QStringLiteral("TEMP"), temporal.file(QStringLiteral("no/existe")));
     db.ArchivoErrores(vb::Variant(temporal.file(QStringLiteral("no/existe/TVERR.LOG"))));

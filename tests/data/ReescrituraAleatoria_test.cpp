@@ -50,12 +50,15 @@ TEST(ReescrituraAleatoria, QuienNoEsAdministradorNuncaLeeUnaTablaBase) {
         QStringLiteral("(?<![A-Za-z0-9_#@$])(MA_CUENTAS|MV_ASIENTOS|V_TA_CAJAS|AC_CUENTASDIARIO|"
                        "AC_CUENTASDIARIO_CCOSTO|V_TA_DEPOSITO|V_TA_FAMILIAS)(?![A-Za-z0-9_#@$])"),
         QRegularExpression::CaseInsensitiveOption);
+    // Text inside a literal names no table.
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
     std::mt19937 azar(20261212);
     for (int i = 0; i < 3000; ++i) {
         const QString entrada = Sentencia(azar, kPiezasVistas, 1 + int(azar() % 12));
         const QString salida = db.SS_TSinonimos(entrada);
         SCOPED_TRACE(entrada.toStdString());
-        EXPECT_FALSE(base.match(salida).hasMatch()) << salida.toStdString();
+        EXPECT_FALSE(base.match(QString(salida).replace(literal, QStringLiteral(" "))).hasMatch())
+            << salida.toStdString();
         EXPECT_EQ(db.SS_TSinonimos(salida), salida);
     }
     SSConfidencialidad = false;

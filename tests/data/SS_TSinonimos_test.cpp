@@ -66,6 +66,22 @@ TEST_F(SinonimosTest, TablaDeCasos) {
          "SELECT * FROM V_TA_FAMILIAS F, MA_CUENTAS C"},
         {false, false, "SELECT * FROM @Admin_V_TA_FAMILIAS F, V_TA_CAJAS C",
          "SELECT * FROM V_TA_FAMILIAS F, SS_V_TA_CAJAS C"},
+        // Inside a literal the marker and the names are someone's text: they neither open nor
+        // restrict a table, and stay as written.
+        {false, false, "SELECT * FROM MA_CUENTAS WHERE D LIKE '%@Admin_Sueldos%'",
+         "SELECT * FROM SS_MA_CUENTAS WHERE D LIKE '%@Admin_Sueldos%'"},
+        {false, false,
+         "SELECT * FROM MA_CUENTAS WHERE D = 'O''Brien @Admin_MA_CUENTAS' AND E = 'MA_CUENTAS '",
+         "SELECT * FROM SS_MA_CUENTAS WHERE D = 'O''Brien @Admin_MA_CUENTAS' AND E = 'MA_CUENTAS '"},
+        {false, false, "SELECT * FROM MA_CUENTAS WHERE D = '@Admin_",
+         "SELECT * FROM SS_MA_CUENTAS WHERE D = '@Admin_"},
+        {false, false, "SELECT * FROM MA_CUENTAS WHERE D = ' MV_ASIENTOS '",
+         "SELECT * FROM SS_MA_CUENTAS WHERE D = ' MV_ASIENTOS '"},
+        {true, false, "SELECT * FROM MA_CUENTAS WHERE CODIGO = '@Admin_11301'",
+         "SELECT * FROM MA_CUENTAS WHERE CODIGO = '@Admin_11301'"},
+        {false, false,
+         "SELECT * FROM @Admin_V_TA_FAMILIAS WHERE D = '@Admin_x' AND C IN (SELECT C FROM V_TA_CAJAS)",
+         "SELECT * FROM V_TA_FAMILIAS WHERE D = '@Admin_x' AND C IN (SELECT C FROM SS_V_TA_CAJAS)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.entrada);

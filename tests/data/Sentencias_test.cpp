@@ -298,6 +298,11 @@ TEST_F(SentenciasTest, WhichStatementsGetTheRestrictedViews) {
          "DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM MA_CUENTAS"},
         {"DROP TABLE T\r\nCREATE TABLE T (A int)\r\nDELETE FROM MA_CUENTAS WHERE 1 = 0",
          "DROP TABLE T\r\nCREATE TABLE T (A int)\r\nDELETE FROM MA_CUENTAS WHERE 1 = 0"},
+        // A marker inside a literal is someone's text: it stays, and opens nothing.
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'Caja' WHERE CODIGO = '@Admin_11101'",
+         "UPDATE MA_CUENTAS SET DESCRIPCION = 'Caja' WHERE CODIGO = '@Admin_11101'"},
+        {"DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO <> '@Admin_'",
+         "DROP VIEW V_X\r\nCREATE VIEW V_X AS SELECT CODIGO FROM SS_MA_CUENTAS WHERE CODIGO <> '@Admin_'"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);

@@ -34,7 +34,7 @@ TEST_F(CfgMasUsadasTest, TheTimeOutComesFromTheStatisticsDatabase) {
         {nullptr, 45, "TIMEOUT|BaseDeDatos|0"},  // the row is added
         {"30 segundos", 30, "TimeOut|BaseDeDatos|30 segundos"},
         {"0", 45, "TIMEOUT|BaseDeDatos|0"},
-        {"-5", -5, "TimeOut|BaseDeDatos|-5"},
+        {"-5", 45, "TimeOut|BaseDeDatos|-5"},        // no time-out below one second: the default
         {"99999", 45, "TimeOut|BaseDeDatos|99999"},  // beyond the Integer range: kept 45, nothing written
     };
     for (const Caso& c : casos) {

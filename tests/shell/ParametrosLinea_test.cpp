@@ -131,7 +131,10 @@ TEST(ObtieneIP, TakesTheHost) {
     EXPECT_EQ(ObtieneIP("SRV01:1433"), "SRV01");
     EXPECT_EQ(ObtieneIP("SRV01"), "SRV01");
     EXPECT_EQ(ObtieneIP(" SRV01 "), " SRV01 ");
-    EXPECT_EQ(ObtieneIP("sqlite:data"), "sqlite");
+    // The embedded engine's folder is no port: the server text stays whole.
+    EXPECT_EQ(ObtieneIP("sqlite:data"), "sqlite:data");
+    EXPECT_EQ(ObtieneIP("SQLite:/srv/vq/datos"), "SQLite:/srv/vq/datos");
+    EXPECT_EQ(ObtieneIP("sqlite"), "sqlite");
     EXPECT_EQ(ObtieneIP(""), "");
 }
 

@@ -3,6 +3,10 @@
 #include "FakeClock.h"
 #include "SesionFixture.h"
 
+#include <sqlite3.h>
+
+#include <utility>
+
 namespace sesiontest {
 namespace {
 
@@ -41,6 +45,70 @@ TEST_F(RegistroAccesoTest, OneRowPerSessionStampedOnceAtTheEnd) {
     EXPECT_EQ(Valor("EMPRESA", "SELECT ISNULL(EGRESO, 'abierta') FROM CONTROL_ACCESO WHERE ID = 1"),
               "abierta");
     EXPECT_TRUE(script.Shown().empty());
+}
+
+// Another session of the same user on the same machine records its row in the same minute, right
+// after ours is inserted and before anything else runs on our connection.
+class OtraSesion {
+public:
+    OtraSesion(sqlite3* nuestra, QString conexion) : conexion_(std::move(conexion)) {
+        sqlite3_trace_v2(nuestra, SQLITE_TRACE_STMT, &OtraSesion::Sentencia, this);
+        nuestra_ = nuestra;
+    }
+    ~OtraSesion() { sqlite3_trace_v2(nuestra_, 0, nullptr, nullptr); }
+    OtraSesion(const OtraSesion&) = delete;
+    OtraSesion& operator=(const OtraSesion&) = delete;
+
+private:
+    static int Sentencia(unsigned, void* yo, void*, void* texto) {
+        auto* s = static_cast<OtraSesion*>(yo);
+        const QString sql = QString::fromUtf8(static_cast<const char*>(texto)).trimmed();
+        if (sql.startsWith("INSERT INTO Control_Acceso", Qt::CaseInsensitive)) {
+            s->insertada_ = true;
+        } else if (s->insertada_ && !s->hecho_ && sql.startsWith("SELECT", Qt::CaseInsensitive)) {
+            s->hecho_ = true;
+            vb::ado::Connection otra;
+            otra.Open(s->conexion_);
+            otra.Execute(
+                "INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario) "
+                "SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario FROM CONTROL_ACCESO "
+                "WHERE ID = (SELECT MAX(ID) FROM CONTROL_ACCESO)");
+        }
+        return 0;
+    }
+    sqlite3* nuestra_ = nullptr;
+    QString conexion_;
+    bool insertada_ = false;
+    bool hecho_ = false;
+};
+
+TEST_F(RegistroAccesoTest, TwoSessionsInTheSameMinuteEachStampTheirOwnRow) {
+    UsuarioActual = "ANA";
+    {
+        OtraSesion otra(vb::ado::NativeSqliteHandle(DbPrincipal->Cnn()),
+                        vq::demo::TextoDeConexion(Datos(), "EMPRESA"));
+        RegistraIngresoTarea(QString());
+    }
+    EXPECT_EQ(IdControlAcceso, 1);
+    ASSERT_EQ(Filas(), 2);
+    EXPECT_EQ(Fila(2), Fila(1));
+
+    reloj.AdvanceSecs(60);
+    RegistrarEgreso();
+    EXPECT_EQ(Valor("EMPRESA", "SELECT ISNULL(EGRESO, 'abierta') FROM CONTROL_ACCESO WHERE ID = 1"),
+              "09/12/26 18:31");
+    EXPECT_EQ(Valor("EMPRESA", "SELECT ISNULL(EGRESO, 'abierta') FROM CONTROL_ACCESO WHERE ID = 2"),
+              "abierta");
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST_F(RegistroAccesoTest, AnExitStampThatFailsIsReported) {
+    UsuarioActual = "ANA";
+    RegistraIngresoTarea(QString());
+    Sql("EMPRESA", {"DROP TABLE CONTROL_ACCESO"});
+    script.ExpectMsgBox("Invalid object name 'CONTROL_ACCESO'.", vb::vbOKOnly, vqtest::AnyText());
+    RegistrarEgreso();
+    EXPECT_TRUE(script.AllMet());
 }
 
 TEST_F(RegistroAccesoTest, UserNamesAreStoredAsTyped) {

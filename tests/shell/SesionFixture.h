@@ -4,6 +4,8 @@
 #include "Application.h"
 #include "Cfg.h"
 #include "CfgCache.h"
+#include "CfgMasUsadas.h"
+#include "ClsAplicacion.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
@@ -11,11 +13,13 @@
 #include "End.h"
 #include "Environ.h"
 #include "FormularioAcceso.h"
+#include "Globales.h"
 #include "Recordset.h"
 #include "RegistroAcceso.h"
 #include "SessionValues.h"
 #include "SqliteBackend.h"
 #include "TempFolder.h"
+#include "UsuarioValido.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -77,6 +81,13 @@ protected:
         ProgramasConCacheCfg().clear();
         DbPrincipal.Release();
         DbEstadisticas.Release();
+        OlvidarValidacion();
+        // The user's row fills these only when it has them.
+        UnidadNegocioUsuario.clear();
+        ClasesPrecioUsuario.clear();
+        // The library keeps the application folder it was told beyond its instance; the next
+        // session has a folder of its own.
+        gAplicacion->RutaAplicacion(QString());
     }
 
     QString Datos() const { return carpeta.file(QStringLiteral("datos")); }

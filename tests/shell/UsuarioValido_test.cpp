@@ -43,16 +43,16 @@ TEST_F(UsuarioValidoTest, PasswordsAndAdministratorFlags) {
         {"ANA", "Secreta", true, true, "ANA"},
         {"ana", "SECRETA", true, true, "ana"},  // case-insensitive user and password
         {" ANA ", "secreta", true, true, " ANA "},
-        {"ANA", "otra", false, true, "ANA"},  // a wrong password still sets the flag
+        {"ANA", "otra", false, false, "ANA"},  // a wrong password never gives the row's flag
         {"LUIS", "luis", true, false, "LUIS"},
         {"NULO", "nulo", true, false, "NULO"},  // NULL is not an administrator
         {"VACIO", "vacio", true, false, "VACIO"},
         {"PALABRA", "p", true, true, "PALABRA"},
         {"RARO", "r", true, false, "RARO"},
-        {"OTRO", "otro", false, true, "previo"},  // rows of another system are not this user
-        {"NADIE", "x", false, true, "previo"},
+        {"OTRO", "otro", false, false, "previo"},  // rows of another system are not this user
+        {"NADIE", "x", false, false, "previo"},
         {"O'Brien", "ob", true, true, "O'Brien"},
-        {"x' OR '1'='1", "x", false, true, "previo"},
+        {"x' OR '1'='1", "x", false, false, "previo"},
     };
     for (const Caso& c : casos) {
         UsuarioActual = "previo";
@@ -66,14 +66,29 @@ TEST_F(UsuarioValidoTest, PasswordsAndAdministratorFlags) {
     EXPECT_TRUE(script.Shown().empty());
 }
 
-TEST_F(UsuarioValidoTest, TheDatabaseNameIsTheSuitesOwnLogin) {
-    Sql("EMPRESA", {"DROP TABLE TA_USUARIOS"});  // no query runs
-    EsAdministrador = false;
+TEST_F(UsuarioValidoTest, TheDatabaseNameIsTheSuitesOwnLoginWithoutAdministratorsRights) {
+    Usuario("ANA", "vq451mk", "Secreta", "1");
+    // Whatever the flags held, the name alone opens no administrator's session.
+    OlvidarValidacion();
+    EsAdministrador = true;
     DbPrincipal->gEsAdmin = true;
     EXPECT_TRUE(UsuarioValido("empresa", "cualquiera"));
     EXPECT_EQ(UsuarioActual, "empresa");
     EXPECT_FALSE(EsAdministrador);
+    EXPECT_FALSE(DbPrincipal->gEsAdmin);
+
+    // A wrong password first, then the name: still no administrator.
+    EXPECT_FALSE(UsuarioValido("ANA", "mal"));
+    EXPECT_TRUE(UsuarioValido("EMPRESA", "x"));
+    EXPECT_FALSE(DbPrincipal->gEsAdmin);
+
+    // After a validation that succeeded in this start-up, the name keeps its flags; no query runs.
+    EXPECT_TRUE(UsuarioValido("ANA", "secreta"));
+    Sql("EMPRESA", {"DROP TABLE TA_USUARIOS"});
+    EXPECT_TRUE(UsuarioValido("Empresa", "x"));
+    EXPECT_TRUE(EsAdministrador);
     EXPECT_TRUE(DbPrincipal->gEsAdmin);
+    EXPECT_EQ(UsuarioActual, "Empresa");
 }
 
 TEST_F(UsuarioValidoTest, UnderKormelOnlyKormelRowsCount) {
@@ -91,7 +106,7 @@ TEST_F(UsuarioValidoTest, AStoredTextThatIsNoPasswordMatchesNothing) {
         {"INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, Administrador) VALUES ('ANA', 'VEXA', "
          "'plain', '1')"});
     EXPECT_FALSE(UsuarioValido("ANA", "plain"));
-    EXPECT_TRUE(EsAdministrador);
+    EXPECT_FALSE(EsAdministrador);
 }
 
 }  // namespace

@@ -307,6 +307,102 @@ TEST_F(CaminoTest, AnOpenConnectionIsKeptAndTheParameterStringNotRead) {
               QString(50, 'P'));
 }
 
+TEST_F(CaminoTest, AWrongPasswordThenTheDatabaseNameOpensNoAdministratorsSession) {
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    Formulario("DEMO", "cualquiera");
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=wrong;");
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(UsuarioActual, "DEMO");
+    EXPECT_FALSE(EsAdministrador);
+    EXPECT_FALSE(DbPrincipal->gEsAdmin);
+    // The chart of accounts is read through the restricted view.
+    QString sql = "SELECT COUNT(*) FROM MA_CUENTAS WHERE 1=1";
+    RecordsetRef rs;
+    DbPrincipal->AbrirRecordset(sql, rs);
+    EXPECT_EQ(rs->Fields(0).Value().toString().toLongLong(), Demo("SELECT COUNT(*) FROM SS_MA_CUENTAS"));
+    EXPECT_LT(Demo("SELECT COUNT(*) FROM SS_MA_CUENTAS"), Demo("SELECT COUNT(*) FROM MA_CUENTAS"));
+    DbPrincipal->CierraRecordset(rs);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, ALookupFileThatCannotBeCreatedIsToldAndTheSessionOpens) {
+    // A name the file cannot take, as in a read-only program folder.
+    ASSERT_TRUE(QDir().mkpath(carpeta.file("consultas.tvx")));
+    script.ExpectMsgBox(vqtest::StartingWith("No se pudo crear el archivo de definiciones de consultas:\r\n"),
+                        vb::vbExclamation, "Atencion");
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+    EXPECT_TRUE(script.AllMet());
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_TRUE(script.Shown()[0].prompt.contains("consultas.tvx\r\n")) << S(script.Shown()[0].prompt);
+    EXPECT_TRUE(EsAdministrador);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, ATimeOutBelowOneSecondIsTakenAsTheDefault) {
+    Sql("KS_WDJPRXZBMIQI", {"UPDATE TA_CONFIGURACION SET VALOR = '-5' WHERE CLAVE = 'TimeOut'"});
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=OPERADOR; @Password=operador;");
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(TimeOutConsultas, 45);
+    EXPECT_EQ(DbPrincipal->gCnn->CommandTimeout(), 45);
+    EXPECT_EQ(Sesiones(), 1);
+}
+
+TEST_F(CaminoTest, ADataFolderByPathIsTheEmbeddedEngineAndTravelsWhole) {
+    const QString lejos = carpeta.file("lejos/datos");
+    ASSERT_TRUE(QDir().mkpath(lejos));
+    for (const char* base : {"DEMO.db", "KS_WDJPRXZBMIQI.db"})
+        ASSERT_TRUE(QFile::rename(Datos() + "/" + base, lejos + "/" + base));
+    Recorrer("@server=sqlite:" + lejos + "; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+    EXPECT_TRUE(script.Shown().empty());
+    // Sibling programs are handed this same text.
+    EXPECT_EQ(DbPrincipal->gServidor, "sqlite:" + lejos);
+    EXPECT_EQ(TimeOutConsultas, 60);
+    EXPECT_FALSE(QFile::exists(Datos() + "/DEMO.db"));
+    vb::ado::Connection cn;
+    cn.Open(vq::demo::TextoDeConexion(lejos, "DEMO"));
+    EXPECT_EQ(cn.Execute("SELECT COUNT(*) FROM CONTROL_ACCESO")->Fields(0).Value().toString().toLongLong() -
+                  sesionesDemo_,
+              1);
+}
+
+TEST_F(CaminoTest, ADamagedDatabaseGivesOneMessage) {
+    for (const char* dano : {"sobrescrita", "truncada"}) {
+        SCOPED_TRACE(dano);
+        const QString base = Datos() + "/DEMO.db";
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(demo_->file("DEMO.db"), base));
+        QFile f(base);
+        if (QByteArray(dano) == "sobrescrita") {
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(int(f.size()), 'x'));
+        } else {
+            ASSERT_TRUE(f.resize(f.size() / 2));
+        }
+        f.close();
+        const size_t antes = script.Shown().size();
+        script
+            .ExpectMsgBox(vqtest::Containing("Descripcion: Database 'DEMO' cannot be opened: its file is "
+                                             "damaged or is not a database"))
+            .Answer(vb::vbNo);
+        EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"),
+                     vb::EndCalled);
+        EXPECT_TRUE(script.AllMet());
+        EXPECT_EQ(script.Shown().size() - antes, 1u);
+        Reiniciar();
+    }
+}
+
+TEST_F(CaminoTest, AnErrorThatEndsTheStartIsShownFirst) {
+    Sql("DEMO", {"DROP TABLE TA_USUARIOS"});
+    // The statements on the missing table report their own errors, answered "Anular".
+    script.ExpectMsgBox(vqtest::Containing("Invalid object name")).Answer(vb::vbAbort).Times(2);
+    script.ExpectMsgBox(vqtest::StartingWith("Ha ocurrido el Siguiente Error ("), vb::vbCritical,
+                        "Atencion!");
+    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(Sesiones(), 0);
+}
+
 TEST_F(CaminoTest, AnOracleServerBuildsItsConnectionText) {
     script.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbNo);
     QString conexion;

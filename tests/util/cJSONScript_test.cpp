@@ -98,6 +98,28 @@ TEST_F(cJSONScriptTest, NestingBeyondFortyLevelsIsCut) {
               u"aERROR: Nesting level exceeded.c"_qs);
 }
 
+TEST_F(cJSONScriptTest, AScriptThatBuildsTooMuchStopsWithAnErrorLine) {
+    // 32 commands that each double a value: 2.4 KB of script asking for 2^33 characters.
+    QString doblar = u"[{\"set\":{\"name\":\"a\",\"value\":\"ab\"}}"_qs;
+    for (int i = 0; i < 32; ++i)
+        doblar +=
+            u",{\"set\":{\"name\":\"a\",\"value\":[{\"get\":{\"name\":\"a\"}},"
+            u"{\"get\":{\"name\":\"a\"}}]}}"_qs;
+    EXPECT_EQ(script_.Eval(doblar + u",{\"get\":{\"name\":\"a\"}}]"_qs), u"ERROR: Output size exceeded."_qs);
+    EXPECT_TRUE(dialogs_.Shown().empty());
+
+    // Up to the limit a script builds what it says; the next one starts afresh.
+    const QString mitad(cJSONScript::kMaxTexto / 2, QLatin1Char('x'));
+    EXPECT_EQ(script_
+                  .Eval(u"[{\"set\":{\"name\":\"m\",\"value\":\""_qs + mitad +
+                        u"\"}},{\"get\":{\"name\":\"m\"}},{\"get\":{\"name\":\"m\"}}]"_qs)
+                  .size(),
+              cJSONScript::kMaxTexto);
+    EXPECT_EQ(script_.Eval(u"[{\"get\":{\"name\":\"m\"}},\"!\",{\"get\":{\"name\":\"m\"}}]"_qs),
+              u"ERROR: Output size exceeded."_qs);
+    EXPECT_EQ(script_.Eval(u"[\"ok\"]"_qs), u"ok"_qs);
+}
+
 TEST_F(cJSONScriptTest, ParserErrorsAreShownOnceAndYieldNothing) {
     dialogs_.ExpectMsgBox(
         "Invalid Boolean at position 17 : tru}\r\nMissing '}': {\"a\": [1, {\"b\": tru}\r\n",

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
+
+#include <memory>
 
 using namespace vb::ado;
 using adotest::BackendTest;
@@ -60,6 +63,87 @@ TEST(Connection, MissingDatabaseFailsAsALoginFailureAndFillsErrors) {
     // A name is a file of the folder, never a path.
     EXPECT_EQ(ErrorOf([&] { cn.Open(EngineText(folder.path(), QStringLiteral("../etc/passwd"))); }),
               errnum::ProviderFailure);
+}
+
+// Another program's connection to a database file, outside the engine.
+class OtroPrograma {
+public:
+    explicit OtroPrograma(const QString& file) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &raw);
+        db_.reset(raw);
+    }
+    int Exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
+
+private:
+    struct Close {
+        void operator()(sqlite3* d) const { sqlite3_close(d); }
+    };
+    std::unique_ptr<sqlite3, Close> db_;
+};
+
+TEST(Connection, ADamagedOrLockedFileIsRefusedOnceAtOpenNamingTheDatabase) {
+    vqtest::TempFolder folder;
+    const QString file = vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("DEMO"));
+    {
+        Connection cn;
+        cn.Open(EngineText(folder.path(), QStringLiteral("DEMO")));
+        cn.Execute(QStringLiteral("CREATE TABLE T (N int)"));
+        for (int i = 0; i < 200; ++i)
+            cn.Execute(QStringLiteral("INSERT INTO T VALUES (%1)").arg(i) + QString(40, u' '));
+        cn.Execute(QStringLiteral("CREATE TABLE U (TEXTO varchar(4000))"));
+        cn.Execute(QStringLiteral("INSERT INTO U VALUES (REPLICATE('x', 4000))"));
+    }
+    const QString copia = folder.file(QStringLiteral("COPIA.db"));
+    ASSERT_TRUE(QFile::copy(file, copia));
+    auto refusal = [&](const QString& base) {
+        Connection cn;
+        const long n = ErrorOf([&] { cn.Open(EngineText(folder.path(), base)); });
+        EXPECT_EQ(cn.State(), adStateClosed);
+        return cn.Errors().Count() == 1 ? std::make_pair(n, cn.Errors().Item(0).Description)
+                                        : std::make_pair(n, QString());
+    };
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    const auto truncada = refusal(QStringLiteral("COPIA"));
+    EXPECT_EQ(truncada.second,
+              "Database 'COPIA' cannot be opened: its file is damaged or is not a database (" + copia + ").");
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    EXPECT_EQ(refusal(QStringLiteral("COPIA")).second, truncada.second);
+
+    // In rollback-journal mode a writer's lock keeps readers out: one wait, then one refusal.
+    QFile::remove(copia);
+    ASSERT_TRUE(QFile::copy(file, copia));
+    OtroPrograma otro(copia);
+    ASSERT_EQ(otro.Exec("PRAGMA journal_mode = DELETE"), SQLITE_OK);
+    ASSERT_EQ(otro.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    const auto bloqueada = refusal(QStringLiteral("COPIA"));
+    EXPECT_EQ(bloqueada.first, errnum::ProviderFailure);
+    EXPECT_EQ(
+        bloqueada.second,
+        "Database 'COPIA' cannot be read: another program holds it locked for writing (" + copia + ").");
+    otro.Exec("ROLLBACK");
+}
+
+TEST(Connection, ReadersNeverWaitForAWriter) {
+    vqtest::TempFolder folder;
+    const QString file = vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("DEMO"));
+    OtroPrograma otro(file);
+    ASSERT_EQ(otro.Exec("PRAGMA journal_mode = DELETE; CREATE TABLE T (N int); INSERT INTO T VALUES (1)"),
+              SQLITE_OK);
+    // A file in rollback-journal mode is switched to the write-ahead log when the engine opens it.
+    Connection cn;
+    cn.Open(EngineText(folder.path(), QStringLiteral("DEMO")));
+    ASSERT_EQ(otro.Exec("BEGIN EXCLUSIVE; INSERT INTO T VALUES (2)"), SQLITE_OK);
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->Fields(0).Value().toString(), "1");
+    otro.Exec("COMMIT");
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->Fields(0).Value().toString(), "2");
 }
 
 TEST(Connection, FindsTheDatabaseFileWithoutRegardToCase) {

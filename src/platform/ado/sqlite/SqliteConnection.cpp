@@ -7,6 +7,7 @@
 #include "SqliteCursor.h"
 #include "TransactionNesting.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace vb::sqlite {
@@ -47,6 +48,39 @@ std::optional<QByteArray> withRowId(const QByteArray& sql) {
         .toUtf8();
 }
 
+// Whether the file can serve as a database before anything reads it: a file that is no database,
+// or shorter than its own header says (truncated), fails every statement, and a file another
+// program holds locked for writing keeps every reader waiting. Either is said once, here.
+void checkUsable(sqlite3* db, const QString& file, const QString& database) {
+    auto damaged = [&] {
+        return BackendFailure{{ServerError(
+            926,
+            QStringLiteral("Database '%1' cannot be opened: its file is damaged or is not a database (%2).")
+                .arg(database, file))}};
+    };
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr);
+    Statement st(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(raw);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw BackendFailure{{ServerError(
+            1222,
+            QStringLiteral("Database '%1' cannot be read: another program holds it locked for writing (%2).")
+                .arg(database, file))}};
+    if (rc != SQLITE_ROW) throw damaged();
+    const qint64 pages = sqlite3_column_int64(raw, 0);
+    st.reset();
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &raw, nullptr) != SQLITE_OK) throw damaged();
+    st.reset(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) throw damaged();
+    const qint64 pageSize = sqlite3_column_int64(raw, 0);
+    // Pages written since the last checkpoint may still live in the write-ahead log.
+    const qint64 stored = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    if (pages * pageSize > stored) throw damaged();
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(QString folder, QString database, const QString& file)
@@ -69,10 +103,14 @@ void SqliteConnection::open(const QString& file) {
     DbHandle db = AdoptDb(raw);
     if (rc != SQLITE_OK) throw BackendFailure{{CannotOpenDatabase(database_)}};
     sqlite3_extended_result_codes(raw, 1);
+    // Write-ahead logging, so readers never wait for a writer, with NORMAL sync: a commit costs no
+    // fsync, and the file stays consistent. Switching a file in rollback-journal mode needs it
+    // unlocked: while another program writes, it stays as it is this time, without waiting.
+    sqlite3_busy_timeout(raw, 0);
+    sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(raw, 5000);
-    // Write-ahead logging with NORMAL sync: a commit costs no fsync, and the file stays consistent.
-    sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
-                 nullptr, nullptr, nullptr);
+    if (!file.isEmpty()) checkUsable(raw, file, database_);
+    sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     RegisterSqlServerDialect(raw);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Where the program's own SQL ends and quoted text begins: '...' literals (an apostrophe inside is
+// written twice) are a value somebody typed or stored, never a table name or a marker. A literal
+// left open runs to the end of the text.
+namespace literales_sql {
+
+// `texto` with `cambiar` applied to every stretch outside the literals; the literals are kept as
+// they are.
+QString FueraDeLiterales(const QString& texto, const std::function<QString(const QString&)>& cambiar);
+
+// True when `buscado` (any case) stands in the text outside every literal.
+bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado);
+
+// Every "@Admin_" (any case) outside the literals removed.
+QString QuitarMarcaAdmin(const QString& texto);
+
+}  // namespace literales_sql
