@@ -209,6 +209,9 @@ public:
     QString UltimaSentencia() const { return UltimaSentencia_; }
     // The statement of a page (the select list, the page's FROM, WHERE and ORDER BY).
     QString ArmarSqlPagina();
+    // `orden` (an ORDER BY text, possibly empty) with the key as its last term; `externo` writes it
+    // for the page's own statement, where the derived table's columns are named as such.
+    QString OrdenConClave(const QString& orden, bool externo) const;
     void ArmarWhere();
     void CargarEquivalencias();
     void ArmarOrden();

@@ -4,6 +4,7 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
+#include "TvDbGridTexto.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QToolButton>
 
 using vb::InStr;
-using vb::InStrRev;
 using vb::Left;
 using vb::Mid;
 using vb::Replace;
@@ -43,21 +43,19 @@ bool abierto(const RecordsetRef& rs) {
     return rs && rs->State() == vb::ado::adStateOpen;
 }
 
-// A select item "CASE ... END AS X" names its whole CASE expression; taking only the word before
-// "as" ("END") would make every page statement fail on an invalid column. Empty when `antes` does
-// not end with a CASE expression.
-QString expresionCase(const QString& antes) {
-    static const QRegularExpression palabra(QStringLiteral(R"re(\b(CASE|END)\b)re"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (!antes.endsWith(QStringLiteral("END"), Qt::CaseInsensitive)) return {};
-    QList<QRegularExpressionMatch> marcas;
-    for (auto it = palabra.globalMatch(antes); it.hasNext();) marcas.append(it.next());
-    int abiertos = 0;
-    for (auto m = marcas.crbegin(); m != marcas.crend(); ++m) {
-        abiertos += m->captured(1).compare(QStringLiteral("END"), Qt::CaseInsensitive) == 0 ? 1 : -1;
-        if (abiertos == 0) return antes.mid(m->capturedStart());
-    }
-    return {};
+// The items of the statement's own select list (after DISTINCT and TOP), split at the commas that
+// separate them: commas inside a call, a literal or a name belong to the item.
+QStringList elementosSelect(const QString& sql) {
+    const int select = tvdbgrid::posPalabra(sql, QStringLiteral("select"));
+    if (select < 0) return {};
+    const int desde = select + 6;
+    const int from = tvdbgrid::posPalabra(sql, QStringLiteral("from"), desde);
+    QString lista = from >= 0 ? sql.mid(desde, from - desde) : sql.mid(desde);
+    static const QRegularExpression cabeza(
+        QStringLiteral(R"re(^\s*(DISTINCT\s+)?(TOP\s*(\(\s*\d+\s*\)|\d+)(\s+PERCENT)?\s)?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    lista.remove(0, int(cabeza.match(lista).capturedLength()));
+    return vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char(','));
 }
 
 }  // namespace
@@ -97,72 +95,29 @@ void TvDbGrid::LoadTvDBGrid() {
 }
 
 void TvDbGrid::CargarEquivalencias() {
-    QString trabajo;
     vb::Steps s(manejador(QStringLiteral("Equias")));
-    if (!s([&] {
-            Equivalencias_.assign(1, ParEquivalencia{});
-            trabajo = sql_;
-        }))
-        return;
-    while (InStr(trabajo, QStringLiteral(" as "), vbTextCompare) > 0) {
-        const int i = InStr(trabajo, QStringLiteral(" as "), vbTextCompare);
-        QString alias, aliasCrudo, expresion, expresionCrudo;
-        if (!s([&] {
-                const QString despues = Trim(Mid(trabajo, i + 4));
-                if (despues.startsWith(QLatin1Char('['))) {
-                    const int cierre = InStr(despues, QStringLiteral("]"));
-                    alias = cierre > 0 ? Left(despues, cierre) : despues;
-                } else {
-                    const int coma = InStr(despues, QStringLiteral(","));
-                    const int blanco = InStr(despues, QStringLiteral(" "));
-                    if (coma > 0 && (blanco == 0 || coma < blanco))
-                        alias = Left(despues, coma - 1);
-                    else if (blanco > 0)
-                        alias = Left(despues, blanco - 1);
-                    else
-                        alias = despues;
-                }
-                aliasCrudo = alias;
-                alias = Replace(alias, QStringLiteral(","), QString());
-                if (!alias.contains(QLatin1Char('[')))
-                    alias = QStringLiteral("[") + Trim(alias) + QStringLiteral("]");
-            }))
-            return;
-        if (!s([&] {
-                const QString antes = Trim(Left(trabajo, i));
-                if (const QString caso = expresionCase(antes); !caso.isEmpty()) {
-                    expresion = expresionCrudo = caso;
-                    return;
-                }
-                if (antes.endsWith(QLatin1Char(']'))) {
-                    expresion = Mid(antes, InStrRev(antes, QStringLiteral("[")));
-                } else {
-                    const int corte =
-                        qMax(InStrRev(antes, QStringLiteral(",")), InStrRev(antes, QStringLiteral(" ")));
-                    expresion = Mid(antes, corte + 1);
-                }
-                expresionCrudo = expresion;
-                for (const char* c : {",", "(", ")"})
-                    expresion = Replace(expresion, QString::fromLatin1(c), QString());
-                if (!expresion.contains(QLatin1Char('[')))
-                    expresion = QStringLiteral("[") + Trim(expresion) + QStringLiteral("]");
-            }))
-            return;
-        if (!s([&] {
-                Equivalencias_.back() = ParEquivalencia{expresion, alias};
-                Equivalencias_.push_back(ParEquivalencia{});
-            }))
-            return;
-        if (!s([&] {
-                const QString nuevo = reemplazar(
-                    trabajo, expresionCrudo + QStringLiteral(" as ") + aliasCrudo, QStringLiteral(" "));
-                // When the pair is not written as rebuilt (two blanks before "as"), the " as " just
-                // read goes, so the parse still ends.
-                trabajo = nuevo != trabajo ? nuevo
-                                           : Left(trabajo, i - 1) + QStringLiteral(" ") + Mid(trabajo, i + 4);
-            }))
-            return;
-    }
+    s([&] {
+        Equivalencias_.assign(1, ParEquivalencia{});
+        // Each alias stands for its whole expression (a call, a CASE, arithmetic): page, count, search
+        // and sort statements name the expression where the alias does not exist.
+        static const QRegularExpression nombre(QStringLiteral(R"re(^[A-Za-z_@#][\w@#$]*$)re"));
+        for (const QString& item : elementosSelect(sql_)) {
+            int as = -1;
+            for (int p = tvdbgrid::posPalabra(item, QStringLiteral("as")); p >= 0;
+                 p = tvdbgrid::posPalabra(item, QStringLiteral("as"), p + 2))
+                as = p;
+            if (as < 0) continue;
+            QString expresion = Trim(item.left(as));
+            QString alias = Trim(item.mid(as + 2));
+            if (expresion.isEmpty() || alias.isEmpty()) continue;
+            if (!alias.startsWith(QLatin1Char('[')))
+                alias = QStringLiteral("[") + alias + QStringLiteral("]");
+            if (nombre.match(expresion).hasMatch())
+                expresion = QStringLiteral("[") + expresion + QStringLiteral("]");
+            Equivalencias_.back() = ParEquivalencia{expresion, alias};
+            Equivalencias_.push_back(ParEquivalencia{});
+        }
+    });
 }
 
 QString TvDbGrid::EquiCampo(const QString& Campo, bool Equivalencia) const {
@@ -332,13 +287,20 @@ void TvDbGrid::CargarCampos() {
 
 QString TvDbGrid::AplicarEquivalencias(QString& lista) const {
     QString trabajo = Replace(lista, QStringLiteral(", "), QStringLiteral("|")) + QStringLiteral("|");
+    // Each item is replaced where it stands: an expression already put in may name another item.
+    int desde = 0;
     while (!Trim(trabajo).isEmpty()) {
         const int corte = InStr(trabajo, QStringLiteral("|"));
         const QString item = Left(trabajo, corte - 1);
-        const QString traducido = EquiCampo(item, false);
-        if (traducido.compare(item, Qt::CaseInsensitive) != 0)
-            lista = reemplazar(lista, item, traducido + QStringLiteral(" as ") + item);
         trabajo = Mid(trabajo, corte + 1);
+        const int en = item.isEmpty() ? -1 : int(lista.indexOf(item, desde, Qt::CaseInsensitive));
+        if (en < 0) continue;
+        desde = en + int(item.size());
+        const QString traducido = EquiCampo(item, false);
+        if (traducido.compare(item, Qt::CaseInsensitive) == 0) continue;
+        const QString nuevo = traducido + QStringLiteral(" as ") + item;
+        lista.replace(en, item.size(), nuevo);
+        desde = en + int(nuevo.size());
     }
     return lista;
 }
@@ -496,7 +458,7 @@ void TvDbGrid::CargarGrid() {
                 QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
                 sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + AplicarEquivalencias(lista) +
                             QStringLiteral(" ") + ArmarSqlPagina() + QStringLiteral(" ") + CondicionWhere_ +
-                            QStringLiteral(" ") + OrderBy_;
+                            QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
             }))
             return;
     }

@@ -5,6 +5,7 @@
 #include "Globales.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -84,6 +85,125 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     // The host's own moves are reported.
     g.SetRow(2);
     EXPECT_EQ(cambios, 1);
+}
+
+// Across all pages every row comes exactly once: with no sort chosen, and with a sort whose values
+// repeat (many movements share a voucher type), where the key decides among equal values.
+TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
+    struct Caso {
+        QString sql;
+        long tamano;
+        const char* orden;
+    } casos[] = {
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"), 5000, nullptr},
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
+         nullptr},
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
+         "TC"},
+    };
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString() + (c.orden ? " sorted" : ""));
+        grid->SetPageSize(c.tamano);
+        grid->Setsql(c.sql);
+        grid->LoadTvDBGrid();
+        const qint64 esperado =
+            Escalar(QStringLiteral("SELECT COUNT(*) ") + c.sql.mid(c.sql.indexOf("FROM")));
+        ASSERT_GT(esperado, 2 * c.tamano);
+        const int orden = c.orden ? ColumnaDe(QString::fromLatin1(c.orden)) : -1;
+        if (c.orden) {
+            g.SetCol(orden);
+            grid->ImgOrdenAsc_Click();
+        }
+        QSet<QString> vistos;
+        qint64 filas = 0;
+        QString anterior;
+        for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+            if (p > 1) grid->CargarPagina(p);
+            ASSERT_EQ(grid->PaginaActual(), p);
+            const QSet<QString> ids = Ids();
+            EXPECT_FALSE(vistos.intersects(ids)) << "page " << p;
+            vistos += ids;
+            filas += g.Rows() - 1;
+            for (int r = 1; orden > 0 && r < g.Rows(); ++r) {
+                ASSERT_LE(anterior.compare(g.TextMatrix(r, orden), Qt::CaseInsensitive), 0) << p << "/" << r;
+                anterior = g.TextMatrix(r, orden);
+            }
+        }
+        EXPECT_EQ(filas, esperado);
+        EXPECT_EQ(vistos.size(), esperado);
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// Page 1 of an ascending date sort holds the earliest movements in date order, not the texts
+// "dd/mm/yyyy" in text order.
+TEST_F(CargaDemoTest, ADateColumnSortsAsADate) {
+    Cargar(50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const QStringList esperadas = Columna(
+        QStringLiteral("SELECT TOP 50 CONVERT(NVARCHAR, Fecha, 103) FROM MV_ASIENTOS WHERE Cuenta = '") +
+        cuenta + QStringLiteral("' ORDER BY Fecha, ID"));
+    for (const char* columna : {"Fecha", "Vencimiento"}) {
+        SCOPED_TRACE(columna);
+        g.SetCol(ColumnaDe(QString::fromLatin1(columna)));
+        grid->ImgOrdenAsc_Click();
+        const int c = ColumnaDe(QString::fromLatin1(columna));
+        QDate antes;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString t = g.TextMatrix(r, c);
+            if (t.isEmpty()) continue;
+            const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+            ASSERT_TRUE(d.isValid()) << t.toStdString();
+            ASSERT_GE(d, antes) << r;
+            antes = d;
+        }
+    }
+    g.SetCol(ColumnaDe(QStringLiteral("Fecha")));
+    grid->ImgOrdenAsc_Click();
+    QStringList fechas;
+    for (int r = 1; r < g.Rows(); ++r) fechas << g.TextMatrix(r, ColumnaDe(QStringLiteral("Fecha")));
+    EXPECT_EQ(fechas, esperadas);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// A host statement whose select list computes columns (a conversion, ISNULL, arithmetic) is paged
+// by their expressions: no error box, and twenty rows a page.
+TEST_F(CargaDemoTest, AnySelectListIsPaged) {
+    grid->SetPageSize(20);
+    grid->SetPrimaryKey(QStringLiteral("ID"));
+    grid->Setsql(QStringLiteral("SELECT ID, CONVERT(NVARCHAR,Fecha,103) AS [F], ISNULL(Detalle, '-') AS Det, "
+                                "Importe * 2 AS Doble FROM MV_ASIENTOS WHERE Cuenta = '") +
+                 cuenta + QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 21);
+    EXPECT_TRUE(grid->UltimaSentencia().contains(QStringLiteral("Paginacion")));
+    EXPECT_EQ(grid->EquiCampo(QStringLiteral("[F]")), QStringLiteral("CONVERT(NVARCHAR,Fecha,103)"));
+    const QSet<QString> primera = Ids();
+    grid->CargarPagina(2);
+    EXPECT_EQ(g.Rows(), 21);
+    EXPECT_FALSE(primera.intersects(Ids()));
+
+    // Sorted by the converted date: in date order.
+    grid->CargarPagina(1);
+    const int f = ColumnaDe(QStringLiteral("F"));
+    g.SetCol(f);
+    grid->ImgOrdenDesc_Click();
+    EXPECT_EQ(g.TextMatrix(1, f), Columna(QStringLiteral("SELECT TOP 1 CONVERT(NVARCHAR,Fecha,103) FROM "
+                                                         "MV_ASIENTOS WHERE Cuenta = '") +
+                                          cuenta + QStringLiteral("' ORDER BY Fecha DESC"))
+                                      .value(0));
+
+    // Searched by a computed column.
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("F")));
+    const QString fecha = g.TextMatrix(1, f);
+    grid->txtBuscar->setText(fecha);
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->CantRegistros(),
+              Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                      QStringLiteral("' AND Fecha = '") + fecha + QStringLiteral("'")));
+    EXPECT_TRUE(dialogos.Shown().empty());
 }
 
 // The query form's statement: debit and credit are CASE expressions under an alias, and every page
