@@ -1,4 +1,5 @@
 #include "App.h"
+#include "DialogService.h"
 #include "FrmCampos.h"
 #include "Globales.h"
 #include "ModalShow.h"
@@ -13,8 +14,10 @@ using vb::Trim;
 
 namespace {
 
+// The program's name alone: the command line carries the session's password and changes from one
+// launch to the next, so it must neither be stored in a shared table nor decide which row is read.
 QString claveFormulario() {
-    return gFunciones->RellenarTexto(vb::App().EXEName + vb::App().Command, 100);
+    return gFunciones->RellenarTexto(vb::App().EXEName, 100);
 }
 
 QString claveUsuario() {
@@ -122,33 +125,43 @@ void TvDbGrid::GrabaCampos() {
     QString F, U, N, V;
     long registros = 0;
     // The row is written under the name LeerCampos reads it by.
-    vb::RunSteps(
-        {[&] {
-             F = claveFormulario();
-             U = claveUsuario();
-             N = gFunciones->RellenarTexto(
-                 pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName, 50);
-         },
-         [&] {
-             QString sentencia = QStringLiteral("DELETE TA_CONFIG_FORM") + condicionFila(F, U, N);
-             DbPrincipal->EjecutaConsultaSQL(sentencia, registros);
-         },
-         [&] {
-             V = Replace(CamposSel_, QStringLiteral(","), QStringLiteral("|"), 1, -1, vb::vbTextCompare);
-             V = Replace(V, QStringLiteral(" "), QString(), 1, -1, vb::vbTextCompare);
-         },
-         [&] {
-             const QString tipo = gFunciones->RellenarTexto(QStringLiteral("@TvDbGrid"), 50);
-             const QString propiedad = gFunciones->RellenarTexto(QStringLiteral("CamposSel"), 50);
-             QString sentencia = QStringLiteral(
-                                     "INSERT INTO TA_CONFIG_FORM "
-                                     "(FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
-                                     "VALUES ('") +
-                                 q(F) + QStringLiteral("','") + q(U) + QStringLiteral("','") + tipo +
-                                 QStringLiteral("','") + q(N) + QStringLiteral("','") + propiedad +
-                                 QStringLiteral("','") + tipo + QStringLiteral("','") + q(V) +
-                                 QStringLiteral("')");
-             DbPrincipal->EjecutaConsultaSQL(sentencia, registros);
-         }},
-        vb::ResumeNext);
+    vb::RunSteps({[&] {
+                      F = claveFormulario();
+                      U = claveUsuario();
+                      N = gFunciones->RellenarTexto(
+                          pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName, 50);
+                  },
+                  [&] {
+                      V = Replace(CamposSel_, QStringLiteral(","), QStringLiteral("|"), 1, -1,
+                                  vb::vbTextCompare);
+                      V = Replace(V, QStringLiteral(" "), QString(), 1, -1, vb::vbTextCompare);
+                  }},
+                 vb::ResumeNext);
+    const QString tipo = gFunciones->RellenarTexto(QStringLiteral("@TvDbGrid"), 50);
+    const QString propiedad = gFunciones->RellenarTexto(QStringLiteral("CamposSel"), 50);
+    QString borrar = QStringLiteral("DELETE TA_CONFIG_FORM") + condicionFila(F, U, N);
+    QString insertar = QStringLiteral(
+                           "INSERT INTO TA_CONFIG_FORM "
+                           "(FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
+                           "VALUES ('") +
+                       q(F) + QStringLiteral("','") + q(U) + QStringLiteral("','") + tipo +
+                       QStringLiteral("','") + q(N) + QStringLiteral("','") + propiedad +
+                       QStringLiteral("','") + tipo + QStringLiteral("','") + q(V) + QStringLiteral("')");
+    // The old row goes only together with the new one: a failed insert keeps the previous choice.
+    bool grabado = false;
+    vb::RunSteps({[&] {
+                     vb::ado::Connection& cn = DbPrincipal->Cnn();
+                     cn.BeginTrans();
+                     grabado = DbPrincipal->EjecutaConsultaSQL(borrar, registros) &&
+                               DbPrincipal->EjecutaConsultaSQL(insertar, registros);
+                     if (grabado)
+                         cn.CommitTrans();
+                     else
+                         cn.RollbackTrans();
+                 }},
+                 vb::ResumeNext);
+    if (!grabado)
+        vb::Dialogs().MsgBox(
+            QStringLiteral("No se pudo grabar la selección de columnas; se conserva la selección anterior."),
+            vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "FrmCampos.h"
 
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -42,10 +43,10 @@ TEST_F(ColumnasTest, SavedChoiceRowAndItsReadingBack) {
     const QStringList filas = Fila();
     ASSERT_EQ(filas.size(), 1);
     const QString esperado =
-        Relleno(QStringLiteral("VQASIENTOS@Servidor=sqlite;@Base=DEMO;"), 100) + "|" +
-        Relleno(QStringLiteral("DEMO"), 50) + "|" + Relleno(QStringLiteral("@TvDbGrid"), 50) + "|" +
-        Relleno(QStringLiteral("@TVDBGRID"), 50) + "|" + Relleno(QStringLiteral("CamposSel"), 50) + "|" +
-        Relleno(QStringLiteral("@TvDbGrid"), 50) + "|[Cuenta]|[Detalle]|ID";
+        Relleno(QStringLiteral("VQASIENTOS"), 100) + "|" + Relleno(QStringLiteral("DEMO"), 50) + "|" +
+        Relleno(QStringLiteral("@TvDbGrid"), 50) + "|" + Relleno(QStringLiteral("@TVDBGRID"), 50) + "|" +
+        Relleno(QStringLiteral("CamposSel"), 50) + "|" + Relleno(QStringLiteral("@TvDbGrid"), 50) +
+        "|[Cuenta]|[Detalle]|ID";
     EXPECT_EQ(filas[0], esperado);
 
     grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
@@ -56,26 +57,56 @@ TEST_F(ColumnasTest, SavedChoiceRowAndItsReadingBack) {
     grid->LeerCampos();
     EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
 
-    // Another command line is another row: nothing to read.
+    // The same program launched with other parameters reads the same choice.
     vb::AppObject otra = vb::App();
-    otra.Command = QStringLiteral("@Servidor=otro;");
+    otra.Command = QStringLiteral("@Servidor=otro; @usuario=OTRO; @Password=otra;");
     vb::ScopedApp cambio(otra);
-    grid->SetCamposSel(QStringLiteral("sin cambio"));
+    grid->SetCamposSel(QString());
     grid->LeerCampos();
-    EXPECT_EQ(grid->CamposSel(), QStringLiteral("sin cambio"));
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
 }
 
-TEST_F(ColumnasTest, AQuoteInTheCommandLineStaysInsideTheLiterals) {
+// The command line holds the session's password: no saved row may carry it.
+TEST_F(ColumnasTest, TheCommandLineIsNeverStored) {
     vb::AppObject app = vb::App();
-    app.Command = QStringLiteral("@Cliente=O'Brien;");
+    app.Command =
+        QStringLiteral("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @Cliente=O'Brien;");
     vb::ScopedApp cambio(app);
     grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
     grid->GrabaCampos();
     ASSERT_EQ(Fila().size(), 1);
-    EXPECT_TRUE(Fila()[0].startsWith(QStringLiteral("VQASIENTOS@Cliente=O'Brien;")));
+    EXPECT_EQ(
+        Escalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE '%@Password%' OR "
+                               "VALOR LIKE '%@Password%' OR FORMULARIO LIKE '%server=%'")),
+        0);
     grid->SetCamposSel(QString());
     grid->LeerCampos();
     EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
+}
+
+// Replacing the saved choice is one transaction: when the new row cannot be written the old one stays,
+// and the user is told.
+TEST_F(ColumnasTest, AFailedSaveKeepsThePreviousChoice) {
+    grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
+    grid->GrabaCampos();
+    ASSERT_EQ(Fila().size(), 1);
+    const QString antes = Fila()[0];
+    // The database refuses the new row after the old one was deleted.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(carpeta->file(QStringLiteral("DEMO.db")).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER RECHAZO BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE "
+                           "'%Detalle%' BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    grid->SetCamposSel(QStringLiteral("[Cuenta], [Detalle], ID"));
+    dialogos.ExpectMsgBox(
+        QStringLiteral("No se pudo grabar la selección de columnas; se conserva la selección anterior."), 48,
+        QStringLiteral("Aviso al Usuario"));
+    grid->GrabaCampos();
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_EQ(Fila()[0], antes);
 }
 
 TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
