@@ -39,6 +39,17 @@ vb::ErrorHandler manejador(const QString& rutina) {
     };
 }
 
+// Joins and groupings are shown whole, without paging.
+bool sinPaginas(const QString& sql) {
+    return tvdbgrid::posPalabra(sql, QStringLiteral("join"), 0, false) >= 0 ||
+           tvdbgrid::posPalabra(sql, QStringLiteral("group by"), 0, false) >= 0;
+}
+
+// The statement reduced to its first row, to learn its columns.
+QString primeraFila(const QString& sql) {
+    return vb::ado::sqltext::Replace(sql, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
+}
+
 bool abierto(const RecordsetRef& rs) {
     return rs && rs->State() == vb::ado::adStateOpen;
 }
@@ -61,7 +72,7 @@ QStringList elementosSelect(const QString& sql) {
 }  // namespace
 
 void TvDbGrid::LoadTvDBGrid() {
-    if (tiene(sql_, QStringLiteral(" join ")) || tiene(sql_, QStringLiteral(" group by "))) {
+    if (sinPaginas(sql_)) {
         Columnas_ = false;
         OcultarOrdenar_ = true;
     }
@@ -72,13 +83,14 @@ void TvDbGrid::LoadTvDBGrid() {
                        static_cast<QWidget*>(ImgOrdenAsc), static_cast<QWidget*>(Toolbar2)})
         w->setVisible(!OcultarOrdenar_);
     sql_ += QStringLiteral(" ");
-    const int p = InStr(sql_, QStringLiteral(" FROM "), vbTextCompare) + 6;
-    const int donde = InStr(sql_, QStringLiteral(" where"), vbTextCompare);
-    if (donde > 0) {
-        TablaBase_ = Trim(Mid(sql_, p, qMax(0, donde - p)));
+    const int from = tvdbgrid::posPalabra(sql_, QStringLiteral("FROM"));
+    const int p = from >= 0 ? from + 5 : 0;
+    const int donde = tvdbgrid::posPalabra(sql_, QStringLiteral("where"), p);
+    if (donde >= 0) {
+        TablaBase_ = Trim(sql_.mid(p, qMax(0, donde - p)));
     } else {
-        const int blanco = InStr(p, sql_, QStringLiteral(" "));
-        TablaBase_ = Trim(blanco > 0 ? Mid(sql_, p, blanco - p) : Mid(sql_, p));
+        const int blanco = sql_.indexOf(QLatin1Char(' '), p);
+        TablaBase_ = Trim(blanco >= 0 ? sql_.mid(p, blanco - p) : sql_.mid(p));
     }
     CantRegistros_ = 0;
     PaginaActual_ = 1;
@@ -165,10 +177,9 @@ void TvDbGrid::CargarCampos() {
         if (!s([&] { Campos_.clear(); })) return;
         if (!s([&] {
                 sonda = sql_;
-                if (tiene(sql_, QStringLiteral("Order by")) && !tiene(sql_, QStringLiteral("SELECT TOP"))) {
-                    sonda = Left(sql_, InStr(sql_, QStringLiteral("Order By"), vbTextCompare) - 1);
-                    sonda = reemplazar(sonda, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
-                }
+                const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by"));
+                if (orden >= 0 && tvdbgrid::posPalabra(sql_, QStringLiteral("SELECT TOP")) < 0)
+                    sonda = primeraFila(sql_.left(orden));
             }))
             return;
         if (!s([&] {
@@ -211,15 +222,9 @@ void TvDbGrid::CargarCampos() {
                     return;
             }
         }
-        if (!s([&] {
-                if (!tiene(ListaCampos_, QStringLiteral("[ID],")) &&
-                    !tiene(ListaCampos_, QStringLiteral(", [ID]"))) {
-                    ListaCampos_ += sep(ListaCampos_, ", ") + K;
-                    if (!tiene(Campos_, QStringLiteral("[") + PrimaryKey_ + QStringLiteral("]")))
-                        Campos_ += sep(Campos_, ", ") + K;
-                }
-            }))
-            return;
+        // The key ends the list the column chooser receives, which keeps its last entry out of sight;
+        // the select list shows only the statement's own columns.
+        if (!s([&] { ListaCampos_ += sep(ListaCampos_, ", ") + K; })) return;
         s([&] { DbPrincipal->CierraRecordset(rs); });
         return;
     }
@@ -227,10 +232,8 @@ void TvDbGrid::CargarCampos() {
     if (!s([&] { Campos_.clear(); })) return;
     if (!s([&] {
             sonda = sql_;
-            if (tiene(sql_, QStringLiteral("Order by"))) {
-                sonda = Left(sql_, InStr(sql_, QStringLiteral("Order By"), vbTextCompare) - 1);
-                sonda = reemplazar(sonda, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
-            }
+            if (const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by")); orden >= 0)
+                sonda = primeraFila(sql_.left(orden));
         }))
         return;
     if (!s([&] {
@@ -261,13 +264,7 @@ void TvDbGrid::CargarCampos() {
                 return;
         }
     }
-    if (!s([&] {
-            if (!tiene(ListaCampos_, QStringLiteral("[ID],"))) {
-                Campos_ += sep(Campos_, ", ") + K;
-                ListaCampos_ += sep(ListaCampos_, ", ") + K;
-            }
-        }))
-        return;
+    if (!s([&] { ListaCampos_ += sep(ListaCampos_, ", ") + K; })) return;
     if (!s([&] { DbPrincipal->CierraRecordset(rs); })) return;
     if (!s([&] {
             QString resto =
@@ -319,6 +316,32 @@ void TvDbGrid::mostrarGridVacio(vb::ado::Recordset& rs) {
     for (int c = 0; c < g.Cols(); ++c) g.SetTextMatrix(1, c, QString());
 }
 
+QString TvDbGrid::SentenciaConteo() {
+    if (Filtro_.isEmpty()) return sql_;
+    QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
+    const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by"));
+    QString sentencia;
+    if (orden >= 0)
+        sentencia = sql_.left(orden);
+    else
+        sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
+                    sql_.mid(tvdbgrid::posPalabra(sql_, QStringLiteral("FROM")) - 1);
+    sentencia += tvdbgrid::posPalabra(sql_, QStringLiteral("Where")) >= 0
+                     ? QStringLiteral(" and ") + Filtro_
+                     : QStringLiteral(" where ") + Filtro_;
+    // The select list travels with "|" for its commas; a "|" typed into a literal stays.
+    return vb::ado::sqltext::Replace(sentencia, QStringLiteral("|"), QStringLiteral(","));
+}
+
+bool TvDbGrid::HayFilas(QString sentencia) {
+    RecordsetRef rs;
+    DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+    // A statement that cannot be opened is left to the load, which reports it.
+    const bool hay = !abierto(rs) || !(rs->Bof() && rs->Eof());
+    DbPrincipal->CierraRecordset(rs);
+    return hay;
+}
+
 void TvDbGrid::CargarPaginas() {
     vb::Steps s(manejador(QStringLiteral("CargarPaginas")));
     RecordsetRef rs;
@@ -334,30 +357,7 @@ void TvDbGrid::CargarPaginas() {
     if (CancelarCarga_) return;
     if (CantRegistros_ == 0) {
         if (!s([&] {
-                QString sentencia;
-                if (Filtro_.isEmpty()) {
-                    sentencia = sql_;
-                } else {
-                    QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
-                    if (tiene(sql_, QStringLiteral("Where"))) {
-                        if (tiene(sql_, QStringLiteral("Order by")))
-                            sentencia =
-                                Left(sql_, InStr(sql_, QStringLiteral("Order by"), vbTextCompare) - 1);
-                        else
-                            sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
-                                        Mid(sql_, InStr(sql_, QStringLiteral(" FROM"), vbTextCompare));
-                        sentencia += QStringLiteral(" and ") + Filtro_;
-                    } else {
-                        if (tiene(sql_, QStringLiteral("Order by")))
-                            sentencia =
-                                Left(sql_, InStr(sql_, QStringLiteral("Order by"), vbTextCompare) - 1);
-                        else
-                            sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
-                                        Mid(sql_, InStr(sql_, QStringLiteral(" FROM"), vbTextCompare));
-                        sentencia += QStringLiteral(" where ") + Filtro_;
-                    }
-                    sentencia = Replace(sentencia, QStringLiteral("|"), QStringLiteral(","));
-                }
+                QString sentencia = SentenciaConteo();
                 setCursor(Qt::WaitCursor);
                 vb::DoEvents();
                 SqlCompleto_ = sentencia;
@@ -464,29 +464,29 @@ void TvDbGrid::CargarGrid() {
     }
     RecordsetRef rs;
     // While the statement runs a failing step is passed over.
-    vb::RunSteps({[&] { Pbar->setValue(50); },
-                  [&] {
-                      if (tiene(sql_, QStringLiteral("exec ")) || tiene(sql_, QStringLiteral(" join ")) ||
-                          tiene(sql_, QStringLiteral(" group by ")))
-                          sentencia = sql_;
-                  },
-                  [&] { sentencia = Replace(sentencia, QStringLiteral("|"), QStringLiteral(",")); },
-                  [&] {
-                      UltimaSentencia_ = sentencia;
-                      QString t = sentencia;
-                      DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
-                      Pbar->setValue(60);
-                  },
-                  [&] {
-                      vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
-                      if (errores.Count() > 0 && errores.Item(0).NativeError == 207) {
-                          errores.Clear();
-                          UltimaSentencia_ = sql_;
-                          QString t = sql_;
-                          DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
-                      }
-                  }},
-                 vb::ResumeNext);
+    vb::RunSteps(
+        {[&] { Pbar->setValue(50); },
+         [&] {
+             if (tvdbgrid::posPalabra(sql_, QStringLiteral("exec"), 0, false) >= 0 || sinPaginas(sql_))
+                 sentencia = sql_;
+         },
+         [&] { sentencia = vb::ado::sqltext::Replace(sentencia, QStringLiteral("|"), QStringLiteral(",")); },
+         [&] {
+             UltimaSentencia_ = sentencia;
+             QString t = sentencia;
+             DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
+             Pbar->setValue(60);
+         },
+         [&] {
+             vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
+             if (errores.Count() > 0 && errores.Item(0).NativeError == 207) {
+                 errores.Clear();
+                 UltimaSentencia_ = sql_;
+                 QString t = sql_;
+                 DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
+             }
+         }},
+        vb::ResumeNext);
     // From here on errors reach the caller. A statement that could not be opened shows nothing new.
     if (!abierto(rs)) return;
     {

@@ -128,14 +128,14 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     grid->cmdColumnas_Click();
     EXPECT_EQ(grid->ListaCamposSel(), QStringLiteral("[Cuenta],[Fecha], [Detalle], ID"));
     EXPECT_EQ(grid->CamposSel().replace(QLatin1Char('|'), QLatin1Char(',')),
-              QStringLiteral("[Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Detalle], ID"));
+              QStringLiteral("[Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Detalle]"));
     vb::FlexGrid& g = *grid->MSFlexGrid1;
-    ASSERT_EQ(g.Cols(), 5);
+    ASSERT_EQ(g.Cols(), 4) << "the key is not a column the user chose";
     EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("Cuenta"));
-    EXPECT_EQ(g.TextMatrix(0, 4), QStringLiteral("ID"));
+    EXPECT_EQ(g.TextMatrix(0, 3), QStringLiteral("Detalle"));
     ASSERT_EQ(Fila().size(), 1);
     EXPECT_TRUE(
-        Fila()[0].endsWith(QStringLiteral("|[Cuenta]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|[Detalle]|ID")))
+        Fila()[0].endsWith(QStringLiteral("|[Cuenta]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|[Detalle]")))
         << Fila()[0].toStdString();
 
     TvDbGrid otro;
@@ -143,7 +143,7 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     otro.SetPageSize(30);
     otro.Setsql(sql);
     otro.LoadTvDBGrid();
-    EXPECT_EQ(otro.MSFlexGrid1->Cols(), 5);
+    EXPECT_EQ(otro.MSFlexGrid1->Cols(), 4);
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Fecha"));
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("11301"));
 }

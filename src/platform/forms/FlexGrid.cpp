@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "Conversions.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -49,6 +50,12 @@ Qt::Alignment AlignmentOf(int code) {
     return h | v;
 }
 
+// flexAlignGeneral: a number to the right, so amounts line up by their last digit; text to the left.
+Qt::Alignment GeneralAlignment(const QString& text) {
+    if (text.isEmpty()) return Qt::AlignLeft | Qt::AlignVCenter;
+    return IsNumeric(Variant(text)) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 }  // namespace
 
 // ---- Model ----
@@ -88,8 +95,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
             }
             return {};
         case Qt::TextAlignmentRole:
-            if (st && st->alignment >= 0) return QVariant::fromValue(AlignmentOf(st->alignment));
-            return {};
+            if (st && st->alignment >= 0 && st->alignment != 9)
+                return QVariant::fromValue(AlignmentOf(st->alignment));
+            return QVariant::fromValue(GeneralAlignment(g.texts_[row * g.cols_ + col]));
         default:
             return {};
     }
