@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace gridtest {
 namespace {
@@ -146,6 +147,47 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     EXPECT_EQ(otro.MSFlexGrid1->Cols(), 4);
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Fecha"));
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("11301"));
+}
+
+// The chooser opens centred over its form, and a saved choice shows checked, in its order, when the
+// chooser opens again after the next load.
+TEST_F(ColumnasTest, TheChooserOpensOverItsFormWithTheSavedChoiceChecked) {
+    const QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'");
+    grid->SetColumnas(true);
+    grid->SetPageSize(30);
+    grid->Setsql(sql);
+    grid->setGeometry(320, 240, 900, 500);
+    grid->show();
+    grid->LoadTvDBGrid();
+    QPoint centro;
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [&](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        centro = f->geometry().center();
+        for (int i = 1; i <= f->ListCount(); ++i)
+            if (f->ItemText(i) == QLatin1String("Detalle") || f->ItemText(i) == QLatin1String("TC"))
+                f->SetItemChecked(i, true);
+        f->CmdAplica_Click();
+    });
+    grid->cmdColumnas_Click();
+    EXPECT_LE((centro - grid->window()->geometry().center()).manhattanLength(), 2);
+
+    TvDbGrid otro;
+    otro.SetColumnas(true);
+    otro.SetPageSize(30);
+    otro.Setsql(sql);
+    otro.LoadTvDBGrid();
+    QStringList entradas;
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [&](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i)
+            entradas << (f->ItemChecked(i) ? QStringLiteral("+") : QStringLiteral("-")) + f->ItemText(i);
+        f->ImgCancelar_Click();
+    });
+    otro.cmdColumnas_Click();
+    ASSERT_GE(entradas.size(), 3);
+    EXPECT_EQ(entradas.mid(0, 3), (QStringList{"+TC", "+Detalle", entradas[2]}));
+    EXPECT_TRUE(entradas[2].startsWith(QLatin1Char('-')));
+    EXPECT_EQ(entradas.filter(QRegularExpression(QStringLiteral("^\\+"))).size(), 2);
 }
 
 TEST_F(ColumnasTest, CancellingTheChooserChangesNothing) {
