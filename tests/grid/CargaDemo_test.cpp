@@ -4,8 +4,10 @@
 #include "Conversions.h"
 #include "Globales.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -437,6 +439,26 @@ TEST_F(CargaDemoTest, AmountsAreRightAligned) {
     EXPECT_EQ(alineacion(2, "Importe"), Qt::AlignRight);
     EXPECT_EQ(alineacion(1, "Detalle"), Qt::AlignLeft);
     EXPECT_EQ(alineacion(1, "Fecha"), Qt::AlignLeft);
+}
+
+// Alternate rows are shaded where the user sees them: on screen the shaded rows differ from the others.
+TEST_F(CargaDemoTest, AlternateRowShadingIsVisible) {
+    grid->pColorIntercalado = true;
+    grid->resize(1000, 600);
+    grid->show();
+    Cargar(40);
+    QApplication::processEvents();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const QImage pantalla = g.viewport()->grab().toImage();
+    const int tc = ColumnaDe(QStringLiteral("TC"));
+    // The right end of a TC cell holds no text: it shows the row's background.
+    const auto fondo = [&](int fila) {
+        const QRect celda = g.visualRect(g.model()->index(fila - 1, tc));
+        return pantalla.pixelColor(celda.right() - 3, celda.center().y());
+    };
+    EXPECT_NE(fondo(1), fondo(2));
+    EXPECT_EQ(fondo(1), fondo(3));
+    EXPECT_EQ(fondo(2), fondo(4));
 }
 
 TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {

@@ -79,13 +79,15 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return g.texts_[row * g.cols_ + col];
+        // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of
+        // the grid's own palette, which its style sheet paints over with the grid's back colour.
         case Qt::BackgroundRole:
-            if (st && st->back) return ColorFromVb(*st->back, g.palette());
-            if (fixed) return ColorFromVb(g.backColorFixed_, g.palette());
+            if (st && st->back) return ColorFromVb(*st->back);
+            if (fixed) return ColorFromVb(g.backColorFixed_);
             return {};
         case Qt::ForegroundRole:
-            if (st && st->fore) return ColorFromVb(*st->fore, g.palette());
-            if (fixed) return ColorFromVb(g.foreColorFixed_, g.palette());
+            if (st && st->fore) return ColorFromVb(*st->fore);
+            if (fixed) return ColorFromVb(g.foreColorFixed_);
             return {};
         case Qt::FontRole:
             if (st && st->bold) {
