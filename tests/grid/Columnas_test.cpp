@@ -152,6 +152,9 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
 // The chooser opens centred over its form, and a saved choice shows checked, in its order, when the
 // chooser opens again after the next load.
 TEST_F(ColumnasTest, TheChooserOpensOverItsFormWithTheSavedChoiceChecked) {
+    vb::AppObject app = vb::App();
+    app.Command = QStringLiteral("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+    vb::ScopedApp cambio(app);
     const QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'");
     grid->SetColumnas(true);
     grid->SetPageSize(30);
@@ -170,6 +173,10 @@ TEST_F(ColumnasTest, TheChooserOpensOverItsFormWithTheSavedChoiceChecked) {
     });
     grid->cmdColumnas_Click();
     EXPECT_LE((centro - grid->window()->geometry().center()).manhattanLength(), 2);
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_EQ(Escalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO + VALOR LIKE "
+                                     "'%@Password%'")),
+              0);
 
     TvDbGrid otro;
     otro.SetColumnas(true);
