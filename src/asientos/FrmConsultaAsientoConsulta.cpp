@@ -159,8 +159,7 @@ void FrmConsultaAsiento::TvDbGrid1_MSFlexGridRowColChange() {
     // The movement's voucher keys are read from its own row of the journal, found by the paging key
     // that every page carries: which columns the user chose to see, or how they are titled, does
     // not matter.
-    const int c = TvDbGrid1->IndexColGrid(TvDbGrid1->PrimaryKey(), g);
-    const QString id = c > 0 && c < g->Cols() && r > 0 ? vb::Trim(g->TextMatrix(r, c)) : QString();
+    const QString id = TvDbGrid1->ClaveFila(r);
     ClaveMovimiento clave;
     if (!LeerClaveMovimiento(id, clave)) return;
     CargarDatos(clave.tc, clave.sucursal, clave.numero, clave.letra, 0, 0, clave.cuenta);

@@ -209,6 +209,9 @@ public:
     const std::vector<ParEquivalencia>& Equivalencias() const { return Equivalencias_; }
     // The last statement CargarGrid opened.
     QString UltimaSentencia() const { return UltimaSentencia_; }
+    // The paging key of a data row of the current page: the page carries it out of sight, or in a
+    // column when the host's own statement lists it. Empty when the row has none.
+    QString ClaveFila(int row);
     // The statement of a page (the select list, the page's FROM, WHERE and ORDER BY).
     QString ArmarSqlPagina();
     // `orden` (an ORDER BY text, possibly empty) with the key as its last term; `externo` writes it
@@ -311,6 +314,8 @@ private:
     short contadorSubir_ = 0;  // Up presses on the first row
     bool cargandoCombo_ = false;
     QString UltimaSentencia_;
+    // The page statement ends with the key, which binds out of sight.
+    bool ClaveOculta_ = false;
     // The control's own export.
     std::unique_ptr<vb::Workbook> libroExcel_;
     QString tituloExcel_;

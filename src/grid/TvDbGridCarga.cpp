@@ -69,6 +69,21 @@ QStringList elementosSelect(const QString& sql) {
     return vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char(','));
 }
 
+// Whether a select list (its commas as "|") shows the column `nombre`: listed, aliased so, or "*".
+bool nombraColumna(const QString& lista, const QString& nombre) {
+    const auto limpio = [](QString t) {
+        return t.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+    };
+    const QString buscado = limpio(nombre);
+    for (const QString& item : vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char('|'))) {
+        const QString t = item.trimmed();
+        if (t == QLatin1String("*") || t.endsWith(QLatin1String(".*"))) return true;
+        const int blanco = t.lastIndexOf(QRegularExpression(QStringLiteral("[\\s.]")));
+        if (limpio(t.mid(blanco + 1)).compare(buscado, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TvDbGrid::LoadTvDBGrid() {
@@ -456,7 +471,13 @@ void TvDbGrid::CargarGrid() {
             return;
         if (!s([&] {
                 QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
-                sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + AplicarEquivalencias(lista) +
+                QString seleccion = AplicarEquivalencias(lista);
+                const QString pagina = ArmarSqlPagina();
+                // The page carries its key, out of sight, so a row can be told apart whatever
+                // columns are shown.
+                ClaveOculta_ = !nombraColumna(lista, PrimaryKey_);
+                if (ClaveOculta_) seleccion += QStringLiteral(", Paginacion.") + PrimaryKey_;
+                sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + seleccion +
                             QStringLiteral(" ") + ArmarSqlPagina() + QStringLiteral(" ") + CondicionWhere_ +
                             QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
             }))
@@ -495,13 +516,14 @@ void TvDbGrid::CargarGrid() {
             Filtro_.clear();
             CantRegistros_ = 0;
             vb::ado::Fields& campos = rs->Fields();
-            if (MSFlexGrid1->Cols() < campos.Count() + 1) MSFlexGrid1->SetCols(campos.Count() + 1);
-            for (int i = 0; i < campos.Count(); ++i)
-                MSFlexGrid1->SetTextMatrix(0, i + 1, campos.Item(i).Name());
+            const int visibles = campos.Count() - (ClaveOculta_ && UltimaSentencia_ != sql_ ? 1 : 0);
+            if (MSFlexGrid1->Cols() < visibles + 1) MSFlexGrid1->SetCols(visibles + 1);
+            for (int i = 0; i < visibles; ++i) MSFlexGrid1->SetTextMatrix(0, i + 1, campos.Item(i).Name());
             MSFlexGrid1->SetRows(2);
             for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->SetTextMatrix(1, c, QString());
         } else {
-            MSFlexGrid1->BindRecordset(*rs);
+            const bool oculta = ClaveOculta_ && UltimaSentencia_ != sql_;
+            MSFlexGrid1->BindRecordset(*rs, oculta ? rs->Fields().Count() - 1 : -1);
         }
         DbPrincipal->CierraRecordset(rs);
         Pbar->setValue(70);

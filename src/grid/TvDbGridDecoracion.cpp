@@ -211,6 +211,15 @@ short TvDbGrid::IndexColGrid(const QString& Titulo, vb::FlexGrid* Grid) {
     return short(Grid->Cols());
 }
 
+QString TvDbGrid::ClaveFila(int row) {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    if (row < g.FixedRows() || row >= g.Rows()) return {};
+    const QString oculta = g.RowKey(row);
+    if (!oculta.isEmpty()) return oculta;
+    const int c = IndexColGrid(PrimaryKey_, &g);
+    return c < g.Cols() ? Trim(g.TextMatrix(row, c)) : QString();
+}
+
 void TvDbGrid::AjustarColumnas() {
     vb::FlexGrid& g = *MSFlexGrid1;
     for (int c = 1; c < g.Cols(); ++c) {

@@ -576,15 +576,14 @@ TEST_F(FormularioTest, SinSucNiLetUnMovimientoAbreSuAsiento) {
     vb::FlexGrid& g = *grilla.MsFlexGrid;
     for (const char* oculta : {"Suc", "SUCURSAL", "Let", "LETRA"})
         ASSERT_EQ(grilla.IndexColGrid(oculta, &g), g.Cols()) << oculta;
-    const int id = grilla.IndexColGrid("ID", &g);
-    ASSERT_LT(id, g.Cols());
+    ASSERT_EQ(grilla.IndexColGrid("ID", &g), g.Cols()) << "the paging key is no visible column";
     for (int r : {2, 5}) {
         form->SSTab1->SetTab(2);
         g.SetRow(r);
         EXPECT_EQ(form->SSTab1->Tab(), 0) << r;
         const QString clave =
             Valor("DEMO", "SELECT TC + '-' + SUCURSAL + NUMERO + LETRA FROM MV_ASIENTOS WHERE ID = " +
-                              g.TextMatrix(r, id));
+                              grilla.ClaveFila(r));
         EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + clave + "\r"))
             << r << form->Encabezado().toStdString();
         EXPECT_GE(Lineas().size(), 3u) << r;
@@ -601,7 +600,6 @@ TEST_F(FormularioTest, EnterEnCargarConsulta) {
     for (int i = 0; i < 10 && QApplication::focusWidget() != form->Cmdcargar; ++i)
         vqtest::Pulsar(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), form->Cmdcargar);
-    PaginaSinColumnasCalculadas pagina;
     vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(form->TvDbGrid1->sql(), SentenciaMovimientos("11301", "01/03/2024", "31/03/2024") + "  ");
     EXPECT_GT(form->TvDbGrid1->MsFlexGrid->Rows(), 2);

@@ -164,6 +164,7 @@ void FlexGrid::resetShape(int rows, int cols) {
     const int oldCols = cols_;
     model_->beginResetModel();
     texts_ = std::move(texts);
+    if (rowKeys_.size() > rows) rowKeys_.resize(rows);
     rows_ = rows;
     cols_ = cols;
     widths_.resize(cols);
@@ -445,13 +446,23 @@ void FlexGrid::refreshAll() {
 
 // ---- Binding ----
 
-void FlexGrid::BindRecordset(ado::Recordset& rs) {
+void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     ado::Fields& fields = rs.Fields();
-    const int n = fields.Count();
+    const int total = fields.Count();
+    if (keyField >= total) keyField = -1;
+    const int n = keyField >= 0 ? total - 1 : total;
     const int cols = n + 1;
+    // Field index of each shown column, skipping the key.
+    QVector<int> campo(n);
+    for (int i = 0, f = 0; i < n; ++i, ++f) {
+        if (f == keyField) ++f;
+        campo[i] = f;
+    }
+    QVector<QString> keys;
+    if (keyField >= 0) keys.resize(1);
     QVector<QString> texts;
     texts.resize(cols);
-    for (int i = 0; i < n; ++i) texts[i + 1] = fields.Item(i).Name();
+    for (int i = 0; i < n; ++i) texts[i + 1] = fields.Item(campo[i]).Name();
     const long expected = rs.RecordCount();
     if (expected > 0) texts.reserve(qsizetype(expected + 1) * cols);
     int rows = 1;
@@ -459,8 +470,12 @@ void FlexGrid::BindRecordset(ado::Recordset& rs) {
         texts.resize(texts.size() + cols);
         QString* line = texts.data() + qsizetype(rows) * cols;
         for (int i = 0; i < n; ++i) {
-            const Variant v = fields.Item(i).Value();
+            const Variant v = fields.Item(campo[i]).Value();
             if (!v.isNull() && !v.isEmpty()) line[i + 1] = v.toString();
+        }
+        if (keyField >= 0) {
+            const Variant v = fields.Item(keyField).Value();
+            keys.append(v.isNull() || v.isEmpty() ? QString() : v.toString());
         }
         ++rows;
         rs.MoveNext();
@@ -472,6 +487,7 @@ void FlexGrid::BindRecordset(ado::Recordset& rs) {
     QuietMoves quiet(*this);
     model_->beginResetModel();
     texts_ = std::move(texts);
+    rowKeys_ = std::move(keys);
     styles_.clear();
     rows_ = rows;
     cols_ = cols;

@@ -130,7 +130,10 @@ public:
     // ---- Data binding ----
     // DataSource = rs: one fixed column and one fixed row naming the fields, then a row per record
     // from the current one to the end, values as text (Null empty).
-    void BindRecordset(ado::Recordset& rs);
+    // `keyField`, when given, is the index of a field kept per row (see RowKey) instead of shown.
+    void BindRecordset(ado::Recordset& rs, int keyField = -1);
+    // The hidden key field's text of a bound row; empty for rows that carry none.
+    QString RowKey(int row) const { return row >= 0 && row < rowKeys_.size() ? rowKeys_[row] : QString(); }
 
     // Text width of the grid's font, in twips.
     double TextWidthTwips(const QString& text) const;
@@ -196,7 +199,8 @@ private:
     int cols_ = 2;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
-    QVector<QString> texts_;  // rows_ * cols_
+    QVector<QString> texts_;    // rows_ * cols_
+    QVector<QString> rowKeys_;  // per row, when bound with a key field
     QHash<quint64, CellStyle> styles_;
     QVector<int> widths_;  // twips; -1 default
     int row_ = 1;
