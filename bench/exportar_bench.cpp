@@ -7,6 +7,7 @@
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
 #include "ModExportarExcel.h"
+#include "TSqlTranslator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -81,6 +82,7 @@ sqlite3* Raw() {
         sqlite3* d = nullptr;
         sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
                         SQLITE_OPEN_READONLY, nullptr);
+        vb::sqlite::RegisterSqlServerDialect(d);  // the text columns' collation
         return d;
     }();
     return db;
@@ -149,7 +151,11 @@ void Exportar_Libxlsxwriter(benchmark::State& state) {
         for (lxw_col_t c = 0; c < 13; ++c) worksheet_write_string(ws, 0, c, kNombres[c], encabezado);
 
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(Raw(), kSqlRaw, -1, &st, nullptr);
+        if (sqlite3_prepare_v2(Raw(), kSqlRaw, -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(Raw()));
+            workbook_close(wb);
+            break;
+        }
         lxw_row_t fila = 0;
         qint64 sumas[13] = {};
         size_t anchos[13] = {};
