@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
     if (p > 0 && l > 0)
         std::printf("\n%d filas: programa %.0f ms, libxlsxwriter %.0f ms, programa/libxlsxwriter %.2f\n",
                     kFilas, p, l, p / l);
-    QFile::remove(Salida("programa"));
-    QFile::remove(Salida("libxlsxwriter"));
+    // Kept (and overwritten by the next run) so both workbooks can be opened and compared.
+    std::printf("Libros: %s, %s\n", qPrintable(Salida("programa")), qPrintable(Salida("libxlsxwriter")));
     benchmark::Shutdown();
     return 0;
 }
