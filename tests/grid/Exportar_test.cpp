@@ -235,7 +235,25 @@ TEST_F(ExportarTest, TotalsStartAtTheFirstDataRowUnderAnyTitles) {
         double suma = 0;
         for (int f = h + 1; f <= h + 3; ++f) suma += l.Numero(QStringLiteral("C%1").arg(f));
         EXPECT_NEAR(l.Numero(total), suma, 0.00001);
+        // Without dates the columns keep the widths of their fields (at least 500 twips a character).
+        EXPECT_NEAR(l.anchos.at(1), 500.0 / 90.0, 0.75);
     }
+}
+
+TEST_F(ExportarTest, TotalsPastTheFiftySecondColumn) {
+    QStringList campos;
+    for (int i = 1; i <= 60; ++i) campos << QStringLiteral("IMPORTE AS I%1").arg(i);
+    const QString archivo = carpeta->file(QStringLiteral("ancho.xlsx"));
+    ExportarExcelPorRS(QStringLiteral("SELECT TOP 2 ") + campos.join(QLatin1Char(',')) +
+                           QStringLiteral(" FROM MV_ASIENTOS ORDER BY ID"),
+                       false, QString(), QString(), archivo, nullptr, 0, QStringLiteral("I55,I60"));
+    const Libro l = Leer(archivo);
+    EXPECT_EQ(l.Texto("BH1"), QStringLiteral("I60"));
+    ASSERT_TRUE(l.Tiene("BC4"));
+    EXPECT_EQ(l.celdas.at("BC4").formula, QStringLiteral("SUM(BC2:BC3)"));
+    ASSERT_TRUE(l.Tiene("BH4"));
+    EXPECT_EQ(l.celdas.at("BH4").formula, QStringLiteral("SUM(BH2:BH3)"));
+    EXPECT_NEAR(l.Numero("BH4"), l.Numero("BH2") + l.Numero("BH3"), 0.00001);
 }
 
 // The format comes from the type the database declares for the column, not from its first value.

@@ -145,9 +145,18 @@ const Workbook::StyleInfo& Workbook::styleOf(StyleId style) const {
 
 void Workbook::place(int row, int col) {
     if (!book_) refuse(QStringLiteral("SaveAs"));
-    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns || row < lastRow_)
-        refuse(QStringLiteral("Cells"));
+    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
+        refuse(QStringLiteral("La fila %1, columna %2, está fuera de la hoja").arg(row).arg(col));
+    if (row < lastRow_) refuse(QStringLiteral("La fila %1 ya fue escrita").arg(row));
     lastRow_ = row;
+}
+
+void Workbook::check(int error, int row, int col) const {
+    if (error != LXW_NO_ERROR)
+        refuse(QStringLiteral("No se pudo escribir la celda %1%2: %3")
+                   .arg(ColumnLetters(col))
+                   .arg(row)
+                   .arg(QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
 void Workbook::fit(int col, qsizetype characters) {
@@ -176,19 +185,18 @@ qsizetype Workbook::numberWidth(double value, StyleId style) const {
 
 void Workbook::WriteNumber(int row, int col, double value, StyleId style) {
     place(row, col);
-    const lxw_format* f = styleOf(style).format;
-    if (worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), value,
-                               const_cast<lxw_format*>(f)) != LXW_NO_ERROR)
-        refuse(QStringLiteral("Cells"));
+    check(
+        worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), value, styleOf(style).format),
+        row, col);
     fit(col, numberWidth(value, style));
 }
 
 void Workbook::WriteText(int row, int col, const QString& text, StyleId style) {
     place(row, col);
     const QByteArray t = text.toUtf8();
-    if (worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), t.constData(),
-                               styleOf(style).format) != LXW_NO_ERROR)
-        refuse(QStringLiteral("Cells"));
+    check(worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), t.constData(),
+                                 styleOf(style).format),
+          row, col);
     fit(col, text.size());
 }
 
@@ -198,17 +206,16 @@ void Workbook::WriteDate(int row, int col, const QDateTime& value, StyleId style
 
 void Workbook::WriteBlank(int row, int col, StyleId style) {
     place(row, col);
-    if (worksheet_write_blank(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), styleOf(style).format) !=
-        LXW_NO_ERROR)
-        refuse(QStringLiteral("Cells"));
+    check(worksheet_write_blank(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), styleOf(style).format), row,
+          col);
 }
 
 void Workbook::WriteFormula(int row, int col, const QString& formula, double value, StyleId style) {
     place(row, col);
     const QByteArray fx = formula.toUtf8();
-    if (worksheet_write_formula_num(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), fx.constData(),
-                                    styleOf(style).format, value) != LXW_NO_ERROR)
-        refuse(QStringLiteral("Formula"));
+    check(worksheet_write_formula_num(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), fx.constData(),
+                                      styleOf(style).format, value),
+          row, col);
     fit(col, numberWidth(value, style));
 }
 

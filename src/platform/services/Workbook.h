@@ -73,6 +73,7 @@ private:
         enum class Shown { Text, Number, Money, Date, Time } shown = Shown::Number;
     };
     void place(int row, int col);
+    void check(int error, int row, int col) const;
     void fit(int col, qsizetype characters);
     qsizetype numberWidth(double value, StyleId style) const;
     const StyleInfo& styleOf(StyleId style) const;
