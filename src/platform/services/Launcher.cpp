@@ -3,7 +3,6 @@
 #include "FileNames.h"
 #include "VbError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,9 +16,10 @@ namespace {
 
 // The desktop's opener answers within moments whether it found a program for the document; its
 // complaints are for us to judge, not for the program's own error output. One that keeps running
-// is running the program itself, and is left to it.
+// is running the program itself, and is left to it (without a parent, so the program's end
+// neither kills it nor complains about it).
 qint64 openDocument(const QString& target) {
-    auto* opener = new QProcess(QCoreApplication::instance());
+    auto* opener = new QProcess;
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
