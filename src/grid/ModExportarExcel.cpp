@@ -199,7 +199,9 @@ int EscribirEncabezado(vb::Workbook& libro, int count, const QStringList& names,
     const auto rojo = libro.AddStyle({{}, 255, true, 0, false});
     if (conTitulo) {
         libro.WriteText(fila, 2, titulo, rojo);
-        libro.WriteText(fila, count - 1, vb::Format(fecha(), QStringLiteral("DD/MM")), rojo);
+        // The date goes over the last column, unless that is the title's own cell.
+        const int columnaFecha = count - 1 == 2 ? 3 : count - 1;
+        libro.WriteText(fila, columnaFecha, vb::Format(fecha(), QStringLiteral("DD/MM")), rojo);
         ++fila;
     }
     if (!subtitulo.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <map>
@@ -238,6 +239,27 @@ TEST_F(ExportarTest, TotalsStartAtTheFirstDataRowUnderAnyTitles) {
         // Without dates the columns keep the widths of their fields (at least 500 twips a character).
         EXPECT_NEAR(l.anchos.at(1), 500.0 / 90.0, 0.75);
     }
+}
+
+// The grid's own export takes the same road: its key field is left out whatever its case, and the
+// totals are matched without regard to case.
+TEST_F(ExportarTest, TheGridsOwnExportLeavesOutTheKeyAndSumsEveryRow) {
+    const QString archivo = carpeta->file(QStringLiteral("propio.xlsx"));
+    grid->ExportarExcelPorRsOSCX(
+        QStringLiteral("SELECT TOP 3 Id, Cuenta, IMPORTE FROM MV_ASIENTOS ORDER BY ID"), false,
+        QStringLiteral("Mayor"), QString(), archivo, grid->PicMsg, 0, QStringLiteral("importe"));
+    const Libro l = Leer(archivo);
+    EXPECT_EQ(l.Texto("B1"), QStringLiteral("Mayor")) << "the date beside it does not cover it";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d$")).match(l.Texto("C1")).hasMatch())
+        << l.Texto("C1").toStdString();
+    EXPECT_EQ(l.Texto("A2"), QStringLiteral("Cuenta"));
+    EXPECT_EQ(l.Texto("B2"), QStringLiteral("IMPORTE"));
+    EXPECT_FALSE(l.Tiene("C3")) << "no column for the key field";
+    ASSERT_TRUE(l.Tiene("B6"));
+    EXPECT_EQ(l.celdas.at("B6").formula, QStringLiteral("SUM(B3:B5)"));
+    EXPECT_NEAR(l.Numero("B6"), l.Numero("B3") + l.Numero("B4") + l.Numero("B5"), 0.00001);
+    EXPECT_TRUE(grid->PicMsg->isHidden());
+    EXPECT_TRUE(grid->CmdCancel->isHidden());
 }
 
 TEST_F(ExportarTest, TotalsPastTheFiftySecondColumn) {
