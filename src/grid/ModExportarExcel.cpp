@@ -291,7 +291,7 @@ void Exportar(const Exportacion& e) {
         while (!rs->Eof()) {
             vb::DoEvents();
             if (reloj.elapsed() >= proximo) {
-                e.avance(hechas, total, *rs);
+                e.avance(hechas, total);
                 proximo = reloj.elapsed() + kIntervaloAvance;
             }
             if (e.cancelado()) {
@@ -306,6 +306,7 @@ void Exportar(const Exportacion& e) {
             ++hechas;
             rs->MoveNext();
         }
+        if (!cancelado) e.avance(hechas, total);
         if (conFechas) libro->AutoFitColumns();
         if (!cancelado && hechas > 0) {
             const int filaTotales = fila + 1;
@@ -372,17 +373,14 @@ void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitul
         CartelDisplay->CartelInicio(QStringLiteral("Exportando a Excel"), true);
         vb::DoEvents();
     };
-    e.avance = [&](long hechas, long total, vb::ado::Recordset& rs) {
+    e.avance = [&](long hechas, long total) {
         if (!PicMsg) {
             CartelDisplay->CartelMostrar(cancelado, vb::Variant(QStringLiteral("Exportando a Excel")),
                                          vb::Variant(QStringLiteral("Espere Por Favor")),
                                          vb::Variant(QStringLiteral("%1 de %2").arg(hechas).arg(total)));
         } else {
-            const double pct = double(rs.AbsolutePosition()) * 100.0 / double(total);
-            MostrarProgreso(
-                *PicMsg, vb::Variant(pct), 255,
-                ElTitulo +
-                    QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(rs.AbsolutePosition()).arg(total));
+            MostrarProgreso(*PicMsg, vb::Variant(double(hechas) * 100.0 / double(total)), 255,
+                            ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(hechas).arg(total));
         }
     };
     e.cancelado = [&] { return cancelado; };

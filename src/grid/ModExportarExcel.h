@@ -43,10 +43,11 @@ struct Exportacion {
     // headers' row).
     std::function<vb::Workbook*(const QString& archivo)> abrir;
     std::function<int(const QStringList& nombres, const std::vector<long>& anchos)> encabezar;
-    // Progress: shown when the rows start, drawn a few times a second with the records written,
-    // and closed at the end (cancelled or not). `cancelado` is asked after every record.
+    // Progress: shown when the rows start, drawn a few times a second with the records written
+    // (and once more with all of them while the file is finished), and closed at the end,
+    // cancelled or not. `cancelado` is asked before every record.
     std::function<void()> mostrar;
-    std::function<void(long hechas, long total, vb::ado::Recordset& rs)> avance;
+    std::function<void(long hechas, long total)> avance;
     std::function<bool()> cancelado;
     std::function<void(bool cancelado)> cerrar;
 };

@@ -90,15 +90,11 @@ void TvDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
         Pbar->setVisible(false);
         if (PicMsg) PicMsg->setVisible(true);
     };
-    auto porcentaje = [](vb::ado::Recordset& rs, long total) {
-        return double(rs.AbsolutePosition()) * 100.0 / double(total);
-    };
     double ultimo = 0;
-    e.avance = [&](long, long total, vb::ado::Recordset& rs) {
-        ultimo = porcentaje(rs, total);
-        ProgressBar(
-            PicMsg, vb::Variant(ultimo), 255,
-            ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(rs.AbsolutePosition()).arg(total));
+    e.avance = [&](long hechas, long total) {
+        ultimo = double(hechas) * 100.0 / double(total);
+        ProgressBar(PicMsg, vb::Variant(ultimo), 255,
+                    ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(hechas).arg(total));
     };
     e.cancelado = [this] { return CancelarCarga_; };
     e.cerrar = [&](bool cancelado) {
