@@ -2,25 +2,165 @@
 
 #include "Conversions.h"
 #include "DB_Dll.h"
+#include "DialogService.h"
 #include "Dll_Display.h"
 #include "Events.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "FuncionesGenerales.h"
 #include "Globales.h"
 #include "StepRunner.h"
 #include "Strings.h"
 
-#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cmath>
 
 namespace {
 
 QString tituloExcel;
 QString subtituloExcel;
+QString destinoExcel;
 double filaExcel = 1;
 QString ultimoLibro;
 
-void paso(const vb::Step& s) {
-    vb::RunSteps({s}, vb::ResumeNext);
+// Progress is drawn this often (ms), whatever the number of rows.
+constexpr qint64 kIntervaloAvance = 200;
+
+// What a column holds, by the type the database declares for it.
+enum class Clase { Entero, Numero, Importe, Fecha, Otro };
+
+Clase claseDe(long tipo) {
+    switch (tipo) {
+        case 2:
+        case 3:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return Clase::Entero;
+        case 4:
+        case 5:
+            return Clase::Numero;
+        case 6:
+        case 14:
+        case 131:
+        case 139:
+            return Clase::Importe;
+        case 7:
+        case 133:
+        case 134:
+        case 135:
+            return Clase::Fecha;
+        default:
+            return Clase::Otro;
+    }
+}
+
+const QString kImporte = QStringLiteral("#,##0.00");
+const QString kFecha = QStringLiteral("dd/mm/yyyy");
+const QString kHora = QStringLiteral("hh:mm:ss");
+const QString kTexto = QStringLiteral("@");
+constexpr int kGris = 15;  // every other data row; the rows between stay unfilled
+
+// The styles of the data rows, by band (0 plain, 1 grey), made once per workbook.
+struct Estilos {
+    explicit Estilos(vb::Workbook& libro) {
+        for (int b = 0; b < 2; ++b) {
+            const int relleno = b ? kGris : 0;
+            general[b] = libro.AddStyle({{}, {}, false, relleno, false});
+            importe[b] = libro.AddStyle({kImporte, {}, false, relleno, false});
+            texto[b] = libro.AddStyle({kTexto, {}, false, relleno, false});
+            fecha[b] = libro.AddStyle({kFecha, {}, false, relleno, false});
+            hora[b] = libro.AddStyle({kHora, {}, false, relleno, false});
+        }
+        total = libro.AddStyle({{}, {}, true, 0, false});
+        totalImporte = libro.AddStyle({kImporte, {}, true, 0, false});
+    }
+    vb::Workbook::StyleId general[2], importe[2], texto[2], fecha[2], hora[2], total, totalImporte;
+};
+
+// One exported column: where its field is, where it goes, and the running sum its total caches.
+struct Columna {
+    int campo = 0;
+    int hoja = 0;
+    Clase clase = Clase::Otro;
+    bool ultimoCosto = false;
+    qint64 diezmilesimos = 0;  // amounts, summed exactly
+    long double resto = 0;     // any other number
+};
+
+bool leeComoNumero(const QString& texto) {
+    try {
+        return gFunciones->TextoANumero(texto).scaled != 0;
+    } catch (const vb::VbError&) {
+        return true;  // too many digits for an amount, but a number all the same
+    }
+}
+
+// A text of digits only, as the spreadsheet takes one that is given as a value.
+bool esEntero(const QString& t) {
+    if (t.isEmpty() || t.size() > 16) return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (!t[i].isDigit() && !(i == 0 && t[i] == QLatin1Char('-') && t.size() > 1)) return false;
+    return true;
+}
+
+void escribirFecha(vb::Workbook& libro, int fila, Columna& c, const QDateTime& d, const Estilos& st, int b) {
+    const double serie = vb::ToOADate(d);
+    const double dia = std::floor(serie);
+    if (serie != dia && !c.ultimoCosto) {
+        libro.WriteNumber(fila, c.hoja, serie - dia, st.hora[b]);
+        c.resto += serie - dia;
+    } else {
+        libro.WriteNumber(fila, c.hoja, dia, st.fecha[b]);
+        c.resto += dia;
+    }
+}
+
+// Writes one value; true when it went in as a date (the sheet's columns are then fitted).
+bool escribirCelda(vb::Workbook& libro, int fila, Columna& c, const vb::Variant& v, const Estilos& st,
+                   int b) {
+    if (v.isNull() || v.isEmpty()) {
+        if (b) libro.WriteBlank(fila, c.hoja, st.general[b]);
+        return false;
+    }
+    const bool numero = v.isNumeric() && v.type() != vb::Variant::Type::Boolean;
+    if (c.clase == Clase::Importe && numero) {
+        const double d = v.toDouble();
+        libro.WriteNumber(fila, c.hoja, d, st.importe[b]);
+        c.diezmilesimos += std::llround(d * 10000.0);
+        return false;
+    }
+    if (numero) {
+        const double d = v.toDouble();
+        libro.WriteNumber(fila, c.hoja, d, st.general[b]);
+        c.resto += d;
+        return false;
+    }
+    if (v.isDate()) {
+        escribirFecha(libro, fila, c, v.toDate(), st, b);
+        return true;
+    }
+    // Texts go by what they read as: a code of digits stays text, keeping its zeros.
+    const QString t = vb::Trim(gFunciones->ValorATexto(v));
+    if (leeComoNumero(t)) {
+        libro.WriteText(fila, c.hoja, t, st.texto[b]);
+    } else if (vb::IsDate(vb::Variant(t))) {
+        escribirFecha(libro, fila, c, vb::CDate(vb::Variant(t)), st, b);
+        return true;
+    } else if (esEntero(t)) {
+        libro.WriteNumber(fila, c.hoja, t.toDouble(), st.general[b]);
+    } else {
+        libro.WriteText(fila, c.hoja, t, st.general[b]);
+    }
+    return false;
+}
+
+QString sinComillas(const QString& nombre) {
+    return vb::ResolvePath(vb::Replace(nombre, QStringLiteral("\""), QString()));
 }
 
 }  // namespace
@@ -35,90 +175,44 @@ QString UltimoLibroExcel() {
 }
 
 QString LetraColumna(int index) {
-    static const QStringList letras =
-        vb::Split(QStringLiteral("A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z,AA,AB,AC,AD,AE,AF,AG,"
-                                 "AH,AI,AJ,AK,AL,AM,AN,AO,"
-                                 "AP,AQ,AR,AS,AT,AU,AV,AW,AX,AY,AZ"),
-                  QStringLiteral(","));
-    return index >= 0 && index < letras.size() ? letras[index] : QString();
+    return vb::ColumnLetters(index + 1);
 }
 
 void NuevoLibroExcel(short& sheets) {
     if (sheets == 0) sheets = 2;
-    ExcelAplicacion() = std::make_unique<vb::Workbook>(sheets);
+    ExcelAplicacion() = std::make_unique<vb::Workbook>(destinoExcel, sheets);
 }
 
 void EncabezadoExcel(int count, const QStringList& names, const std::vector<long>& widths) {
-    filaExcel = exportar::EscribirEncabezado(ExcelAplicacion()->ActiveSheet(), count, names, widths,
-                                             !tituloExcel.isEmpty(), tituloExcel, subtituloExcel,
+    filaExcel = exportar::EscribirEncabezado(*ExcelAplicacion(), count, names, widths, !tituloExcel.isEmpty(),
+                                             tituloExcel, subtituloExcel,
                                              [] { return vb::Variant(FechaServidor()); });
 }
 
 namespace exportar {
 
-int EscribirEncabezado(vb::Workbook::Sheet& hoja, int count, const QStringList& names,
+int EscribirEncabezado(vb::Workbook& libro, int count, const QStringList& names,
                        const std::vector<long>& widths, bool conTitulo, const QString& titulo,
                        const QString& subtitulo, const std::function<vb::Variant()>& fecha) {
     int fila = 1;
-    auto rojo = [](vb::Workbook::Cell& c) {
-        c.fontColor = 255;
-        c.fontSize = 16;
-        c.bold = true;
-    };
+    // Red and bold; the sheet-wide size 11 set after them applies to the title lines too.
+    const auto rojo = libro.AddStyle({{}, 255, true, 0, false});
     if (conTitulo) {
-        hoja.SetValue(fila, 2, vb::Variant(titulo));
-        hoja.SetValue(fila, count - 1, vb::Variant(vb::Format(fecha(), QStringLiteral("DD/MM"))));
-        rojo(hoja.Cells(fila, 2));
-        rojo(hoja.Cells(fila, count - 1));
+        libro.WriteText(fila, 2, titulo, rojo);
+        // The date goes over the last column, unless that is the title's own cell.
+        const int columnaFecha = count - 1 == 2 ? 3 : count - 1;
+        libro.WriteText(fila, columnaFecha, vb::Format(fecha(), QStringLiteral("DD/MM")), rojo);
         ++fila;
     }
     if (!subtitulo.isEmpty()) {
-        hoja.SetValue(fila, 1, vb::Variant(subtitulo));
-        rojo(hoja.Cells(fila, 1));
+        libro.WriteText(fila, 1, subtitulo, rojo);
         ++fila;
     }
-    hoja.SetAllFontSize(11);
+    const auto encabezado = libro.AddStyle({{}, 0xFFFFFF, true, 5, true});
     const int ultima = int(names.size()) - 1;
-    for (int i = 1; i <= ultima; ++i) {
-        vb::Workbook::Cell& c = hoja.Cells(fila, i);
-        c.border = true;
-        c.fillIndex = 5;
-        c.fontColor = 0xFFFFFF;
-        c.bold = true;
-        hoja.SetValue(fila, i, vb::Variant(names[i]));
-    }
-    for (int i = 1; i <= ultima; ++i) hoja.SetColumnWidth(i, double(widths[size_t(i)]) / 90.0);
+    for (int i = 1; i <= ultima; ++i) libro.WriteText(fila, i, names[i], encabezado);
+    for (int i = 1; i <= ultima; ++i) libro.SetColumnWidth(i, double(widths[size_t(i)]) / 90.0);
     return fila;
-}
-
-void EscribirCelda(vb::Workbook::Sheet& hoja, int fila, int columna, const vb::Variant& valor, long tipo,
-                   const QString& nombre, Qt::CaseSensitivity sensible) {
-    const QString T = valor.isNull() ? QString() : gFunciones->ValorATexto(valor);
-    vb::Workbook::Cell& celda = hoja.Cells(fila, columna);
-    if (valor.isNull()) return;  // a Null value leaves its cell empty
-    if (gFunciones->TextoANumero(T).scaled != 0) {
-        if (tipo == 131 || tipo == 6)
-            celda.numberFormat = QStringLiteral("#,##0.00");
-        else if (tipo != 3)
-            celda.numberFormat = QStringLiteral("@");
-        hoja.SetValue(fila, columna, valor);
-        return;
-    }
-    if (vb::IsDate(valor)) {
-        const bool ultimoCosto = nombre.compare(QStringLiteral("FhUltimoCosto"), sensible) == 0;
-        if (!ultimoCosto && T.contains(QLatin1Char(':'))) {
-            hoja.SetValue(fila, columna,
-                          vb::Variant(vb::Format(vb::Variant(vb::Trim(T)), QStringLiteral("hh:mm:ss"))));
-            hoja.SetColumnNumberFormat(columna, QStringLiteral("hh:mm:ss"));
-        } else {
-            hoja.SetValue(fila, columna,
-                          vb::Variant(vb::Format(vb::Variant(vb::Trim(T)), QStringLiteral("yyyy/mm/dd"))));
-            hoja.SetColumnNumberFormat(columna, QStringLiteral("dd/mm/yyyy"));
-        }
-        hoja.AutoFitColumns();
-        return;
-    }
-    hoja.SetValue(fila, columna, vb::Variant(vb::Trim(T)));
 }
 
 void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& anchos,
@@ -130,43 +224,119 @@ void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& 
     }
 }
 
-void EscribirCampo(vb::Workbook::Sheet& hoja, long fila, vb::ado::Fields& campos, int i,
-                   Qt::CaseSensitivity sensible) {
-    const int columna = i + 1;
-    const int color = (fila + 1) % 2 == 0 ? 0 : 15;
-    paso([&] {
-        vb::ado::Field& f = campos.Item(i);
-        EscribirCelda(hoja, int(fila + 1), columna, f.Value(), f.Type(), f.Name(), sensible);
-    });
-    paso([&] { hoja.SetFillIndex(int(fila + 1), columna, color); });
-}
-
-void EscribirTotales(vb::Workbook::Sheet& hoja, vb::ado::Fields& campos, long fila,
-                     const QString& CamposTotaliza, Qt::CaseSensitivity sensible) {
-    const QStringList totales = vb::Split(CamposTotaliza, QStringLiteral(","));
-    for (const QString& nombre : totales)
-        for (int k = 0; k < campos.Count(); ++k)
-            if (campos.Item(k).Name().compare(nombre, sensible) == 0)
-                paso([&] {
-                    const QString L = LetraColumna(k);
-                    hoja.Cells(int(fila + 1), k + 1).bold = true;
-                    hoja.SetFormula(int(fila + 1), k + 1,
-                                    QStringLiteral("=SUM(") + L + QStringLiteral("3:") + L +
-                                        QString::number(fila) + QStringLiteral(")"));
-                });
-}
-
 void RegistrarLibro(const QString& archivo) {
     ultimoLibro = archivo;
 }
 
-void Terminar(vb::Workbook& libro, bool Preview, const QString& ElNombre) {
-    if (!Preview && !ElNombre.isEmpty()) {
-        libro.SaveAs(ElNombre);
-        RegistrarLibro(ElNombre);
-    } else {
-        RegistrarLibro(vb::ShowWorkbook(libro, QStringLiteral("Exportacion")));
+void Exportar(const Exportacion& e) {
+    const bool guardar = !e.Preview && !e.nombre.isEmpty();
+    const QString archivo =
+        guardar ? sinComillas(e.nombre) : vb::ShownWorkbookPath(QStringLiteral("Exportacion"));
+    RecordsetRef rs;
+    {
+        QString t = e.sql;
+        DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
     }
+    // A statement that failed has been reported by AbrirRecordset; with no rows there is nothing
+    // to write, and a workbook already saved under the name stays as it was.
+    if (!rs || rs->State() != vb::ado::adStateOpen) return;
+    std::optional<vb::VbError> fallo;
+    bool mostrado = false;
+    bool cancelado = false;
+    vb::Steps s([&](const vb::VbError& err) {
+        fallo = err;
+        return 0;
+    });
+    s([&] {
+        if (rs->Bof() && rs->Eof()) return vb::Flow::Exit;
+        const long total = rs->RecordCount();
+        const int encabezado = 1 + (e.conTitulo ? 1 : 0) + (e.subtitulo.isEmpty() ? 0 : 1);
+        const long caben = vb::Workbook::kMaxRows - encabezado - (e.totales.isEmpty() ? 0 : 1);
+        if (total > caben) {
+            vb::Dialogs().MsgBox(QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite %2 "
+                                                "debajo del encabezado. Acote la consulta para exportarla.")
+                                     .arg(total)
+                                     .arg(caben),
+                                 vb::vbExclamation);
+            return vb::Flow::Exit;
+        }
+        vb::ado::Fields& campos = rs->Fields();
+        QStringList nombres{QString()};
+        std::vector<long> anchos{0};
+        Columnas(campos, nombres, anchos, e.sensible);
+        std::vector<Columna> columnas;
+        for (int i = 0; i < campos.Count(); ++i) {
+            vb::ado::Field& f = campos.Item(i);
+            if (f.Name().compare(QStringLiteral("ID"), e.sensible) == 0) continue;
+            Columna c;
+            c.campo = i;
+            c.hoja = int(columnas.size()) + 1;
+            c.clase = claseDe(f.Type());
+            c.ultimoCosto = f.Name().compare(QStringLiteral("FhUltimoCosto"), e.sensible) == 0;
+            columnas.push_back(c);
+        }
+        vb::Workbook* libro = e.abrir(archivo);
+        const int filaEncabezado = e.encabezar(nombres, anchos);
+        const Estilos st(*libro);
+        mostrado = true;
+        e.mostrar();
+
+        // Rows go out as they are read; the progress is drawn by the clock, not by the row.
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 proximo = 0;
+        long hechas = 0;
+        int fila = filaEncabezado;
+        bool conFechas = false;
+        while (!rs->Eof()) {
+            vb::DoEvents();
+            if (reloj.elapsed() >= proximo) {
+                e.avance(hechas, total);
+                proximo = reloj.elapsed() + kIntervaloAvance;
+            }
+            if (e.cancelado()) {
+                cancelado = true;
+                break;
+            }
+            ++fila;
+            const int banda = fila % 2;
+            for (Columna& c : columnas) {
+                if (escribirCelda(*libro, fila, c, campos.Item(c.campo).Value(), st, banda)) conFechas = true;
+            }
+            ++hechas;
+            rs->MoveNext();
+        }
+        if (!cancelado) e.avance(hechas, total);
+        if (conFechas) libro->AutoFitColumns();
+        if (!cancelado && hechas > 0) {
+            const int filaTotales = fila + 1;
+            for (const QString& nombre : vb::Split(e.totales, QStringLiteral(",")))
+                for (const Columna& c : columnas)
+                    if (campos.Item(c.campo).Name().compare(nombre, e.sensible) == 0) {
+                        const QString L = LetraColumna(c.hoja - 1);
+                        const double valor = double(c.diezmilesimos) / 10000.0 + double(c.resto);
+                        libro->WriteFormula(
+                            filaTotales, c.hoja,
+                            QStringLiteral("=SUM(%1%2:%1%3)").arg(L).arg(filaEncabezado + 1).arg(fila), valor,
+                            c.clase == Clase::Importe ? st.totalImporte : st.total);
+                    }
+        }
+        libro->Save();
+        RegistrarLibro(archivo);
+        return vb::Flow::Next;
+    });
+    if (mostrado) e.cerrar(cancelado);
+    DbPrincipal->CierraRecordset(rs);
+    if (fallo) {
+        vb::Dialogs().MsgBox(QStringLiteral("No se pudo exportar a Excel: ") + fallo->Description,
+                             vb::vbCritical);
+        return;
+    }
+    if (!s.left() && !guardar && !vb::OpenWorkbook(archivo))
+        vb::Dialogs().MsgBox(QStringLiteral("No hay un programa que abra el libro, o no pudo abrirlo. "
+                                            "El libro quedó guardado en:\n") +
+                                 QDir::toNativeSeparators(archivo),
+                             vb::vbInformation);
 }
 
 }  // namespace exportar
@@ -174,83 +344,50 @@ void Terminar(vb::Workbook& libro, bool Preview, const QString& ElNombre) {
 void ExportarExcelPorRS(const QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
                         const QString& ElNombre, vb::PictureBox* PicMsg, short /*cantHojas*/,
                         const QString& CamposTotaliza) {
-    RecordsetRef rs;
-    bool bof = true;
-    paso([&] {
-        if (ExisteArchivo(ElNombre)) QFile::remove(vb::Replace(ElNombre, QStringLiteral("\""), QString()));
-    });
-    paso([&] {
+    bool cancelado = false;
+    exportar::Exportacion e;
+    e.sql = sql;
+    e.Preview = Preview;
+    e.titulo = ElTitulo;
+    e.subtitulo = ElTitulo1;
+    e.nombre = ElNombre;
+    e.totales = CamposTotaliza;
+    e.sensible = Qt::CaseSensitive;
+    e.conTitulo = !ElTitulo.isEmpty();
+    e.abrir = [](const QString& archivo) {
+        destinoExcel = archivo;
+        short hojas = 0;
+        NuevoLibroExcel(hojas);
+        return ExcelAplicacion().get();
+    };
+    e.encabezar = [&](const QStringList& nombres, const std::vector<long>& anchos) {
         tituloExcel = ElTitulo;
         subtituloExcel = ElTitulo1;
-    });
-    paso([&] {
-        QString t = sql;
-        DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
-        bof = !rs || rs->State() != vb::ado::adStateOpen || rs->Bof();
-    });
-    if (bof) return;
-    QStringList nombres{QString()};
-    std::vector<long> anchos{0};
-    paso([&] {
         filaExcel = 1;
-        exportar::Columnas(rs->Fields(), nombres, anchos, Qt::CaseSensitive);
-    });
-    short hojas = 0;
-    paso([&] { NuevoLibroExcel(hojas); });
-    paso([&] { EncabezadoExcel(int(nombres.size()), nombres, anchos); });
-    paso([&] {
-        if (!ExcelAplicacion()) ExcelAplicacion() = std::make_unique<vb::Workbook>(1);
-    });
-    if (!PicMsg)
-        paso([&] {
-            vb::DoEvents();
-            CartelDisplay->CartelInicio(QStringLiteral("Exportando a Excel"), true);
-            vb::DoEvents();
-        });
-    long fila = long(short(filaExcel));
-    bool cancelado = false;
-    const long total = rs->RecordCount();
-    // The progress shows the row counter: it is drawn (and the cancel button polled) once per row,
-    // not for every cell, so a long export is not spent repainting the same text.
-    long mostrada = -1;
-    auto progreso = [&] {
-        if (fila == mostrada) return;
-        mostrada = fila;
+        EncabezadoExcel(int(nombres.size()), nombres, anchos);
+        return int(filaExcel);
+    };
+    e.mostrar = [&] {
+        if (PicMsg) return;
+        vb::DoEvents();
+        CartelDisplay->CartelInicio(QStringLiteral("Exportando a Excel"), true);
+        vb::DoEvents();
+    };
+    e.avance = [&](long hechas, long total) {
         if (!PicMsg) {
             CartelDisplay->CartelMostrar(cancelado, vb::Variant(QStringLiteral("Exportando a Excel")),
                                          vb::Variant(QStringLiteral("Espere Por Favor")),
-                                         vb::Variant(QStringLiteral("%1 de %2").arg(fila).arg(total)));
+                                         vb::Variant(QStringLiteral("%1 de %2").arg(hechas).arg(total)));
         } else {
-            const double pct = double(rs->AbsolutePosition()) * 100.0 / double(total);
-            MostrarProgreso(
-                *PicMsg, vb::Variant(pct), 255,
-                ElTitulo +
-                    QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(rs->AbsolutePosition()).arg(total));
+            MostrarProgreso(*PicMsg, vb::Variant(double(hechas) * 100.0 / double(total)), 255,
+                            ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(hechas).arg(total));
         }
     };
-    vb::Workbook::Sheet* hoja = ExcelAplicacion() ? &ExcelAplicacion()->ActiveSheet() : nullptr;
-    while (hoja && !cancelado && !rs->Eof()) {
-        vb::DoEvents();
-        vb::ado::Fields& campos = rs->Fields();
-        for (int i = 0; i < campos.Count() && !cancelado; ++i) {
-            vb::DoEvents();
-            paso(progreso);
-            if (cancelado) break;
-            exportar::EscribirCampo(*hoja, fila, campos, i, Qt::CaseSensitive);
-            paso(progreso);
-        }
-        if (cancelado) break;
-        ++fila;
-        paso([&] { rs->MoveNext(); });
-    }
-    if (hoja && !cancelado) {
-        exportar::EscribirTotales(*hoja, rs->Fields(), fila, CamposTotaliza, Qt::CaseSensitive);
-    }
-    paso([&] { CartelDisplay->CartelCerrar(); });
-    if (!PicMsg) paso([&] { CartelDisplay->CartelCerrar(); });
-    paso([&] {
-        if (ExcelAplicacion()) exportar::Terminar(*ExcelAplicacion(), Preview, ElNombre);
-    });
-    paso([&] { DbPrincipal->CierraRecordset(rs); });
+    e.cancelado = [&] { return cancelado; };
+    e.cerrar = [&](bool) {
+        CartelDisplay->CartelCerrar();
+        if (!PicMsg) CartelDisplay->CartelCerrar();
+    };
+    exportar::Exportar(e);
     ExcelAplicacion().reset();
 }

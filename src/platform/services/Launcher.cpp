@@ -14,13 +14,35 @@ namespace vb {
 
 namespace {
 
+// The desktop's opener answers within moments whether it found a program for the document; its
+// complaints are for us to judge, not for the program's own error output. One that keeps running
+// is running the program itself, and is left to it (without a parent, so the program's end
+// neither kills it nor complains about it).
+qint64 openDocument(const QString& target) {
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {target});
+    if (!opener->waitForStarted(5000)) {
+        delete opener;
+        return 0;
+    }
+    const qint64 pid = opener->processId();
+    if (opener->waitForFinished(2000)) {
+        const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return ok ? (pid > 0 ? pid : 1) : 0;
+    }
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return pid > 0 ? pid : 1;
+}
+
 qint64 realLauncher(const LaunchRequest& request) {
+    if (request.action == LaunchRequest::Action::OpenDocument) return openDocument(request.target);
     qint64 pid = 0;
-    bool started = false;
-    if (request.action == LaunchRequest::Action::OpenDocument)
-        started = QProcess::startDetached(QStringLiteral("xdg-open"), {request.target}, {}, &pid);
-    else
-        started = QProcess::startDetached(request.target, request.arguments, request.workingFolder, &pid);
+    const bool started =
+        QProcess::startDetached(request.target, request.arguments, request.workingFolder, &pid);
     return started ? (pid > 0 ? pid : 1) : 0;
 }
 

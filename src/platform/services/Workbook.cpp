@@ -2,24 +2,26 @@
 
 #include "Environ.h"
 #include "Launcher.h"
+#include "Variant.h"
 #include "VbError.h"
 
 #include <xlsxwriter.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QRegularExpression>
-#include <memory>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
 
 namespace vb {
 
 namespace {
 
 constexpr long kAppError = 1004;
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
 
 const quint32 kPalette[56] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
                               0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
@@ -39,246 +41,239 @@ quint32 rgbOf(qint32 vbColor) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-// A date as the application's serial number.
-double serialOf(const QDateTime& d) {
-    return ToOADate(d);
-}
-
-QString textOf(const Variant& v) {
-    if (v.isEmpty() || v.isNull()) return {};
-    if (v.isDate()) return v.toString();
-    return v.toString();
+qsizetype digits(double magnitude) {
+    qsizetype n = 1;
+    for (double limit = 10; magnitude >= limit && n < 16; limit *= 10) ++n;
+    return n;
 }
 
 }  // namespace
+
+bool Workbook::Style::operator<(const Style& o) const {
+    return std::tie(numberFormat, fontColor, bold, fillIndex, border) <
+           std::tie(o.numberFormat, o.fontColor, o.bold, o.fillIndex, o.border);
+}
 
 quint32 Workbook::PaletteColor(int index) {
     if (index < 1 || index > 56) refuse(QStringLiteral("ColorIndex"));
     return kPalette[index - 1];
 }
 
-Workbook::Workbook(int sheets) {
+Workbook::Workbook(const QString& path, int sheets) : path_(path), sheets_(sheets) {
     if (sheets < 1 || sheets > 255) refuse(QStringLiteral("SheetsInNewWorkbook"));
-    for (int i = 1; i <= sheets; ++i) sheets_.emplace_back(QStringLiteral("Hoja%1").arg(i));
-}
-
-Workbook::Sheet& Workbook::Sheets(int index) {
-    if (index < 1 || index > SheetCount()) Raise(err::SubscriptOutOfRange, QStringLiteral("Workbook"));
-    return sheets_[size_t(index - 1)];
-}
-
-Workbook::Cell& Workbook::Sheet::Cells(int row, int col) {
-    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) refuse(QStringLiteral("Cells"));
-    return cells_[{row, col}];
-}
-
-const Workbook::Cell* Workbook::Sheet::CellAt(int row, int col) const {
-    const auto it = cells_.find({row, col});
-    return it == cells_.end() ? nullptr : &it->second;
-}
-
-void Workbook::Sheet::SetValue(int row, int col, const Variant& value) {
-    Cell& cell = Cells(row, col);
-    cell.formula.clear();
-    const QString format = cell.numberFormat.isEmpty() ? ColumnNumberFormat(col) : cell.numberFormat;
-    if (!value.isString() || format == QLatin1String("@")) {
-        cell.value = value.isNull() ? Variant() : value;
-        return;
+    const QFileInfo destino(path);
+    if (path.isEmpty() || destino.isDir()) refuse(QStringLiteral("No es un nombre de archivo: %1").arg(path));
+    {
+        // Reserves a name beside the destination, so the final rename stays on one file system.
+        QTemporaryFile reserva(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
+                               QStringLiteral(".XXXXXX"));
+        reserva.setAutoRemove(false);
+        if (!reserva.open())
+            refuse(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                       .arg(QDir::toNativeSeparators(destino.absolutePath()), reserva.errorString()));
+        temporary_ = reserva.fileName();
     }
-    const QString t = value.toString();
-    static const QRegularExpression entero(QStringLiteral("^-?\\d{1,15}$"));
-    static const QRegularExpression fecha(QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2})$"));
-    static const QRegularExpression hora(QStringLiteral("^(\\d{2}):(\\d{2}):(\\d{2})$"));
-    if (entero.match(t).hasMatch()) {
-        cell.value = Variant(t.toDouble());
-        return;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(temporary_);
+    book_ = workbook_new_opt(file.constData(), &options);
+    if (!book_) {
+        QFile::remove(temporary_);
+        refuse(QStringLiteral("SaveAs"));
     }
-    if (const auto m = fecha.match(t); m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid()) {
-            cell.value = Variant(QDateTime(d, QTime(0, 0)));
-            return;
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray name = QStringLiteral("Hoja%1").arg(i).toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(book_, name.constData());
+        if (!ws) {
+            discard();
+            refuse(QStringLiteral("SaveAs"));
         }
+        if (!sheet_) sheet_ = ws;
     }
-    if (const auto m = hora.match(t); m.hasMatch()) {
-        const QTime h(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (h.isValid()) {
-            cell.value = Variant(FromOADate(h.msecsSinceStartOfDay() / 86400000.0));
-            return;
+    styles_.push_back({});
+    styleIds_[Style{}] = 0;
+}
+
+Workbook::~Workbook() {
+    discard();
+}
+
+void Workbook::discard() {
+    if (!book_) return;
+    lxw_workbook_free(book_);
+    book_ = nullptr;
+    sheet_ = nullptr;
+    QFile::remove(temporary_);
+}
+
+Workbook::StyleId Workbook::AddStyle(const Style& style) {
+    if (const auto it = styleIds_.find(style); it != styleIds_.end()) return it->second;
+    if (!book_) refuse(QStringLiteral("Style"));
+    if (style.fillIndex != 0) PaletteColor(style.fillIndex);
+    StyleInfo info;
+    info.format = workbook_add_format(book_);
+    if (!style.numberFormat.isEmpty()) {
+        const QByteArray n = style.numberFormat.toUtf8();
+        format_set_num_format(info.format, n.constData());
+    }
+    if (style.fontColor) format_set_font_color(info.format, rgbOf(*style.fontColor));
+    if (style.bold) format_set_bold(info.format);
+    if (style.fillIndex >= 1) {
+        format_set_pattern(info.format, LXW_PATTERN_SOLID);
+        format_set_bg_color(info.format, PaletteColor(style.fillIndex));
+    }
+    if (style.border) format_set_border(info.format, LXW_BORDER_THIN);
+    const QString& f = style.numberFormat;
+    if (f == QLatin1String("@"))
+        info.shown = StyleInfo::Shown::Text;
+    else if (f.contains(QLatin1String("0.00")))
+        info.shown = StyleInfo::Shown::Money;
+    else if (f.contains(QLatin1String("yy")))
+        info.shown = StyleInfo::Shown::Date;
+    else if (f.contains(QLatin1String("ss")))
+        info.shown = StyleInfo::Shown::Time;
+    const StyleId id = StyleId(styles_.size());
+    styles_.push_back(info);
+    styleIds_[style] = id;
+    return id;
+}
+
+const Workbook::StyleInfo& Workbook::styleOf(StyleId style) const {
+    if (style < 0 || size_t(style) >= styles_.size()) refuse(QStringLiteral("Style"));
+    return styles_[size_t(style)];
+}
+
+void Workbook::place(int row, int col) {
+    if (!book_) refuse(QStringLiteral("SaveAs"));
+    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
+        refuse(QStringLiteral("La fila %1, columna %2, está fuera de la hoja").arg(row).arg(col));
+    if (row < lastRow_) refuse(QStringLiteral("La fila %1 ya fue escrita").arg(row));
+    lastRow_ = row;
+}
+
+void Workbook::check(int error, int row, int col) const {
+    if (error != LXW_NO_ERROR)
+        refuse(QStringLiteral("No se pudo escribir la celda %1%2: %3")
+                   .arg(ColumnLetters(col))
+                   .arg(row)
+                   .arg(QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+}
+
+void Workbook::fit(int col, qsizetype characters) {
+    if (longest_.size() < size_t(col)) longest_.resize(size_t(col), 0);
+    qsizetype& l = longest_[size_t(col - 1)];
+    if (characters > l) l = characters;
+}
+
+// The characters a number takes as its format shows it; enough to size a column.
+qsizetype Workbook::numberWidth(double value, StyleId style) const {
+    const double m = std::fabs(value);
+    const qsizetype sign = value < 0 ? 1 : 0;
+    switch (styleOf(style).shown) {
+        case StyleInfo::Shown::Money: {
+            const qsizetype d = digits(m);
+            return sign + d + (d - 1) / 3 + 3;
         }
+        case StyleInfo::Shown::Date:
+            return 10;
+        case StyleInfo::Shown::Time:
+            return 8;
+        default:
+            return sign + (m == std::floor(m) && m < 1e15 ? digits(m) : 11);
     }
-    cell.value = value;
 }
 
-void Workbook::Sheet::SetFormula(int row, int col, const QString& formula) {
-    Cell& cell = Cells(row, col);
-    if (!formula.startsWith(QLatin1Char('='))) {
-        SetValue(row, col, Variant(formula));
-        return;
-    }
-    // The application refuses a formula it cannot read, such as a range without column letters.
-    static const QRegularExpression suma(QStringLiteral("^=SUM\\(([A-Z]{1,3})(\\d+):([A-Z]{1,3})(\\d+)\\)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (formula.startsWith(QLatin1String("=SUM("), Qt::CaseInsensitive) && !suma.match(formula).hasMatch())
-        refuse(QStringLiteral("Formula"));
-    cell.formula = formula;
-    cell.value = Variant();
+void Workbook::WriteNumber(int row, int col, double value, StyleId style) {
+    place(row, col);
+    check(
+        worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), value, styleOf(style).format),
+        row, col);
+    fit(col, numberWidth(value, style));
 }
 
-void Workbook::Sheet::SetFillIndex(int row, int col, int index) {
-    if (index < 1 || index > 56) refuse(QStringLiteral("Interior.ColorIndex"));
-    Cells(row, col).fillIndex = index;
+void Workbook::WriteText(int row, int col, const QString& text, StyleId style) {
+    place(row, col);
+    const QByteArray t = text.toUtf8();
+    check(worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), t.constData(),
+                                 styleOf(style).format),
+          row, col);
+    fit(col, text.size());
 }
 
-void Workbook::Sheet::SetColumnWidth(int col, double characters) {
-    if (col < 1 || col > kMaxCols || characters < 0 || characters > 255)
+void Workbook::WriteDate(int row, int col, const QDateTime& value, StyleId style) {
+    WriteNumber(row, col, ToOADate(value), style);
+}
+
+void Workbook::WriteBlank(int row, int col, StyleId style) {
+    place(row, col);
+    check(worksheet_write_blank(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), styleOf(style).format), row,
+          col);
+}
+
+void Workbook::WriteFormula(int row, int col, const QString& formula, double value, StyleId style) {
+    place(row, col);
+    const QByteArray fx = formula.toUtf8();
+    check(worksheet_write_formula_num(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), fx.constData(),
+                                      styleOf(style).format, value),
+          row, col);
+    fit(col, numberWidth(value, style));
+}
+
+void Workbook::SetColumnWidth(int col, double characters) {
+    if (col < 1 || col > kMaxColumns || characters < 0 || characters > 255)
         refuse(QStringLiteral("ColumnWidth"));
-    widths_[col] = characters;
+    if (widths_.size() < size_t(col)) widths_.resize(size_t(col), -1);
+    widths_[size_t(col - 1)] = characters;
 }
 
-std::optional<double> Workbook::Sheet::ColumnWidth(int col) const {
-    const auto it = widths_.find(col);
-    if (it == widths_.end()) return std::nullopt;
-    return it->second;
+std::optional<double> Workbook::ColumnWidth(int col) const {
+    if (col < 1 || size_t(col) > widths_.size() || widths_[size_t(col - 1)] < 0) return std::nullopt;
+    return widths_[size_t(col - 1)];
 }
 
-void Workbook::Sheet::SetColumnNumberFormat(int col, const QString& format) {
-    if (col < 1 || col > kMaxCols) refuse(QStringLiteral("NumberFormat"));
-    columnFormats_[col] = format;
-    for (auto& [pos, cell] : cells_)
-        if (pos.second == col) cell.numberFormat = format;
-}
-
-QString Workbook::Sheet::ColumnNumberFormat(int col) const {
-    const auto it = columnFormats_.find(col);
-    return it == columnFormats_.end() ? QString() : it->second;
-}
-
-void Workbook::Sheet::SetAllFontSize(double size) {
-    if (size < 1 || size > 409) refuse(QStringLiteral("Font.Size"));
-    fontSize_ = size;
-    for (auto& [pos, cell] : cells_) cell.fontSize.reset();
-}
-
-int Workbook::Sheet::LastRow() const {
-    int last = 0;
-    for (const auto& [pos, cell] : cells_) last = qMax(last, pos.first);
-    return last;
-}
-
-int Workbook::Sheet::LastColumn() const {
-    int last = 0;
-    for (const auto& [pos, cell] : cells_) last = qMax(last, pos.second);
-    return last;
-}
-
-// ---- Writing ----
-
-namespace {
-
-struct WorkbookCloser {
-    void operator()(lxw_workbook* wb) const {
-        if (wb) workbook_close(wb);
+void Workbook::Save() {
+    if (!book_) refuse(QStringLiteral("SaveAs"));
+    if (autoFit_)
+        for (size_t c = 0; c < longest_.size(); ++c)
+            if (longest_[c] > 0)
+                SetColumnWidth(int(c + 1), double(qMin<qsizetype>(253, qMax<qsizetype>(2, longest_[c])) + 2));
+    for (size_t c = 0; c < widths_.size(); ++c)
+        if (widths_[c] >= 0) worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), widths_[c], nullptr);
+    lxw_workbook* book = book_;
+    book_ = nullptr;
+    sheet_ = nullptr;
+    const lxw_error cerrado = workbook_close(book);
+    if (cerrado != LXW_NO_ERROR) {
+        QFile::remove(temporary_);
+        refuse(QStringLiteral("No se pudo escribir %1: %2")
+                   .arg(QDir::toNativeSeparators(path_), QString::fromUtf8(lxw_strerror(cerrado))));
     }
-};
-
-class Formats {
-public:
-    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
-
-    lxw_format* get(const Workbook::Cell& cell, const QString& columnFormat, double defaultSize) {
-        const QString numFmt = !cell.numberFormat.isEmpty() ? cell.numberFormat
-                               : cell.value.isDate()
-                                   ? (columnFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : columnFormat)
-                                   : columnFormat;
-        const double size = cell.fontSize.value_or(defaultSize);
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                .arg(numFmt)
-                                .arg(cell.fontColor ? qint64(*cell.fontColor) : -1)
-                                .arg(size)
-                                .arg(cell.bold)
-                                .arg(cell.fillIndex)
-                                .arg(cell.border);
-        if (auto it = cache_.find(key); it != cache_.end()) return *it;
-        lxw_format* f = workbook_add_format(wb_);
-        if (!numFmt.isEmpty()) {
-            const QByteArray n = numFmt.toUtf8();
-            format_set_num_format(f, n.constData());
-        }
-        if (cell.fontColor) format_set_font_color(f, rgbOf(*cell.fontColor));
-        format_set_font_size(f, size);
-        if (cell.bold) format_set_bold(f);
-        if (cell.fillIndex >= 1) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, Workbook::PaletteColor(cell.fillIndex));
-        }
-        if (cell.border) format_set_border(f, LXW_BORDER_THIN);
-        cache_.insert(key, f);
-        return f;
+    const QByteArray desde = QFile::encodeName(temporary_), hasta = QFile::encodeName(path_);
+    if (std::rename(desde.constData(), hasta.constData()) != 0) {
+        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporary_);
+        refuse(QStringLiteral("No se pudo reemplazar %1: %2").arg(QDir::toNativeSeparators(path_), motivo));
     }
-
-private:
-    lxw_workbook* wb_;
-    QHash<QString, lxw_format*> cache_;
-};
-
-}  // namespace
-
-void Workbook::SaveAs(const QString& path) const {
-    const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
-    QFile::remove(path);
-    lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) refuse(QStringLiteral("SaveAs"));
-    std::unique_ptr<lxw_workbook, WorkbookCloser> guard(wb);
-    Formats formats(wb);
-    for (const Sheet& sheet : sheets_) {
-        const QByteArray name = sheet.Name().toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
-        if (!ws) refuse(QStringLiteral("SaveAs"));
-        std::map<int, int> fitted;  // column -> characters of its longest text
-        for (const auto& [pos, cell] : sheet.AllCells()) {
-            const lxw_row_t r = lxw_row_t(pos.first - 1);
-            const lxw_col_t c = lxw_col_t(pos.second - 1);
-            lxw_format* f = formats.get(cell, sheet.ColumnNumberFormat(pos.second), sheet.DefaultFontSize());
-            const Variant& v = cell.value;
-            if (!cell.formula.isEmpty()) {
-                const QByteArray fx = cell.formula.toUtf8();
-                worksheet_write_formula(ws, r, c, fx.constData(), f);
-            } else if (v.isDate()) {
-                worksheet_write_number(ws, r, c, serialOf(v.toDate()), f);
-            } else if (v.isNumeric()) {
-                worksheet_write_number(ws, r, c, v.toDouble(), f);
-            } else if (v.isEmpty() || v.isNull()) {
-                worksheet_write_blank(ws, r, c, f);
-            } else {
-                const QByteArray t = textOf(v).toUtf8();
-                worksheet_write_string(ws, r, c, t.constData(), f);
-            }
-            int& longest = fitted[pos.second];
-            longest = qMax(longest, int(textOf(v).size()));
-        }
-        std::map<int, double> widths;
-        for (int c = 1; c <= sheet.LastColumn(); ++c)
-            if (auto w = sheet.ColumnWidth(c)) widths[c] = *w;
-        if (sheet.AutoFit())
-            for (const auto& [c, longest] : fitted) widths[c] = qMax(4, longest + 2);
-        for (const auto& [c, w] : widths)
-            worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w, nullptr);
-    }
-    guard.release();
-    if (workbook_close(wb) != LXW_NO_ERROR) refuse(QStringLiteral("SaveAs"));
 }
 
-QString ShowWorkbook(const Workbook& libro, const QString& nombre) {
+QString ColumnLetters(int col) {
+    if (col < 1 || col > Workbook::kMaxColumns) return {};
+    QString letras;
+    for (int n = col; n > 0; n = (n - 1) / 26) letras.prepend(QChar(u'A' + (n - 1) % 26));
+    return letras;
+}
+
+QString ShownWorkbookPath(const QString& nombre) {
     QString carpeta = Environ(QStringLiteral("TEMP"));
     if (carpeta.isEmpty()) carpeta = QDir::tempPath();
     const QString base = nombre.isEmpty() ? QStringLiteral("Libro") : nombre;
-    const QString archivo = QDir(carpeta).filePath(
+    return QDir(carpeta).filePath(
         QStringLiteral("%1_%2.xlsx")
             .arg(base, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
-    libro.SaveAs(archivo);
-    ShellExecute(0, QStringLiteral("open"), archivo, {}, {}, SW_SHOWMAXIMIZED);
-    return archivo;
+}
+
+bool OpenWorkbook(const QString& path) {
+    return ShellExecute(0, QStringLiteral("open"), path, {}, {}, SW_SHOWMAXIMIZED) > 32;
 }
 
 }  // namespace vb

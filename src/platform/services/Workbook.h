@@ -1,84 +1,105 @@
 #pragma once
 
-#include "Variant.h"
-
+#include <QDateTime>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
 
 namespace vb {
 
-// A spreadsheet workbook kept in memory the way the program builds it through the spreadsheet
-// application (cells, formulas, number formats, fonts, fills, borders, widths), written as a
-// real .xlsx on SaveAs. Rows and columns count from 1, as the application's Cells do. Settings the
-// application refuses raise error 1004, as its automation does.
+// A spreadsheet workbook (.xlsx) written while it is built: rows go to disk in order and only the
+// row being written is held in memory, so a sheet of a million rows costs what one row does.
+// The file is written beside its final name and takes that name only on Save, so an existing
+// workbook survives an export that fails or is abandoned. Rows and columns count from 1 and cells
+// go to the first sheet. Anything the file format refuses raises error 1004.
 class Workbook {
 public:
-    struct Cell {
-        Variant value;  // Empty, a number, a text or a date
-        QString formula;
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    // How a cell looks; styles are registered once and referred to by number (0: plain).
+    struct Style {
         QString numberFormat;             // "" is General
         std::optional<qint32> fontColor;  // VB colour (&HBBGGRR)
-        std::optional<double> fontSize;
         bool bold = false;
         int fillIndex = 0;  // palette index 1..56; 0 none
         bool border = false;
+        bool operator<(const Style& o) const;
     };
+    using StyleId = int;
 
-    class Sheet {
-    public:
-        explicit Sheet(QString name) : name_(std::move(name)) {}
-        const QString& Name() const { return name_; }
+    // Starts the workbook that Save will put at `path`; error 1004 when its folder cannot be
+    // written.
+    explicit Workbook(const QString& path, int sheets = 1);
+    ~Workbook();  // an unsaved workbook leaves no file behind
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
 
-        Cell& Cells(int row, int col);  // error 1004 outside the sheet
-        const Cell* CellAt(int row, int col) const;
-        // Range.Value = v as the application stores it: a text under the text format "@" stays
-        // text; otherwise a text holding a whole number, a date "yyyy/mm/dd" or a time
-        // "hh:mm:ss" becomes that number, date or time.
-        void SetValue(int row, int col, const Variant& value);
-        void SetFormula(int row, int col, const QString& formula);
-        void SetFillIndex(int row, int col, int index);  // error 1004 outside 1..56
-        void SetColumnWidth(int col, double characters);
-        std::optional<double> ColumnWidth(int col) const;
-        void SetColumnNumberFormat(int col, const QString& format);
-        QString ColumnNumberFormat(int col) const;
-        void SetAllFontSize(double size);  // Cells.Font.Size
-        double DefaultFontSize() const { return fontSize_; }
-        void AutoFitColumns() { autoFit_ = true; }
-        bool AutoFit() const { return autoFit_; }
-        int LastRow() const;
-        int LastColumn() const;
-        const std::map<std::pair<int, int>, Cell>& AllCells() const { return cells_; }
+    int SheetCount() const { return sheets_; }
+    const QString& Path() const { return path_; }
 
-    private:
-        QString name_;
-        std::map<std::pair<int, int>, Cell> cells_;
-        std::map<int, double> widths_;
-        std::map<int, QString> columnFormats_;
-        double fontSize_ = 11;
-        bool autoFit_ = false;
-    };
+    StyleId AddStyle(const Style& style);
 
-    explicit Workbook(int sheets = 1);  // error 1004 below 1
+    // A cell in a row above the last one written is refused: those rows are already on disk.
+    void WriteNumber(int row, int col, double value, StyleId style = 0);
+    void WriteText(int row, int col, const QString& text, StyleId style = 0);
+    void WriteDate(int row, int col, const QDateTime& value, StyleId style);
+    void WriteBlank(int row, int col, StyleId style);
+    // The formula with the value it computes, shown by programs that do not recalculate on load.
+    void WriteFormula(int row, int col, const QString& formula, double value, StyleId style = 0);
 
-    int SheetCount() const { return int(sheets_.size()); }
-    Sheet& Sheets(int index);  // 1-based; error 9 outside
-    Sheet& ActiveSheet() { return sheets_.front(); }
+    void SetColumnWidth(int col, double characters);
+    std::optional<double> ColumnWidth(int col) const;
+    // On Save, every column written to gets the width of its longest shown value.
+    void AutoFitColumns() { autoFit_ = true; }
+    int LastRow() const { return lastRow_; }
 
-    // Writes the .xlsx, replacing the file; error 1004 when it cannot be written.
-    void SaveAs(const QString& path) const;
+    // Finishes the file and gives it its name, replacing a file of that name; error 1004 (with
+    // the reason) when it cannot be written, and then any existing file is left as it was.
+    void Save();
 
     // RGB (0xRRGGBB) of a palette index of the application's default palette (1..56).
     static quint32 PaletteColor(int index);
 
 private:
-    std::vector<Sheet> sheets_;
+    struct StyleInfo {
+        lxw_format* format = nullptr;
+        enum class Shown { Text, Number, Money, Date, Time } shown = Shown::Number;
+    };
+    void place(int row, int col);
+    void check(int error, int row, int col) const;
+    void fit(int col, qsizetype characters);
+    qsizetype numberWidth(double value, StyleId style) const;
+    const StyleInfo& styleOf(StyleId style) const;
+    void discard();
+
+    QString path_;
+    QString temporary_;
+    int sheets_ = 1;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    std::vector<StyleInfo> styles_;
+    std::map<Style, StyleId> styleIds_;
+    std::vector<double> widths_;  // by column - 1; negative: not set
+    std::vector<qsizetype> longest_;
+    int lastRow_ = 0;
+    bool autoFit_ = false;
 };
 
-// Shows a workbook to the user: writes it into a new file in the temporary folder, named after
-// `nombre`, and opens it with the desktop's default program (the launcher). Returns the file.
-QString ShowWorkbook(const Workbook& libro, const QString& nombre);
+// Column letters of a 1-based column: 1 "A", 26 "Z", 27 "AA", 16384 "XFD"; "" outside the sheet.
+QString ColumnLetters(int col);
+
+// A new file name in the temporary folder for a workbook shown to the user, named after `nombre`.
+QString ShownWorkbookPath(const QString& nombre);
+
+// Opens a saved workbook with the desktop's program for it; false when there is none or it
+// could not be started. The opener's own complaints are not passed on.
+bool OpenWorkbook(const QString& path);
 
 }  // namespace vb
