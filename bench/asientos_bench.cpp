@@ -240,7 +240,8 @@ double Mediana(std::vector<double> v) {
 
 size_t Heap() {
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // large blocks are mapped apart from the arena
 }
 
 const Rango kUnAnio{"2024-01-01", "2024-12-31"};
