@@ -75,6 +75,8 @@ public:
     QString EquiCampo(const QString& Campo, bool Equivalencia = false) const;
     void inicializa();
     void LeerCampos();
+    // The chosen-names list and the ordinals the chooser shows, from `CamposSel`.
+    void ElegidasDesdeCamposSel();
     void GrabaCampos();
     void ImgOrdenAsc_Click();
     void ImgOrdenDesc_Click();
@@ -209,11 +211,17 @@ public:
     QString UltimaSentencia() const { return UltimaSentencia_; }
     // The statement of a page (the select list, the page's FROM, WHERE and ORDER BY).
     QString ArmarSqlPagina();
+    // `orden` (an ORDER BY text, possibly empty) with the key as its last term; `externo` writes it
+    // for the page's own statement, where the derived table's columns are named as such.
+    QString OrdenConClave(const QString& orden, bool externo) const;
     void ArmarWhere();
     void CargarEquivalencias();
     void ArmarOrden();
     QString AplicarEquivalencias(QString& lista) const;
     void BuscarTexto();
+    // The statement of every row of the view: the control's own, or with the search filter.
+    QString SentenciaConteo();
+    bool HayFilas(QString sentencia);
     // A header as the search condition names it: the filter applies to the table itself, where an
     // alias of the query does not exist, so an alias becomes its select expression.
     QString Columna(const QString& titulo) const {

@@ -4,6 +4,7 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
+#include "TvDbGridTexto.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QToolButton>
 
 using vb::InStr;
-using vb::InStrRev;
 using vb::Left;
 using vb::Mid;
 using vb::Replace;
@@ -39,31 +39,40 @@ vb::ErrorHandler manejador(const QString& rutina) {
     };
 }
 
+// Joins and groupings are shown whole, without paging.
+bool sinPaginas(const QString& sql) {
+    return tvdbgrid::posPalabra(sql, QStringLiteral("join"), 0, false) >= 0 ||
+           tvdbgrid::posPalabra(sql, QStringLiteral("group by"), 0, false) >= 0;
+}
+
+// The statement reduced to its first row, to learn its columns.
+QString primeraFila(const QString& sql) {
+    return vb::ado::sqltext::Replace(sql, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
+}
+
 bool abierto(const RecordsetRef& rs) {
     return rs && rs->State() == vb::ado::adStateOpen;
 }
 
-// A select item "CASE ... END AS X" names its whole CASE expression; taking only the word before
-// "as" ("END") would make every page statement fail on an invalid column. Empty when `antes` does
-// not end with a CASE expression.
-QString expresionCase(const QString& antes) {
-    static const QRegularExpression palabra(QStringLiteral(R"re(\b(CASE|END)\b)re"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (!antes.endsWith(QStringLiteral("END"), Qt::CaseInsensitive)) return {};
-    QList<QRegularExpressionMatch> marcas;
-    for (auto it = palabra.globalMatch(antes); it.hasNext();) marcas.append(it.next());
-    int abiertos = 0;
-    for (auto m = marcas.crbegin(); m != marcas.crend(); ++m) {
-        abiertos += m->captured(1).compare(QStringLiteral("END"), Qt::CaseInsensitive) == 0 ? 1 : -1;
-        if (abiertos == 0) return antes.mid(m->capturedStart());
-    }
-    return {};
+// The items of the statement's own select list (after DISTINCT and TOP), split at the commas that
+// separate them: commas inside a call, a literal or a name belong to the item.
+QStringList elementosSelect(const QString& sql) {
+    const int select = tvdbgrid::posPalabra(sql, QStringLiteral("select"));
+    if (select < 0) return {};
+    const int desde = select + 6;
+    const int from = tvdbgrid::posPalabra(sql, QStringLiteral("from"), desde);
+    QString lista = from >= 0 ? sql.mid(desde, from - desde) : sql.mid(desde);
+    static const QRegularExpression cabeza(
+        QStringLiteral(R"re(^\s*(DISTINCT\s+)?(TOP\s*(\(\s*\d+\s*\)|\d+)(\s+PERCENT)?\s)?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    lista.remove(0, int(cabeza.match(lista).capturedLength()));
+    return vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char(','));
 }
 
 }  // namespace
 
 void TvDbGrid::LoadTvDBGrid() {
-    if (tiene(sql_, QStringLiteral(" join ")) || tiene(sql_, QStringLiteral(" group by "))) {
+    if (sinPaginas(sql_)) {
         Columnas_ = false;
         OcultarOrdenar_ = true;
     }
@@ -74,13 +83,14 @@ void TvDbGrid::LoadTvDBGrid() {
                        static_cast<QWidget*>(ImgOrdenAsc), static_cast<QWidget*>(Toolbar2)})
         w->setVisible(!OcultarOrdenar_);
     sql_ += QStringLiteral(" ");
-    const int p = InStr(sql_, QStringLiteral(" FROM "), vbTextCompare) + 6;
-    const int donde = InStr(sql_, QStringLiteral(" where"), vbTextCompare);
-    if (donde > 0) {
-        TablaBase_ = Trim(Mid(sql_, p, qMax(0, donde - p)));
+    const int from = tvdbgrid::posPalabra(sql_, QStringLiteral("FROM"));
+    const int p = from >= 0 ? from + 5 : 0;
+    const int donde = tvdbgrid::posPalabra(sql_, QStringLiteral("where"), p);
+    if (donde >= 0) {
+        TablaBase_ = Trim(sql_.mid(p, qMax(0, donde - p)));
     } else {
-        const int blanco = InStr(p, sql_, QStringLiteral(" "));
-        TablaBase_ = Trim(blanco > 0 ? Mid(sql_, p, blanco - p) : Mid(sql_, p));
+        const int blanco = sql_.indexOf(QLatin1Char(' '), p);
+        TablaBase_ = Trim(blanco >= 0 ? sql_.mid(p, blanco - p) : sql_.mid(p));
     }
     CantRegistros_ = 0;
     PaginaActual_ = 1;
@@ -97,72 +107,29 @@ void TvDbGrid::LoadTvDBGrid() {
 }
 
 void TvDbGrid::CargarEquivalencias() {
-    QString trabajo;
     vb::Steps s(manejador(QStringLiteral("Equias")));
-    if (!s([&] {
-            Equivalencias_.assign(1, ParEquivalencia{});
-            trabajo = sql_;
-        }))
-        return;
-    while (InStr(trabajo, QStringLiteral(" as "), vbTextCompare) > 0) {
-        const int i = InStr(trabajo, QStringLiteral(" as "), vbTextCompare);
-        QString alias, aliasCrudo, expresion, expresionCrudo;
-        if (!s([&] {
-                const QString despues = Trim(Mid(trabajo, i + 4));
-                if (despues.startsWith(QLatin1Char('['))) {
-                    const int cierre = InStr(despues, QStringLiteral("]"));
-                    alias = cierre > 0 ? Left(despues, cierre) : despues;
-                } else {
-                    const int coma = InStr(despues, QStringLiteral(","));
-                    const int blanco = InStr(despues, QStringLiteral(" "));
-                    if (coma > 0 && (blanco == 0 || coma < blanco))
-                        alias = Left(despues, coma - 1);
-                    else if (blanco > 0)
-                        alias = Left(despues, blanco - 1);
-                    else
-                        alias = despues;
-                }
-                aliasCrudo = alias;
-                alias = Replace(alias, QStringLiteral(","), QString());
-                if (!alias.contains(QLatin1Char('[')))
-                    alias = QStringLiteral("[") + Trim(alias) + QStringLiteral("]");
-            }))
-            return;
-        if (!s([&] {
-                const QString antes = Trim(Left(trabajo, i));
-                if (const QString caso = expresionCase(antes); !caso.isEmpty()) {
-                    expresion = expresionCrudo = caso;
-                    return;
-                }
-                if (antes.endsWith(QLatin1Char(']'))) {
-                    expresion = Mid(antes, InStrRev(antes, QStringLiteral("[")));
-                } else {
-                    const int corte =
-                        qMax(InStrRev(antes, QStringLiteral(",")), InStrRev(antes, QStringLiteral(" ")));
-                    expresion = Mid(antes, corte + 1);
-                }
-                expresionCrudo = expresion;
-                for (const char* c : {",", "(", ")"})
-                    expresion = Replace(expresion, QString::fromLatin1(c), QString());
-                if (!expresion.contains(QLatin1Char('[')))
-                    expresion = QStringLiteral("[") + Trim(expresion) + QStringLiteral("]");
-            }))
-            return;
-        if (!s([&] {
-                Equivalencias_.back() = ParEquivalencia{expresion, alias};
-                Equivalencias_.push_back(ParEquivalencia{});
-            }))
-            return;
-        if (!s([&] {
-                const QString nuevo = reemplazar(
-                    trabajo, expresionCrudo + QStringLiteral(" as ") + aliasCrudo, QStringLiteral(" "));
-                // When the pair is not written as rebuilt (two blanks before "as"), the " as " just
-                // read goes, so the parse still ends.
-                trabajo = nuevo != trabajo ? nuevo
-                                           : Left(trabajo, i - 1) + QStringLiteral(" ") + Mid(trabajo, i + 4);
-            }))
-            return;
-    }
+    s([&] {
+        Equivalencias_.assign(1, ParEquivalencia{});
+        // Each alias stands for its whole expression (a call, a CASE, arithmetic): page, count, search
+        // and sort statements name the expression where the alias does not exist.
+        static const QRegularExpression nombre(QStringLiteral(R"re(^[A-Za-z_@#][\w@#$]*$)re"));
+        for (const QString& item : elementosSelect(sql_)) {
+            int as = -1;
+            for (int p = tvdbgrid::posPalabra(item, QStringLiteral("as")); p >= 0;
+                 p = tvdbgrid::posPalabra(item, QStringLiteral("as"), p + 2))
+                as = p;
+            if (as < 0) continue;
+            QString expresion = Trim(item.left(as));
+            QString alias = Trim(item.mid(as + 2));
+            if (expresion.isEmpty() || alias.isEmpty()) continue;
+            if (!alias.startsWith(QLatin1Char('[')))
+                alias = QStringLiteral("[") + alias + QStringLiteral("]");
+            if (nombre.match(expresion).hasMatch())
+                expresion = QStringLiteral("[") + expresion + QStringLiteral("]");
+            Equivalencias_.back() = ParEquivalencia{expresion, alias};
+            Equivalencias_.push_back(ParEquivalencia{});
+        }
+    });
 }
 
 QString TvDbGrid::EquiCampo(const QString& Campo, bool Equivalencia) const {
@@ -210,10 +177,9 @@ void TvDbGrid::CargarCampos() {
         if (!s([&] { Campos_.clear(); })) return;
         if (!s([&] {
                 sonda = sql_;
-                if (tiene(sql_, QStringLiteral("Order by")) && !tiene(sql_, QStringLiteral("SELECT TOP"))) {
-                    sonda = Left(sql_, InStr(sql_, QStringLiteral("Order By"), vbTextCompare) - 1);
-                    sonda = reemplazar(sonda, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
-                }
+                const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by"));
+                if (orden >= 0 && tvdbgrid::posPalabra(sql_, QStringLiteral("SELECT TOP")) < 0)
+                    sonda = primeraFila(sql_.left(orden));
             }))
             return;
         if (!s([&] {
@@ -256,15 +222,9 @@ void TvDbGrid::CargarCampos() {
                     return;
             }
         }
-        if (!s([&] {
-                if (!tiene(ListaCampos_, QStringLiteral("[ID],")) &&
-                    !tiene(ListaCampos_, QStringLiteral(", [ID]"))) {
-                    ListaCampos_ += sep(ListaCampos_, ", ") + K;
-                    if (!tiene(Campos_, QStringLiteral("[") + PrimaryKey_ + QStringLiteral("]")))
-                        Campos_ += sep(Campos_, ", ") + K;
-                }
-            }))
-            return;
+        // The key ends the list the column chooser receives, which keeps its last entry out of sight;
+        // the select list shows only the statement's own columns.
+        if (!s([&] { ListaCampos_ += sep(ListaCampos_, ", ") + K; })) return;
         s([&] { DbPrincipal->CierraRecordset(rs); });
         return;
     }
@@ -272,10 +232,8 @@ void TvDbGrid::CargarCampos() {
     if (!s([&] { Campos_.clear(); })) return;
     if (!s([&] {
             sonda = sql_;
-            if (tiene(sql_, QStringLiteral("Order by"))) {
-                sonda = Left(sql_, InStr(sql_, QStringLiteral("Order By"), vbTextCompare) - 1);
-                sonda = reemplazar(sonda, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
-            }
+            if (const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by")); orden >= 0)
+                sonda = primeraFila(sql_.left(orden));
         }))
         return;
     if (!s([&] {
@@ -306,13 +264,7 @@ void TvDbGrid::CargarCampos() {
                 return;
         }
     }
-    if (!s([&] {
-            if (!tiene(ListaCampos_, QStringLiteral("[ID],"))) {
-                Campos_ += sep(Campos_, ", ") + K;
-                ListaCampos_ += sep(ListaCampos_, ", ") + K;
-            }
-        }))
-        return;
+    if (!s([&] { ListaCampos_ += sep(ListaCampos_, ", ") + K; })) return;
     if (!s([&] { DbPrincipal->CierraRecordset(rs); })) return;
     if (!s([&] {
             QString resto =
@@ -332,13 +284,20 @@ void TvDbGrid::CargarCampos() {
 
 QString TvDbGrid::AplicarEquivalencias(QString& lista) const {
     QString trabajo = Replace(lista, QStringLiteral(", "), QStringLiteral("|")) + QStringLiteral("|");
+    // Each item is replaced where it stands: an expression already put in may name another item.
+    int desde = 0;
     while (!Trim(trabajo).isEmpty()) {
         const int corte = InStr(trabajo, QStringLiteral("|"));
         const QString item = Left(trabajo, corte - 1);
-        const QString traducido = EquiCampo(item, false);
-        if (traducido.compare(item, Qt::CaseInsensitive) != 0)
-            lista = reemplazar(lista, item, traducido + QStringLiteral(" as ") + item);
         trabajo = Mid(trabajo, corte + 1);
+        const int en = item.isEmpty() ? -1 : int(lista.indexOf(item, desde, Qt::CaseInsensitive));
+        if (en < 0) continue;
+        desde = en + int(item.size());
+        const QString traducido = EquiCampo(item, false);
+        if (traducido.compare(item, Qt::CaseInsensitive) == 0) continue;
+        const QString nuevo = traducido + QStringLiteral(" as ") + item;
+        lista.replace(en, item.size(), nuevo);
+        desde = en + int(nuevo.size());
     }
     return lista;
 }
@@ -357,6 +316,32 @@ void TvDbGrid::mostrarGridVacio(vb::ado::Recordset& rs) {
     for (int c = 0; c < g.Cols(); ++c) g.SetTextMatrix(1, c, QString());
 }
 
+QString TvDbGrid::SentenciaConteo() {
+    if (Filtro_.isEmpty()) return sql_;
+    QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
+    const int orden = tvdbgrid::posPalabra(sql_, QStringLiteral("Order by"));
+    QString sentencia;
+    if (orden >= 0)
+        sentencia = sql_.left(orden);
+    else
+        sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
+                    sql_.mid(tvdbgrid::posPalabra(sql_, QStringLiteral("FROM")) - 1);
+    sentencia += tvdbgrid::posPalabra(sql_, QStringLiteral("Where")) >= 0
+                     ? QStringLiteral(" and ") + Filtro_
+                     : QStringLiteral(" where ") + Filtro_;
+    // The select list travels with "|" for its commas; a "|" typed into a literal stays.
+    return vb::ado::sqltext::Replace(sentencia, QStringLiteral("|"), QStringLiteral(","));
+}
+
+bool TvDbGrid::HayFilas(QString sentencia) {
+    RecordsetRef rs;
+    DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+    // A statement that cannot be opened is left to the load, which reports it.
+    const bool hay = !abierto(rs) || !(rs->Bof() && rs->Eof());
+    DbPrincipal->CierraRecordset(rs);
+    return hay;
+}
+
 void TvDbGrid::CargarPaginas() {
     vb::Steps s(manejador(QStringLiteral("CargarPaginas")));
     RecordsetRef rs;
@@ -372,30 +357,7 @@ void TvDbGrid::CargarPaginas() {
     if (CancelarCarga_) return;
     if (CantRegistros_ == 0) {
         if (!s([&] {
-                QString sentencia;
-                if (Filtro_.isEmpty()) {
-                    sentencia = sql_;
-                } else {
-                    QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
-                    if (tiene(sql_, QStringLiteral("Where"))) {
-                        if (tiene(sql_, QStringLiteral("Order by")))
-                            sentencia =
-                                Left(sql_, InStr(sql_, QStringLiteral("Order by"), vbTextCompare) - 1);
-                        else
-                            sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
-                                        Mid(sql_, InStr(sql_, QStringLiteral(" FROM"), vbTextCompare));
-                        sentencia += QStringLiteral(" and ") + Filtro_;
-                    } else {
-                        if (tiene(sql_, QStringLiteral("Order by")))
-                            sentencia =
-                                Left(sql_, InStr(sql_, QStringLiteral("Order by"), vbTextCompare) - 1);
-                        else
-                            sentencia = QStringLiteral("SELECT ") + AplicarEquivalencias(lista) +
-                                        Mid(sql_, InStr(sql_, QStringLiteral(" FROM"), vbTextCompare));
-                        sentencia += QStringLiteral(" where ") + Filtro_;
-                    }
-                    sentencia = Replace(sentencia, QStringLiteral("|"), QStringLiteral(","));
-                }
+                QString sentencia = SentenciaConteo();
                 setCursor(Qt::WaitCursor);
                 vb::DoEvents();
                 SqlCompleto_ = sentencia;
@@ -491,35 +453,35 @@ void TvDbGrid::CargarGrid() {
                 QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
                 sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + AplicarEquivalencias(lista) +
                             QStringLiteral(" ") + ArmarSqlPagina() + QStringLiteral(" ") + CondicionWhere_ +
-                            QStringLiteral(" ") + OrderBy_;
+                            QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
             }))
             return;
     }
     RecordsetRef rs;
     // While the statement runs a failing step is passed over.
-    vb::RunSteps({[&] { Pbar->setValue(50); },
-                  [&] {
-                      if (tiene(sql_, QStringLiteral("exec ")) || tiene(sql_, QStringLiteral(" join ")) ||
-                          tiene(sql_, QStringLiteral(" group by ")))
-                          sentencia = sql_;
-                  },
-                  [&] { sentencia = Replace(sentencia, QStringLiteral("|"), QStringLiteral(",")); },
-                  [&] {
-                      UltimaSentencia_ = sentencia;
-                      QString t = sentencia;
-                      DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
-                      Pbar->setValue(60);
-                  },
-                  [&] {
-                      vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
-                      if (errores.Count() > 0 && errores.Item(0).NativeError == 207) {
-                          errores.Clear();
-                          UltimaSentencia_ = sql_;
-                          QString t = sql_;
-                          DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
-                      }
-                  }},
-                 vb::ResumeNext);
+    vb::RunSteps(
+        {[&] { Pbar->setValue(50); },
+         [&] {
+             if (tvdbgrid::posPalabra(sql_, QStringLiteral("exec"), 0, false) >= 0 || sinPaginas(sql_))
+                 sentencia = sql_;
+         },
+         [&] { sentencia = vb::ado::sqltext::Replace(sentencia, QStringLiteral("|"), QStringLiteral(",")); },
+         [&] {
+             UltimaSentencia_ = sentencia;
+             QString t = sentencia;
+             DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
+             Pbar->setValue(60);
+         },
+         [&] {
+             vb::ado::Errors& errores = DbPrincipal->Cnn().Errors();
+             if (errores.Count() > 0 && errores.Item(0).NativeError == 207) {
+                 errores.Clear();
+                 UltimaSentencia_ = sql_;
+                 QString t = sql_;
+                 DbPrincipal->AbrirRecordset(t, rs, nullptr, 0, 1, -1, true);
+             }
+         }},
+        vb::ResumeNext);
     // From here on errors reach the caller. A statement that could not be opened shows nothing new.
     if (!abierto(rs)) return;
     {

@@ -132,8 +132,10 @@ void TvDbGrid::TotalizadorFinal() {
             if (gColumnaTotalF.isEmpty()) gColumnaTotalF = g.TextMatrix(0, 2);
         }))
         return;
+    if (!s([&] { t = IndexColGrid(gColumnaTotalF, &g); })) return;
+    // A total column the grid does not show gets no total row.
+    if (t <= 0 || t >= g.Cols()) return;
     if (!s([&] {
-            t = IndexColGrid(gColumnaTotalF, &g);
             g.SetRows(g.Rows() + 1);
             g.SetRow(g.Rows() - 1);
             g.SetCol(t);  // error 30010 when no column has that title

@@ -207,31 +207,29 @@ void TvDbGrid::BuscarTexto() {
         if (!Trim(texto).isEmpty()) {
             // The typed text goes into the SQL as a quoted literal: an apostrophe must not end it.
             const QString literal = vb::Replace(texto, QStringLiteral("'"), QStringLiteral("''"));
+            // The whole value is compared: a bare NVARCHAR would cut it at 30 characters.
+            auto contiene = [&](const QString& columna) {
+                return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + columna + QStringLiteral(") LIKE '%") +
+                       literal + QStringLiteral("%'");
+            };
             QString condicion;
             if (todos) {
-                condicion = QStringLiteral(" (");
-                bool primero = true;
+                QStringList terminos;
                 for (int c = 1; c < g.Cols(); ++c) {
                     const QString h = Columna(g.TextMatrix(0, c));
-                    QString termino;
-                    if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(c - 1))) {
-                        termino = QStringLiteral(" CONVERT(NVARCHAR,") + h + QStringLiteral(") LIKE '%") +
-                                  literal + QStringLiteral("%'");
-                    } else if (esFecha(texto)) {
-                        termino =
-                            QStringLiteral(" ") + h + QStringLiteral(" = '") + literal + QStringLiteral("'");
-                    } else {
-                        continue;
-                    }
-                    condicion += (primero ? QString() : QStringLiteral(" or ")) + termino;
-                    primero = false;
+                    if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(c - 1)))
+                        terminos << contiene(h);
+                    else if (esFecha(texto))
+                        terminos << QStringLiteral(" ") + h + QStringLiteral(" = '") + literal +
+                                        QStringLiteral("'");
                 }
-                condicion += QStringLiteral(") ");
+                if (!terminos.isEmpty())
+                    condicion =
+                        QStringLiteral(" (") + terminos.join(QStringLiteral(" or ")) + QStringLiteral(") ");
             } else {
                 const int k = CboFiltroCampo->currentIndex();
                 if (!ColumnasFecha_.contains(QStringLiteral("|%1|").arg(k - 1))) {
-                    condicion = QStringLiteral(" CONVERT(NVARCHAR,") + Columna(campo) +
-                                QStringLiteral(") LIKE '%") + literal + QStringLiteral("%'");
+                    condicion = contiene(Columna(campo));
                 } else if (!esFecha(texto)) {
                     vb::Dialogs().MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."),
                                          vb::vbInformation, kTitulo);
@@ -241,7 +239,19 @@ void TvDbGrid::BuscarTexto() {
                                 QStringLiteral("'");
                 }
             }
-            Filtro_ += (Trim(Filtro_).isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
+            const QString anterior = Filtro_;
+            if (!condicion.isEmpty())
+                Filtro_ += (Trim(Filtro_).isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
+            // A search that finds nothing says so and leaves the list as it was.
+            if (condicion.isEmpty() || !HayFilas(SentenciaConteo())) {
+                Filtro_ = anterior;
+                vb::Dialogs().MsgBox(
+                    QStringLiteral("No se encontraron registros que coincidan con la búsqueda."),
+                    vb::vbInformation, kTitulo);
+                txtBuscar->setText(kCue);
+                PonerForeColor(txtBuscar, 2);
+                return;
+            }
         }
         CantRegistros_ = 0;
         CancelarCarga_ = false;

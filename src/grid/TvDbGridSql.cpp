@@ -2,8 +2,10 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
+#include "TvDbGridTexto.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <cmath>
@@ -17,6 +19,9 @@ using vb::vbTextCompare;
 
 namespace {
 
+using tvdbgrid::posPalabra;
+using tvdbgrid::tienePalabra;
+
 bool tiene(const QString& texto, const QString& buscado) {
     return InStr(texto, buscado, vbTextCompare) > 0;
 }
@@ -25,16 +30,78 @@ QString quitar(const QString& texto, const QString& buscado) {
     return Replace(texto, buscado, QString(), 1, -1, vbTextCompare);
 }
 
+QString sinCorchetes(QString nombre) {
+    nombre = nombre.trimmed();
+    if (nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']')))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    return nombre;
+}
+
+// A column name alone ([X], X), as opposed to an expression.
+bool esNombreSolo(const QString& termino) {
+    static const QRegularExpression nombre(QStringLiteral(R"re(^(\[[^\]]+\]|[A-Za-z_@#][\w@#$]*)$)re"));
+    return nombre.match(termino).hasMatch();
+}
+
+// A column shown as text converted from its value (CONVERT(NVARCHAR, Fecha, 103)) sorts by the
+// value: dates in date order, numbers in number order.
+QString valorDeOrden(const QString& expresion) {
+    const QString e = expresion.trimmed();
+    static const QRegularExpression convertir(QStringLiteral(R"re(^CONVERT\s*\()re"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression texto(QStringLiteral(R"re(^\s*N?(VAR)?CHAR\b)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = convertir.match(e);
+    if (!m.hasMatch()) return expresion;
+    // The parentheses must enclose the whole expression, not one call of several.
+    const int abre = m.capturedEnd() - 1;
+    if (vb::ado::sqltext::MatchingParenthesis(e, abre) != e.size() - 1) return expresion;
+    const QString dentro = e.mid(abre + 1, e.size() - abre - 2);
+    const QStringList argumentos = vb::ado::sqltext::SplitTopLevel(dentro, QLatin1Char(','));
+    if (argumentos.size() < 2 || argumentos.size() > 3 || !texto.match(argumentos[0]).hasMatch())
+        return expresion;
+    return argumentos[1].trimmed();
+}
+
 }  // namespace
+
+QString TvDbGrid::OrdenConClave(const QString& orden, bool externo) const {
+    // Rows with equal sort values come in no fixed order, so the key decides among them: the key
+    // subquery and the page itself then agree on which rows come first and no row is shown twice or
+    // never. In the page's own statement a bare name would name the select list's alias, which may be
+    // a text conversion of the column (a date as dd/mm/yyyy): the column of the derived table is named
+    // instead, so the page sorts by value as its key subquery does.
+    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    auto nombrar = [&](const QString& termino) {
+        return externo && esNombreSolo(termino) ? QStringLiteral("Paginacion.") + termino : termino;
+    };
+    const int p = posPalabra(orden, QStringLiteral("order by"));
+    if (Trim(orden).isEmpty() || p < 0)
+        return QStringLiteral(" Order by ") + nombrar(K) + QStringLiteral(" ");
+    const QString cabeza = orden.left(p + 8);
+    QStringList terminos = vb::ado::sqltext::SplitTopLevel(orden.mid(p + 8), QLatin1Char(','));
+    static const QRegularExpression sentido(
+        QStringLiteral(R"re(^(\s*)(.*?)(\s+(asc|desc))?(\s*)$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    bool conClave = false;
+    for (QString& t : terminos) {
+        const QRegularExpressionMatch m = sentido.match(t);
+        const QString expresion = m.captured(2);
+        if (sinCorchetes(expresion).compare(sinCorchetes(K), Qt::CaseInsensitive) == 0) conClave = true;
+        t = m.captured(1) + nombrar(expresion) + m.captured(3) + m.captured(5);
+    }
+    QString texto = cabeza + terminos.join(QLatin1Char(','));
+    if (!conClave)
+        texto += (texto.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + QStringLiteral(", ") +
+                 nombrar(K) + QStringLiteral(" ");
+    return texto;
+}
 
 void TvDbGrid::ArmarWhere() {
     QString texto;
-    if (tiene(sql_, QStringLiteral("WHERE"))) {
-        const int w = InStr(sql_, QStringLiteral("WHERE"), vbTextCompare);
-        if (tiene(sql_, QStringLiteral("ORDER BY")))
-            texto = Mid(sql_, w, InStr(sql_, QStringLiteral("order by"), vbTextCompare) - w);
-        else
-            texto = Mid(sql_, w);
+    if (const int w = posPalabra(sql_, QStringLiteral("WHERE")); w >= 0) {
+        const int o = posPalabra(sql_, QStringLiteral("order by"), w);
+        texto = o >= 0 ? sql_.mid(w, o - w) : sql_.mid(w);
         if (!Filtro_.isEmpty()) texto += QStringLiteral(" AND ") + Filtro_;
     } else {
         texto = Filtro_.isEmpty() ? QString() : QStringLiteral(" where ") + Filtro_;
@@ -43,10 +110,12 @@ void TvDbGrid::ArmarWhere() {
 }
 
 QString TvDbGrid::ArmarSqlPagina() {
-    if (tiene(sql_, QStringLiteral(" join ")) || tiene(sql_, QStringLiteral(" group by "))) return {};
-    const int p = InStr(sql_, QStringLiteral("FROM "), vbTextCompare) + 5;
-    const int blanco = InStr(p, sql_, QStringLiteral(" "));
-    const QString T = Trim(blanco > 0 ? Mid(sql_, p, blanco - p) : Mid(sql_, p));
+    if (tienePalabra(sql_, QStringLiteral("join")) || tienePalabra(sql_, QStringLiteral("group by")))
+        return {};
+    const int f = posPalabra(sql_, QStringLiteral("FROM"));
+    const QString resto = f >= 0 ? sql_.mid(f + 4).trimmed() : QString();
+    const int blanco = resto.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    const QString T = blanco >= 0 ? resto.left(blanco) : resto;
     if (PrimaryKey_.isEmpty()) PrimaryKey_ = QStringLiteral("ID");
     const QString K = PrimaryKey_;
     const long n = PageSize_;
@@ -56,12 +125,14 @@ QString TvDbGrid::ArmarSqlPagina() {
         vb::Raise(vb::err::Overflow, QStringLiteral("TvDbGrid"));
     const long s = long(saltar);
     const QString W = CondicionWhere_;
-    const QString O = OrderBy_;
+    const QString O = OrdenConClave(OrderBy_, false);
     const QString F = Filtro_;
-    QString C = quitar(W, QStringLiteral("where "));
-    if (!Trim(F).isEmpty()) {
-        C = quitar(C, QStringLiteral(" and ") + F);
-        C = quitar(C, F);
+    // The statement's own condition repeats in the page query, without its keyword.
+    QString C;
+    if (const int w = posPalabra(sql_, QStringLiteral("WHERE")); w >= 0) {
+        const int o = posPalabra(sql_, QStringLiteral("order by"), w);
+        C = o >= 0 ? sql_.mid(w + 5, o - w - 5) : sql_.mid(w + 5);
+        if (C.startsWith(QLatin1Char(' '))) C.remove(0, 1);
     }
     QString terminos;
     if (Find_ != 1 && !F.isEmpty()) terminos += QStringLiteral(" and ") + F;
@@ -88,21 +159,18 @@ void TvDbGrid::ArmarOrden() {
         {[&] {
              ColumnaOrden_ = short(MSFlexGrid1->Col());
              const QString h = MSFlexGrid1->TextMatrix(0, ColumnaOrden_);
-             e = Columna(h);
+             e = valorDeOrden(Columna(h));
              dir = OrdenSent_ == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
          },
          [&] {
              switch (OrdenSent_) {
                  case 3:
                      break;
-                 case 0:
-                     if (tiene(sql_, QStringLiteral("Order by"))) {
-                         const int p = InStr(sql_, QStringLiteral(" Order by"), vbTextCompare);
-                         OrderBy_ = Mid(sql_, p);  // error 5 when the keyword follows no blank
-                     } else {
-                         OrderBy_.clear();
-                     }
+                 case 0: {
+                     const int p = posPalabra(sql_, QStringLiteral("Order by"));
+                     OrderBy_ = p >= 0 ? QStringLiteral(" ") + sql_.mid(p) : QString();
                      break;
+                 }
                  default:
                      if (Order_ == 1 || Trim(OrderBy_).isEmpty()) {
                          OrderBy_ = QStringLiteral(" Order by ") + e + dir;

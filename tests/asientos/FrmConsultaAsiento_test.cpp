@@ -45,30 +45,6 @@ void Escribir(QWidget* w, const QString& texto) {
     for (const QChar c : texto) Tecla(w, c.toUpper().unicode(), QString(c));
 }
 
-// The grid builds its pages from the journal table itself, where the computed debit and credit
-// columns do not exist: the page statement fails (the data class shows the error) and the grid
-// shows the whole statement instead. That box is answered here; any other goes to the script.
-class PaginaSinColumnasCalculadas : public vb::DialogService {
-public:
-    PaginaSinColumnasCalculadas() : anterior_(vb::SetDialogs(this)) {}
-    ~PaginaSinColumnasCalculadas() override { vb::SetDialogs(anterior_); }
-
-protected:
-    int ShowMsgBox(const QString& prompt, int style, const QString& title) override {
-        if (prompt.contains("Invalid column name 'END'")) return vb::vbIgnore;
-        return anterior_->MsgBox(prompt, style, title);
-    }
-    QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) override {
-        return anterior_->InputBox(prompt, title, defaultText);
-    }
-    QString ShowOpenFile(const QString& title, const QString& filter, const QString& folder) override {
-        return anterior_->GetOpenFileName(title, filter, folder);
-    }
-
-private:
-    vb::DialogService* anterior_;
-};
-
 class FormularioTest : public SesionTest {
 protected:
     static void SetUpTestSuite() { demo_ = vqtest::CarpetaDemo().release(); }
@@ -302,7 +278,6 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
     CampoCuenta()->setText(" 11301 ");
     Desde()->setText("01/03/2024");
     Hasta()->setText("31/03/2024");
-    PaginaSinColumnasCalculadas pagina;
     form->Cmdcargar->click();
     TvDbGrid& grilla = *form->TvDbGrid1;
     EXPECT_EQ(grilla.sql(), SentenciaMovimientos("11301", "01/03/2024", "31/03/2024") + "  ");

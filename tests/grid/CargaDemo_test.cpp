@@ -4,7 +4,10 @@
 #include "Conversions.h"
 #include "Globales.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -32,10 +35,16 @@ protected:
                      QStringLiteral("'"));
         grid->LoadTvDBGrid();
     }
+    // The key of every row shown; a list that does not show its key gives each row's whole text.
     QSet<QString> Ids() {
         QSet<QString> ids;
+        const vb::FlexGrid& g = *grid->MSFlexGrid1;
         const int c = ColumnaDe(QStringLiteral("ID"));
-        for (int r = 1; r < grid->MSFlexGrid1->Rows(); ++r) ids << grid->MSFlexGrid1->TextMatrix(r, c);
+        for (int r = 1; r < g.Rows(); ++r) {
+            QStringList fila;
+            for (int k = 1; k < g.Cols(); ++k) fila << g.TextMatrix(r, k);
+            ids << (c > 0 ? g.TextMatrix(r, c) : fila.join(QLatin1Char('|')));
+        }
         return ids;
     }
     QString cuenta;
@@ -86,6 +95,125 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     EXPECT_EQ(cambios, 1);
 }
 
+// Across all pages every row comes exactly once: with no sort chosen, and with a sort whose values
+// repeat (many movements share a voucher type), where the key decides among equal values.
+TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
+    struct Caso {
+        QString sql;
+        long tamano;
+        const char* orden;
+    } casos[] = {
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"), 5000, nullptr},
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
+         nullptr},
+        {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
+         "TC"},
+    };
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString() + (c.orden ? " sorted" : ""));
+        grid->SetPageSize(c.tamano);
+        grid->Setsql(c.sql);
+        grid->LoadTvDBGrid();
+        const qint64 esperado =
+            Escalar(QStringLiteral("SELECT COUNT(*) ") + c.sql.mid(c.sql.indexOf("FROM")));
+        ASSERT_GT(esperado, 2 * c.tamano);
+        const int orden = c.orden ? ColumnaDe(QString::fromLatin1(c.orden)) : -1;
+        if (c.orden) {
+            g.SetCol(orden);
+            grid->ImgOrdenAsc_Click();
+        }
+        QSet<QString> vistos;
+        qint64 filas = 0;
+        QString anterior;
+        for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+            if (p > 1) grid->CargarPagina(p);
+            ASSERT_EQ(grid->PaginaActual(), p);
+            const QSet<QString> ids = Ids();
+            EXPECT_FALSE(vistos.intersects(ids)) << "page " << p;
+            vistos += ids;
+            filas += g.Rows() - 1;
+            for (int r = 1; orden > 0 && r < g.Rows(); ++r) {
+                ASSERT_LE(anterior.compare(g.TextMatrix(r, orden), Qt::CaseInsensitive), 0) << p << "/" << r;
+                anterior = g.TextMatrix(r, orden);
+            }
+        }
+        EXPECT_EQ(filas, esperado);
+        EXPECT_EQ(vistos.size(), esperado);
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// Page 1 of an ascending date sort holds the earliest movements in date order, not the texts
+// "dd/mm/yyyy" in text order.
+TEST_F(CargaDemoTest, ADateColumnSortsAsADate) {
+    Cargar(50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const QStringList esperadas = Columna(
+        QStringLiteral("SELECT TOP 50 CONVERT(NVARCHAR, Fecha, 103) FROM MV_ASIENTOS WHERE Cuenta = '") +
+        cuenta + QStringLiteral("' ORDER BY Fecha, ID"));
+    for (const char* columna : {"Fecha", "Vencimiento"}) {
+        SCOPED_TRACE(columna);
+        g.SetCol(ColumnaDe(QString::fromLatin1(columna)));
+        grid->ImgOrdenAsc_Click();
+        const int c = ColumnaDe(QString::fromLatin1(columna));
+        QDate antes;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString t = g.TextMatrix(r, c);
+            if (t.isEmpty()) continue;
+            const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+            ASSERT_TRUE(d.isValid()) << t.toStdString();
+            ASSERT_GE(d, antes) << r;
+            antes = d;
+        }
+    }
+    g.SetCol(ColumnaDe(QStringLiteral("Fecha")));
+    grid->ImgOrdenAsc_Click();
+    QStringList fechas;
+    for (int r = 1; r < g.Rows(); ++r) fechas << g.TextMatrix(r, ColumnaDe(QStringLiteral("Fecha")));
+    EXPECT_EQ(fechas, esperadas);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// A host statement whose select list computes columns (a conversion, ISNULL, arithmetic) is paged
+// by their expressions: no error box, and twenty rows a page.
+TEST_F(CargaDemoTest, AnySelectListIsPaged) {
+    grid->SetPageSize(20);
+    grid->SetPrimaryKey(QStringLiteral("ID"));
+    grid->Setsql(QStringLiteral("SELECT ID, CONVERT(NVARCHAR,Fecha,103) AS [F], ISNULL(Detalle, '-') AS Det, "
+                                "Importe * 2 AS Doble FROM MV_ASIENTOS WHERE Cuenta = '") +
+                 cuenta + QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 21);
+    EXPECT_TRUE(grid->UltimaSentencia().contains(QStringLiteral("Paginacion")));
+    EXPECT_EQ(grid->EquiCampo(QStringLiteral("[F]")), QStringLiteral("CONVERT(NVARCHAR,Fecha,103)"));
+    const QSet<QString> primera = Ids();
+    grid->CargarPagina(2);
+    EXPECT_EQ(g.Rows(), 21);
+    EXPECT_FALSE(primera.intersects(Ids()));
+
+    // Sorted by the converted date: in date order.
+    grid->CargarPagina(1);
+    const int f = ColumnaDe(QStringLiteral("F"));
+    g.SetCol(f);
+    grid->ImgOrdenDesc_Click();
+    EXPECT_EQ(g.TextMatrix(1, f), Columna(QStringLiteral("SELECT TOP 1 CONVERT(NVARCHAR,Fecha,103) FROM "
+                                                         "MV_ASIENTOS WHERE Cuenta = '") +
+                                          cuenta + QStringLiteral("' ORDER BY Fecha DESC"))
+                                      .value(0));
+
+    // Searched by a computed column.
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("F")));
+    const QString fecha = g.TextMatrix(1, f);
+    grid->txtBuscar->setText(fecha);
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->CantRegistros(),
+              Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                      QStringLiteral("' AND Fecha = '") + fecha + QStringLiteral("'")));
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // The query form's statement: debit and credit are CASE expressions under an alias, and every page
 // statement must still run (no error box, no fallback to the whole statement).
 TEST_F(CargaDemoTest, ComputedColumnsUnderAnAliasArePagedByTheirExpression) {
@@ -103,6 +231,10 @@ TEST_F(CargaDemoTest, ComputedColumnsUnderAnAliasArePagedByTheirExpression) {
     EXPECT_EQ(grid->EquiCampo(QStringLiteral("[Suc]"), false), QStringLiteral("[SUCURSAL]"));
     vb::FlexGrid& g = *grid->MSFlexGrid1;
     ASSERT_EQ(g.Rows(), 51);
+    // The paging key is not a column of this list: not shown, not searched, not offered.
+    EXPECT_EQ(g.Cols(), 14);
+    EXPECT_EQ(ColumnaDe(QStringLiteral("ID")), -1);
+    EXPECT_EQ(grid->CboFiltroCampo->findText(QStringLiteral("ID")), -1);
     QSet<QString> primera = Ids();
     const int debe = ColumnaDe(QStringLiteral("DEBE")), haber = ColumnaDe(QStringLiteral("HABER")),
               lado = ColumnaDe(QStringLiteral("DEBE-HABER"));
@@ -133,7 +265,7 @@ TEST_F(CargaDemoTest, SearchOnAnAliasedColumnUsesItsExpression) {
     grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Suc")));
     grid->txtBuscar->setText(QStringLiteral("0002"));
     grid->BuscarTexto();
-    EXPECT_EQ(grid->Filtro(), QStringLiteral(" CONVERT(NVARCHAR,[SUCURSAL]) LIKE '%0002%'"));
+    EXPECT_EQ(grid->Filtro(), QStringLiteral(" CONVERT(NVARCHAR(MAX),[SUCURSAL]) LIKE '%0002%'"));
     EXPECT_EQ(grid->CantRegistros(), sucursal2);
 
     // Every column at once: the computed one is searched by its CASE expression.
@@ -142,7 +274,7 @@ TEST_F(CargaDemoTest, SearchOnAnAliasedColumnUsesItsExpression) {
     grid->txtBuscar->setText(QStringLiteral("0002"));
     grid->BuscarTexto();
     EXPECT_TRUE(grid->Filtro().contains(QStringLiteral(
-        " CONVERT(NVARCHAR,CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END) LIKE '%0002%'")))
+        " CONVERT(NVARCHAR(MAX),CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END) LIKE '%0002%'")))
         << grid->Filtro().toStdString();
     EXPECT_GE(grid->CantRegistros(), sucursal2);
     EXPECT_TRUE(dialogos.Shown().empty());
@@ -190,21 +322,143 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
     grid->txtBuscar->setText(palabra);
     grid->BuscarTexto();
     const QString condicion =
-        QStringLiteral(" CONVERT(NVARCHAR,[Detalle]) LIKE '%") + palabra + QStringLiteral("%'");
+        QStringLiteral(" CONVERT(NVARCHAR(MAX),[Detalle]) LIKE '%") + palabra + QStringLiteral("%'");
     EXPECT_EQ(grid->Filtro(), condicion);
     EXPECT_EQ(grid->CantRegistros(),
               Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
                       QStringLiteral("' AND") + condicion));
     EXPECT_EQ(grid->txtBuscar->text(), QStringLiteral("Ingrese el texto a buscar..."));
 
-    // A typed apostrophe is data: the statement still runs (no error box) and finds nothing.
+    // A typed apostrophe is data: the statement still runs and finds nothing, which the user is told;
+    // the list stays as it was, search included.
+    const qint64 hallados = grid->CantRegistros();
+    const QString fila1 = grid->MSFlexGrid1->TextMatrix(1, 1);
+    dialogos.ExpectMsgBox(QStringLiteral("No se encontraron registros que coincidan con la búsqueda."), 64,
+                          QStringLiteral("Aviso al Usuario"));
     grid->txtBuscar->setText(QStringLiteral("d'x"));
     grid->BuscarTexto();
-    EXPECT_EQ(grid->CantRegistros(), 0);
-    EXPECT_EQ(grid->Filtro(), QString()) << "an empty result drops the search filter";
+    EXPECT_EQ(grid->CantRegistros(), hallados);
+    EXPECT_EQ(grid->Filtro(), condicion);
+    EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 1), fila1);
+    EXPECT_EQ(grid->txtBuscar->text(), QStringLiteral("Ingrese el texto a buscar..."));
 
     grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
     EXPECT_EQ(grid->CantRegistros(), total);
+}
+
+// The search compares a column's whole value: a surname far into the detail is found as often as a
+// plain count finds it.
+TEST_F(CargaDemoTest, SearchFindsTextBeyondTheThirtiethCharacter) {
+    Cargar(50);
+    const QString detalle = Columna(QStringLiteral("SELECT TOP 1 Detalle FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                    cuenta + QStringLiteral("' AND LEN(Detalle) > 36 ORDER BY ID"))
+                                .value(0);
+    ASSERT_GT(detalle.size(), 36) << "the demo data has long details";
+    const QString palabra = detalle.mid(31).section(QLatin1Char(' '), -1).remove(QLatin1Char(','));
+    ASSERT_GE(palabra.size(), 3) << detalle.toStdString();
+    const QString donde = QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                          QStringLiteral("' AND Detalle LIKE '%") + palabra + QStringLiteral("%'");
+    const qint64 esperado = Escalar(donde);
+    ASSERT_GT(esperado, 0);
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Detalle")));
+    grid->txtBuscar->setText(palabra);
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->CantRegistros(), esperado) << palabra.toStdString();
+
+    // "Todos" finds the same rows (no other column holds the surname).
+    grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    grid->CboFiltroCampo->setCurrentIndex(0);
+    grid->txtBuscar->setText(palabra);
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->CantRegistros(), esperado);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// A "Todos" search whose text fits no column (only date columns, and no date typed) adds no empty
+// condition: the user is told nothing was found and the list stays.
+TEST_F(CargaDemoTest, ASearchThatFitsNoColumnAddsNoCondition) {
+    grid->SetPageSize(50);
+    grid->Setsql(QStringLiteral("SELECT Fecha, Vencimiento FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                 QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    ASSERT_EQ(grid->CantRegistros(), total);
+    dialogos.ExpectMsgBox(QStringLiteral("No se encontraron registros que coincidan con la búsqueda."), 64,
+                          QStringLiteral("Aviso al Usuario"));
+    grid->CboFiltroCampo->setCurrentIndex(0);
+    grid->txtBuscar->setText(QStringLiteral("caja"));
+    grid->BuscarTexto();
+    EXPECT_EQ(grid->Filtro(), QString());
+    EXPECT_EQ(grid->CantRegistros(), total);
+    EXPECT_EQ(grid->MSFlexGrid1->Rows(), 51);
+}
+
+// Text typed into a literal (an account, a date field, a search) is data: the grid never finds its
+// keywords or separators there, so the statement keeps its meaning.
+TEST_F(CargaDemoTest, TypedTextNeverRewritesTheStatement) {
+    struct Caso {
+        const char* literal;
+    } casos[] = {{"somewhere else"}, {"order by 1"}, {"a|b"}, {"x join y group by z"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.literal);
+        const QString literal = QString::fromUtf8(c.literal);
+        grid->SetPageSize(50);
+        grid->Setsql(QStringLiteral("SELECT Cuenta, Detalle FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                     QStringLiteral("' AND Detalle <> '") + literal + QStringLiteral("'"));
+        grid->LoadTvDBGrid();
+        EXPECT_EQ(grid->CantRegistros(), total);
+        EXPECT_TRUE(grid->UltimaSentencia().contains(QStringLiteral("Paginacion")));
+        EXPECT_TRUE(grid->UltimaSentencia().contains(QStringLiteral("'") + literal + QStringLiteral("'")));
+        EXPECT_EQ(grid->MSFlexGrid1->Rows(), 51);
+
+        // The same text searched: its literal reaches the count and the page unchanged.
+        Ejecutar(QStringLiteral("UPDATE MV_ASIENTOS SET Detalle = 'con ") + literal +
+                 QStringLiteral(" dentro' WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS WHERE Cuenta = '") +
+                 cuenta + QStringLiteral("')"));
+        grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Detalle")));
+        grid->txtBuscar->setText(literal);
+        grid->BuscarTexto();
+        EXPECT_EQ(grid->CantRegistros(), 1);
+        EXPECT_TRUE(grid->SqlCompleto().contains(QStringLiteral("'%") + literal + QStringLiteral("%'")));
+        ASSERT_EQ(grid->MSFlexGrid1->Rows(), 2);
+        EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 2),
+                  QStringLiteral("con ") + literal + QStringLiteral(" dentro"));
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// Amounts line up: numbers to the right, text to the left, in the movement list.
+TEST_F(CargaDemoTest, AmountsAreRightAligned) {
+    grid->pColorIntercalado = true;
+    Cargar(40);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const auto alineacion = [&](int fila, const char* columna) {
+        const QModelIndex i = g.model()->index(fila - 1, ColumnaDe(QString::fromLatin1(columna)));
+        return Qt::Alignment(g.model()->data(i, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alineacion(1, "Importe"), Qt::AlignRight);
+    EXPECT_EQ(alineacion(2, "Importe"), Qt::AlignRight);
+    EXPECT_EQ(alineacion(1, "Detalle"), Qt::AlignLeft);
+    EXPECT_EQ(alineacion(1, "Fecha"), Qt::AlignLeft);
+}
+
+// Alternate rows are shaded where the user sees them: on screen the shaded rows differ from the others.
+TEST_F(CargaDemoTest, AlternateRowShadingIsVisible) {
+    grid->pColorIntercalado = true;
+    grid->resize(1000, 600);
+    grid->show();
+    Cargar(40);
+    QApplication::processEvents();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const QImage pantalla = g.viewport()->grab().toImage();
+    const int tc = ColumnaDe(QStringLiteral("TC"));
+    // The right end of a TC cell holds no text: it shows the row's background.
+    const auto fondo = [&](int fila) {
+        const QRect celda = g.visualRect(g.model()->index(fila - 1, tc));
+        return pantalla.pixelColor(celda.right() - 3, celda.center().y());
+    };
+    EXPECT_NE(fondo(1), fondo(2));
+    EXPECT_EQ(fondo(1), fondo(3));
+    EXPECT_EQ(fondo(2), fondo(4));
 }
 
 TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
@@ -234,16 +488,14 @@ TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {
     grid->CboFiltroCampo->setCurrentIndex(0);
     grid->txtBuscar->setText(QStringLiteral("15/03/2024"));
     grid->BuscarTexto();
-    // The key column is shown too, so it gets a term of its own; the date column is compared as a date.
+    // One term per column shown (the key is not); the date column is compared as a date.
     EXPECT_EQ(
         grid->SqlCompleto(),
-        QStringLiteral(
-            "SELECT [Detalle], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID FROM MV_ASIENTOS WHERE "
-            "Cuenta = '") +
+        QStringLiteral("SELECT [Detalle], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha] FROM MV_ASIENTOS WHERE "
+                       "Cuenta = '") +
             cuenta +
-            QStringLiteral(
-                "'   and  ( CONVERT(NVARCHAR,[Detalle]) LIKE '%15/03/2024%' or  [Fecha] = '15/03/2024' or "
-                " CONVERT(NVARCHAR,[ID]) LIKE '%15/03/2024%') "));
+            QStringLiteral("'   and  ( CONVERT(NVARCHAR(MAX),[Detalle]) LIKE '%15/03/2024%' or  [Fecha] = "
+                           "'15/03/2024') "));
 }
 
 TEST_F(CargaDemoTest, PageSizeTypedWithEnterIsBounded) {

@@ -4,8 +4,10 @@
 #include "Application.h"
 #include "FrmCampos.h"
 
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace gridtest {
 namespace {
@@ -42,10 +44,10 @@ TEST_F(ColumnasTest, SavedChoiceRowAndItsReadingBack) {
     const QStringList filas = Fila();
     ASSERT_EQ(filas.size(), 1);
     const QString esperado =
-        Relleno(QStringLiteral("VQASIENTOS@Servidor=sqlite;@Base=DEMO;"), 100) + "|" +
-        Relleno(QStringLiteral("DEMO"), 50) + "|" + Relleno(QStringLiteral("@TvDbGrid"), 50) + "|" +
-        Relleno(QStringLiteral("@TVDBGRID"), 50) + "|" + Relleno(QStringLiteral("CamposSel"), 50) + "|" +
-        Relleno(QStringLiteral("@TvDbGrid"), 50) + "|[Cuenta]|[Detalle]|ID";
+        Relleno(QStringLiteral("VQASIENTOS"), 100) + "|" + Relleno(QStringLiteral("DEMO"), 50) + "|" +
+        Relleno(QStringLiteral("@TvDbGrid"), 50) + "|" + Relleno(QStringLiteral("@TVDBGRID"), 50) + "|" +
+        Relleno(QStringLiteral("CamposSel"), 50) + "|" + Relleno(QStringLiteral("@TvDbGrid"), 50) +
+        "|[Cuenta]|[Detalle]|ID";
     EXPECT_EQ(filas[0], esperado);
 
     grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
@@ -56,26 +58,56 @@ TEST_F(ColumnasTest, SavedChoiceRowAndItsReadingBack) {
     grid->LeerCampos();
     EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
 
-    // Another command line is another row: nothing to read.
+    // The same program launched with other parameters reads the same choice.
     vb::AppObject otra = vb::App();
-    otra.Command = QStringLiteral("@Servidor=otro;");
+    otra.Command = QStringLiteral("@Servidor=otro; @usuario=OTRO; @Password=otra;");
     vb::ScopedApp cambio(otra);
-    grid->SetCamposSel(QStringLiteral("sin cambio"));
+    grid->SetCamposSel(QString());
     grid->LeerCampos();
-    EXPECT_EQ(grid->CamposSel(), QStringLiteral("sin cambio"));
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
 }
 
-TEST_F(ColumnasTest, AQuoteInTheCommandLineStaysInsideTheLiterals) {
+// The command line holds the session's password: no saved row may carry it.
+TEST_F(ColumnasTest, TheCommandLineIsNeverStored) {
     vb::AppObject app = vb::App();
-    app.Command = QStringLiteral("@Cliente=O'Brien;");
+    app.Command =
+        QStringLiteral("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @Cliente=O'Brien;");
     vb::ScopedApp cambio(app);
     grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
     grid->GrabaCampos();
     ASSERT_EQ(Fila().size(), 1);
-    EXPECT_TRUE(Fila()[0].startsWith(QStringLiteral("VQASIENTOS@Cliente=O'Brien;")));
+    EXPECT_EQ(
+        Escalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO LIKE '%@Password%' OR "
+                               "VALOR LIKE '%@Password%' OR FORMULARIO LIKE '%server=%'")),
+        0);
     grid->SetCamposSel(QString());
     grid->LeerCampos();
     EXPECT_EQ(grid->CamposSel(), QStringLiteral("[Cuenta],ID"));
+}
+
+// Replacing the saved choice is one transaction: when the new row cannot be written the old one stays,
+// and the user is told.
+TEST_F(ColumnasTest, AFailedSaveKeepsThePreviousChoice) {
+    grid->SetCamposSel(QStringLiteral("[Cuenta], ID"));
+    grid->GrabaCampos();
+    ASSERT_EQ(Fila().size(), 1);
+    const QString antes = Fila()[0];
+    // The database refuses the new row after the old one was deleted.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(carpeta->file(QStringLiteral("DEMO.db")).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER RECHAZO BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE "
+                           "'%Detalle%' BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    grid->SetCamposSel(QStringLiteral("[Cuenta], [Detalle], ID"));
+    dialogos.ExpectMsgBox(
+        QStringLiteral("No se pudo grabar la selección de columnas; se conserva la selección anterior."), 48,
+        QStringLiteral("Aviso al Usuario"));
+    grid->GrabaCampos();
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_EQ(Fila()[0], antes);
 }
 
 TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
@@ -97,14 +129,14 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     grid->cmdColumnas_Click();
     EXPECT_EQ(grid->ListaCamposSel(), QStringLiteral("[Cuenta],[Fecha], [Detalle], ID"));
     EXPECT_EQ(grid->CamposSel().replace(QLatin1Char('|'), QLatin1Char(',')),
-              QStringLiteral("[Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Detalle], ID"));
+              QStringLiteral("[Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Detalle]"));
     vb::FlexGrid& g = *grid->MSFlexGrid1;
-    ASSERT_EQ(g.Cols(), 5);
+    ASSERT_EQ(g.Cols(), 4) << "the key is not a column the user chose";
     EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("Cuenta"));
-    EXPECT_EQ(g.TextMatrix(0, 4), QStringLiteral("ID"));
+    EXPECT_EQ(g.TextMatrix(0, 3), QStringLiteral("Detalle"));
     ASSERT_EQ(Fila().size(), 1);
     EXPECT_TRUE(
-        Fila()[0].endsWith(QStringLiteral("|[Cuenta]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|[Detalle]|ID")))
+        Fila()[0].endsWith(QStringLiteral("|[Cuenta]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|[Detalle]")))
         << Fila()[0].toStdString();
 
     TvDbGrid otro;
@@ -112,9 +144,57 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     otro.SetPageSize(30);
     otro.Setsql(sql);
     otro.LoadTvDBGrid();
-    EXPECT_EQ(otro.MSFlexGrid1->Cols(), 5);
+    EXPECT_EQ(otro.MSFlexGrid1->Cols(), 4);
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Fecha"));
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("11301"));
+}
+
+// The chooser opens centred over its form, and a saved choice shows checked, in its order, when the
+// chooser opens again after the next load.
+TEST_F(ColumnasTest, TheChooserOpensOverItsFormWithTheSavedChoiceChecked) {
+    vb::AppObject app = vb::App();
+    app.Command = QStringLiteral("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+    vb::ScopedApp cambio(app);
+    const QString sql = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'");
+    grid->SetColumnas(true);
+    grid->SetPageSize(30);
+    grid->Setsql(sql);
+    grid->setGeometry(320, 240, 900, 500);
+    grid->show();
+    grid->LoadTvDBGrid();
+    QPoint centro;
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [&](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        centro = f->geometry().center();
+        for (int i = 1; i <= f->ListCount(); ++i)
+            if (f->ItemText(i) == QLatin1String("Detalle") || f->ItemText(i) == QLatin1String("TC"))
+                f->SetItemChecked(i, true);
+        f->CmdAplica_Click();
+    });
+    grid->cmdColumnas_Click();
+    EXPECT_LE((centro - grid->window()->geometry().center()).manhattanLength(), 2);
+    ASSERT_EQ(Fila().size(), 1);
+    EXPECT_EQ(Escalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO + VALOR LIKE "
+                                     "'%@Password%'")),
+              0);
+
+    TvDbGrid otro;
+    otro.SetColumnas(true);
+    otro.SetPageSize(30);
+    otro.Setsql(sql);
+    otro.LoadTvDBGrid();
+    QStringList entradas;
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [&](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i)
+            entradas << (f->ItemChecked(i) ? QStringLiteral("+") : QStringLiteral("-")) + f->ItemText(i);
+        f->ImgCancelar_Click();
+    });
+    otro.cmdColumnas_Click();
+    ASSERT_GE(entradas.size(), 3);
+    EXPECT_EQ(entradas.mid(0, 3), (QStringList{"+TC", "+Detalle", entradas[2]}));
+    EXPECT_TRUE(entradas[2].startsWith(QLatin1Char('-')));
+    EXPECT_EQ(entradas.filter(QRegularExpression(QStringLiteral("^\\+"))).size(), 2);
 }
 
 TEST_F(ColumnasTest, CancellingTheChooserChangesNothing) {

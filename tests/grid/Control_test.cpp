@@ -125,6 +125,12 @@ TEST_F(ControlTest, FinalTotalCombinesTheLastRow) {
         EXPECT_EQ(g.CellBackColorAt(2, c.total), std::optional<qint32>(0xFFFF00));
         g.SetRows(1);
     }
+    // A total column the grid lacks: no error box, no row.
+    Pagina({"Concepto", "Debe", "Haber"}, {{"x", "100", "30"}});
+    grid->gColumnaTotalF = QStringLiteral("NoExiste");
+    grid->TotalizadorFinal();
+    EXPECT_EQ(grid->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(grid->IndexColGrid(QStringLiteral("NoExiste"), grid->MSFlexGrid1), grid->MSFlexGrid1->Cols());
 }
 
 TEST_F(ControlTest, PageTotalsOfTwoColumnsAndAnEmptyPage) {

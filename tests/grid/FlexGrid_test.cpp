@@ -122,7 +122,7 @@ TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
         }
     // What the view paints, and a cell's own colour over the shading.
     EXPECT_EQ(g.model()->data(g.model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
-              vb::ColorFromVb(sombra, g.palette()));
+              vb::ColorFromVb(sombra));
     {
         vb::FlexGrid::QuietMoves quieto(g);
         g.SetRow(4);

@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "Conversions.h"
 #include "Recordset.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -47,6 +48,12 @@ Qt::Alignment AlignmentOf(int code) {
             break;
     }
     return h | v;
+}
+
+// flexAlignGeneral: a number to the right, so amounts line up by their last digit; text to the left.
+Qt::Alignment GeneralAlignment(const QString& text) {
+    if (text.isEmpty()) return Qt::AlignLeft | Qt::AlignVCenter;
+    return IsNumeric(Variant(text)) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 }  // namespace
@@ -140,14 +147,16 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return g.texts_.at(row * g.cols_ + col);
+        // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of
+        // the grid's own palette, which its style sheet paints over with the grid's back colour.
         case Qt::BackgroundRole:
-            if (st && st->back) return ColorFromVb(*st->back, g.palette());
-            if (g.shaded(row, col)) return ColorFromVb(g.alternateBack_, g.palette());
-            if (fixed) return ColorFromVb(g.backColorFixed_, g.palette());
+            if (st && st->back) return ColorFromVb(*st->back);
+            if (g.shaded(row, col)) return ColorFromVb(g.alternateBack_);
+            if (fixed) return ColorFromVb(g.backColorFixed_);
             return {};
         case Qt::ForegroundRole:
-            if (st && st->fore) return ColorFromVb(*st->fore, g.palette());
-            if (fixed) return ColorFromVb(g.foreColorFixed_, g.palette());
+            if (st && st->fore) return ColorFromVb(*st->fore);
+            if (fixed) return ColorFromVb(g.foreColorFixed_);
             return {};
         case Qt::FontRole:
             if (st && st->bold) {
@@ -157,8 +166,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
             }
             return {};
         case Qt::TextAlignmentRole:
-            if (st && st->alignment >= 0) return QVariant::fromValue(AlignmentOf(st->alignment));
-            return {};
+            if (st && st->alignment >= 0 && st->alignment != 9)
+                return QVariant::fromValue(AlignmentOf(st->alignment));
+            return QVariant::fromValue(GeneralAlignment(g.texts_.at(row * g.cols_ + col)));
         default:
             return {};
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+// Searches over the control's statement that see only its code (never a quoted literal), shared
+// by the parts of TvDbGrid that cut and rebuild the statement.
+
+#include "SqlText.h"
+
+#include <QString>
+
+namespace tvdbgrid {
+
+inline bool letraDeNombre(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
+
+// 0-based start of `palabra` (one or more words, e.g. "order by") standing alone in the code of
+// `sql` at or after `desde`; with `nivelSuperior` only outside parentheses. -1 when absent.
+inline int posPalabra(const QString& sql, const QString& palabra, int desde = 0, bool nivelSuperior = true) {
+    for (int i = vb::ado::sqltext::IndexOf(sql, palabra, desde, nivelSuperior); i >= 0;
+         i = vb::ado::sqltext::IndexOf(sql, palabra, i + 1, nivelSuperior)) {
+        const int fin = i + int(palabra.size());
+        const bool antes = i == 0 || !letraDeNombre(sql.at(i - 1));
+        const bool despues = fin >= sql.size() || !letraDeNombre(sql.at(fin));
+        if (antes && despues) return i;
+    }
+    return -1;
+}
+
+inline bool tienePalabra(const QString& sql, const QString& palabra) {
+    return posPalabra(sql, palabra, 0, false) >= 0;
+}
+
+}  // namespace tvdbgrid

@@ -1,0 +1,98 @@
+#include "SqlText.h"
+
+#include <vector>
+
+namespace vb::ado::sqltext {
+
+namespace {
+
+// Per character: -1 inside a literal or a quoted name, else the parenthesis depth.
+std::vector<int> Depths(const QString& sql) {
+    std::vector<int> d(size_t(sql.size()), -1);
+    int depth = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < sql.size(); ++i) {
+                if (sql.at(i) != close) continue;
+                // A doubled closing character stands for itself inside the quotes.
+                if (i + 1 < sql.size() && sql.at(i + 1) == close) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            continue;
+        }
+        // A parenthesis belongs to the level outside it.
+        if (c == QLatin1Char(')') && depth > 0) --depth;
+        d[size_t(i)] = depth;
+        if (c == QLatin1Char('(')) ++depth;
+    }
+    return d;
+}
+
+bool InCode(const std::vector<int>& d, int at, int length, bool topLevel) {
+    for (int k = at; k < at + length; ++k) {
+        const int v = d[size_t(k)];
+        if (v < 0 || (topLevel && v > 0)) return false;
+    }
+    return true;
+}
+
+int Find(const QString& sql, const std::vector<int>& d, const QString& what, int from, bool topLevel) {
+    if (what.isEmpty()) return -1;
+    for (int i = sql.indexOf(what, qMax(0, from), Qt::CaseInsensitive); i >= 0;
+         i = sql.indexOf(what, i + 1, Qt::CaseInsensitive))
+        if (InCode(d, i, int(what.size()), topLevel)) return i;
+    return -1;
+}
+
+}  // namespace
+
+int IndexOf(const QString& sql, const QString& what, int from, bool topLevel) {
+    return Find(sql, Depths(sql), what, from, topLevel);
+}
+
+QString Replace(const QString& sql, const QString& what, const QString& with) {
+    const std::vector<int> d = Depths(sql);
+    QString out;
+    int copied = 0;
+    for (int i = Find(sql, d, what, 0, false); i >= 0; i = Find(sql, d, what, copied, false)) {
+        out += QStringView(sql).mid(copied, i - copied);
+        out += with;
+        copied = i + int(what.size());
+    }
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+QString RemoveFirst(const QString& sql, const QString& what) {
+    const int i = IndexOf(sql, what);
+    return i < 0 ? sql : sql.left(i) + sql.mid(i + what.size());
+}
+
+int MatchingParenthesis(const QString& sql, int open) {
+    const std::vector<int> d = Depths(sql);
+    if (open < 0 || open >= sql.size() || sql.at(open) != QLatin1Char('(') || d[size_t(open)] < 0) return -1;
+    for (int i = open + 1; i < sql.size(); ++i)
+        if (sql.at(i) == QLatin1Char(')') && d[size_t(i)] == d[size_t(open)]) return i;
+    return -1;
+}
+
+QStringList SplitTopLevel(const QString& sql, QChar separator) {
+    const std::vector<int> d = Depths(sql);
+    QStringList parts;
+    int start = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        if (sql.at(i) == separator && d[size_t(i)] == 0) {
+            parts << sql.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << sql.mid(start);
+    return parts;
+}
+
+}  // namespace vb::ado::sqltext
