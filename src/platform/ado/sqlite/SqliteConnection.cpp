@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "KeyPaging.h"
 #include "RowChangeSql.h"
 #include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
@@ -146,6 +147,8 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
 void SqliteConnection::run(const Translated& t, const QString& statement, Run& state, bool last) {
     switch (t.kind) {
         case Translated::Kind::Sql:
+            runSql(RewriteKeyExclusionPaging(db_.get(), t.sql), statement, state, last);
+            return;
         case Translated::Kind::AlterAddColumn:
             runSql(t.sql, statement, state, last);
             return;
