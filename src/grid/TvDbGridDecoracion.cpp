@@ -197,7 +197,7 @@ void TvDbGrid::AjustarColumnas() {
     for (int c = 1; c < g.Cols(); ++c) {
         vb::RunSteps({[&] {
                          int n = 0;
-                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, int(g.TextMatrix(r, c).size()));
+                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, g.TextLength(r, c));
                          const double ancho = textWidthTwips(QString(n, QLatin1Char('X')));
                          g.SetColWidth(c, int(n >= 20 ? ancho - 600 : ancho + 500));
                      }},

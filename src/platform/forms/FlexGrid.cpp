@@ -272,6 +272,11 @@ QString FlexGrid::TextMatrix(int row, int col) const {
     return texts_.at(row * cols_ + col);
 }
 
+int FlexGrid::TextLength(int row, int col) const {
+    checkCell(row, col);
+    return texts_.size(row * cols_ + col);
+}
+
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
     texts_.set(row * cols_ + col, text);

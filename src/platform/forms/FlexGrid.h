@@ -27,6 +27,7 @@ public:
         quint32 size = 0;
     };
     int count() const { return int(spans_.size()); }
+    int size(int i) const { return int(spans_[size_t(i)].size); }
     QString at(int i) const;
     void set(int i, QStringView text);
     // Every cell empty, `cells` of them.
@@ -91,6 +92,8 @@ public:
     void SetFixedCols(int n);
     // Error 381 outside the grid.
     QString TextMatrix(int row, int col) const;
+    // Length of a cell's text, without copying it.
+    int TextLength(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }

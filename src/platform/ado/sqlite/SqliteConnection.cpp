@@ -74,6 +74,9 @@ void SqliteConnection::open(const QString& file) {
     // Write-ahead logging with NORMAL sync: a commit costs no fsync, and the file stays consistent.
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
                  nullptr, nullptr, nullptr);
+    // Pages read through a mapping of the file and a larger cache: paging through a journal of
+    // millions of lines reads the same pages again and again.
+    sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     RegisterSqlServerDialect(raw);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
