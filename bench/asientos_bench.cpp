@@ -74,9 +74,12 @@ sqlite3* Raw() {
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
         sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY, nullptr);
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         // The columns are declared with the suite's collation: the raw side needs it to read them.
         vb::sqlite::RegisterSqlServerDialect(d);
+        // The same mapping and cache as the program's connection: the raw side reads no slower.
+        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
+                     nullptr);
         return d;
     }();
     return db;
@@ -126,10 +129,20 @@ long RawCuenta(const Rango& r) {
     return n;
 }
 
-TablaTexto RawPagina(const Rango& r, int pagina) {
-    sqlite3_stmt* st = Preparar(QByteArray("SELECT ") + kColumnas + " FROM MV_ASIENTOS WHERE " +
-                                Condicion(r) + " ORDER BY ID LIMIT " + QByteArray::number(kPagina) +
-                                " OFFSET " + QByteArray::number(qint64(kPagina) * (pagina - 1)));
+// Two plain ways to read page `pagina` in key order: the rows themselves ordered and offset, or the
+// page's keys first (ordered and offset from the condition's index alone) and then their rows.
+// A competent engineer measures both: MejorForma picks the faster for each case.
+enum class Forma { Filas, ClavesPrimero };
+
+TablaTexto RawPagina(const Rango& r, int pagina, Forma forma) {
+    const QByteArray limite = " ORDER BY ID LIMIT " + QByteArray::number(kPagina) + " OFFSET " +
+                              QByteArray::number(qint64(kPagina) * (pagina - 1));
+    sqlite3_stmt* st =
+        Preparar(forma == Forma::Filas
+                     ? QByteArray("SELECT ") + kColumnas + " FROM MV_ASIENTOS WHERE " + Condicion(r) + limite
+                     : QByteArray("SELECT ") + kColumnas +
+                           " FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE " + Condicion(r) +
+                           limite + ") ORDER BY ID");
     TablaTexto t;
     t.fin.reserve(size_t(kPagina) * 13);
     const int n = sqlite3_column_count(st);
@@ -142,6 +155,18 @@ TablaTexto RawPagina(const Rango& r, int pagina) {
     sqlite3_finalize(st);
     t.texto.squeeze();
     return t;
+}
+
+Forma MejorForma(const Rango& r, int pagina) {
+    double mejor[2] = {1e300, 1e300};
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (Forma f : {Forma::Filas, Forma::ClavesPrimero}) {
+            QElapsedTimer t;
+            t.start();
+            RawPagina(r, pagina, f);
+            mejor[int(f)] = std::min(mejor[int(f)], double(t.nsecsElapsed()));
+        }
+    return mejor[1] < mejor[0] ? Forma::ClavesPrimero : Forma::Filas;
 }
 
 // The entry of a movement: its lines in sequence with each account's description.
@@ -266,7 +291,7 @@ int main(int argc, char** argv) {
     // The same rows on both sides: the grid's first page against the raw page, cell by cell.
     road.Cargar(kUnAnio);
     {
-        const TablaTexto t = RawPagina(kUnAnio, 1);
+        const TablaTexto t = RawPagina(kUnAnio, 1, Forma::Filas);
         vb::FlexGrid& g = road.Grilla();
         const int filas = int(t.fin.size() / 13);
         int distintas = 0;
@@ -303,25 +328,30 @@ int main(int argc, char** argv) {
         std::function<void()> raw;
         std::vector<double> tp = {}, tr = {};
     };
+    const Forma formaAnio = MejorForma(kUnAnio, 1), formaTodos = MejorForma(kTodos, 1),
+                forma20 = MejorForma(kTodos, 20);
+    auto nombre = [](Forma f) { return f == Forma::Filas ? "filas ordenadas" : "claves primero"; };
+    std::printf("SQLite lee las páginas por %s (un año), %s (todos), %s (página 20)\n", nombre(formaAnio),
+                nombre(formaTodos), nombre(forma20));
     long filas = 0;
     QString tc, suc, nro, letra;
     Caso casos[] = {
         {"cuenta + primera página, un año", [] {}, [&] { road.Cargar(kUnAnio); },
          [&] {
              filas = RawCuenta(kUnAnio);
-             RawPagina(kUnAnio, 1);
+             RawPagina(kUnAnio, 1, formaAnio);
          }},
         {"cuenta + primera página, todos los años", [] {}, [&] { road.Cargar(kTodos); },
          [&] {
              filas = RawCuenta(kTodos);
-             RawPagina(kTodos, 1);
+             RawPagina(kTodos, 1, formaTodos);
          }},
         {"página 20, todos los años",
          [&] {
              road.Cargar(kTodos);
              road.MostrarGrilla();
          },
-         [&] { road.Pagina(20); }, [&] { RawPagina(kTodos, 20); }},
+         [&] { road.Pagina(20); }, [&] { RawPagina(kTodos, 20, forma20); }},
         {"cambio de fila al asiento mostrado",
          [&] {
              road.MostrarGrilla();
@@ -353,7 +383,7 @@ int main(int argc, char** argv) {
     const size_t lleno = Heap();
     const int filasGrilla = road.Grilla().Rows() - 1;
     const size_t antes = Heap();
-    TablaTexto t = RawPagina(kTodos, 1);
+    TablaTexto t = RawPagina(kTodos, 1, Forma::Filas);
     const size_t despues = Heap();
     const double bytesGrilla = double(lleno > vacio ? lleno - vacio : 0) / std::max(1, filasGrilla);
     const double bytesRaw = double(despues > antes ? despues - antes : 0) / double(t.fin.size() / 13);

@@ -82,17 +82,21 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     sqlite3* raw = nullptr;
-    sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &raw, SQLITE_OPEN_READONLY,
-                    nullptr);
+    sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &raw,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     vb::sqlite::RegisterSqlServerDialect(raw);
+    sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // The page's keys first, from the account's index, then their rows (the faster plain way on
+    // this file); amounts as VB writes them.
+#define VQ_IMPORTE(x) "replace(rtrim(rtrim(printf('%.2f', " x "), '0'), '.'), '.', ',')"
     const QByteArray mejor =
-        QByteArray(
-            "SELECT Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, "
-            "replace(printf('%.2f', CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END), '.', ','), "
-            "replace(printf('%.2f', CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END), '.', ','), "
-            "[DEBE-HABER], replace(printf('%.2f', IMPORTE), '.', ','), Detalle, "
-            "strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario FROM MV_ASIENTOS WHERE Cuenta = '") +
-        vq::demo::kCuentaMasMovida + "' ORDER BY ID LIMIT 5000";
+        QByteArray("SELECT Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, " VQ_IMPORTE(
+            "CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END") ", " VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'H' "
+                                                                                  "THEN IMPORTE ELSE 0 END") ", "
+                   "[DEBE-HABER], " VQ_IMPORTE("IMPORTE") ", Detalle, strftime('%d/%m/%Y', Vencimiento), "
+                   "NroComprobanteBancario FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE "
+                   "Cuenta = '") +
+        vq::demo::kCuentaMasMovida + "' ORDER BY ID LIMIT 5000) ORDER BY ID";
 
     std::vector<double> tp, tr;
     int filasGrilla = 0, filasRaw = 0;

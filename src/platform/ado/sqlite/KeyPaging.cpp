@@ -277,11 +277,15 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
         if (normalized(subTail->order) != normalized(pageTail->order) || !orderNamesKey(pageTail->order, key))
             continue;
         if (!uniqueKey(db, table, key)) continue;
+        // The keys of the page are chosen first, in order, from what the condition's index holds;
+        // only the page's own rows are then read whole.
+        const QString order = normalized(pageTail->order);
         const QString page =
-            QStringLiteral("(SELECT * FROM ") + table +
+            QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
+            QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table +
             (restWhere ? QStringLiteral(" WHERE ") + normalized(pageTail->condition) : QString()) +
-            QStringLiteral(" ORDER BY ") + normalized(pageTail->order) + QStringLiteral(" LIMIT ") +
-            pageTail->limit + QStringLiteral(" OFFSET ") + subTail->limit + u')';
+            QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") + pageTail->limit +
+            QStringLiteral(" OFFSET ") + subTail->limit + QStringLiteral(") ORDER BY ") + order + u')';
         out.replace(m.capturedStart(), derivedEnd - m.capturedStart(), page);
         from = m.capturedStart() + page.size();
     }

@@ -11,8 +11,8 @@ namespace vb::sqlite {
 // LIMIT m) AND c ORDER BY o LIMIT n, as translated). Building that list of keys costs more with
 // every page. When K is a unique, never-Null column of T, o names K (so the order is total) and
 // both conditions are the same, those are exactly rows m+1 .. m+n of T WHERE c in order o: the
-// statement is given back with the derived table read that way (ORDER BY o LIMIT n OFFSET m).
-// Any other statement comes back unchanged.
+// statement is given back with the derived table read that way (the keys of ORDER BY o LIMIT n
+// OFFSET m first, then their rows in order o). Any other statement comes back unchanged.
 QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql);
 
 }  // namespace vb::sqlite
