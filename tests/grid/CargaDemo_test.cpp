@@ -103,12 +103,19 @@ TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
         long tamano;
         const char* orden;
     } casos[] = {
+        {QStringLiteral("SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
+                        "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN "
+                        "IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,"
+                        "NroComprobanteBancario FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"),
+         5000, nullptr},
         {QStringLiteral("SELECT * FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"), 5000, nullptr},
         {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
          nullptr},
         {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
          "TC"},
     };
+    // Movements entered late, dated back: the order of dates is not the order of keys.
+    Ejecutar(QStringLiteral("UPDATE MV_ASIENTOS SET Fecha = DATEADD(day, -400, Fecha) WHERE ID % 5 = 0"));
     vb::FlexGrid& g = *grid->MSFlexGrid1;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql.toStdString() + (c.orden ? " sorted" : ""));
@@ -147,11 +154,12 @@ TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
 // Page 1 of an ascending date sort holds the earliest movements in date order, not the texts
 // "dd/mm/yyyy" in text order.
 TEST_F(CargaDemoTest, ADateColumnSortsAsADate) {
-    Cargar(50);
+    Cargar(long(total));  // one page holding every month of the account
     vb::FlexGrid& g = *grid->MSFlexGrid1;
-    const QStringList esperadas = Columna(
-        QStringLiteral("SELECT TOP 50 CONVERT(NVARCHAR, Fecha, 103) FROM MV_ASIENTOS WHERE Cuenta = '") +
-        cuenta + QStringLiteral("' ORDER BY Fecha, ID"));
+    ASSERT_EQ(g.Rows() - 1, total);
+    const QStringList esperadas =
+        Columna(QStringLiteral("SELECT CONVERT(NVARCHAR, Fecha, 103) FROM MV_ASIENTOS WHERE Cuenta = '") +
+                cuenta + QStringLiteral("' ORDER BY Fecha, ID"));
     for (const char* columna : {"Fecha", "Vencimiento"}) {
         SCOPED_TRACE(columna);
         g.SetCol(ColumnaDe(QString::fromLatin1(columna)));
