@@ -278,14 +278,17 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
             continue;
         if (!uniqueKey(db, table, key)) continue;
         // The keys of the page are chosen first, in order, from what the condition's index holds;
-        // only the page's own rows are then read whole.
+        // only the page's own rows are then read whole, by their key. The page's LIMIT (the keys are
+        // no more) keeps the derived table whole: merged into the outer query, the condition's index
+        // would be walked a second time.
         const QString order = normalized(pageTail->order);
         const QString page =
             QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
             QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table +
             (restWhere ? QStringLiteral(" WHERE ") + normalized(pageTail->condition) : QString()) +
             QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") + pageTail->limit +
-            QStringLiteral(" OFFSET ") + subTail->limit + QStringLiteral(") ORDER BY ") + order + u')';
+            QStringLiteral(" OFFSET ") + subTail->limit + QStringLiteral(") ORDER BY ") + order +
+            QStringLiteral(" LIMIT ") + pageTail->limit + u')';
         out.replace(m.capturedStart(), derivedEnd - m.capturedStart(), page);
         from = m.capturedStart() + page.size();
     }
