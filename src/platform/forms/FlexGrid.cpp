@@ -74,9 +74,10 @@ void CellTexts::set(int i, QStringView text) {
         return;
     }
     garbage_ += sp.size;
-    // Growth by an eighth: a page's ordinals written one by one cost one copy, not a doubling.
+    // Growth by a sixty-fourth: a page's ordinals written one by one cost a few copies of the
+    // buffer, and it holds little room it never uses.
     if (buf_.size() + text.size() > buf_.capacity())
-        buf_.reserve(buf_.size() + qMax<qsizetype>(text.size(), buf_.size() / 8 + 64));
+        buf_.reserve(buf_.size() + qMax<qsizetype>(text.size(), buf_.size() / 64 + 64));
     sp.start = quint32(buf_.size());
     sp.size = quint32(text.size());
     buf_.append(text);
