@@ -4,6 +4,7 @@
 #include "VbColor.h"
 
 #include <QColor>
+#include <QEvent>
 
 namespace gridtest {
 namespace {
@@ -141,6 +142,31 @@ TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
     auto rs = DbPrincipal->Cnn().Execute(QStringLiteral("SELECT TOP 3 ID FROM MV_ASIENTOS ORDER BY ID"));
     g.BindRecordset(*rs);
     EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
+}
+
+TEST_F(FlexGridTest, ColoursChangedWhileDrawingIsOffReachTheViewInOnePass) {
+    vb::FlexGrid g;
+    struct Contador : QObject {
+        int cambios = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::StyleChange) ++cambios;
+            return false;
+        }
+    } contador;
+    g.installEventFilter(&contador);
+    g.SetRedraw(false);
+    g.SetGridColor(vb::RGB(220, 220, 220));
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    g.SetBackColorSel(vb::RGB(1, 2, 3));
+    g.SetBackColorSel(vb::RGB(200, 220, 255));
+    EXPECT_EQ(contador.cambios, 0);
+    EXPECT_EQ(g.BackColorSel(), vb::RGB(200, 220, 255));
+    g.SetRedraw(true);
+    EXPECT_EQ(contador.cambios, 1);
+    EXPECT_TRUE(g.styleSheet().contains(QStringLiteral("#c8dcff")));
+    EXPECT_TRUE(g.styleSheet().contains(QStringLiteral("#dcdcdc")));
+    g.SetForeColorSel(vb::RGB(0, 0, 0));
+    EXPECT_EQ(contador.cambios, 2);
 }
 
 }  // namespace
