@@ -1,37 +1,46 @@
-// The account-movement query on the large demo database (2,000,000 journal lines), through the
-// ADO layer as the program sends it and through raw SQLite running a hand-written equivalent.
-// Run: ./build/bench/asientos_bench  (the database is built once into $VQ_BENCH_DB, by default
-// /tmp/vq-bench-db, and reused while its schema and size match).
+// The accountant's road on the large demo database (2,000,000 journal lines), timed as the user
+// waits for it: the query form's "Cargar" (count, page list, first page shown), a later page, and a
+// row change that shows the movement's entry, with the grid's tab on screen (offscreen platform).
+// Beside each, in the same process and interleaved run by run, raw SQLite runs the best plain
+// statements for the same rows (COUNT(*) and an ordered LIMIT/OFFSET read with the same columns as
+// display text into a flat text table). Prints medians of the runs and the ratios, and the heap
+// each grid row costs.
+// Run: ./build/bench/asientos_bench [runs]  (the database is built once into $VQ_BENCH_DB, by
+// default /tmp/vq-bench-db, and reused while its schema and size match; 15 runs by default).
 
 #include "Connection.h"
+#include "DB_Dll.h"
 #include "DemoDatabase.h"
+#include "FlexGrid.h"
+#include "FrmConsultaAsiento.h"
+#include "SSTab.h"
 #include "SchemaScript.h"
 #include "TSqlTranslator.h"
+#include "TvDbGrid.h"
 
-#include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <QApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr qint64 kMovimientos = 2000000;
-constexpr int kPageSize = 5000;
+constexpr int kPagina = 5000;
 
 QString Carpeta() {
     const QString env = qEnvironmentVariable("VQ_BENCH_DB");
     return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-db") : env;
 }
 
-// Builds the database unless the cache holds one of this schema and size.
+// Builds the database unless the folder holds one of this schema and size.
 void PrepararBase() {
     const QByteArray firma =
         QCryptographicHash::hash((vq::demo::EsquemaPrincipal() + QString::number(kMovimientos)).toUtf8(),
@@ -42,248 +51,353 @@ void PrepararBase() {
         QFile::exists(Carpeta() + QStringLiteral("/DEMO.db")))
         return;
     marca.close();
+    // A folder made by the generator (db/README.md) of this size is taken as it is.
+    if (!QFile::exists(marca.fileName()) && QFile::exists(Carpeta() + QStringLiteral("/DEMO.db"))) {
+        vb::ado::Connection cn;
+        cn.Open(vq::demo::TextoDeConexion(Carpeta(), QStringLiteral("DEMO")));
+        if (cn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS"))->Fields(0).Value().toLong() ==
+                kMovimientos &&
+            marca.open(QIODevice::WriteOnly)) {
+            marca.write(firma);
+            return;
+        }
+    }
     std::fprintf(stderr, "Construyendo la base de %lld movimientos en %s...\n",
                  static_cast<long long>(kMovimientos), qPrintable(Carpeta()));
-    QElapsedTimer reloj;
-    reloj.start();
     vq::demo::BuildDemoDatabases({Carpeta(), kMovimientos, 1});
-    std::fprintf(stderr, "Base construida en %.1f s\n", static_cast<double>(reloj.elapsed()) / 1000.0);
     if (marca.open(QIODevice::WriteOnly | QIODevice::Truncate)) marca.write(firma);
 }
 
-// The form's statement for the busiest account over the whole period (sql of the grid, which
-// stores it with two trailing blanks).
-const QString kCondicion =
-    QStringLiteral(" (Fecha >= '01/01/2021' and fecha <='31/12/2026') and CUENTA ='%1'")
-        .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida));
-const QString kSql = QStringLiteral(
-                         "SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
-                         "[DEBE-HABER]='D' THEN IMPORTE "
-                         "ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN IMPORTE ELSE 0 END AS "
-                         "HABER,[DEBE-HABER],Importe,Detalle,"
-                         "Vencimiento,NroComprobanteBancario FROM MV_ASIENTOS  WHERE ") +
-                     kCondicion + QStringLiteral("  ");
-
-// The page statement as the grid builds it (select list of the column discovery, key-exclusion
-// FROM clause, the statement's WHERE again, no ORDER BY), paged by the unique key ID.
-QString SentenciaPagina(int pagina) {
-    const QString w = QStringLiteral("WHERE ") + kCondicion + QStringLiteral("  ");
-    const QString c = kCondicion + QStringLiteral("  ");
-    const QString campos = QStringLiteral(
-        " [Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [TC], [SUCURSAL] as [Suc], [NUMERO] as [Nro], "
-        "[LETRA] as [Let], CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END as [DEBE], CASE WHEN "
-        "[DEBE-HABER]='H' "
-        "THEN IMPORTE ELSE 0 END as [HABER], [DEBE-HABER], CONVERT(Decimal(14,2),[Importe]) AS [Importe], "
-        "[Detalle], "
-        "CONVERT(NVARCHAR,[Vencimiento],103) AS [Vencimiento], [NroComprobanteBancario], ID");
-    const QString desde = QStringLiteral(
-                              " FROM (SELECT TOP %1 *  FROM MV_ASIENTOS WHERE ID NOT IN (SELECT TOP %2 ID "
-                              "FROM MV_ASIENTOS %3 ) and %4 ) AS Paginacion ")
-                              .arg(kPageSize)
-                              .arg(kPageSize * (pagina - 1))
-                              .arg(w, c);
-    return QStringLiteral("SELECT  ") + campos + QLatin1Char(' ') + desde + QLatin1Char(' ') + w +
-           QLatin1Char(' ');
-}
-
-// The same page statement written by hand for SQLite: the same key exclusion, derived table and
-// outer condition, with SQLite's own date text and rounding in place of CONVERT. This is what the
-// ADO road is measured against: the difference is the cost of the layer and the translation.
-const char* const kCamposRaw =
-    "Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, CASE WHEN [DEBE-HABER] = 'D' "
-    "THEN IMPORTE ELSE 0 END, CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END, [DEBE-HABER], "
-    "round(IMPORTE, 2), Detalle, strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario, ID";
-
-QString CondicionRaw() {
-    return QStringLiteral(
-               "Cuenta = '%1' AND Fecha >= '2021-01-01 00:00:00' AND Fecha <= '2026-12-31 00:00:00'")
-        .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida));
-}
-
-QByteArray SentenciaPaginaRaw(int pagina) {
-    const QString c = CondicionRaw();
-    return QStringLiteral(
-               "SELECT %1 FROM (SELECT * FROM MV_ASIENTOS WHERE ID NOT IN (SELECT ID FROM MV_ASIENTOS "
-               "WHERE %2 LIMIT %3) AND %2 LIMIT %4) AS Paginacion WHERE %2")
-        .arg(QString::fromLatin1(kCamposRaw), c)
-        .arg(kPageSize * (pagina - 1))
-        .arg(kPageSize)
-        .toUtf8();
-}
-
-// The page as SQLite would be paged by hand with OFFSET: a different method from the program's
-// key exclusion, shown for reference (the exclusion list grows with the page number).
-QByteArray SentenciaPaginaOffset(int pagina) {
-    return QStringLiteral("SELECT %1 FROM MV_ASIENTOS WHERE %2 LIMIT %3 OFFSET %4")
-        .arg(QString::fromLatin1(kCamposRaw), CondicionRaw())
-        .arg(kPageSize)
-        .arg(kPageSize * (pagina - 1))
-        .toUtf8();
-}
-
-const QByteArray kCuentaRaw = QStringLiteral(
-                                  "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '%1' AND Fecha >= "
-                                  "'2021-01-01 00:00:00' AND Fecha <= '2026-12-31 00:00:00'")
-                                  .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida))
-                                  .toUtf8();
-
-vb::ado::Connection& Ado() {
-    static vb::ado::Connection* cn = [] {
-        PrepararBase();
-        auto* c = new vb::ado::Connection;
-        c->Open(vq::demo::TextoDeConexion(Carpeta(), QString::fromLatin1(vq::demo::kBaseDemo)));
-        c->SetCommandTimeout(0);
-        return c;
-    }();
-    return *cn;
-}
+// ---- Raw SQLite: the best plain statements for the same rows ----
 
 sqlite3* Raw() {
     static sqlite3* db = [] {
-        PrepararBase();
         sqlite3* d = nullptr;
         sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY, nullptr);
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        // The columns are declared with the suite's collation: the raw side needs it to read them.
         vb::sqlite::RegisterSqlServerDialect(d);
+        // The same mapping and cache as the program's connection: the raw side reads no slower.
+        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
+                     nullptr);
         return d;
     }();
     return db;
 }
 
-// Reads every field of every row, as the grid does when it binds a page.
-long LeerAdo(const QString& sql) {
-    vb::ado::Recordset rs;
-    rs.SetCursorLocation(vb::ado::adUseClient);
-    rs.Open(sql, Ado(), vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly);
-    long filas = 0;
-    const int campos = rs.Fields().Count();
-    while (!rs.Eof()) {
-        for (int i = 0; i < campos; ++i) benchmark::DoNotOptimize(rs.Fields(i).Value());
-        ++filas;
-        rs.MoveNext();
-    }
-    rs.Close();
-    return filas;
-}
+// The grid's columns as display text: dates dd/mm/yyyy, amounts as VB writes them (no trailing
+// zeros, the regional decimal comma), Null as empty.
+#define VQ_IMPORTE(x) "replace(rtrim(rtrim(printf('%.2f', " x "), '0'), '.'), '.', ',')"
+const char* const kColumnas =
+    "Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, "
+    VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END") ", "
+    VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END") ", [DEBE-HABER], "
+    VQ_IMPORTE("IMPORTE") ", Detalle, strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario";
 
-long LeerRaw(const QByteArray& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(Raw(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) return -1;
-    long filas = 0;
-    const int campos = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < campos; ++i) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
-                benchmark::DoNotOptimize(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                      sqlite3_column_bytes(stmt, i)));
-            else
-                benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
-        }
-        ++filas;
-    }
-    sqlite3_finalize(stmt);
-    return filas;
-}
-
-void Conteo_Ado(benchmark::State& state) {
-    for (auto _ : state) {
-        vb::ado::Recordset rs;
-        rs.SetCursorLocation(vb::ado::adUseClient);
-        rs.Open(kSql, Ado(), vb::ado::adOpenStatic, vb::ado::adLockReadOnly);
-        state.counters["filas"] = static_cast<double>(rs.RecordCount());
-        rs.Close();
-    }
-}
-
-void Conteo_Raw(benchmark::State& state) {
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(Raw(), kCuentaRaw.constData(), -1, &stmt, nullptr);
-        sqlite3_step(stmt);
-        state.counters["filas"] = static_cast<double>(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-}
-
-void Pagina_Ado(benchmark::State& state) {
-    const QString sql = SentenciaPagina(static_cast<int>(state.range(0)));
-    for (auto _ : state) state.counters["filas"] = static_cast<double>(LeerAdo(sql));
-}
-
-void Pagina_Raw(benchmark::State& state) {
-    const QByteArray sql = SentenciaPaginaRaw(static_cast<int>(state.range(0)));
-    for (auto _ : state) state.counters["filas"] = static_cast<double>(LeerRaw(sql));
-}
-
-void Pagina_RawOffset(benchmark::State& state) {
-    const QByteArray sql = SentenciaPaginaOffset(static_cast<int>(state.range(0)));
-    for (auto _ : state) state.counters["filas"] = static_cast<double>(LeerRaw(sql));
-}
-
-BENCHMARK(Conteo_Ado)->Unit(benchmark::kMillisecond);
-BENCHMARK(Conteo_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pagina_Ado)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pagina_Raw)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pagina_RawOffset)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
-
-// Keeps the median CPU time of each benchmark (the work is single-threaded, so a busy machine
-// disturbs it less than the wall clock) so the ratios can be printed after the table.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            std::string name = r.run_name.function_name;
-            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medianas[name] = r.GetAdjustedCPUTime();
-            else if (r.run_type == Run::RT_Iteration && !medianas.count(name))
-                tiempos[name] = r.GetAdjustedCPUTime();
-        }
-    }
-    double Tiempo(const std::string& name) const {
-        if (const auto m = medianas.find(name); m != medianas.end()) return m->second;
-        const auto t = tiempos.find(name);
-        return t == tiempos.end() ? -1 : t->second;
-    }
-
-private:
-    std::map<std::string, double> tiempos;
-    std::map<std::string, double> medianas;
+struct Rango {
+    const char* desde;  // ISO, inclusive; empty for no bound
+    const char* hasta;
 };
+
+QByteArray Condicion(const Rango& r) {
+    QByteArray c = QByteArray("Cuenta = '") + vq::demo::kCuentaMasMovida + "'";
+    if (*r.desde) c += QByteArray(" AND Fecha >= '") + r.desde + " 00:00:00'";
+    if (*r.hasta) c += QByteArray(" AND Fecha <= '") + r.hasta + " 00:00:00'";
+    return c;
+}
+
+// A page as one text buffer with offsets, the least a reader keeps to show it.
+struct TablaTexto {
+    QString texto;
+    std::vector<int> fin;  // end of each cell in `texto`
+};
+
+sqlite3_stmt* Preparar(const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(Raw(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(Raw()));
+        std::exit(1);
+    }
+    return st;
+}
+
+long RawCuenta(const Rango& r) {
+    sqlite3_stmt* st = Preparar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE " + Condicion(r));
+    sqlite3_step(st);
+    const long n = long(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return n;
+}
+
+// Two plain ways to read page `pagina` in key order: the rows themselves ordered and offset, or the
+// page's keys first (ordered and offset from the condition's index alone) and then their rows.
+// A competent engineer measures both: MejorForma picks the faster for each case.
+enum class Forma { Filas, ClavesPrimero };
+
+TablaTexto RawPagina(const Rango& r, int pagina, Forma forma) {
+    const QByteArray limite = " ORDER BY ID LIMIT " + QByteArray::number(kPagina) + " OFFSET " +
+                              QByteArray::number(qint64(kPagina) * (pagina - 1));
+    sqlite3_stmt* st =
+        Preparar(forma == Forma::Filas
+                     ? QByteArray("SELECT ") + kColumnas + " FROM MV_ASIENTOS WHERE " + Condicion(r) + limite
+                     : QByteArray("SELECT ") + kColumnas +
+                           " FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE " + Condicion(r) +
+                           limite + ") ORDER BY ID");
+    TablaTexto t;
+    t.fin.reserve(size_t(kPagina) * 13);
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < n; ++i) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (p) t.texto += QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+            t.fin.push_back(int(t.texto.size()));
+        }
+    sqlite3_finalize(st);
+    t.texto.squeeze();
+    return t;
+}
+
+Forma MejorForma(const Rango& r, int pagina) {
+    double mejor[2] = {1e300, 1e300};
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (Forma f : {Forma::Filas, Forma::ClavesPrimero}) {
+            QElapsedTimer t;
+            t.start();
+            RawPagina(r, pagina, f);
+            mejor[int(f)] = std::min(mejor[int(f)], double(t.nsecsElapsed()));
+        }
+    return mejor[1] < mejor[0] ? Forma::ClavesPrimero : Forma::Filas;
+}
+
+// The entry of a movement: its lines in sequence with each account's description.
+long RawAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
+    const QByteArray sql =
+        "SELECT m.Cuenta, c.DESCRIPCION, m.[DEBE-HABER], " VQ_IMPORTE("m.IMPORTE") ", "
+        "m.Fecha, m.Detalle, m.liva_tipo FROM MV_ASIENTOS m LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.Cuenta "
+        "WHERE m.TC = '" +
+        tc.toUtf8() + "' AND m.SUCURSAL = '" + suc.toUtf8() + "' AND m.NUMERO = '" + nro.toUtf8() +
+        "' AND m.LETRA = '" + letra.toUtf8() + "' ORDER BY m.secuencia";
+    sqlite3_stmt* st = Preparar(sql);
+    TablaTexto t;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (p) t.texto += QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+            t.fin.push_back(int(t.texto.size()));
+        }
+    sqlite3_finalize(st);
+    return long(t.fin.size());
+}
+
+// ---- The program's road ----
+
+struct Road {
+    FrmConsultaAsiento* form = nullptr;
+
+    void Abrir() {
+        DB_Dll& db = *DbPrincipal;
+        db.gServidor = QStringLiteral("sqlite:") + Carpeta();
+        db.gDBName = QStringLiteral("DEMO");
+        db.gUsuario = db.gDBName;
+        db.gUserPassWord = db.gDBName;
+        db.gProveedor = db.pSQLOLEDB();
+        db.gConnString = vq::demo::TextoDeConexion(Carpeta(), db.gDBName);
+        db.Cnn().Open(db.gConnString);
+        db.Cnn().SetCommandTimeout(0);
+        db.gOpenFlag = true;
+        db.gEsAdmin = true;
+        form = new FrmConsultaAsiento;
+        form->show();
+        MostrarGrilla();
+    }
+    vb::FlexGrid& Grilla() { return *form->TvDbGrid1->MsFlexGrid; }
+    // The user sees the movements' tab, the grid holding the focus.
+    void MostrarGrilla() {
+        form->SSTab1->SetTab(2);
+        Pintar();
+        Grilla().setFocus(Qt::OtherFocusReason);
+        Pintar();
+    }
+    // What is left for the screen (layout, paint) is part of what the user waits for.
+    static void Pintar() { QApplication::processEvents(); }
+
+    void Cargar(const Rango& r) {
+        auto fecha = [](const char* iso) {
+            const QString t = QString::fromLatin1(iso);
+            return t.isEmpty() ? t
+                               : t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+        };
+        form->CargarCuenta(QString::fromLatin1(vq::demo::kCuentaMasMovida), fecha(r.desde), fecha(r.hasta));
+        Pintar();
+    }
+    void Pagina(short n) {
+        form->TvDbGrid1->CargarPagina(n);
+        Pintar();
+    }
+    // A Down key to the grid that holds the focus: the form shows that movement's entry.
+    void BajarFila() {
+        QWidget* foco = QApplication::focusWidget();
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(foco ? foco : &Grilla(), &abajo);
+        QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(foco ? foco : &Grilla(), &arriba);
+        Pintar();
+    }
+    QString Celda(int fila, const char* titulo) {
+        vb::FlexGrid& g = Grilla();
+        const int c = form->TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), &g);
+        return c < g.Cols() ? g.TextMatrix(fila, c) : QString();
+    }
+};
+
+double Ms(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+size_t Heap() {
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // large blocks are mapped apart from the arena
+}
+
+const Rango kUnAnio{"2024-01-01", "2024-12-31"};
+const Rango kTodos{"", ""};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Unless told otherwise: five runs of each, interleaved at random, so a change of load on the
-    // machine falls on both sides of a ratio.
-    std::vector<char*> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        return std::any_of(args.begin(), args.end(),
-                           [&](const char* a) { return std::strstr(a, flag) != nullptr; });
-    };
-    std::string repeticiones = "--benchmark_repetitions=5";
-    std::string intercalado = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(repeticiones.data());
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(intercalado.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    // The regional settings the program's tests pin, and no desktop needed.
+    const std::pair<const char*, const char*> entorno[] = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"VQ_DECIMAL_SEPARATOR", ","}, {"VQ_THOUSANDS_SEPARATOR", "."},
+        {"VQ_SHORT_DATE", "dd/MM/yyyy"},  {"VQ_LONG_TIME", "HH:mm:ss"},  {"VQ_CURRENCY_DIGITS", "2"}};
+    for (const auto& [k, v] : entorno)
+        if (qEnvironmentVariableIsEmpty(k)) qputenv(k, v);
+    QApplication app(argc, argv);
+    const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     PrepararBase();
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pares[] = {{"Conteo_Ado", "Conteo_Raw"},
-                                                         {"Pagina_Ado/1", "Pagina_Raw/1"},
-                                                         {"Pagina_Ado/20", "Pagina_Raw/20"},
-                                                         {"Pagina_Ado/1", "Pagina_RawOffset/1"},
-                                                         {"Pagina_Ado/20", "Pagina_RawOffset/20"}};
-    std::printf("\n%-16s %-20s %12s %15s %10s\n", "consulta", "SQLite", "ADO (ms CPU)", "SQLite (ms CPU)",
-                "ADO/SQLite");
-    for (const auto& [ado, raw] : pares) {
-        const double a = reporter.Tiempo(ado), r = reporter.Tiempo(raw);
-        if (a < 0 || r < 0) continue;
-        std::printf("%-16s %-20s %12.2f %15.2f %10.2f\n", ado, raw, a, r, a / r);
+
+    Road road;
+    road.Abrir();
+
+    // The same rows on both sides: the grid's first page against the raw page, cell by cell.
+    road.Cargar(kUnAnio);
+    {
+        const TablaTexto t = RawPagina(kUnAnio, 1, Forma::Filas);
+        vb::FlexGrid& g = road.Grilla();
+        const int filas = int(t.fin.size() / 13);
+        int distintas = 0;
+        const char* titulos[] = {"Cuenta",
+                                 "Fecha",
+                                 "TC",
+                                 "Suc",
+                                 "Nro",
+                                 "Let",
+                                 "DEBE",
+                                 "HABER",
+                                 "DEBE-HABER",
+                                 "Importe",
+                                 "Detalle",
+                                 "Vencimiento",
+                                 "NroComprobanteBancario"};
+        for (int r = 0; r < filas && distintas < 3; ++r)
+            for (int c = 0; c < 13; ++c) {
+                const int a = r * 13 + c == 0 ? 0 : t.fin[size_t(r * 13 + c - 1)];
+                const QString raw = t.texto.mid(a, t.fin[size_t(r * 13 + c)] - a);
+                const QString grid = road.Celda(r + 1, titulos[c]).trimmed();
+                if (raw != grid && distintas++ < 3)
+                    std::fprintf(stderr, "fila %d %s: grilla '%s', SQLite '%s'\n", r + 1, titulos[c],
+                                 qPrintable(grid), qPrintable(raw));
+            }
+        std::printf("Primera página: grilla %d filas, SQLite %d filas%s\n", g.Rows() - 1, filas,
+                    distintas ? " (textos distintos, ver arriba)" : ", mismos textos");
     }
-    benchmark::Shutdown();
-    return 0;
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;  // untimed
+        std::function<void()> programa;
+        std::function<void()> raw;
+        std::vector<double> tp = {}, tr = {};
+    };
+    const Forma formaAnio = MejorForma(kUnAnio, 1), formaTodos = MejorForma(kTodos, 1),
+                forma20 = MejorForma(kTodos, 20);
+    auto nombre = [](Forma f) { return f == Forma::Filas ? "filas ordenadas" : "claves primero"; };
+    std::printf("SQLite lee las páginas por %s (un año), %s (todos), %s (página 20)\n", nombre(formaAnio),
+                nombre(formaTodos), nombre(forma20));
+    long filas = 0;
+    QString tc, suc, nro, letra;
+    Caso casos[] = {
+        {"cuenta + primera página, un año", [] {}, [&] { road.Cargar(kUnAnio); },
+         [&] {
+             filas = RawCuenta(kUnAnio);
+             RawPagina(kUnAnio, 1, formaAnio);
+         }},
+        {"cuenta + primera página, todos los años", [] {}, [&] { road.Cargar(kTodos); },
+         [&] {
+             filas = RawCuenta(kTodos);
+             RawPagina(kTodos, 1, formaTodos);
+         }},
+        {"página 20, todos los años",
+         [&] {
+             road.Cargar(kTodos);
+             road.MostrarGrilla();
+         },
+         [&] { road.Pagina(20); }, [&] { RawPagina(kTodos, 20, forma20); }},
+        {"cambio de fila al asiento mostrado",
+         [&] {
+             road.MostrarGrilla();
+             const int f = road.Grilla().Row() + 1;
+             tc = road.Celda(f, "TC");
+             suc = road.Celda(f, "Suc");
+             nro = road.Celda(f, "Nro");
+             letra = road.Celda(f, "Let");
+         },
+         [&] { road.BajarFila(); }, [&] { RawAsiento(tc, suc, nro, letra); }},
+    };
+    road.Cargar(kTodos);
+    for (int i = 0; i < corridas; ++i)
+        for (Caso& c : casos) {
+            // Which side goes first alternates, so a change of load falls on both.
+            c.preparar();
+            if (i % 2) c.tr.push_back(Ms(c.raw));
+            c.tp.push_back(Ms(c.programa));
+            if (i % 2 == 0) c.tr.push_back(Ms(c.raw));
+        }
+    if (road.form->SSTab1->Tab() != 0) std::fprintf(stderr, "el cambio de fila no mostró el asiento\n");
+
+    // Heap per grid row: a 5,000-row page against an empty one, and the raw flat table.
+    road.MostrarGrilla();
+    road.form->CargarCuenta(QStringLiteral("NO-EXISTE"), QString(), QString());
+    Road::Pintar();
+    const size_t vacio = Heap();
+    road.Cargar(kTodos);
+    const size_t lleno = Heap();
+    const int filasGrilla = road.Grilla().Rows() - 1;
+    const size_t antes = Heap();
+    TablaTexto t = RawPagina(kTodos, 1, Forma::Filas);
+    const size_t despues = Heap();
+    const double bytesGrilla = double(lleno > vacio ? lleno - vacio : 0) / std::max(1, filasGrilla);
+    const double bytesRaw = double(despues > antes ? despues - antes : 0) / double(t.fin.size() / 13);
+
+    std::printf("\n%d corridas intercaladas, medianas; %ld movimientos de la cuenta %s en todos los años\n",
+                corridas, filas, vq::demo::kCuentaMasMovida);
+    std::printf("%-42s %12s %12s %8s\n", "caso", "programa ms", "SQLite ms", "razón");
+    for (const Caso& c : casos) {
+        const double p = Mediana(c.tp), r = Mediana(c.tr);
+        std::printf("%-42s %12.1f %12.1f %8.2f\n", c.nombre, p, r, p / r);
+    }
+    std::printf("%-42s %12.0f %12.0f\n", "bytes por fila de la grilla (página de 5000)", bytesGrilla,
+                bytesRaw);
+    std::fflush(stdout);
+    // The form and the connection are left to the process's end, as the program leaves them.
+    std::_Exit(0);
 }

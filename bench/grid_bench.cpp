@@ -1,120 +1,146 @@
-// Loading a 5,000-row page into the flex grid (ADO recordset bound to the grid, as the paged grid
-// does) side by side with the raw engine reading the same rows as text.
-// Run: ./build/bench/grid_bench  (the database is built once into $VQ_BENCH_DB_GRID, by default
-// /tmp/vq-bench-grid, and reused while it exists).
+// One 5,000-row page of the account-movement query into a flex grid on screen (offscreen
+// platform): the page statement the paged grid sends for the busiest account, opened through the
+// ADO layer and bound to the grid, then painted; beside it, in the same process and interleaved,
+// raw SQLite reads the same rows with the best plain statement as display text into a flat text
+// table. Prints medians of the runs and the ratio.
+// Run: ./build/bench/grid_bench [runs]  (uses the large database of asientos_bench, in
+// $VQ_BENCH_DB, by default /tmp/vq-bench-db; run asientos_bench once to build it; 15 runs).
 
 #include "Connection.h"
+#include "DB_Dll.h"
 #include "DemoDatabase.h"
 #include "FlexGrid.h"
 #include "Recordset.h"
-#include "SqliteBackend.h"
+#include "TSqlTranslator.h"
+#include "TvDbGrid.h"
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kMovimientos = 50000;
-constexpr int kFilas = 5000;
-
 QString Carpeta() {
-    const QString env = qEnvironmentVariable("VQ_BENCH_DB_GRID");
-    return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-grid") : env;
+    const QString env = qEnvironmentVariable("VQ_BENCH_DB");
+    return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-db") : env;
 }
 
-void PrepararBase() {
-    if (QFile::exists(Carpeta() + QStringLiteral("/DEMO.db"))) return;
-    std::fprintf(stderr, "Construyendo la base en %s...\n", qPrintable(Carpeta()));
-    vq::demo::BuildDemoDatabases({Carpeta(), kMovimientos, 1});
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-
-vb::ado::Connection& Ado() {
-    static auto* cn = [] {
-        auto* c = new vb::ado::Connection;
-        c->Open(vq::demo::TextoDeConexion(Carpeta(), QStringLiteral("DEMO")));
-        return c;
-    }();
-    return *cn;
-}
-
-sqlite3* Raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY, nullptr);
-        return d;
-    }();
-    return db;
-}
-
-const QString kSql = QStringLiteral("SELECT TOP %1 * FROM MV_ASIENTOS ORDER BY ID").arg(kFilas);
-
-void Grid_Carga(benchmark::State& state) {
-    vb::FlexGrid grid;
-    for (auto _ : state) {
-        vb::ado::Recordset rs;
-        rs.Open(kSql, Ado(), vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly);
-        grid.BindRecordset(rs);
-        benchmark::DoNotOptimize(grid.Rows());
-    }
-    state.counters["filas"] = grid.Rows() - 1;
-}
-
-void Raw_Lectura(benchmark::State& state) {
-    const QByteArray sql =
-        QStringLiteral("SELECT * FROM MV_ASIENTOS ORDER BY ID LIMIT %1").arg(kFilas).toUtf8();
-    long filas = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(Raw(), sql.constData(), -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        QVector<QString> textos;
-        textos.reserve(kFilas * n);
-        filas = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                const auto* t = sqlite3_column_text(st, i);
-                textos.push_back(t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString());
-            }
-            ++filas;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(textos.size());
-    }
-    state.counters["filas"] = double(filas);
-}
-
-BENCHMARK(Grid_Carga)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_Lectura)->Unit(benchmark::kMillisecond);
-
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> tiempos;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const std::pair<const char*, const char*> entorno[] = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"VQ_DECIMAL_SEPARATOR", ","}, {"VQ_THOUSANDS_SEPARATOR", "."},
+        {"VQ_SHORT_DATE", "dd/MM/yyyy"},  {"VQ_LONG_TIME", "HH:mm:ss"},  {"VQ_CURRENCY_DIGITS", "2"}};
+    for (const auto& [k, v] : entorno)
+        if (qEnvironmentVariableIsEmpty(k)) qputenv(k, v);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    PrepararBase();
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto g = reporter.tiempos.find("Grid_Carga"), r = reporter.tiempos.find("Raw_Lectura");
-    if (g != reporter.tiempos.end() && r != reporter.tiempos.end())
-        std::printf("\n%d filas: grilla %.2f ms, SQLite %.2f ms, grilla/SQLite %.2f\n", kFilas, g->second,
-                    r->second, g->second / r->second);
-    benchmark::Shutdown();
-    return 0;
+    const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    if (!QFile::exists(Carpeta() + QStringLiteral("/DEMO.db"))) {
+        std::fprintf(stderr, "No hay base en %s: ejecute antes asientos_bench\n", qPrintable(Carpeta()));
+        return 1;
+    }
+    DB_Dll& db = *DbPrincipal;
+    db.gServidor = QStringLiteral("sqlite:") + Carpeta();
+    db.gDBName = QStringLiteral("DEMO");
+    db.gProveedor = db.pSQLOLEDB();
+    db.gConnString = vq::demo::TextoDeConexion(Carpeta(), db.gDBName);
+    db.Cnn().Open(db.gConnString);
+    db.gOpenFlag = true;
+    db.gEsAdmin = true;
+
+    // The statement of page 1 exactly as the paged grid sends it for the busiest account.
+    QString sentencia;
+    {
+        // Left alive, as a form keeps its grid.
+        TvDbGrid& tv = *new TvDbGrid;
+        tv.SetPrimaryKey(QStringLiteral("ID"));
+        tv.SetPageSize(5000);
+        tv.Setsql(
+            QStringLiteral("SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
+                           "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' "
+                           "THEN IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,"
+                           "NroComprobanteBancario FROM MV_ASIENTOS  WHERE  CUENTA ='%1'")
+                .arg(QString::fromLatin1(vq::demo::kCuentaMasMovida)));
+        tv.LoadTvDBGrid();
+        sentencia = tv.UltimaSentencia();
+    }
+    std::printf("Sentencia de la página: %s\n", qPrintable(sentencia));
+
+    vb::FlexGrid grid;
+    grid.resize(900, 600);
+    grid.show();
+    QApplication::processEvents();
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &raw,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    vb::sqlite::RegisterSqlServerDialect(raw);
+    sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // The page's keys first, from the account's index, then their rows (the faster plain way on
+    // this file); amounts as VB writes them.
+#define VQ_IMPORTE(x) "replace(rtrim(rtrim(printf('%.2f', " x "), '0'), '.'), '.', ',')"
+    const QByteArray mejor =
+        QByteArray("SELECT Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, " VQ_IMPORTE(
+            "CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END") ", " VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'H' "
+                                                                                  "THEN IMPORTE ELSE 0 END") ", "
+                   "[DEBE-HABER], " VQ_IMPORTE("IMPORTE") ", Detalle, strftime('%d/%m/%Y', Vencimiento), "
+                   "NroComprobanteBancario FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE "
+                   "Cuenta = '") +
+        vq::demo::kCuentaMasMovida + "' ORDER BY ID LIMIT 5000) ORDER BY ID";
+
+    std::vector<double> tp, tr;
+    int filasGrilla = 0, filasRaw = 0;
+    auto programa = [&] {
+        QElapsedTimer t;
+        t.start();
+        vb::ado::Recordset rs;
+        rs.Open(sentencia, DbPrincipal->Cnn(), vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly);
+        grid.BindRecordset(rs);
+        rs.Close();
+        QApplication::processEvents();
+        tp.push_back(double(t.nsecsElapsed()) / 1e6);
+        filasGrilla = grid.Rows() - 1;
+    };
+    auto sqlite = [&] {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, mejor.constData(), int(mejor.size()), &st, nullptr);
+        QString texto;
+        std::vector<int> fin;
+        const int n = sqlite3_column_count(st);
+        filasRaw = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                if (p) texto += QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+                fin.push_back(int(texto.size()));
+            }
+            ++filasRaw;
+        }
+        sqlite3_finalize(st);
+        tr.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    for (int i = 0; i < corridas; ++i) {
+        if (i % 2) sqlite();
+        programa();
+        if (i % 2 == 0) sqlite();
+    }
+    const double p = Mediana(tp), r = Mediana(tr);
+    std::printf(
+        "\n%d corridas intercaladas, medianas: grilla %d filas %.1f ms, SQLite %d filas %.1f ms, "
+        "grilla/SQLite %.2f\n",
+        corridas, filasGrilla, p, filasRaw, r, p / r);
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -398,17 +398,12 @@ void TvDbGrid::CargarPaginas() {
             Pbar->setValue(70);
             cargandoCombo_ = true;
             cboPagSelect->clear();
+            // One entry per started page; a page size below 1 makes the whole count one page.
+            if (CantRegistros_ > 0) m = PageSize_ > 0 ? (CantRegistros_ + PageSize_ - 1) / PageSize_ : 1;
             QStringList paginas;
-            long r = 0;
-            for (long k = 1; k <= CantRegistros_; ++k) {
-                ++r;
-                if (r == PageSize_ || k == CantRegistros_) {
-                    r = 0;
-                    ++m;
-                    paginas << QString::number(m);
-                }
-                vb::DoEvents();
-            }
+            paginas.reserve(qsizetype(m));
+            for (long k = 1; k <= m; ++k) paginas << QString::number(k);
+            vb::DoEvents();
             cboPagSelect->addItems(paginas);
             cboPagSelect->setCurrentIndex(-1);
             cargandoCombo_ = false;

@@ -58,11 +58,6 @@ void TvDbGrid::AsignarOrdinal() {
                 });
     }
     const int datos = g.Rows() - 1;
-    bool sombrear = false;
-    // Shading paints through the current cell; it is put back afterwards, so the user starts on the
-    // first row rather than on the last shaded one (an arrow key would jump to the end of the page).
-    const int filaAntes = g.Row();
-    const int colAntes = g.Col();
     for (int r = 1; r < g.Rows(); ++r) {
         if (totales) {
             for (size_t k = 0; k < columna.size(); ++k) {
@@ -79,24 +74,10 @@ void TvDbGrid::AsignarOrdinal() {
             }
         }
         paso([&] { g.SetTextMatrix(r, 0, QString::number(long(PaginaActual_ - 1) * PageSize_ + r)); });
-        if (pColorIntercalado) {
-            if (sombrear) {
-                paso([&] {
-                    g.SetRow(r);
-                    for (int c = 1; c < g.Cols(); ++c) {
-                        g.SetCol(c);
-                        g.SetCellBackColor(kFilaSombreada);
-                    }
-                });
-            }
-            sombrear = !sombrear;
-        }
     }
-    if (pColorIntercalado)
-        paso([&] {
-            g.SetRow(filaAntes);
-            g.SetCol(colAntes);
-        });
+    // Rows 2, 4, 6 ... of the page are shaded by their parity, without moving the current cell
+    // through every one of them.
+    if (pColorIntercalado) paso([&] { g.SetAlternateRowBackColor(kFilaSombreada, g.Rows()); });
     if (totales) {
         paso([&] {
             g.SetRows(g.Rows() + 1);
@@ -225,7 +206,7 @@ void TvDbGrid::AjustarColumnas() {
     for (int c = 1; c < g.Cols(); ++c) {
         vb::RunSteps({[&] {
                          int n = 0;
-                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, int(g.TextMatrix(r, c).size()));
+                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, g.TextLength(r, c));
                          const double ancho = textWidthTwips(QString(n, QLatin1Char('X')));
                          g.SetColWidth(c, int(n >= 20 ? ancho - 600 : ancho + 500));
                      }},
@@ -260,6 +241,9 @@ void TvDbGrid::RestaurarControles() {
 void TvDbGrid::ConfigurarFlexGridModern() {
     vb::FlexGrid& g = *MSFlexGrid1;
     vb::FlexGrid::QuietMoves quieto(g);
+    // Drawing off while the look changes: the colours reach the view in one pass.
+    const bool dibujar = g.Redraw();
+    g.SetRedraw(false);
     g.Appearance = 0;
     g.SetBorderStyle(0);
     g.setFont(vb::MakeFont(QStringLiteral("Segoe UI"), 9));
@@ -291,6 +275,7 @@ void TvDbGrid::ConfigurarFlexGridModern() {
     g.SetBackColorSel(vb::RGB(200, 220, 255));
     g.SetForeColorSel(vb::vbBlack);
     if (g.Rows() > 1) g.SetRow(1);
+    g.SetRedraw(dibujar);
 }
 
 void TvDbGrid::PintarFila(int fila) {

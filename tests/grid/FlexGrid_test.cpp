@@ -1,6 +1,10 @@
 #include "GridFixture.h"
 
 #include "FlexGrid.h"
+#include "VbColor.h"
+
+#include <QColor>
+#include <QEvent>
 
 namespace gridtest {
 namespace {
@@ -70,6 +74,99 @@ TEST_F(FlexGridTest, UserMovesUpdateTheCurrentCellAndRaiseEvents) {
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(eventos, (QStringList{"leave 1,1", "change", "enter 2,2"}));
+}
+
+TEST_F(FlexGridTest, TextsKeepTheirCellsThroughRewritesAndShapeChanges) {
+    vb::FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(4);
+    // Longer, shorter and empty texts over the same cells, many times over: each cell keeps its own.
+    for (int vuelta = 0; vuelta < 3000; ++vuelta)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                g.SetTextMatrix(r, c, QString((vuelta * 7 + r * 3 + c) % 40, QChar(u'a' + (r * 3 + c))));
+    auto esperado = [](int r, int c) {
+        return QString((2999 * 7 + r * 3 + c) % 40, QChar(u'a' + (r * 3 + c)));
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(g.TextMatrix(r, c), esperado(r, c)) << r << "," << c;
+    g.SetTextMatrix(1, 1, QStringLiteral("Ñandú"));
+    g.SetRows(6);
+    g.SetCols(4);
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("Ñandú"));
+    EXPECT_EQ(g.TextMatrix(3, 2), esperado(3, 2));
+    EXPECT_EQ(g.TextMatrix(5, 3), QString());
+    g.SetCols(2);
+    g.SetCols(3);
+    EXPECT_EQ(g.TextMatrix(2, 2), QString());  // a column dropped comes back empty
+    EXPECT_EQ(g.TextMatrix(2, 1), esperado(2, 1));
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Ñandú"));
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(1, 1), QString());
+    EXPECT_EQ(g.Rows(), 6);
+}
+
+TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
+    const qint32 sombra = qint32(0x8000000F);
+    vb::FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(8);
+    int movimientos = 0;
+    QObject::connect(&g, &vb::FlexGrid::RowColChange, [&] { ++movimientos; });
+    g.SetAlternateRowBackColor(sombra, 7);
+    EXPECT_EQ(movimientos, 0);
+    for (int r = 1; r < 8; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const bool sombreada = r % 2 == 0 && c >= 1;
+            EXPECT_EQ(g.CellBackColorAt(r, c), sombreada ? std::optional<qint32>(sombra) : std::nullopt)
+                << r << "," << c;
+        }
+    // What the view paints, and a cell's own colour over the shading.
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
+              vb::ColorFromVb(sombra));
+    {
+        vb::FlexGrid::QuietMoves quieto(g);
+        g.SetRow(4);
+        g.SetCol(2);
+        EXPECT_EQ(g.CellBackColor(), sombra);
+        g.SetCellBackColor(0xFFFF);
+    }
+    EXPECT_EQ(g.CellBackColorAt(4, 2), std::optional<qint32>(0xFFFF));
+    // Rows added after the shading (a totals row) are not shaded; Clear ends it.
+    g.SetRows(10);
+    EXPECT_FALSE(g.CellBackColorAt(8, 1).has_value());
+    EXPECT_EQ(g.CellBackColorAt(6, 1), std::optional<qint32>(sombra));
+    g.Clear();
+    EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
+    g.SetAlternateRowBackColor(sombra, 10);
+    auto rs = DbPrincipal->Cnn().Execute(QStringLiteral("SELECT TOP 3 ID FROM MV_ASIENTOS ORDER BY ID"));
+    g.BindRecordset(*rs);
+    EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
+}
+
+TEST_F(FlexGridTest, ColoursChangedWhileDrawingIsOffReachTheViewInOnePass) {
+    vb::FlexGrid g;
+    struct Contador : QObject {
+        int cambios = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::StyleChange) ++cambios;
+            return false;
+        }
+    } contador;
+    g.installEventFilter(&contador);
+    g.SetRedraw(false);
+    g.SetGridColor(vb::RGB(220, 220, 220));
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    g.SetBackColorSel(vb::RGB(1, 2, 3));
+    g.SetBackColorSel(vb::RGB(200, 220, 255));
+    EXPECT_EQ(contador.cambios, 0);
+    EXPECT_EQ(g.BackColorSel(), vb::RGB(200, 220, 255));
+    g.SetRedraw(true);
+    EXPECT_EQ(contador.cambios, 1);
+    EXPECT_TRUE(g.styleSheet().contains(QStringLiteral("#c8dcff")));
+    EXPECT_TRUE(g.styleSheet().contains(QStringLiteral("#dcdcdc")));
+    g.SetForeColorSel(vb::RGB(0, 0, 0));
+    EXPECT_EQ(contador.cambios, 2);
 }
 
 }  // namespace

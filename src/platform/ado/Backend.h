@@ -50,6 +50,18 @@ public:
     // Reads the next row into `values` (one per column). `rowId` receives the row's identity
     // when the cursor was opened updatable. False at the end.
     virtual bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) = 0;
+    // Reads the next row as display text, the way a bound grid shows it: each value's text (Null
+    // as nothing) appended to `text` and its end pushed to `ends`. False at the end. Engines that
+    // can skip the Variant of each value override it.
+    virtual bool fetchText(QString& text, std::vector<qsizetype>& ends) {
+        std::vector<Variant> values;
+        if (!fetch(values, nullptr)) return false;
+        for (const Variant& v : values) {
+            if (!v.isNull() && !v.isEmpty()) text += v.toString();
+            ends.push_back(text.size());
+        }
+        return true;
+    }
     // Exact number of rows of the whole result, without reading their values.
     virtual long count() = 0;
     // Goes back before the first row (the statement runs again).

@@ -295,6 +295,49 @@ std::vector<std::vector<Variant>> Recordset::GetRows(long rows) {
     return out;
 }
 
+long Recordset::ReadText(QString& text, std::vector<qsizetype>& ends) {
+    requireOpen();
+    if (editMode_ != adEditNone) Update();
+    if (deletedCurrent_) goTo(pos_);
+    long n = 0;
+    while (!Eof()) {
+        if (pos_ < 0) {
+            goTo(0);
+            continue;
+        }
+        const Row* row = currentRow();
+        if (!row) break;
+        for (const Variant& v : row->values) {
+            if (!v.isNull() && !v.isEmpty()) text += v.toString();
+            ends.push_back(text.size());
+        }
+        ++n;
+        if (streaming_ && !exhausted_ && pos_ == fetched_ - 1) {
+            // The rest comes from the engine straight as text; no row is kept.
+            if (core_ && core_->dropped) core_->check();
+            try {
+                while (cursor_->fetchText(text, ends)) {
+                    ++fetched_;
+                    ++n;
+                }
+            } catch (const BackendFailure& f) {
+                exhausted_ = true;
+                rows_.clear();
+                first_ = fetched_;
+                pos_ = fetched_;
+                raise(f);
+            }
+            exhausted_ = true;
+            rows_.clear();
+            first_ = fetched_;
+            pos_ = fetched_;
+            break;
+        }
+        goTo(pos_ + 1);
+    }
+    return n;
+}
+
 ado::Fields& Recordset::Fields() {
     return fields_;
 }

@@ -51,6 +51,11 @@ public:
     // GetRows: values by field, then by row ([field][row]), from the current row on.
     std::vector<std::vector<Variant>> GetRows(long rows = -1);
 
+    // The rows from the current one to the end as display text (Null as nothing): each value's
+    // text appended to `text`, its end pushed to `ends`. Leaves the recordset at EOF; returns the
+    // number of rows read. A read-only recordset takes them from the engine without a Variant.
+    long ReadText(QString& text, std::vector<qsizetype>& ends);
+
     ado::Fields& Fields();
     Field& Fields(int index) { return Fields().Item(index); }
     Field& Fields(const QString& name) { return Fields().Item(name); }

@@ -58,6 +58,75 @@ Qt::Alignment GeneralAlignment(const QString& text) {
 
 }  // namespace
 
+// ---- Cell texts ----
+
+QString CellTexts::at(int i) const {
+    const Span& sp = spans_[size_t(i)];
+    return sp.size ? buf_.mid(sp.start, sp.size) : QString();
+}
+
+void CellTexts::set(int i, QStringView text) {
+    Span& sp = spans_[size_t(i)];
+    if (text.size() <= qsizetype(sp.size)) {
+        if (!text.isEmpty()) std::copy(text.begin(), text.end(), buf_.data() + sp.start);
+        garbage_ += sp.size - text.size();
+        sp.size = quint32(text.size());
+        return;
+    }
+    garbage_ += sp.size;
+    // Growth by a sixty-fourth: a page's ordinals written one by one cost a few copies of the
+    // buffer, and it holds little room it never uses.
+    if (buf_.size() + text.size() > buf_.capacity())
+        buf_.reserve(buf_.size() + qMax<qsizetype>(text.size(), buf_.size() / 64 + 64));
+    sp.start = quint32(buf_.size());
+    sp.size = quint32(text.size());
+    buf_.append(text);
+    if (garbage_ > 65536 && garbage_ > buf_.size() / 2) compact();
+}
+
+void CellTexts::reset(int cells) {
+    buf_.clear();
+    spans_.assign(size_t(qMax(0, cells)), Span{});
+    spans_.shrink_to_fit();
+    garbage_ = 0;
+}
+
+void CellTexts::reshape(int oldRows, int oldCols, int rows, int cols) {
+    std::vector<Span> spans(size_t(qMax(0, rows * cols)));
+    const int keepRows = qMin(rows, oldRows);
+    const int keepCols = qMin(cols, oldCols);
+    QString buf;
+    for (int r = 0; r < keepRows; ++r)
+        for (int c = 0; c < keepCols; ++c) {
+            const Span& old = spans_[size_t(r * oldCols + c)];
+            if (!old.size) continue;
+            spans[size_t(r * cols + c)] = Span{quint32(buf.size()), old.size};
+            buf.append(QStringView(buf_).mid(old.start, old.size));
+        }
+    buf_ = std::move(buf);
+    spans_ = std::move(spans);
+    garbage_ = 0;
+}
+
+void CellTexts::adopt(QString text, std::vector<Span> spans) {
+    text.squeeze();
+    buf_ = std::move(text);
+    spans_ = std::move(spans);
+    garbage_ = 0;
+}
+
+void CellTexts::compact() {
+    QString buf;
+    buf.reserve(buf_.size() - garbage_);
+    for (Span& sp : spans_) {
+        const quint32 start = quint32(buf.size());
+        buf.append(QStringView(buf_).mid(sp.start, sp.size));
+        sp.start = start;
+    }
+    buf_ = std::move(buf);
+    garbage_ = 0;
+}
+
 // ---- Model ----
 
 FlexGridModel::FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
@@ -78,11 +147,12 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
     const FlexGrid::CellStyle* st = it == g.styles_.constEnd() ? nullptr : &*it;
     switch (role) {
         case Qt::DisplayRole:
-            return g.texts_[row * g.cols_ + col];
+            return g.texts_.at(row * g.cols_ + col);
         // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of
         // the grid's own palette, which its style sheet paints over with the grid's back colour.
         case Qt::BackgroundRole:
             if (st && st->back) return ColorFromVb(*st->back);
+            if (g.shaded(row, col)) return ColorFromVb(g.alternateBack_);
             if (fixed) return ColorFromVb(g.backColorFixed_);
             return {};
         case Qt::ForegroundRole:
@@ -99,7 +169,7 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const {
         case Qt::TextAlignmentRole:
             if (st && st->alignment >= 0 && st->alignment != 9)
                 return QVariant::fromValue(AlignmentOf(st->alignment));
-            return QVariant::fromValue(GeneralAlignment(g.texts_[row * g.cols_ + col]));
+            return QVariant::fromValue(GeneralAlignment(g.texts_.at(row * g.cols_ + col)));
         default:
             return {};
     }
@@ -131,7 +201,7 @@ FlexGrid::FlexGrid(QWidget* parent)
       gridColor_(0xC0C0C0),
       gridColorFixed_(0x000000) {
     setProperty("TypeName", QStringLiteral("MSFlexGrid"));
-    texts_.resize(rows_ * cols_);
+    texts_.reset(rows_ * cols_);
     widths_.fill(-1, cols_);
     setModel(model_);
     verticalHeader()->hide();
@@ -151,11 +221,6 @@ void FlexGrid::checkCell(int row, int col) const {
 }
 
 void FlexGrid::resetShape(int rows, int cols) {
-    QVector<QString> texts(rows * cols);
-    const int keepRows = qMin(rows, rows_);
-    const int keepCols = qMin(cols, cols_);
-    for (int r = 0; r < keepRows; ++r)
-        for (int c = 0; c < keepCols; ++c) texts[r * cols + c] = std::move(texts_[r * cols_ + c]);
     for (auto it = styles_.begin(); it != styles_.end();) {
         const int r = int(it.key() >> 32);
         const int c = int(it.key() & 0xFFFFFFFFu);
@@ -163,10 +228,11 @@ void FlexGrid::resetShape(int rows, int cols) {
     }
     const int oldCols = cols_;
     model_->beginResetModel();
-    texts_ = std::move(texts);
-    if (rowKeys_.size() > rows) rowKeys_.resize(rows);
+    texts_.reshape(rows_, cols_, rows, cols);
+    if (rowKeys_.count() > 0) rowKeys_.reshape(rowKeys_.count(), 1, rows, 1);
     rows_ = rows;
     cols_ = cols;
+    alternateEnd_ = qMin(alternateEnd_, rows);
     widths_.resize(cols);
     for (int c = oldCols; c < cols; ++c) widths_[c] = -1;
     model_->endResetModel();
@@ -205,18 +271,24 @@ void FlexGrid::SetFixedCols(int n) {
 
 QString FlexGrid::TextMatrix(int row, int col) const {
     checkCell(row, col);
-    return texts_[row * cols_ + col];
+    return texts_.at(row * cols_ + col);
+}
+
+int FlexGrid::TextLength(int row, int col) const {
+    checkCell(row, col);
+    return texts_.size(row * cols_ + col);
 }
 
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
-    texts_[row * cols_ + col] = text;
+    texts_.set(row * cols_ + col, text);
     refreshCell(row, col);
 }
 
 void FlexGrid::Clear() {
-    for (QString& t : texts_) t.clear();
+    texts_.reset(rows_ * cols_);
     styles_.clear();
+    alternateEnd_ = 0;
     refreshAll();
 }
 
@@ -281,6 +353,7 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 qint32 FlexGrid::CellBackColor() const {
     const auto it = styles_.constFind(key(row_, col_));
     if (it != styles_.constEnd() && it->back) return *it->back;
+    if (shaded(row_, col_)) return alternateBack_;
     return row_ < fixedRows_ || col_ < fixedCols_ ? backColorFixed_ : backColor_;
 }
 
@@ -324,8 +397,16 @@ void FlexGrid::SetCellAlignment(int alignment) {
 
 std::optional<qint32> FlexGrid::CellBackColorAt(int row, int col) const {
     const auto it = styles_.constFind(key(row, col));
-    if (it == styles_.constEnd()) return std::nullopt;
-    return it->back;
+    if (it != styles_.constEnd() && it->back) return it->back;
+    if (shaded(row, col)) return alternateBack_;
+    return std::nullopt;
+}
+
+void FlexGrid::SetAlternateRowBackColor(qint32 color, int endRow) {
+    ColorFromVb(color);  // error 380 for a value that is no colour
+    alternateBack_ = color;
+    alternateEnd_ = qBound(0, endRow, rows_);
+    refreshAll();
 }
 
 bool FlexGrid::CellFontBoldAt(int row, int col) const {
@@ -367,6 +448,12 @@ void FlexGrid::applyPalette() {
     pal.setColor(QPalette::ButtonText, ColorFromVb(foreColorFixed_));
     setPalette(pal);
     horizontalHeader()->setPalette(pal);
+    // While drawing is off the sheet waits: a run of colour changes re-polishes the view once.
+    if (!redraw_) {
+        paletteDirty_ = true;
+        return;
+    }
+    paletteDirty_ = false;
     // A style sheet overrides the palette, so the sheet carries the colours.
     setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; color: %3; "
                                  "selection-background-color: %4; selection-color: %5; }")
@@ -424,6 +511,7 @@ void FlexGrid::SetBorderStyle(int style) {
 void FlexGrid::SetRedraw(bool on) {
     redraw_ = on;
     setUpdatesEnabled(on);
+    if (on && paletteDirty_) applyPalette();
     if (on) refreshAll();
 }
 
@@ -452,43 +540,42 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     if (keyField >= total) keyField = -1;
     const int n = keyField >= 0 ? total - 1 : total;
     const int cols = n + 1;
-    // Field index of each shown column, skipping the key.
-    QVector<int> campo(n);
-    for (int i = 0, f = 0; i < n; ++i, ++f) {
-        if (f == keyField) ++f;
-        campo[i] = f;
+    // Header row: the fields' names; then every row as text straight from the recordset.
+    QString text;
+    std::vector<qsizetype> ends;
+    ends.reserve(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        text += fields.Item(i).Name();
+        ends.push_back(text.size());
     }
-    QVector<QString> keys;
-    if (keyField >= 0) keys.resize(1);
-    QVector<QString> texts;
-    texts.resize(cols);
-    for (int i = 0; i < n; ++i) texts[i + 1] = fields.Item(campo[i]).Name();
-    const long expected = rs.RecordCount();
-    if (expected > 0) texts.reserve(qsizetype(expected + 1) * cols);
-    int rows = 1;
-    while (!rs.Eof()) {
-        texts.resize(texts.size() + cols);
-        QString* line = texts.data() + qsizetype(rows) * cols;
-        for (int i = 0; i < n; ++i) {
-            const Variant v = fields.Item(campo[i]).Value();
-            if (!v.isNull() && !v.isEmpty()) line[i + 1] = v.toString();
+    int rows = 1 + int(rs.ReadText(text, ends));
+    std::vector<CellTexts::Span> spans(size_t(qMax(rows, 2)) * size_t(cols));
+    // The key field goes to its own texts, one per row, and takes no column.
+    QString keys;
+    std::vector<CellTexts::Span> keySpans(keyField >= 0 ? size_t(qMax(rows, 2)) : 0);
+    qsizetype start = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int f = 0, c = 1; f < total; ++f) {
+            const qsizetype end = ends[size_t(r) * size_t(total) + size_t(f)];
+            if (f == keyField) {
+                if (r > 0) {
+                    keySpans[size_t(r)] = CellTexts::Span{quint32(keys.size()), quint32(end - start)};
+                    keys += QStringView(text).mid(start, end - start);
+                }
+            } else {
+                spans[size_t(r) * size_t(cols) + size_t(c++)] =
+                    CellTexts::Span{quint32(start), quint32(end - start)};
+            }
+            start = end;
         }
-        if (keyField >= 0) {
-            const Variant v = fields.Item(keyField).Value();
-            keys.append(v.isNull() || v.isEmpty() ? QString() : v.toString());
-        }
-        ++rows;
-        rs.MoveNext();
-    }
-    if (rows == 1) {  // a bound grid keeps one (empty) data row
-        texts.resize(texts.size() + cols);
-        rows = 2;
-    }
+    ends = {};
+    if (rows == 1) rows = 2;  // a bound grid keeps one (empty) data row
     QuietMoves quiet(*this);
     model_->beginResetModel();
-    texts_ = std::move(texts);
-    rowKeys_ = std::move(keys);
+    texts_.adopt(std::move(text), std::move(spans));
+    rowKeys_.adopt(std::move(keys), std::move(keySpans));
     styles_.clear();
+    alternateEnd_ = 0;
     rows_ = rows;
     cols_ = cols;
     fixedRows_ = 1;

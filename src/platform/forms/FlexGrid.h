@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 namespace vb {
 
@@ -15,9 +16,38 @@ class Recordset;
 
 class FlexGrid;
 
-// The rows of a flex grid: one flat vector of texts (row-major) and a sparse map of cell styles,
-// so filling or resizing a page of thousands of rows costs one pass and no widget per cell.
-// Row 0 is shown as the view's header while the grid has a fixed row.
+// The texts of a grid's cells, row-major: one buffer of characters and, per cell, where its text
+// lies in it. A page of thousands of rows is two allocations instead of a string per cell. A text
+// that does not fit where the old one was goes to the end; the space left behind is reclaimed once
+// it is half the buffer.
+class CellTexts {
+public:
+    struct Span {
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+    int count() const { return int(spans_.size()); }
+    int size(int i) const { return int(spans_[size_t(i)].size); }
+    QString at(int i) const;
+    void set(int i, QStringView text);
+    // Every cell empty, `cells` of them.
+    void reset(int cells);
+    // Another shape, keeping the texts of the cells both shapes share.
+    void reshape(int oldRows, int oldCols, int rows, int cols);
+    // Takes a buffer and the cells' places in it.
+    void adopt(QString text, std::vector<Span> spans);
+    qsizetype bytes() const { return buf_.capacity() * 2 + qsizetype(spans_.capacity() * sizeof(Span)); }
+
+private:
+    void compact();
+    QString buf_;
+    std::vector<Span> spans_;
+    qsizetype garbage_ = 0;
+};
+
+// The rows of a flex grid: the cells' texts, a sparse map of cell styles and the shading of
+// alternate rows, so filling or resizing a page of thousands of rows costs one pass and no widget
+// per cell. Row 0 is shown as the view's header while the grid has a fixed row.
 class FlexGridModel : public QAbstractTableModel {
 public:
     explicit FlexGridModel(FlexGrid* grid);
@@ -62,6 +92,8 @@ public:
     void SetFixedCols(int n);
     // Error 381 outside the grid.
     QString TextMatrix(int row, int col) const;
+    // Length of a cell's text, without copying it.
+    int TextLength(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
@@ -89,6 +121,10 @@ public:
     void SetCellAlignment(int alignment);  // flexAlign* codes; 4 centre-centre
     // Style of any cell without moving the current one.
     std::optional<qint32> CellBackColorAt(int row, int col) const;
+    // Every data cell (column 1 on) of the even rows below `endRow` (rows 2, 4, 6 ...) takes the
+    // background `color`, as if each had been given it; a cell's own colour wins. Clear, a new
+    // binding or a row count below a shaded row end it.
+    void SetAlternateRowBackColor(qint32 color, int endRow);
     bool CellFontBoldAt(int row, int col) const;
 
     // ---- Columns and rows ----
@@ -133,7 +169,9 @@ public:
     // `keyField`, when given, is the index of a field kept per row (see RowKey) instead of shown.
     void BindRecordset(ado::Recordset& rs, int keyField = -1);
     // The hidden key field's text of a bound row; empty for rows that carry none.
-    QString RowKey(int row) const { return row >= 0 && row < rowKeys_.size() ? rowKeys_[row] : QString(); }
+    QString RowKey(int row) const {
+        return row >= 0 && row < rowKeys_.count() ? rowKeys_.at(row) : QString();
+    }
 
     // Text width of the grid's font, in twips.
     double TextWidthTwips(const QString& text) const;
@@ -184,6 +222,7 @@ private:
         int alignment = -1;
     };
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    bool shaded(int row, int col) const { return row < alternateEnd_ && row > 0 && row % 2 == 0 && col >= 1; }
     void checkCell(int row, int col) const;
     void resetShape(int rows, int cols);
     void moveTo(int row, int col, bool raise);
@@ -199,9 +238,12 @@ private:
     int cols_ = 2;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
-    QVector<QString> texts_;    // rows_ * cols_
-    QVector<QString> rowKeys_;  // per row, when bound with a key field
+    CellTexts texts_;    // rows_ * cols_
+    CellTexts rowKeys_;  // per row, when bound with a key field
     QHash<quint64, CellStyle> styles_;
+    qint32 alternateBack_ = 0;
+    int alternateEnd_ = 0;  // rows below it are shaded by parity
+    bool paletteDirty_ = false;
     QVector<int> widths_;  // twips; -1 default
     int row_ = 1;
     int col_ = 1;

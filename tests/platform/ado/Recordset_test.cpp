@@ -158,6 +158,56 @@ TEST_P(BackendTest, ComputedColumnsAreTypedFromTheirValues) {
     EXPECT_EQ(rs->Fields(QStringLiteral("MENOR")).Type(), adVarWChar);
 }
 
+TEST_P(BackendTest, RowsReadAsTextShowWhatTheirValuesShow) {
+    cn.Execute(QStringLiteral("INSERT INTO TIPOS (i) VALUES (NULL)"));
+    const QString sql = QStringLiteral(
+        "SELECT *, i + 1 AS siguiente, v + '!' AS grito, CONVERT(NVARCHAR, dt, 103) AS dia, m * 2 AS doble "
+        "FROM TIPOS");
+    QString esperado;
+    std::vector<qsizetype> finesEsperados;
+    long filas = 0;
+    for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext(), ++filas)
+        for (int i = 0; i < rs->Fields().Count(); ++i) {
+            const vb::Variant v = rs->Fields(i).Value();
+            if (!v.isNull() && !v.isEmpty()) esperado += v.toString();
+            finesEsperados.push_back(esperado.size());
+        }
+    ASSERT_EQ(filas, 2);
+    // A read-only server cursor, a client cursor, and one that has already moved back (keeps rows).
+    for (int caso = 0; caso < 3; ++caso) {
+        SCOPED_TRACE(caso);
+        Recordset rs;
+        if (caso > 0) rs.SetCursorLocation(adUseClient);
+        rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+        if (caso == 2) {
+            rs.MoveNext();
+            rs.MovePrevious();
+        }
+        QString texto = QStringLiteral("antes|");
+        std::vector<qsizetype> fines;
+        EXPECT_EQ(rs.ReadText(texto, fines), filas);
+        EXPECT_EQ(texto, QStringLiteral("antes|") + esperado);
+        ASSERT_EQ(fines.size(), finesEsperados.size());
+        for (size_t i = 0; i < fines.size(); ++i) EXPECT_EQ(fines[i], finesEsperados[i] + 6) << i;
+        EXPECT_TRUE(rs.Eof());
+        EXPECT_EQ(rs.RecordCount(), filas);
+        // Read again from the first row.
+        rs.MoveFirst();
+        texto.clear();
+        fines.clear();
+        EXPECT_EQ(rs.ReadText(texto, fines), filas);
+        EXPECT_EQ(texto, esperado);
+    }
+    // From the current row on: after MoveNext the first row is left out.
+    Recordset rs;
+    rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+    rs.MoveNext();
+    QString texto;
+    std::vector<qsizetype> fines;
+    EXPECT_EQ(rs.ReadText(texto, fines), 1);
+    EXPECT_EQ(texto, esperado.mid(finesEsperados[finesEsperados.size() / 2 - 1]));
+}
+
 TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
     cn.Execute(QStringLiteral("CREATE TABLE NUMEROS (N int NOT NULL PRIMARY KEY)"));
     sqlite3* db = NativeSqliteHandle(cn);

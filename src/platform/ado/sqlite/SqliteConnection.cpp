@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "KeyPaging.h"
 #include "RowChangeSql.h"
 #include "SchemaRowsets.h"
 #include "SqlServerErrors.h"
@@ -111,6 +112,9 @@ void SqliteConnection::open(const QString& file) {
     sqlite3_busy_timeout(raw, 5000);
     if (!file.isEmpty()) checkUsable(raw, file, database_);
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // Pages read through a mapping of the file and a larger cache: paging through a journal of
+    // millions of lines reads the same pages again and again.
+    sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     RegisterSqlServerDialect(raw);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
@@ -184,6 +188,8 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
 void SqliteConnection::run(const Translated& t, const QString& statement, Run& state, bool last) {
     switch (t.kind) {
         case Translated::Kind::Sql:
+            runSql(RewriteKeyExclusionPaging(db_.get(), t.sql), statement, state, last);
+            return;
         case Translated::Kind::AlterAddColumn:
             runSql(t.sql, statement, state, last);
             return;

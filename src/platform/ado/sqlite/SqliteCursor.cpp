@@ -1,6 +1,7 @@
 #include "SqliteCursor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vb::sqlite {
 
@@ -10,6 +11,72 @@ namespace {
 
 QString utf8(const char* s) {
     return s ? QString::fromUtf8(s) : QString();
+}
+
+void appendUtf8(QString& out, const char* p, int n) {
+    const qsizetype before = out.size();
+    out.resize(before + n);
+    QChar* d = out.data() + before;
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80) {
+            out.resize(before);
+            out += QString::fromUtf8(p, n);
+            return;
+        }
+        d[i] = QChar(c);
+    }
+}
+
+// The value's text as Variant::toString gives it, without making the Variant where the text is
+// the stored one: texts, whole numbers of integer columns, and computed texts that are no date.
+void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const DeclaredType& type) {
+    const int storage = sqlite3_column_type(s, column);
+    if (storage == SQLITE_NULL) return;
+    const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
+    switch (type.kind) {
+        case ValueKind::Text:
+            if (storage != SQLITE_TEXT) break;
+            appendUtf8(out, text(), sqlite3_column_bytes(s, column));
+            return;
+        case ValueKind::FixedText: {
+            if (storage != SQLITE_TEXT) break;
+            const qsizetype before = out.size();
+            appendUtf8(out, text(), sqlite3_column_bytes(s, column));
+            const qsizetype n = out.size() - before;
+            if (n < type.definedSize && type.definedSize <= 8000)
+                out.append(QString(type.definedSize - n, u' '));
+            return;
+        }
+        case ValueKind::Long:
+        case ValueKind::Integer:
+            if (storage != SQLITE_INTEGER) break;
+            {
+                const auto v = sqlite3_column_int64(s, column);
+                if (v < INT32_MIN || v > INT32_MAX) break;
+                out += QString::number(v);
+            }
+            return;
+        case ValueKind::Computed:
+            if (storage == SQLITE_TEXT) {
+                const char* t = text();
+                const int n = sqlite3_column_bytes(s, column);
+                if (n >= 10 && n <= 27 && t[4] == '-') break;  // may be an ISO date
+                appendUtf8(out, t, n);
+                return;
+            }
+            if (storage == SQLITE_INTEGER) {
+                const auto v = sqlite3_column_int64(s, column);
+                if (v < INT32_MIN || v > INT32_MAX) break;
+                out += QString::number(v);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    const Variant v = ReadValue(s, column, type);
+    if (!v.isNull() && !v.isEmpty()) out += v.toString();
 }
 
 }  // namespace
@@ -102,11 +169,10 @@ bool SqliteCursor::fetch(std::vector<Variant>& values, std::optional<std::int64_
     return true;
 }
 
-bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) {
-    sqlite3_stmt* s = stmt_.get();
+bool SqliteCursor::advance() {
     if (!pending_) {
         if (done_) return false;
-        const int rc = sqlite3_step(s);
+        const int rc = sqlite3_step(stmt_.get());
         if (rc != SQLITE_ROW) {
             done_ = true;
             if (registry_) std::erase(registry_->live, this);
@@ -115,6 +181,12 @@ bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t
         }
     }
     pending_ = false;
+    return true;
+}
+
+bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) {
+    sqlite3_stmt* s = stmt_.get();
+    if (!advance()) return false;
     const int n = int(types_.size());
     values.resize(n);
     for (int i = 0; i < n; ++i) values[i] = ReadValue(s, i + offset_, types_[i]);
@@ -124,6 +196,18 @@ bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t
         else
             rowId->reset();
     }
+    return true;
+}
+
+bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
+    if (detached_) return BackendCursor::fetchText(text, ends);
+    if (!advance()) return false;
+    sqlite3_stmt* s = stmt_.get();
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        AppendDisplayText(text, s, int(i) + offset_, types_[i]);
+        ends.push_back(text.size());
+    }
+    ++delivered_;
     return true;
 }
 

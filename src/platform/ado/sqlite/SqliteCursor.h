@@ -37,6 +37,7 @@ public:
 
     const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }
     bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) override;
+    bool fetchText(QString& text, std::vector<qsizetype>& ends) override;
     long count() override;
     void rewind() override;
     QString baseTable() const override { return baseTable_; }
@@ -50,6 +51,7 @@ private:
         std::optional<std::int64_t> rowId;
     };
     bool step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId);
+    bool advance();  // makes the next row current; false at the end
 
     DbHandle db_;
     Statement stmt_;

@@ -1,0 +1,298 @@
+#include "KeyPaging.h"
+
+#include "SqliteHandle.h"
+
+#include <sqlite3.h>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+namespace vb::sqlite {
+
+namespace {
+
+// Index past a quoted text, bracketed name or parenthesised group that starts at `i`; -1 when it
+// does not end.
+qsizetype skipGroup(const QString& s, qsizetype i) {
+    const QChar open = s[i];
+    if (open == u'\'' || open == u'"' || open == u'[') {
+        const QChar close = open == u'[' ? QChar(u']') : open;
+        for (qsizetype j = i + 1; j < s.size(); ++j)
+            if (s[j] == close) {
+                if (close != u']' && j + 1 < s.size() && s[j + 1] == close) {
+                    ++j;  // a doubled quote stays inside
+                    continue;
+                }
+                return j + 1;
+            }
+        return -1;
+    }
+    int depth = 0;
+    for (qsizetype j = i; j < s.size(); ++j) {
+        const QChar c = s[j];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const qsizetype k = skipGroup(s, j);
+            if (k < 0) return -1;
+            j = k - 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return j + 1;
+        }
+    }
+    return -1;
+}
+
+bool wordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'@' || c == u'#';
+}
+
+// Positions of a keyword (words separated by any blanks) outside quotes, brackets and parentheses.
+QList<QPair<qsizetype, qsizetype>> topLevel(const QString& s, const QStringList& words) {
+    QList<QPair<qsizetype, qsizetype>> found;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'(') {
+            const qsizetype k = skipGroup(s, i);
+            if (k < 0) return {};
+            i = k;
+            continue;
+        }
+        if (wordChar(c) && (i == 0 || !wordChar(s[i - 1]))) {
+            qsizetype j = i;
+            bool match = true;
+            for (qsizetype w = 0; w < words.size() && match; ++w) {
+                if (w > 0) {
+                    const qsizetype b = j;
+                    while (j < s.size() && s[j].isSpace()) ++j;
+                    if (j == b) match = false;
+                }
+                const QString& word = words[w];
+                if (match && s.mid(j, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                    (j + word.size() == s.size() || !wordChar(s[j + word.size()])))
+                    j += word.size();
+                else
+                    match = false;
+            }
+            if (match) {
+                found.append({i, j});
+                i = j;
+                continue;
+            }
+            while (i < s.size() && wordChar(s[i])) ++i;
+            continue;
+        }
+        ++i;
+    }
+    return found;
+}
+
+// Blanks outside quoted texts and names collapsed to one, none at either end.
+QString normalized(const QString& s) {
+    QString out;
+    bool blank = false;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            blank = true;
+            ++i;
+            continue;
+        }
+        if (blank && !out.isEmpty()) out += u' ';
+        blank = false;
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const qsizetype k = skipGroup(s, i);
+            const qsizetype end = k < 0 ? s.size() : k;
+            out += s.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The same condition: the same text, or, without OR and BETWEEN at its top level, the same terms
+// joined by AND in another order (the grid puts a search filter first in one and last in the other).
+bool sameCondition(const QString& a, const QString& b) {
+    const QString na = normalized(a), nb = normalized(b);
+    if (na == nb) return true;
+    for (const QString& t : {na, nb})
+        if (!topLevel(t, {QStringLiteral("OR")}).isEmpty() ||
+            !topLevel(t, {QStringLiteral("BETWEEN")}).isEmpty())
+            return false;
+    auto terms = [](const QString& t) {
+        QStringList out;
+        qsizetype from = 0;
+        for (const auto& [start, end] : topLevel(t, {QStringLiteral("AND")})) {
+            out << normalized(t.mid(from, start - from));
+            from = end;
+        }
+        out << normalized(t.mid(from));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    return terms(na) == terms(nb);
+}
+
+QString bare(QString name) {
+    name = name.trimmed();
+    if (name.size() >= 2 &&
+        ((name.startsWith(u'[') && name.endsWith(u']')) || (name.startsWith(u'"') && name.endsWith(u'"'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// K is T's INTEGER PRIMARY KEY, or a NOT NULL column with a unique index of its own.
+bool uniqueKey(sqlite3* db, const QString& table, const QString& key) {
+    const QString t = bare(table), k = bare(key);
+    auto rows = [&](const QString& sql, auto&& each) {
+        sqlite3_stmt* raw = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) return;
+        Statement st(raw);
+        while (sqlite3_step(raw) == SQLITE_ROW) each(raw);
+    };
+    auto textOf = [](sqlite3_stmt* s, int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+    };
+    const QString quoted = QStringLiteral("'") + QString(t).replace(u'\'', QStringLiteral("''")) + u'\'';
+    bool integerPk = false, notNull = false, found = false;
+    int pkColumns = 0;
+    rows(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)").arg(quoted),
+         [&](sqlite3_stmt* s) {
+             if (sqlite3_column_int(s, 3) > 0) ++pkColumns;
+             if (textOf(s, 0).compare(k, Qt::CaseInsensitive) != 0) return;
+             found = true;
+             notNull = sqlite3_column_int(s, 2) != 0;
+             integerPk = sqlite3_column_int(s, 3) == 1 &&
+                         textOf(s, 1).compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+         });
+    if (!found) return false;
+    if (integerPk && pkColumns == 1) return true;  // the row's identity: never Null, never repeated
+    if (!notNull) return false;
+    bool unique = false;
+    rows(QStringLiteral("SELECT il.name FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND "
+                        "(SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1 AND "
+                        "(SELECT name FROM pragma_index_info(il.name)) = '%2' COLLATE NOCASE")
+             .arg(quoted, QString(k).replace(u'\'', QStringLiteral("''"))),
+         [&](sqlite3_stmt*) { unique = true; });
+    return unique;
+}
+
+// "c ORDER BY o LIMIT n" split at its top-level ORDER BY and LIMIT.
+struct Tail {
+    QString condition;
+    QString order;
+    QString limit;
+};
+std::optional<Tail> splitTail(const QString& s) {
+    const auto orders = topLevel(s, {QStringLiteral("ORDER"), QStringLiteral("BY")});
+    const auto limits = topLevel(s, {QStringLiteral("LIMIT")});
+    if (orders.size() != 1 || limits.size() != 1 || limits[0].first < orders[0].second) return std::nullopt;
+    Tail t;
+    t.condition = s.left(orders[0].first);
+    t.order = s.mid(orders[0].second, limits[0].first - orders[0].second);
+    t.limit = s.mid(limits[0].second).trimmed();
+    static const QRegularExpression number(QStringLiteral(R"(^\d+$)"));
+    if (!number.match(t.limit).hasMatch()) return std::nullopt;
+    return t;
+}
+
+// o orders by K among its terms, and names no column by its position.
+bool orderNamesKey(const QString& order, const QString& key) {
+    bool withKey = false;
+    static const QRegularExpression term(QStringLiteral(R"(^(.*?)(\s+(ASC|DESC))?$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral(R"(^\d+$)"));
+    qsizetype from = 0;
+    QStringList terms;
+    QString o = order;
+    // Commas at the top level separate the terms.
+    for (qsizetype i = 0; i < o.size(); ++i) {
+        const QChar c = o[i];
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'(') {
+            const qsizetype k = skipGroup(o, i);
+            if (k < 0) return false;
+            i = k - 1;
+        } else if (c == u',') {
+            terms << o.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    terms << o.mid(from);
+    for (const QString& t : terms) {
+        const QString e = term.match(normalized(t)).captured(1);
+        if (e.isEmpty() || number.match(e).hasMatch()) return false;
+        if (bare(e).compare(bare(key), Qt::CaseInsensitive) == 0) withKey = true;
+    }
+    return withKey;
+}
+
+}  // namespace
+
+QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
+    if (!sql.contains(QLatin1String("NOT IN"), Qt::CaseInsensitive)) return sql;
+    static const QRegularExpression head(
+        QStringLiteral(
+            R"(\(\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|\w+)\s+WHERE\s+(\[[^\]]+\]|\w+)\s+NOT\s+IN\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inner(
+        QStringLiteral(R"(^\s*SELECT\s+(\[[^\]]+\]|\w+)\s+FROM\s+(\[[^\]]+\]|\w+)(\s+WHERE\s|\s+ORDER\s))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression andWord(QStringLiteral(R"(^\s*AND\s)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    qsizetype from = 0;
+    for (auto m = head.match(out, from); m.hasMatch(); m = head.match(out, from)) {
+        from = m.capturedStart() + 1;
+        const QString table = m.captured(1), key = m.captured(2);
+        const qsizetype derivedEnd = skipGroup(out, m.capturedStart());
+        const qsizetype listOpen = m.capturedEnd() - 1;
+        const qsizetype listEnd = skipGroup(out, listOpen);
+        if (derivedEnd < 0 || listEnd < 0 || listEnd >= derivedEnd) continue;
+        // The key subquery: SELECT K FROM T [WHERE c] ORDER BY o LIMIT m.
+        const QString sub = out.mid(listOpen + 1, listEnd - listOpen - 2);
+        const auto im = inner.match(sub);
+        if (!im.hasMatch() || bare(im.captured(1)).compare(bare(key), Qt::CaseInsensitive) != 0 ||
+            bare(im.captured(2)).compare(bare(table), Qt::CaseInsensitive) != 0)
+            continue;
+        const bool subWhere =
+            im.captured(3).trimmed().compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0;
+        const auto subTail = splitTail(subWhere ? sub.mid(im.capturedEnd()) : sub.mid(im.capturedStart(3)));
+        // The page: [AND c] ORDER BY o LIMIT n, after the key list.
+        QString rest = out.mid(listEnd, derivedEnd - 1 - listEnd);
+        const auto am = andWord.match(rest);
+        const bool restWhere = am.hasMatch();
+        if (restWhere) rest = rest.mid(am.capturedEnd());
+        const auto pageTail = splitTail(rest);
+        if (!subTail || !pageTail) continue;
+        if (subWhere != restWhere || (subWhere && !sameCondition(subTail->condition, pageTail->condition)))
+            continue;
+        if (!restWhere && !normalized(pageTail->condition).isEmpty()) continue;
+        // K NOT IN (...) AND a OR b keeps the rows of b whatever their key: no page of c.
+        if (!topLevel(pageTail->condition, {QStringLiteral("OR")}).isEmpty()) continue;
+        if (normalized(subTail->order) != normalized(pageTail->order) || !orderNamesKey(pageTail->order, key))
+            continue;
+        if (!uniqueKey(db, table, key)) continue;
+        // The keys of the page are chosen first, in order, from what the condition's index holds;
+        // only the page's own rows are then read whole, by their key. The page's LIMIT (the keys are
+        // no more) keeps the derived table whole: merged into the outer query, the condition's index
+        // would be walked a second time.
+        const QString order = normalized(pageTail->order);
+        const QString page =
+            QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
+            QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table +
+            (restWhere ? QStringLiteral(" WHERE ") + normalized(pageTail->condition) : QString()) +
+            QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") + pageTail->limit +
+            QStringLiteral(" OFFSET ") + subTail->limit + QStringLiteral(") ORDER BY ") + order +
+            QStringLiteral(" LIMIT ") + pageTail->limit + u')';
+        out.replace(m.capturedStart(), derivedEnd - m.capturedStart(), page);
+        from = m.capturedStart() + page.size();
+    }
+    return out;
+}
+
+}  // namespace vb::sqlite
