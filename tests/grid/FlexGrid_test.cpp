@@ -144,6 +144,33 @@ TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
     EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
 }
 
+// A key field bound out of sight takes no column; each row keeps its key through later changes
+// of the shown cells and of the grid's shape.
+TEST_F(FlexGridTest, AKeyFieldIsKeptPerRowAndNotShown) {
+    vb::FlexGrid g;
+    const QString sql = QStringLiteral("SELECT TOP 3 Cuenta, ID, Detalle FROM MV_ASIENTOS ORDER BY ID");
+    auto rs = DbPrincipal->Cnn().Execute(sql);
+    g.BindRecordset(*rs, 1);
+    ASSERT_EQ(g.Cols(), 3);
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("Cuenta"));
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Detalle"));
+    const QStringList ids = Columna(QStringLiteral("SELECT TOP 3 ID FROM MV_ASIENTOS ORDER BY ID"));
+    const QStringList detalles = Columna(QStringLiteral("SELECT TOP 3 Detalle FROM MV_ASIENTOS ORDER BY ID"));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(g.RowKey(r), ids.value(r - 1)) << r;
+        EXPECT_EQ(g.TextMatrix(r, 2), detalles.value(r - 1)) << r;
+    }
+    EXPECT_EQ(g.RowKey(0), QString());
+    g.SetTextMatrix(2, 2, QStringLiteral("otro texto, más largo que el que había en la celda"));
+    g.SetRows(5);
+    EXPECT_EQ(g.RowKey(3), ids.value(2));
+    EXPECT_EQ(g.RowKey(4), QString()) << "a row added later carries no key";
+    auto sinClave = DbPrincipal->Cnn().Execute(sql);
+    g.BindRecordset(*sinClave);
+    EXPECT_EQ(g.Cols(), 4);
+    EXPECT_EQ(g.RowKey(1), QString());
+}
+
 TEST_F(FlexGridTest, ColoursChangedWhileDrawingIsOffReachTheViewInOnePass) {
     vb::FlexGrid g;
     struct Contador : QObject {

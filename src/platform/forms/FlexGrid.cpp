@@ -550,24 +550,30 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     }
     int rows = 1 + int(rs.ReadText(text, ends));
     std::vector<CellTexts::Span> spans(size_t(qMax(rows, 2)) * size_t(cols));
-    // The key field goes to its own texts, one per row, and takes no column.
+    // The key field goes to its own texts, one per row, and takes no column; the cells' texts close
+    // up over it in place.
     QString keys;
     std::vector<CellTexts::Span> keySpans(keyField >= 0 ? size_t(qMax(rows, 2)) : 0);
+    QChar* buf = keyField >= 0 ? text.data() : nullptr;
     qsizetype start = 0;
+    qsizetype kept = 0;
     for (int r = 0; r < rows; ++r)
         for (int f = 0, c = 1; f < total; ++f) {
             const qsizetype end = ends[size_t(r) * size_t(total) + size_t(f)];
+            const qsizetype size = end - start;
             if (f == keyField) {
                 if (r > 0) {
-                    keySpans[size_t(r)] = CellTexts::Span{quint32(keys.size()), quint32(end - start)};
-                    keys += QStringView(text).mid(start, end - start);
+                    keySpans[size_t(r)] = CellTexts::Span{quint32(keys.size()), quint32(size)};
+                    keys += QStringView(text).mid(start, size);
                 }
             } else {
-                spans[size_t(r) * size_t(cols) + size_t(c++)] =
-                    CellTexts::Span{quint32(start), quint32(end - start)};
+                if (buf && kept != start) std::copy(buf + start, buf + end, buf + kept);
+                spans[size_t(r) * size_t(cols) + size_t(c++)] = CellTexts::Span{quint32(kept), quint32(size)};
+                kept += size;
             }
             start = end;
         }
+    text.truncate(kept);
     ends = {};
     if (rows == 1) rows = 2;  // a bound grid keeps one (empty) data row
     QuietMoves quiet(*this);
