@@ -16,6 +16,7 @@ using namespace vb::ado;
 struct SqliteConnection::Run {
     ExecResult result;
     bool updatable = false;
+    QStringList columnTypes;  // of the statement being run
 };
 
 namespace {
@@ -74,6 +75,13 @@ void SqliteConnection::open(const QString& file) {
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
                  nullptr, nullptr, nullptr);
     RegisterSqlServerDialect(raw);
+    // @@TRANCOUNT counts the nested BEGIN TRANSACTION this connection keeps.
+    sqlite3_create_function_v2(
+        raw, "vq_trancount", 0, SQLITE_UTF8, this,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            sqlite3_result_int(ctx, static_cast<SqliteConnection*>(sqlite3_user_data(ctx))->level_);
+        },
+        nullptr, nullptr, nullptr);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
     db_ = std::move(db);
@@ -122,7 +130,10 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         ~Disarm() { c->disarmTimeout(); }
     } disarm{this};
     const QStringList statements = SplitBatch(sql);
-    const SchemaLookup schema = schema_.lookup();
+    SchemaLookup schema = schema_.lookup();
+    schema.identityInsert = [this](const QString& table) {
+        return identityInsert_.contains(table.toUpper());
+    };
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -147,9 +158,16 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
     switch (t.kind) {
         case Translated::Kind::Sql:
         case Translated::Kind::AlterAddColumn:
+            state.columnTypes = t.columnTypes;
             runSql(t.sql, statement, state, last);
             return;
         case Translated::Kind::NoOp:
+            return;
+        case Translated::Kind::IdentityInsert:
+            if (t.negate)
+                identityInsert_.remove(t.table.toUpper());
+            else
+                identityInsert_.insert(t.table.toUpper());
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:
@@ -173,9 +191,12 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             st.reset();
             if ((rc == SQLITE_ROW) != t.negate)
                 for (const Translated& b : t.body) run(b, statement, state, last);
+            else
+                for (const Translated& b : t.elseBody) run(b, statement, state, last);
             return;
         }
         case Translated::Kind::ExecGetCfg:
+            state.columnTypes.clear();
             runSql(GetCfgSql(t.procArgument), statement, state, last);
             return;
     }
@@ -230,7 +251,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
             if (state.result.cursor) continue;  // later result sets of a batch are not kept
             auto cursor =
                 std::make_unique<SqliteCursor>(handle, std::move(st), rc, QString::fromUtf8(engineSql),
-                                               statement, hasRowId, reporter, cursors_);
+                                               statement, hasRowId, reporter, cursors_, state.columnTypes);
             if (last && !more)
                 state.result.cursor = std::move(cursor);
             else

@@ -59,7 +59,9 @@ bool Continues(const std::vector<Token>& tk, size_t i, size_t e, Current& cur) {
         return ddl || kind == QLatin1String("DECLARE") || kind == QLatin1String("(");
     }
     if (t.is("INSERT") || t.is("UPDATE") || t.is("DELETE")) {
-        if (prevIs("ON") || prevIs("AFTER") || prevIs("OF") || prevIs("FOR") || (prev && prev->type == TokenType::Comma))
+        // (SET IDENTITY_INSERT t ON ends before the next statement)
+        if ((prevIs("ON") && kind != QLatin1String("SET")) || prevIs("AFTER") || prevIs("OF") ||
+            prevIs("FOR") || (prev && prev->type == TokenType::Comma))
             return true;
         if (kind == QLatin1String("WITH") && !cur.main) {
             cur.main = true;

@@ -108,6 +108,8 @@ void Prepare(Seq& seq) {
                     n = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
                 else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                     n = RawNode(QStringLiteral("changes()"), VType::Num);
+                else if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)
+                    n = RawNode(QStringLiteral("vq_trancount()"), VType::Num);
                 else if (t.text.startsWith(QLatin1String("@@")))
                     Unsupported(t.text);
                 else
@@ -391,6 +393,52 @@ void Chains(Seq& seq, const Scope& scope) {
             type = joined;
         }
         if (!acc.empty() && acc[0].call && acc[0].raw == QLatin1String("vq_add")) acc[0].vtype = type;
+        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
+        i += acc.size();
+    }
+}
+
+// "/" and "%" go through vq_div and vq_mod: a zero divisor fails as on the server (8134), and the
+// quotient of money or decimal keeps its type's decimals (a whole amount of money over 3 is no
+// integer division).
+void Divisions(Seq& seq, const Scope& scope) {
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t j = ParseTerm(seq, i);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        bool divides = false;
+        size_t p = ParsePrimary(seq, i);
+        for (size_t k = p; k < j; k = ParsePrimary(seq, k + 1))
+            divides = divides || seq[k].isOp("/") || seq[k].isOp("%");
+        if (!divides) {
+            i = j;
+            continue;
+        }
+        Seq acc(seq.begin() + qsizetype(i), seq.begin() + qsizetype(p));
+        while (p < j) {
+            const Node op = seq[p];
+            const size_t q = ParsePrimary(seq, p + 1);
+            const Seq right(seq.begin() + qsizetype(p + 1), seq.begin() + qsizetype(q));
+            if (op.isOp("/") || op.isOp("%")) {
+                Seq args = acc;
+                args.push_back(CommaNode());
+                args.insert(args.end(), right.begin(), right.end());
+                args.push_back(CommaNode());
+                args.push_back(RawNode(QString::number(QuotientScale(acc, right, scope))));
+                Node fn = WordNode(op.isOp("/") ? QStringLiteral("vq_div") : QStringLiteral("vq_mod"));
+                fn.call = true;
+                fn.vtype = VType::Num;
+                acc = Seq{fn, ParenNode(std::move(args))};
+            } else {
+                acc.push_back(op);
+                acc.insert(acc.end(), right.begin(), right.end());
+            }
+            p = q;
+        }
         seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
         seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
         i += acc.size();
@@ -807,6 +855,7 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     }
     CallsAfter(seq, scope);
     SelectAliases(seq);
+    Divisions(seq, scope);
     Chains(seq, scope);
     Comparisons(seq, scope, caseBody);
     Limits(seq, scope);

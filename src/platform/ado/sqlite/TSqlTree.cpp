@@ -438,6 +438,18 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
             lit.tok.type = TokenType::String;
             return true;
         }
+        // A decimal stored into an integer column loses its decimals (12.7 is 12, as CONVERT gives).
+        const QString& digits = lit.tok.text;
+        if (assignment && IsIntegerDeclared(declared) && digits.contains(u'.') &&
+            !digits.contains(u'e', Qt::CaseInsensitive) &&
+            !digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            QString whole = digits.section(u'.', 0, 0);
+            if (whole.isEmpty()) whole = QStringLiteral("0");
+            lit = RawNode(QStringLiteral("vq_convert('") + declared.section(u' ', 0, 0).toLower() +
+                              QStringLiteral("',") + whole + QStringLiteral(",NULL,'')"),
+                          VType::Num);
+            return true;
+        }
         return false;
     }
     if (lit.tok.type != TokenType::String) return false;
