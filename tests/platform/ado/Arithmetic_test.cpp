@@ -102,6 +102,11 @@ TEST_P(BackendTest, ArithmeticFaultsStopTheStatement) {
         {"SELECT 1 % 0", 8134},
         {"SELECT IMPORTE / (secuencia - 1) FROM MV_ASIENTOS", 8134},
         {"UPDATE TIPOS SET d = d / 0", 8134},
+        {"SELECT 2147483647 + 1", 8115},
+        {"SELECT i * 1000000000 FROM TIPOS", 8115},
+        {"UPDATE TIPOS SET i = i * 1000000000", 8115},
+        {"SELECT CAST(2147483647 AS bigint) + 1", 0},
+        {"SELECT s * 10000 FROM TIPOS", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(NativeOf(cn, QString::fromUtf8(c.sql)), c.native) << c.sql;
     EXPECT_EQ(column(QStringLiteral("SELECT d FROM TIPOS")), QStringList{"1234,56"});

@@ -355,6 +355,21 @@ void Mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Divide(ctx, argv, true);
 }
 
+// The result of int arithmetic: beyond the range of its type (argument 2) it fails as on the server.
+void IntResult(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        const std::int64_t v = sqlite3_value_int64(argv[0]);
+        const std::string_view type = TextArg(argv[1]);
+        const std::int64_t lo = type == "tinyint" ? 0 : type == "smallint" ? -32768 : INT32_MIN;
+        const std::int64_t hi = type == "tinyint" ? 255 : type == "smallint" ? 32767 : INT32_MAX;
+        if (v < lo || v > hi)
+            return ResultNative(
+                ctx, 8115,
+                "Arithmetic overflow error converting expression to data type " + std::string(type) + ".");
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 // The length check of a text column: trailing blanks beyond the length are dropped silently.
 void LengthOk(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::int64_t limit = IntArg(argv[1]);
@@ -455,6 +470,7 @@ int RegisterTextFunctions(sqlite3* db) {
         {"vq_len_ok", 2, LengthOk},
         {"vq_fit", 3, Fit},
         {"vq_div", 3, Div},
+        {"vq_int", 2, IntResult},
         {"vq_mod", 3, Mod},
         {"vq_not_null", 2, NotNull},
         {"str", 1, Str},

@@ -10,7 +10,8 @@ bool IsStatementWord(const Token& t) {
         "PRINT",  "GRANT",  "REVOKE", "DENY",   "USE",    "TRUNCATE", "MERGE",  "WHILE",      "RETURN",  "RAISERROR",
         "THROW",  "WAITFOR", "GOTO",  "COMMIT", "ROLLBACK", "SAVE", "DBCC",     "OPEN",       "FETCH",   "CLOSE",
         "DEALLOCATE", "BREAK", "CONTINUE", "IF", "SET",   "BEGIN",  "WITH"};
-    if (t.type != TokenType::Word) return false;
+    // All of them are reserved words but THROW.
+    if (t.type != TokenType::Word || (!t.reserved && !t.is("THROW"))) return false;
     for (const char* w : words)
         if (t.is(w)) return true;
     return false;

@@ -26,7 +26,9 @@ bool HasAggregate(const Seq& seq, size_t b, size_t e) {
     return false;
 }
 
+// (Every clause word is reserved: the flag spares comparing the names.)
 bool IsClause(const Node& n) {
+    if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;
     return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
            n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
            n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
@@ -58,7 +60,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     while (to < e && !IsClause(seq[to])) ++to;
     size_t group = e;
     for (size_t i = to; i + 1 < e; ++i)
-        if (seq[i].isWord("GROUP") && seq[i + 1].isWord("BY")) group = i;
+        if (seq[i].tok.reserved && seq[i].isWord("GROUP") && seq[i + 1].isWord("BY")) group = i;
     QStringList grouped;
     if (group < e) {
         size_t end = group + 2;
@@ -113,22 +115,28 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
     size_t order = seq.size();
     for (size_t i = 0; i < seq.size(); ++i) {
         const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) {
+            const bool query = !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
+            CheckQuery(n.kids, scope, query, depth + 1);
+            continue;
+        }
+        if (n.kind != Node::Kind::Token || n.tok.type != TokenType::Word) continue;
+        if (!n.tok.reserved) {
+            offset = offset || n.tok.is("OFFSET");
+            continue;
+        }
         if (n.isWord("TOP")) top = true;
-        if (n.isWord("OFFSET")) offset = true;
         if (n.isWord("ORDER") && i + 1 < seq.size() && seq[i + 1].isWord("BY")) order = i;
         if (n.isWord("FOR") && i + 1 < seq.size() && seq[i + 1].isWord("XML")) top = true;
         if (n.isWord("SELECT")) {
             size_t e = i + 1;
-            while (e < seq.size() && !seq[e].isWord("UNION") && !seq[e].isWord("EXCEPT") &&
-                   !seq[e].isWord("INTERSECT"))
+            while (e < seq.size() &&
+                   !(seq[e].tok.reserved &&
+                     (seq[e].isWord("UNION") || seq[e].isWord("EXCEPT") || seq[e].isWord("INTERSECT"))))
                 ++e;
             CheckSelect(seq, i, e, scope);
         }
         if ((n.isWord("FROM") || n.isWord("JOIN")) && i + 1 < seq.size()) CheckName(seq, i + 1);
-        if (n.isParen() || n.kind == Node::Kind::Case) {
-            const bool query = !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
-            CheckQuery(n.kids, scope, query, depth + 1);
-        }
     }
     if (derived && order < seq.size() && !top && !offset)
         Fail(QStringLiteral(

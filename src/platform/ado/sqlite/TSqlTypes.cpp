@@ -101,8 +101,20 @@ T Fit(int p, int s) {
     return Decimal(p, s);
 }
 
+T ParseText(const QString& declared);
+
+// Declared types repeat (a schema has few): parsed once per thread.
 T Parse(const QString& declared) {
     if (declared.isEmpty()) return Unknown();
+    thread_local QHash<QString, T> parsed;
+    const auto hit = parsed.constFind(declared);
+    if (hit != parsed.constEnd()) return *hit;
+    const T t = ParseText(declared);
+    if (parsed.size() < 512) parsed.insert(declared, t);
+    return t;
+}
+
+T ParseText(const QString& declared) {
     QString d = declared.trimmed().toLower();
     int len = 0, p = 0, s = 0;
     bool max = false, hasArgs = false;
@@ -151,7 +163,22 @@ QString Length(int len) {
     return len == kMax ? QStringLiteral("max") : QString::number(len);
 }
 
+QString PrintText(const T& t);
+
+// Results repeat from statement to statement: made once per thread.
 QString Print(const T& t) {
+    if (t.b == B::Unknown) return {};
+    thread_local QHash<quint64, QString> printed;
+    const quint64 key = (quint64(t.b) << 56) | (quint64(quint32(t.len)) << 16) | (quint64(t.p & 0xff) << 8) |
+                        quint64(t.s & 0xff);
+    const auto hit = printed.constFind(key);
+    if (hit != printed.constEnd()) return *hit;
+    const QString text = PrintText(t);
+    if (printed.size() < 512) printed.insert(key, text);
+    return text;
+}
+
+QString PrintText(const T& t) {
     switch (t.b) {
         case B::Unknown:
             return {};
@@ -334,8 +361,9 @@ public:
         return primary(seq, b, e, depth);
     }
 
-    // Types of the select list of the select starting at `s`; empty when a column is a star.
-    std::vector<T> selectList(const Seq& seq, size_t s, size_t end, int depth) {
+    // Types of the select list of the select starting at `s`; empty when a column is a star. A
+    // plain column is left unknown when `columns` is false: the engine reports its declared type.
+    std::vector<T> selectList(const Seq& seq, size_t s, size_t end, int depth, bool columns = true) {
         size_t from = s + 1;
         if (from < end && (seq[from].isWord("ALL") || seq[from].isWord("DISTINCT"))) ++from;
         if (from < end && seq[from].isWord("TOP")) {
@@ -356,7 +384,10 @@ public:
             } else if (b - a >= 2 && aliasAt(seq, b - 1)) {
                 b -= 1;
             }
-            out.push_back(expression(seq, a, b, depth + 1));
+            if (!columns && seq[a].isName() && PathEnd(seq, a) == b)
+                out.push_back(Unknown());
+            else
+                out.push_back(expression(seq, a, b, depth + 1));
         }
         return out;
     }
@@ -366,12 +397,17 @@ public:
         if (seq.empty() || !seq[0].isWord("SELECT") || depth > kMaxDepth) return {};
         std::vector<T> types;
         size_t start = 0;
+        bool compound = false;
+        for (const Node& n : seq)
+            compound = compound ||
+                       (n.tok.reserved && (n.isWord("UNION") || n.isWord("EXCEPT") || n.isWord("INTERSECT")));
         for (size_t i = 0; i <= seq.size(); ++i) {
-            const bool cut = i == seq.size() || seq[i].isWord("UNION") || seq[i].isWord("EXCEPT") ||
-                             seq[i].isWord("INTERSECT");
+            const bool cut = i == seq.size() ||
+                             (seq[i].tok.reserved && (seq[i].isWord("UNION") || seq[i].isWord("EXCEPT") ||
+                                                      seq[i].isWord("INTERSECT")));
             if (!cut) continue;
             if (start < seq.size() && seq[start].isWord("SELECT")) {
-                std::vector<T> member = selectList(seq, start, i, depth);
+                std::vector<T> member = selectList(seq, start, i, depth, compound || depth > 0);
                 if (member.empty()) return {};
                 if (types.empty())
                     types = std::move(member);
@@ -390,6 +426,7 @@ public:
 
 private:
     static bool isClause(const Node& n) {
+        if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;  // clause words are reserved
         return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
                n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
                n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
@@ -608,6 +645,7 @@ private:
             f == QLatin1String("RANK") || f == QLatin1String("DENSE_RANK") || f == QLatin1String("NTILE"))
             return Of(B::BigInt);
         if (f == QLatin1String("SQRT")) return Of(B::Float);
+        if (f == QLatin1String("VQ_INT")) return arg(paren, 0, depth);
         if (f == QLatin1String("VQ_DIV") || f == QLatin1String("VQ_MOD"))
             return Arithmetic(arg(paren, 0, depth), f == QLatin1String("VQ_DIV") ? Op::Div : Op::Mod,
                               arg(paren, 1, depth));
