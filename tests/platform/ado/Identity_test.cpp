@@ -79,3 +79,19 @@ TEST_P(BackendTest, EveryFailureCarriesAServerNumber) {
         }
     }
 }
+
+TEST_P(BackendTest, RolledBackInsertsConsumeTheirIdentity) {
+    cn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC01')"));
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC02')"));
+    cn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC03')"));
+    cn.RollbackTrans();
+    cn.Execute(
+        QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO MV_ASIENTOS (Cuenta, Fecha) VALUES ('4', "
+                       "'01/05/2024')\r\nROLLBACK TRANSACTION"));
+    cn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC04')"));
+    cn.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta, Fecha) VALUES ('4', '02/05/2024')"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Maquina FROM CONTROL_ACCESO ORDER BY ID")),
+              (QStringList{"1|PC01", "4|PC04"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MAX(ID) FROM MV_ASIENTOS")), QStringList{"7"});
+}

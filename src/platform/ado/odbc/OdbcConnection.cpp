@@ -675,8 +675,30 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
              return true;
          },
          [&] {
+             // The server does not take back the identity values a rolled-back transaction used.
+             std::vector<std::vector<QString>> used;
+             if (dialect_ == Dialect::Sqlite) try {
+                     used = queryTexts(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+                 } catch (const BackendFailure&) {
+                 }
              attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
              autocommit(true);
+             for (const auto& row : used) {
+                 if (row.size() != 2) continue;
+                 QString name = row[0];
+                 name.replace(u'\'', QLatin1String("''"));
+                 const QString seq = QString::number(row[1].toLongLong());
+                 try {
+                     queryTexts(
+                         QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT "
+                                        "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                             .arg(name, seq));
+                     queryTexts(
+                         QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = '%1' AND seq < %2")
+                             .arg(name, seq));
+                 } catch (const BackendFailure&) {
+                 }
+             }
          },
          [&](const ProviderError& e) {
              if (!state) throw BackendFailure{{e}};

@@ -21,6 +21,51 @@ struct SqliteConnection::Run {
 
 namespace {
 
+// The identity values handed out so far, table by table: the server does not take them back
+// when a transaction rolls back, SQLite does.
+std::vector<std::pair<QByteArray, sqlite3_int64>> identitiesUsed(sqlite3* db) {
+    std::vector<std::pair<QByteArray, sqlite3_int64>> out;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, seq FROM sqlite_sequence", -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return out;
+    }
+    Statement st(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        out.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))),
+                         sqlite3_column_int64(raw, 1));
+    return out;
+}
+
+void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3_int64>>& used) {
+    if (used.empty()) return;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM "
+            "sqlite_sequence WHERE name = ?1)",
+            -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    Statement insert(raw);
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", -1, &raw,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    Statement update(raw);
+    for (const auto& [name, seq] : used) {
+        for (sqlite3_stmt* st : {insert.get(), update.get()}) {
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, seq);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    }
+}
+
 QString firstKeyword(const QByteArray& sql) {
     qsizetype i = 0;
     while (i < sql.size() && !std::isalpha(static_cast<unsigned char>(sql[i]))) ++i;
@@ -292,7 +337,11 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
                      },
                      [&] {
                          cursors_->detachAll();
-                         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+                         if (!sqlite3_get_autocommit(db)) {
+                             const auto used = identitiesUsed(db);
+                             exec("ROLLBACK");
+                             keepIdentities(db, used);
+                         }
                      },
                      [&](const ProviderError& e) {
                          if (!state) throw BackendFailure{{e}};
