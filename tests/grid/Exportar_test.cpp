@@ -4,7 +4,9 @@
 #include "ModExportarExcel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace gridtest {
@@ -57,6 +59,44 @@ TEST_F(ExportarTest, SavedWorkbookHoldsHeaderRowsFormatsAndTotals) {
     EXPECT_TRUE(hoja.contains(QStringLiteral("<v>") +
                               QString(importes.value(0)).replace(QLatin1Char(','), QLatin1Char('.'))))
         << importes.value(0).toStdString();
+}
+
+TEST_F(ExportarTest, DebitAndCreditColumnsOfTheMovementListShareTheAmountFormat) {
+    // Each line is a debit or a credit: the other column holds 0, the first row's included.
+    const QString archivo = carpeta->file(QStringLiteral("movimientos.xlsx"));
+    ExportarExcelPorRS(
+        QStringLiteral("SELECT TOP 40 Cuenta, CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS "
+                       "DEBE, CASE WHEN [DEBE-HABER]='H' THEN IMPORTE ELSE 0 END AS HABER FROM "
+                       "MV_ASIENTOS ORDER BY ID"),
+        false, QString(), QString(), archivo, nullptr, 0, QString());
+    const QString hoja = Parte(archivo, QStringLiteral("xl/worksheets/sheet1.xml"));
+    // The number format of each cell style, in the order the cells name them.
+    const QString estilos = Parte(archivo, QStringLiteral("xl/styles.xml"));
+    QHash<QString, QString> codigos;
+    static const QRegularExpression numFmt(
+        QStringLiteral(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re"));
+    for (auto m = numFmt.globalMatch(estilos); m.hasNext();) {
+        const auto f = m.next();
+        codigos.insert(f.captured(1), f.captured(2));
+    }
+    QStringList formatos;
+    const QString xfs =
+        estilos.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
+    static const QRegularExpression xf(QStringLiteral(R"re(<xf [^>]*numFmtId="(\d+)")re"));
+    for (auto m = xf.globalMatch(xfs); m.hasNext();) formatos << codigos.value(m.next().captured(1));
+    static const QRegularExpression celda(QStringLiteral(R"re(<c r="([BC]\d+)"([^>]*)><v>([^<]*)</v>)re"));
+    static const QRegularExpression estilo(QStringLiteral(R"re(s="(\d+)")re"));
+    int importes = 0;
+    for (auto m = celda.globalMatch(hoja); m.hasNext();) {
+        const auto c = m.next();
+        if (c.captured(2).contains(QLatin1String("t=\"s\"")) || c.captured(3).toDouble() == 0)
+            continue;  // titles
+        ++importes;
+        const QString s = estilo.match(c.captured(2)).captured(1);
+        EXPECT_EQ(s.isEmpty() ? QString() : formatos.value(s.toInt()), QStringLiteral("#,##0.00"))
+            << c.captured(1).toStdString();
+    }
+    EXPECT_GT(importes, 10);
 }
 
 TEST_F(ExportarTest, NoRowsNoWorkbookButTheOldFileIsGone) {
