@@ -57,6 +57,7 @@ struct Scope {
     QHash<QString, QString> aliases;  // upper-case alias -> table ("" for a derived table)
     QString target;                   // table an INSERT/UPDATE/DELETE writes
     mutable QHash<QString, QString> cache;
+    mutable QHash<QString, QString> plainCache;  // unqualified columns, keyed by the name alone
 
     // Declared type of a column ("" when unknown), qualified by an alias or table name or not.
     QString declaredType(const QString& qualifier, const QString& column) const;

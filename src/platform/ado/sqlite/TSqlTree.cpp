@@ -233,9 +233,11 @@ bool IsCallableReserved(const Token& t) {
 
 QString Scope::declaredType(const QString& qualifier, const QString& column) const {
     if (!schema || !schema->column) return {};
-    const QString key = qualifier + u'.' + column;
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd()) return *hit;
+    // Unqualified names (most of them) are looked up without building a key.
+    QHash<QString, QString>& found = qualifier.isEmpty() ? plainCache : cache;
+    const QString key = qualifier.isEmpty() ? column : qualifier + u'.' + column;
+    const auto hit = found.constFind(key);
+    if (hit != found.constEnd()) return *hit;
     QString result;
     auto lookup = [&](const QString& table) -> bool {
         if (const auto info = schema->column(table, column)) {
@@ -253,7 +255,7 @@ QString Scope::declaredType(const QString& qualifier, const QString& column) con
         for (const QString& t : tables)
             if (lookup(t)) break;
     }
-    cache.insert(key, result);
+    found.insert(key, result);
     return result;
 }
 
