@@ -6,8 +6,10 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <map>
@@ -303,6 +305,26 @@ TEST_F(ExportarTest, AMoneyColumnIsFormattedFromItsDeclaredType) {
     EXPECT_EQ(l.Formato("C2"), QStringLiteral("@"));
     EXPECT_EQ(l.Texto("C3"), QStringLiteral("X"));
     EXPECT_EQ(l.Texto("C4"), QString());
+}
+
+// Each line is a debit or a credit: the other column holds 0, the first row's included; both
+// columns carry the amount format all the same.
+TEST_F(ExportarTest, DebitAndCreditColumnsOfTheMovementListShareTheAmountFormat) {
+    const QString archivo = carpeta->file(QStringLiteral("movimientos.xlsx"));
+    ExportarExcelPorRS(
+        QStringLiteral("SELECT TOP 40 Cuenta, CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS "
+                       "DEBE, CASE WHEN [DEBE-HABER]='H' THEN IMPORTE ELSE 0 END AS HABER FROM "
+                       "MV_ASIENTOS ORDER BY ID"),
+        false, QString(), QString(), archivo, nullptr, 0, QString());
+    const Libro l = Leer(archivo);
+    int ceros = 0;
+    for (int f = 2; f <= 41; ++f)
+        for (const char* c : {"B", "C"}) {
+            const QString celda = QString::fromLatin1(c) + QString::number(f);
+            EXPECT_EQ(l.Formato(celda), QStringLiteral("#,##0.00")) << celda.toStdString();
+            if (l.Numero(celda) == 0) ++ceros;
+        }
+    EXPECT_GE(ceros, 40) << "every line leaves one of the two columns at 0";
 }
 
 TEST_F(ExportarTest, AFailedExportKeepsTheOldWorkbookAndSaysWhy) {

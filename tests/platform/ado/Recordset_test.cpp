@@ -145,7 +145,7 @@ TEST_P(BackendTest, FieldsReportSqlServerTypesAndSizes) {
     EXPECT_EQ(rs->Fields(QStringLiteral("d")).NumericScale(), 2);
 }
 
-TEST_P(BackendTest, ComputedColumnsAreTypedFromTheirValues) {
+TEST_P(BackendTest, ComputedColumnsTakeTheTypesOfTheirExpressions) {
     auto rs =
         cn.Execute(QStringLiteral("select  getDate() as fecha, MAX(Fecha) AS MAYOR, COUNT(*) AS N, "
                                   "SUM(IMPORTE) AS TOTAL, MIN(Cuenta) AS MENOR FROM MV_ASIENTOS"));
@@ -154,8 +154,8 @@ TEST_P(BackendTest, ComputedColumnsAreTypedFromTheirValues) {
     EXPECT_EQ(rs->Fields(QStringLiteral("MAYOR")).Type(), adDBTimeStamp);
     EXPECT_EQ(Show(rs->Fields(QStringLiteral("MAYOR")).Value()), QStringLiteral("2024-04-02 00:00:00"));
     EXPECT_EQ(rs->Fields(QStringLiteral("N")).Type(), adInteger);
-    EXPECT_EQ(rs->Fields(QStringLiteral("TOTAL")).Type(), adNumeric);
-    EXPECT_EQ(rs->Fields(QStringLiteral("MENOR")).Type(), adVarWChar);
+    EXPECT_EQ(rs->Fields(QStringLiteral("TOTAL")).Type(), adCurrency);  // SUM of money
+    EXPECT_EQ(rs->Fields(QStringLiteral("MENOR")).Type(), adVarChar);   // MIN of a varchar(15)
 }
 
 TEST_P(BackendTest, RowsReadAsTextShowWhatTheirValuesShow) {

@@ -106,6 +106,8 @@ const StatementCase kCases[] = {
      .rows = {"4|2024-03-01 00:00:00|FA|0001|00000025|A|0|1210,5|H|1210,5|Factura 25|2024-03-31 00:00:00|",
               "4|2024-03-15 00:00:00|FA|0001|00000026|A|0|99,99|H|99,99|Factura 26|NULL|"},
      .types = {{"Fecha", adDBTimeStamp},
+               {"DEBE", adCurrency},
+               {"HABER", adCurrency},
                {"Importe", adCurrency},
                {"Vencimiento", adDBTimeStamp},
                {"Suc", adChar}}},

@@ -29,6 +29,7 @@ using sqlite::ValueKind;
 struct OdbcConnection::Run {
     ExecResult result;
     bool updatable = false;
+    QStringList columnTypes;  // SQLite road: of the statement being run
 };
 
 namespace {
@@ -277,7 +278,11 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         refreshSchema();
         Translated t;
         try {
-            t = sqlite::Translate(statement, schema_.lookup());
+            sqlite::SchemaLookup schema = schema_.lookup();
+            schema.identityInsert = [this](const QString& table) {
+                return identityInsert_.contains(table.toUpper());
+            };
+            t = sqlite::Translate(statement, schema);
         } catch (const sqlite::TranslateError& e) {
             auto errors = sqlite::MapTranslateError(e.native, e.message);
             state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
@@ -292,10 +297,17 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
     switch (t.kind) {
         case Translated::Kind::Sql:
         case Translated::Kind::AlterAddColumn:
+            state.columnTypes = t.columnTypes;
             for (const QString& piece : splitSqlite(t.sql))
                 if (!runText(piece, statement, state)) return;
             return;
         case Translated::Kind::NoOp:
+            return;
+        case Translated::Kind::IdentityInsert:
+            if (t.negate)
+                identityInsert_.remove(t.table.toUpper());
+            else
+                identityInsert_.insert(t.table.toUpper());
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:
@@ -320,9 +332,12 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             st.reset();
             if (exists != t.negate)
                 for (const Translated& b : t.body) runTranslated(b, statement, state);
+            else
+                for (const Translated& b : t.elseBody) runTranslated(b, statement, state);
             return;
         }
         case Translated::Kind::ExecGetCfg:
+            state.columnTypes.clear();
             runText(sqlite::GetCfgSql(t.procArgument), statement, state);
             return;
     }
@@ -350,7 +365,7 @@ bool OdbcConnection::runText(const QString& sql, const QString& original, Run& s
             if (columns > 0) {
                 Result r;
                 try {
-                    r = readResult(st.get());
+                    r = readResult(st.get(), state.columnTypes);
                 } catch (const BackendFailure& f) {
                     state.result.errors.insert(state.result.errors.end(), f.errors.begin(), f.errors.end());
                     return false;
@@ -384,7 +399,7 @@ bool OdbcConnection::runText(const QString& sql, const QString& original, Run& s
     return ok;
 }
 
-OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
+OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st, const QStringList& columnTypes) {
     struct Raw {
         SQLSMALLINT sqlType = SQL_VARCHAR;
         SQLULEN size = 0;
@@ -446,7 +461,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
     if (rc == SQL_ERROR) fail(SQL_HANDLE_STMT, st, {});
 
     // Types: declared ones from the schema on the SQLite road, the driver's otherwise; computed
-    // columns from their first value, as the embedded engine types them.
+    // columns as the statement types them, else from their first value, as the embedded engine does.
     out.kinds.resize(std::size_t(count));
     std::vector<Storage> storage(std::size_t(count), Storage::Text);
     for (std::size_t i = 0; i < std::size_t(count); ++i) {
@@ -461,6 +476,7 @@ OdbcConnection::Result OdbcConnection::readResult(SQLHSTMT st) {
                     // tell which of the table's declarations it has.
                     if (declared.isEmpty()) declared = aliasedDeclaration(*t, raw[i].typeName, raw[i].size);
                 }
+            if (declared.isEmpty() && qsizetype(i) < columnTypes.size()) declared = columnTypes[qsizetype(i)];
             if (!declared.isEmpty()) {
                 d = sqlite::ParseDeclaredType(declared);
             } else {
@@ -659,8 +675,30 @@ void OdbcConnection::transaction(Translated::Kind kind, Run* state) {
              return true;
          },
          [&] {
+             // The server does not take back the identity values a rolled-back transaction used.
+             std::vector<std::vector<QString>> used;
+             if (dialect_ == Dialect::Sqlite) try {
+                     used = queryTexts(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+                 } catch (const BackendFailure&) {
+                 }
              attempt([&] { return SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK); });
              autocommit(true);
+             for (const auto& row : used) {
+                 if (row.size() != 2) continue;
+                 QString name = row[0];
+                 name.replace(u'\'', QLatin1String("''"));
+                 const QString seq = QString::number(row[1].toLongLong());
+                 try {
+                     queryTexts(
+                         QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT "
+                                        "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                             .arg(name, seq));
+                     queryTexts(
+                         QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = '%1' AND seq < %2")
+                             .arg(name, seq));
+                 } catch (const BackendFailure&) {
+                 }
+             }
          },
          [&](const ProviderError& e) {
              if (!state) throw BackendFailure{{e}};

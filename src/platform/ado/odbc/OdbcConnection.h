@@ -9,6 +9,7 @@
 #include "TSqlTranslator.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -76,7 +77,7 @@ private:
     bool runText(const QString& sql, const QString& statement, Run& state);
     void runTranslated(const sqlite::Translated& t, const QString& statement, Run& state);
     void transaction(sqlite::Translated::Kind kind, Run* state);
-    Result readResult(SQLHSTMT st);
+    Result readResult(SQLHSTMT st, const QStringList& columnTypes = {});
     void typeColumns(Result& result);
     // A statement with parameters; the number of rows it changed. Throws BackendFailure.
     long runParams(const QString& sql, const std::vector<Param>& params,
@@ -108,6 +109,7 @@ private:
     QString source_;
     QString database_;
     int level_ = 0;
+    QSet<QString> identityInsert_;  // SQLite road: tables under SET IDENTITY_INSERT ... ON (upper case)
     int timeoutSeconds_ = 30;
     std::shared_ptr<sqlite3> errorDb_;  // answers the error mapping's questions on the SQLite road
     QString schemaVersion_;

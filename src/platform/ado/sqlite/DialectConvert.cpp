@@ -286,6 +286,31 @@ bool ParseFloat(std::string_view s, double& out) {
     return !*end && std::isfinite(out) && text.find_first_of("xXnNiI") == std::string::npos;
 }
 
+// "yyyy-dd-mm[ time]" as "yyyy-mm-dd[ time]"; false when the text is not of that form.
+bool YearDayMonth(std::string_view text, std::string& out) {
+    size_t b = 0;
+    while (b < text.size() && text[b] == ' ') ++b;
+    auto number = [&](size_t& i, size_t min, size_t max) {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start >= min && i - start <= max;
+    };
+    size_t i = b;
+    if (!number(i, 4, 4) || i >= text.size() || text[i] != '-') return false;
+    const size_t d0 = ++i;
+    if (!number(i, 1, 2) || i >= text.size() || text[i] != '-') return false;
+    const size_t d1 = i;
+    const size_t m0 = ++i;
+    if (!number(i, 1, 2)) return false;
+    if (i < text.size() && text[i] != ' ') return false;
+    out.assign(text.substr(b, d0 - b));
+    out.append(text.substr(m0, i - m0));
+    out.push_back('-');
+    out.append(text.substr(d0, d1 - d0));
+    out.append(text.substr(i));
+    return true;
+}
+
 // The type named by argument i, parsed once per statement: the type names are constants of the
 // statement, and a page of thousands of rows would otherwise parse them for every row.
 TypeName ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i) {
@@ -436,11 +461,12 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (kind == SQLITE_TEXT) {
             const DateOrder order =
                 (style == 1 || style == 101 || style == 10 || style == 110) ? DateOrder::Mdy : DateOrder::Dmy;
-            const auto parsed = ParseDateTime(text, order);
-            if (!parsed)
-                return ResultNative(ctx, 241,
-                                    "Conversion failed when converting date and/or time from character "
-                                    "string.");
+            // Under DATEFORMAT dmy the server reads "yyyy-mm-dd" as year, day, month for datetime.
+            std::string swapped;
+            const bool ydm = (t == "datetime" || t == "smalldatetime") && IsTextBase(s) && !hasStyle &&
+                             YearDayMonth(text, swapped);
+            const auto parsed = ParseDateTime(ydm ? std::string_view(swapped) : text, order);
+            if (!parsed) return ResultNotADate(ctx, text);
             d = *parsed;
         } else {
             bool error = false;

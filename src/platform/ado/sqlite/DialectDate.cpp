@@ -143,9 +143,39 @@ Part ReadPart(sqlite3_context* ctx, sqlite3_value* v, const char* function) {
 bool DateArg(sqlite3_context* ctx, sqlite3_value* v, DateTime& out) {
     bool error = false;
     if (ValueToDate(v, out, error)) return true;
-    if (error) ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character string.");
+    if (error) ResultNotADate(ctx, TextArg(v));
     return false;
 }
+
+}  // namespace
+
+void ResultNotADate(sqlite3_context* ctx, std::string_view text) {
+    // Three groups of digits (or eight digits in a row) before an optional time: a date's shape.
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    int groups = 0, digits = 0;
+    bool shaped = true;
+    for (; i < text.size() && text[i] != ' ' && text[i] != 'T'; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if ((c == '/' || c == '-' || c == '.') && digits > 0) {
+            ++groups;
+            digits = 0;
+        } else {
+            shaped = false;
+            break;
+        }
+    }
+    if (digits > 0) ++groups;
+    if (shaped && (groups == 3 || (groups == 1 && digits == 8)))
+        return ResultNative(ctx, 242,
+                            "The conversion of a varchar data type to a datetime data type resulted in an "
+                            "out-of-range value.");
+    ResultNative(ctx, 241, "Conversion failed when converting date and/or time from character string.");
+}
+
+namespace {
 
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     const Clock* clock = static_cast<const Clock*>(sqlite3_user_data(ctx));

@@ -311,13 +311,63 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const double days = sqlite3_value_double(num);
         return ResultDate(ctx, FromMillis(ToMillis(d) + std::llround(days * 86400000.0)));
     }
-    if (!ParseNumber(text, number, integral))
+    // An empty or blank text converts to the number 0 ('' + 1 is 1).
+    if (TrimTrailingBlanks(text).empty()) {
+        number = 0;
+    } else if (!ParseNumber(text, number, integral))
         return ResultNative(ctx, 245, "Conversion failed when converting the varchar value '" + std::string(text) +
                                           "' to data type int.");
     other = sqlite3_value_double(num);
     if (integral && sqlite3_value_type(num) == SQLITE_INTEGER)
         return sqlite3_result_int64(ctx, std::int64_t(number) + sqlite3_value_int64(num));
     sqlite3_result_double(ctx, number + other);
+}
+
+// "/" and "%" of T-SQL: a zero divisor fails (8134); integers divide as integers; `scale` >= 0 is
+// the decimals of an exact quotient (money 4), which a whole stored amount must not lose.
+void Divide(sqlite3_context* ctx, sqlite3_value** argv, bool modulo) {
+    if (AnyNull(2, argv)) return;
+    const int ta = sqlite3_value_numeric_type(argv[0]), tb = sqlite3_value_numeric_type(argv[1]);
+    const int scale = int(IntArg(argv[2]));
+    if ((ta != SQLITE_INTEGER && ta != SQLITE_FLOAT) || (tb != SQLITE_INTEGER && tb != SQLITE_FLOAT))
+        return ResultNative(ctx, 245,
+                            "Conversion failed when converting the varchar value '" +
+                                std::string(TextArg(ta == SQLITE_TEXT ? argv[0] : argv[1])) +
+                                "' to data type int.");
+    if (sqlite3_value_double(argv[1]) == 0)
+        return ResultNative(ctx, 8134, "Divide by zero error encountered.");
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER && (scale < 0 || modulo)) {
+        const std::int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        if (b == -1)
+            return sqlite3_result_int64(ctx, modulo ? 0 : std::int64_t(0 - static_cast<std::uint64_t>(a)));
+        return sqlite3_result_int64(ctx, modulo ? a % b : a / b);
+    }
+    const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+    const double r = modulo ? std::fmod(a, b) : a / b;
+    sqlite3_result_double(ctx, scale >= 0 ? RoundDecimal(r, scale) : r);
+}
+
+void Div(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Divide(ctx, argv, false);
+}
+
+void Mod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Divide(ctx, argv, true);
+}
+
+// The result of int arithmetic: beyond the range of its type (argument 2) it fails as on the server.
+void IntResult(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        const std::int64_t v = sqlite3_value_int64(argv[0]);
+        const std::string_view type = TextArg(argv[1]);
+        const std::int64_t lo = type == "tinyint" ? 0 : type == "smallint" ? -32768 : INT32_MIN;
+        const std::int64_t hi = type == "tinyint" ? 255 : type == "smallint" ? 32767 : INT32_MAX;
+        if (v < lo || v > hi)
+            return ResultNative(
+                ctx, 8115,
+                "Arithmetic overflow error converting expression to data type " + std::string(type) + ".");
+    }
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 // The length check of a text column: trailing blanks beyond the length are dropped silently.
@@ -335,6 +385,32 @@ void LengthOk(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     if (size > limit) return ResultNative(ctx, 8152, "String or binary data would be truncated.");
     sqlite3_result_int(ctx, 1);
+}
+
+// A text as a column of `length` characters stores it: trailing blanks beyond the length are cut,
+// and a char(n) value (`fixed`) is padded with blanks to n.
+void Fit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    const std::int64_t limit = IntArg(argv[1]);
+    const bool fixed = IntArg(argv[2]) != 0;
+    const std::string_view text = TextArg(argv[0]);
+    const std::int64_t count = std::int64_t(CharCount(text));
+    if (count == limit || (count < limit && !fixed)) return sqlite3_result_value(ctx, argv[0]);
+    std::string_view kept = text;
+    std::int64_t keptCount = count;
+    if (count > limit) {
+        kept = TrimTrailingBlanks(text);
+        keptCount = std::int64_t(CharCount(kept));
+        if (keptCount > limit) return ResultNative(ctx, 8152, "String or binary data would be truncated.");
+    }
+    std::string out(kept);
+    if (fixed || count > limit) out.append(size_t(limit - keptCount), ' ');
+    ResultText(ctx, out);
+}
+
+// @@TRANCOUNT where the connection keeps no count of its own: 1 inside a transaction.
+void TranCount(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int(ctx, sqlite3_get_autocommit(sqlite3_context_db_handle(ctx)) ? 0 : 1);
 }
 
 void NotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -392,6 +468,10 @@ int RegisterTextFunctions(sqlite3* db) {
         {"isnumeric", 1, IsNumeric},
         {"vq_add", 2, Add},
         {"vq_len_ok", 2, LengthOk},
+        {"vq_fit", 3, Fit},
+        {"vq_div", 3, Div},
+        {"vq_int", 2, IntResult},
+        {"vq_mod", 3, Mod},
         {"vq_not_null", 2, NotNull},
         {"str", 1, Str},
         {"str", 2, Str},
@@ -401,6 +481,9 @@ int RegisterTextFunctions(sqlite3* db) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
+    const int rc = sqlite3_create_function_v2(db, "vq_trancount", 0, SQLITE_UTF8, nullptr, TranCount, nullptr,
+                                              nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
     return RegisterLike(db);
 }
 

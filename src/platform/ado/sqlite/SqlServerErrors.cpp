@@ -182,6 +182,89 @@ ProviderError duplicateKey(sqlite3* db, int extended, const QString& detail) {
 
 }  // namespace
 
+ProviderError ServerError(long native, const QString& description);
+
+namespace {
+
+// The engine's remaining failures, as the server reports the same faults: never the engine's own
+// text or native 0.
+ProviderError otherEngineError(int primary, const QString& message) {
+    static const QRegularExpression valueCount(
+        QStringLiteral(R"re(^table \S+ has (\d+) columns but (\d+) values were supplied$)re"));
+    static const QRegularExpression listCount(QStringLiteral(R"re(^(\d+) values for (\d+) columns$)re"));
+    QRegularExpressionMatch m;
+    if (valueCount.match(message).hasMatch())
+        return ServerError(213,
+                           QStringLiteral("Column name or number of supplied values does not match table "
+                                          "definition."));
+    if ((m = listCount.match(message)).hasMatch()) {
+        if (m.captured(1).toInt() > m.captured(2).toInt())
+            return ServerError(110,
+                               QStringLiteral("There are fewer columns in the INSERT statement than values "
+                                              "specified in the VALUES clause. The number of values in the "
+                                              "VALUES clause must match the number of columns specified in "
+                                              "the INSERT statement."));
+        return ServerError(109,
+                           QStringLiteral("There are more columns in the INSERT statement than values "
+                                          "specified in the VALUES clause. The number of values in the "
+                                          "VALUES clause must match the number of columns specified in the "
+                                          "INSERT statement."));
+    }
+    if (message.contains(QLatin1String("do not have the same number of result columns")))
+        return ServerError(205,
+                           QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator "
+                                          "must have an equal number of expressions in their target lists."));
+    if (message.contains(QLatin1String("ORDER BY term out of range")))
+        return ServerError(108,
+                           QStringLiteral("The ORDER BY position number is out of range of the number of "
+                                          "items in the select list."));
+    if (message.contains(QLatin1String("ORDER BY term does not match any column")))
+        return ServerError(104,
+                           QStringLiteral("ORDER BY items must appear in the select list if the statement "
+                                          "contains a UNION, INTERSECT or EXCEPT operator."));
+    if (message.startsWith(QLatin1String("misuse of aggregate")))
+        return ServerError(147,
+                           QStringLiteral("An aggregate may not appear in the WHERE clause unless it is in a "
+                                          "subquery contained in a HAVING clause or a select list, and the "
+                                          "column being aggregated is an outer reference."));
+    if (message.startsWith(QLatin1String("no such index")))
+        return ServerError(3701,
+                           QStringLiteral("Cannot drop the index, because it does not exist or you do not "
+                                          "have permission."));
+    if (message == QLatin1String("integer overflow"))
+        return ServerError(8115,
+                           QStringLiteral("Arithmetic overflow error converting expression to data type "
+                                          "int."));
+    switch (primary) {
+        case SQLITE_FULL:
+            return ServerError(1105,
+                               QStringLiteral("Could not allocate space for object in database because the "
+                                              "filegroup is full."));
+        case SQLITE_READONLY:
+            return ServerError(3906, QStringLiteral("Failed to update database because the database is "
+                                                    "read-only."));
+        case SQLITE_NOMEM:
+            return ServerError(701, QStringLiteral("There is insufficient system memory to run this query."));
+        case SQLITE_IOERR:
+            return ServerError(823,
+                               QStringLiteral("The operating system returned an error on a read or write of "
+                                              "the database file."));
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return ServerError(824,
+                               QStringLiteral("The database file is damaged: a logical consistency-based I/O "
+                                              "error was detected."));
+        case SQLITE_TOOBIG:
+            return ServerError(1701, QStringLiteral("The row or value is larger than the server allows."));
+        default:
+            break;
+    }
+    // What the server would refuse before running it.
+    return ServerError(8180, QStringLiteral("Statement(s) could not be prepared."));
+}
+
+}  // namespace
+
 ProviderError ServerError(long native, const QString& description) {
     const NativeClass c = classify(native);
     return ProviderError{c.number, description, ProviderSource(), QString::fromLatin1(c.sqlState), native};
@@ -318,9 +401,8 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
                 ServerError(2714, QStringLiteral("There is already an object named %1 in the database.")
                                       .arg(quoted(stripName(m.captured(1))))));
         } else {
-            ProviderError e = ServerError(0, message);
-            e.nativeError = 0;
-            out.push_back(e);
+            out.push_back(otherEngineError(primary, message));
+            terminated = !target.verb.isEmpty() && primary != SQLITE_ERROR;
         }
     }
     if (terminated)

@@ -18,9 +18,55 @@ using namespace vb::ado;
 struct SqliteConnection::Run {
     ExecResult result;
     bool updatable = false;
+    QStringList columnTypes;  // of the statement being run
 };
 
 namespace {
+
+// The identity values handed out so far, table by table: the server does not take them back
+// when a transaction rolls back, SQLite does.
+std::vector<std::pair<QByteArray, sqlite3_int64>> identitiesUsed(sqlite3* db) {
+    std::vector<std::pair<QByteArray, sqlite3_int64>> out;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, seq FROM sqlite_sequence", -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return out;
+    }
+    Statement st(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        out.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))),
+                         sqlite3_column_int64(raw, 1));
+    return out;
+}
+
+void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3_int64>>& used) {
+    if (used.empty()) return;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM "
+            "sqlite_sequence WHERE name = ?1)",
+            -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    Statement insert(raw);
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", -1, &raw,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    Statement update(raw);
+    for (const auto& [name, seq] : used) {
+        for (sqlite3_stmt* st : {insert.get(), update.get()}) {
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, seq);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    }
+}
 
 QString firstKeyword(const QByteArray& sql) {
     qsizetype i = 0;
@@ -116,6 +162,13 @@ void SqliteConnection::open(const QString& file) {
     // millions of lines reads the same pages again and again.
     sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     RegisterSqlServerDialect(raw);
+    // @@TRANCOUNT counts the nested BEGIN TRANSACTION this connection keeps.
+    sqlite3_create_function_v2(
+        raw, "vq_trancount", 0, SQLITE_UTF8, this,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            sqlite3_result_int(ctx, static_cast<SqliteConnection*>(sqlite3_user_data(ctx))->level_);
+        },
+        nullptr, nullptr, nullptr);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
     db_ = std::move(db);
@@ -164,7 +217,10 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         ~Disarm() { c->disarmTimeout(); }
     } disarm{this};
     const QStringList statements = SplitBatch(sql);
-    const SchemaLookup schema = schema_.lookup();
+    SchemaLookup schema = schema_.lookup();
+    schema.identityInsert = [this](const QString& table) {
+        return identityInsert_.contains(table.toUpper());
+    };
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -188,12 +244,19 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
 void SqliteConnection::run(const Translated& t, const QString& statement, Run& state, bool last) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-            runSql(RewriteKeyExclusionPaging(db_.get(), t.sql), statement, state, last);
-            return;
         case Translated::Kind::AlterAddColumn:
-            runSql(t.sql, statement, state, last);
+            state.columnTypes = t.columnTypes;
+            // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
+            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql) : t.sql,
+                   statement, state, last);
             return;
         case Translated::Kind::NoOp:
+            return;
+        case Translated::Kind::IdentityInsert:
+            if (t.negate)
+                identityInsert_.remove(t.table.toUpper());
+            else
+                identityInsert_.insert(t.table.toUpper());
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:
@@ -217,9 +280,12 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             st.reset();
             if ((rc == SQLITE_ROW) != t.negate)
                 for (const Translated& b : t.body) run(b, statement, state, last);
+            else
+                for (const Translated& b : t.elseBody) run(b, statement, state, last);
             return;
         }
         case Translated::Kind::ExecGetCfg:
+            state.columnTypes.clear();
             runSql(GetCfgSql(t.procArgument), statement, state, last);
             return;
     }
@@ -274,7 +340,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
             if (state.result.cursor) continue;  // later result sets of a batch are not kept
             auto cursor =
                 std::make_unique<SqliteCursor>(handle, std::move(st), rc, QString::fromUtf8(engineSql),
-                                               statement, hasRowId, reporter, cursors_);
+                                               statement, hasRowId, reporter, cursors_, state.columnTypes);
             if (last && !more)
                 state.result.cursor = std::move(cursor);
             else
@@ -315,7 +381,11 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
                      },
                      [&] {
                          cursors_->detachAll();
-                         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+                         if (!sqlite3_get_autocommit(db)) {
+                             const auto used = identitiesUsed(db);
+                             exec("ROLLBACK");
+                             keepIdentities(db, used);
+                         }
                      },
                      [&](const ProviderError& e) {
                          if (!state) throw BackendFailure{{e}};

@@ -88,7 +88,8 @@ void CursorRegistry::detachAll() {
 }
 
 SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
-                           bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry)
+                           bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
+                           const QStringList& columnTypes)
     : db_(std::move(db)),
       stmt_(std::move(stmt)),
       engineSql_(std::move(engineSql)),
@@ -107,7 +108,11 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
         ado::ColumnInfo c;
         c.name = utf8(sqlite3_column_name(s, i));
         DeclaredType t = ParseDeclaredType(sqlite3_column_decltype(s, i));
-        if (t.kind == ValueKind::Computed && pending_) t = ComputedType(s, i);
+        if (t.kind == ValueKind::Computed && i - offset_ < columnTypes.size() &&
+            !columnTypes[i - offset_].isEmpty())
+            t = ParseDeclaredType(columnTypes[i - offset_]);
+        else if (t.kind == ValueKind::Computed && pending_)
+            t = ComputedType(s, i);
         c.type = t.adoType;
         c.definedSize = t.definedSize;
         c.precision = t.precision;

@@ -5,6 +5,7 @@
 #include "SqliteHandle.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -24,13 +25,16 @@ struct CursorRegistry {
 };
 
 // A result set read lazily from a prepared statement. The statement has been stepped once
-// when the cursor is made, so column types of computed columns come from the first row.
+// when the cursor is made, so a computed column whose type the statement does not tell takes it
+// from the first row.
 class SqliteCursor : public ado::BackendCursor {
 public:
     // `firstStep` is the result of that first step (SQLITE_ROW or SQLITE_DONE). When
-    // `rowIdColumn` is 0, column 0 holds the row identity and is not a field.
+    // `rowIdColumn` is 0, column 0 holds the row identity and is not a field. `columnTypes`: the
+    // declared type the statement gives each computed column ("" where it could not be told).
     SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
-                 bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry);
+                 bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
+                 const QStringList& columnTypes = {});
     ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor&) = delete;
     SqliteCursor& operator=(const SqliteCursor&) = delete;

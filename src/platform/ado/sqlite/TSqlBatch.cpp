@@ -10,7 +10,8 @@ bool IsStatementWord(const Token& t) {
         "PRINT",  "GRANT",  "REVOKE", "DENY",   "USE",    "TRUNCATE", "MERGE",  "WHILE",      "RETURN",  "RAISERROR",
         "THROW",  "WAITFOR", "GOTO",  "COMMIT", "ROLLBACK", "SAVE", "DBCC",     "OPEN",       "FETCH",   "CLOSE",
         "DEALLOCATE", "BREAK", "CONTINUE", "IF", "SET",   "BEGIN",  "WITH"};
-    if (t.type != TokenType::Word) return false;
+    // All of them are reserved words but THROW.
+    if (t.type != TokenType::Word || (!t.reserved && !t.is("THROW"))) return false;
     for (const char* w : words)
         if (t.is(w)) return true;
     return false;
@@ -59,7 +60,9 @@ bool Continues(const std::vector<Token>& tk, size_t i, size_t e, Current& cur) {
         return ddl || kind == QLatin1String("DECLARE") || kind == QLatin1String("(");
     }
     if (t.is("INSERT") || t.is("UPDATE") || t.is("DELETE")) {
-        if (prevIs("ON") || prevIs("AFTER") || prevIs("OF") || prevIs("FOR") || (prev && prev->type == TokenType::Comma))
+        // (SET IDENTITY_INSERT t ON ends before the next statement)
+        if ((prevIs("ON") && kind != QLatin1String("SET")) || prevIs("AFTER") || prevIs("OF") ||
+            prevIs("FOR") || (prev && prev->type == TokenType::Comma))
             return true;
         if (kind == QLatin1String("WITH") && !cur.main) {
             cur.main = true;

@@ -338,6 +338,68 @@ QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
     return out;
 }
 
+// A text column whose values are fitted to its length after each write.
+struct Fitted {
+    QString name;
+    int length = 0;
+    bool fixed = false;  // char(n), nchar(n): padded with blanks to n
+};
+
+std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
+    const bool fixed = type.base == QLatin1String("char") || type.base == QLatin1String("nchar");
+    const bool varying = type.base == QLatin1String("varchar") || type.base == QLatin1String("nvarchar");
+    if (!type.textual || type.length <= 0 || !(fixed || varying)) return std::nullopt;
+    return Fitted{name, type.length, fixed};
+}
+
+// The server stores char(n) padded to n and cuts trailing blanks beyond a column's length (the
+// length check has refused anything longer): triggers fit every value written, whatever road
+// wrote it. Drops the table's triggers first, so it also serves after the columns change.
+QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
+    const QString insert = Bracket(QStringLiteral("vq_fit_") + table + QStringLiteral("_i"));
+    const QString update = Bracket(QStringLiteral("vq_fit_") + table + QStringLiteral("_u"));
+    QString sql = QStringLiteral("DROP TRIGGER IF EXISTS ") + insert +
+                  QStringLiteral(";\nDROP TRIGGER IF EXISTS ") + update + QStringLiteral(";\n");
+    if (columns.empty()) return sql;
+    QStringList when, set, names;
+    for (const Fitted& c : columns) {
+        const QString column = Bracket(c.name);
+        const QString n = QString::number(c.length);
+        when << QStringLiteral("length(NEW.") + column +
+                    (c.fixed ? QStringLiteral(") <> ") : QStringLiteral(") > ")) + n;
+        set << column + QStringLiteral(" = vq_fit(") + column + u',' + n +
+                   (c.fixed ? QStringLiteral(",1)") : QStringLiteral(",0)"));
+        names << column;
+    }
+    const QString body = QStringLiteral(" FOR EACH ROW WHEN ") + when.join(QStringLiteral(" OR ")) +
+                         QStringLiteral(" BEGIN UPDATE ") + Bracket(table) + QStringLiteral(" SET ") +
+                         set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = NEW.rowid; END;\n");
+    sql += QStringLiteral("CREATE TRIGGER ") + insert + QStringLiteral(" AFTER INSERT ON ") + Bracket(table) +
+           body;
+    sql += QStringLiteral("CREATE TRIGGER ") + update + QStringLiteral(" AFTER UPDATE OF ") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + Bracket(table) + body;
+    return sql;
+}
+
+// The fitted columns a table has now, from the schema, leaving out `without`.
+std::vector<Fitted> FittedColumns(const SchemaLookup& schema, const QString& table, const QString& without) {
+    std::vector<Fitted> out;
+    if (!schema.columns || !schema.column) return out;
+    for (const QString& name : schema.columns(table)) {
+        if (name.compare(without, Qt::CaseInsensitive) == 0) continue;
+        const auto info = schema.column(table, name);
+        if (!info || info->declaredType.isEmpty()) continue;
+        const std::vector<Token> tokens = Lex(info->declaredType);
+        const Seq seq = BuildTree(tokens, 0, tokens.size());
+        size_t k = 0;
+        try {
+            if (const auto f = FittedColumn(name, ReadType(seq, k, seq.size()))) out.push_back(*f);
+        } catch (const TranslateError&) {
+        }
+    }
+    return out;
+}
+
 Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
     const QString table = ObjectName(top, i);
     if (i >= top.size() || !top[i].isParen()) Fail(Near(top, i));
@@ -456,9 +518,13 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
                        primary->sql;
     }
     out << constraints;
+    std::vector<Fitted> fitted;
+    for (const ColumnDef& c : columns)
+        if (const auto f = FittedColumn(c.name, c.type)) fitted.push_back(*f);
     Translated t;
     t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") + out.join(QStringLiteral(", ")) +
             u')';
+    if (!fitted.empty()) t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
     t.table = table;
     return t;
 }
@@ -556,9 +622,12 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
     if (top[i].isWord("DROP")) {
         if (i + 3 != top.size() || !top[i + 1].isWord("COLUMN") || !top[i + 2].isName())
             Unsupported(QStringLiteral("ALTER TABLE ... DROP other than a single column"));
-        t.sql = QStringLiteral("ALTER TABLE ") + Bracket(table) + QStringLiteral(" DROP COLUMN ") +
-                Bracket(top[i + 2].tok.text);
         t.column = top[i + 2].tok.text;
+        // The triggers name the columns: made again without the dropped one.
+        const std::vector<Fitted> fitted = FittedColumns(schema, table, t.column);
+        t.sql = FitTriggers(table, {}) + QStringLiteral("ALTER TABLE ") + Bracket(table) +
+                QStringLiteral(" DROP COLUMN ") + Bracket(t.column);
+        if (!fitted.empty()) t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
         return t;
     }
     if (!top[i].isWord("ADD")) Unsupported(QStringLiteral("ALTER TABLE ... ") + top[i].tok.text.toUpper());
@@ -585,6 +654,11 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
     t.kind = Translated::Kind::AlterAddColumn;
     t.column = c.name;
     t.sql = QStringLiteral("ALTER TABLE ") + Bracket(table) + QStringLiteral(" ADD COLUMN ") + sql;
+    if (const auto f = FittedColumn(c.name, c.type)) {
+        std::vector<Fitted> fitted = FittedColumns(schema, table, c.name);
+        fitted.push_back(*f);
+        t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
+    }
     return t;
 }
 

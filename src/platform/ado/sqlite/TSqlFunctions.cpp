@@ -250,6 +250,28 @@ void CallsAfter(Seq& seq, Scope& scope) {
             seq[i].vtype = TypeOf(kids, parts[0].first, parts[0].second, scope);
         if (f->result == Result::Arg1 && parts.size() > 1)
             seq[i].vtype = TypeOf(kids, parts[1].first, parts[1].second, scope);
+        if (f->special == Special::None && f->result == Result::Arg0 && parts.size() == 2 &&
+            seq[i].tok.is("ISNULL")) {
+            // The replacement takes the type of the checked text column: ISNULL(char(1), 'XYZ') is 'X'.
+            const QString declared = DeclaredOf(kids, parts[0].first, parts[0].second, scope);
+            const QString base = declared.section(u'(', 0, 0).trimmed().toLower();
+            if (declared.contains(u'(') &&
+                (base == QLatin1String("char") || base == QLatin1String("varchar") ||
+                 base == QLatin1String("nchar") || base == QLatin1String("nvarchar"))) {
+                const auto [a, b] = parts[1];
+                Seq value(kids.begin() + qsizetype(a), kids.begin() + qsizetype(b));
+                Node convert = WordNode(QStringLiteral("vq_convert"));
+                convert.call = true;
+                convert.replaced = true;
+                convert.raw = QStringLiteral("vq_convert");
+                convert.vtype = VType::Text;
+                Seq wrapped{convert,
+                            ParenNode(ConvertArgs(declared.toLower(), value, 0, value.size(), nullptr))};
+                wrapped[1].kids.back().tok.text = DeclaredOf(value, 0, value.size(), scope);
+                kids.erase(kids.begin() + qsizetype(a), kids.begin() + qsizetype(b));
+                kids.insert(kids.begin() + qsizetype(a), wrapped.begin(), wrapped.end());
+            }
+        }
         switch (f->special) {
             case Special::Convert:
             case Special::Cast:
@@ -258,11 +280,18 @@ void CallsAfter(Seq& seq, Scope& scope) {
                     QString declared = DeclaredOf(kids, a, b, scope);
                     if (declared.isEmpty() && TypeOf(kids, a, b, scope) == VType::Date)
                         declared = QStringLiteral("datetime");
+                    if (declared.isEmpty() && b - a == 1 && kids[a].isType(TokenType::String))
+                        declared =
+                            kids[a].tok.national ? QStringLiteral("nvarchar") : QStringLiteral("varchar");
                     kids.back().tok.text = declared;
                 }
                 break;
             case Special::DataLength: {
-                const QString declared = DeclaredOf(kids, parts[0].first, parts[0].second, scope);
+                QString declared = DeclaredOf(kids, parts[0].first, parts[0].second, scope);
+                // N'...' is nvarchar: two bytes a character.
+                if (declared.isEmpty() && parts[0].second - parts[0].first == 1 &&
+                    kids[parts[0].first].isType(TokenType::String) && kids[parts[0].first].tok.national)
+                    declared = QStringLiteral("nvarchar");
                 if (!declared.isEmpty()) {
                     kids.push_back(CommaNode());
                     kids.push_back(StringNode(declared));

@@ -57,6 +57,7 @@ struct Scope {
     QHash<QString, QString> aliases;  // upper-case alias -> table ("" for a derived table)
     QString target;                   // table an INSERT/UPDATE/DELETE writes
     mutable QHash<QString, QString> cache;
+    mutable QHash<QString, QString> plainCache;  // unqualified columns, keyed by the name alone
 
     // Declared type of a column ("" when unknown), qualified by an alias or table name or not.
     QString declaredType(const QString& qualifier, const QString& column) const;
@@ -93,6 +94,19 @@ void CallsBefore(Seq& seq, Scope& scope);
 void CallsAfter(Seq& seq, Scope& scope);
 VType TypeOf(const Seq& seq, size_t begin, size_t end, const Scope& scope);
 QString DeclaredOf(const Seq& seq, size_t begin, size_t end, const Scope& scope);
+
+// SQL Server's type of each column a query returns, as declared types ("money", "varchar(26)";
+// "" where it cannot be told), worked out on the statement as written (TSqlTypes.cpp). Empty
+// when the select list holds a star.
+QStringList OutputTypes(const Seq& statement, const Scope& scope);
+// The same for one expression.
+QString ExpressionType(const Seq& seq, size_t begin, size_t end, const Scope& scope);
+// What the server rejects before running a statement and SQLite would run: a column neither
+// grouped nor aggregated (8120), ORDER BY in a subquery without TOP (1033), a keyword where a
+// name belongs (156). Throws TranslateError (TSqlChecks.cpp).
+void CheckServerRules(const Seq& statement, const Scope& scope);
+// Decimals of the quotient left / right when it is money or decimal; -1 otherwise.
+int QuotientScale(const Seq& left, const Seq& right, const Scope& scope);
 
 // Statement kinds (TSqlDdl.cpp).
 Translated TranslateCreate(const std::vector<Token>& tokens, const SchemaLookup& schema);

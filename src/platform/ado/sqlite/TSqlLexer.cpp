@@ -4,18 +4,6 @@
 
 namespace vb::sqlite::tsql {
 
-bool Token::is(const char* keyword) const {
-    if (type != TokenType::Word) return false;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    for (; i < n && keyword[i]; ++i) {
-        const char16_t c = text[i].unicode();
-        const char16_t u = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-        if (u != char16_t(static_cast<unsigned char>(keyword[i]))) return false;
-    }
-    return i == n && !keyword[i];
-}
-
 namespace {
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == u'_'; }

@@ -30,8 +30,20 @@ struct Token {
     bool sqliteKeyword = false;  // Word: a keyword of SQLite only (emitted in brackets as a name)
 
     bool isWord() const { return type == TokenType::Word; }
-    // A word equal to `keyword` (upper-case ASCII), ignoring case.
-    bool is(const char* keyword) const;
+    // A word equal to `keyword` (upper-case ASCII), ignoring case. Inline: the translator asks it
+    // of nearly every token several times.
+    bool is(const char* keyword) const {
+        if (type != TokenType::Word) return false;
+        const qsizetype n = text.size();
+        const QChar* chars = text.constData();
+        qsizetype i = 0;
+        for (; i < n && keyword[i]; ++i) {
+            const char16_t c = chars[i].unicode();
+            const char16_t u = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+            if (u != char16_t(static_cast<unsigned char>(keyword[i]))) return false;
+        }
+        return i == n && !keyword[i];
+    }
     bool isOp(const char* op) const { return type == TokenType::Operator && text == QLatin1String(op); }
 };
 

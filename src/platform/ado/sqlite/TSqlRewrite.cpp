@@ -108,6 +108,8 @@ void Prepare(Seq& seq) {
                     n = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
                 else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                     n = RawNode(QStringLiteral("changes()"), VType::Num);
+                else if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)
+                    n = RawNode(QStringLiteral("vq_trancount()"), VType::Num);
                 else if (t.text.startsWith(QLatin1String("@@")))
                     Unsupported(t.text);
                 else
@@ -169,9 +171,12 @@ void Prepare(Seq& seq) {
             ReplaceCatalog(seq, i, i + 1, kSysObjects, QStringLiteral("sysobjects"));
             continue;
         }
-        if (!afterDot)
+        if (!afterDot && !t.text.isEmpty()) {
+            const char16_t c = t.text[0].unicode();
+            const char first = char(c >= u'a' && c <= u'z' ? c - 32 : c);
             for (const char* w : unsupported)
-                if (t.is(w)) Unsupported(QString::fromLatin1(w));
+                if (w[0] == first && t.is(w)) Unsupported(QString::fromLatin1(w));
+        }
         if (t.is("APPLY") && i > 0 && (seq[i - 1].isWord("CROSS") || seq[i - 1].isWord("OUTER")))
             Unsupported(seq[i - 1].tok.text.toUpper() + QStringLiteral(" APPLY"));
         if (t.is("OUTPUT") && next && (seq[i + 1].isWord("INSERTED") || seq[i + 1].isWord("DELETED")))
@@ -394,6 +399,104 @@ void Chains(Seq& seq, const Scope& scope) {
         seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
         seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
         i += acc.size();
+    }
+}
+
+// Whether one of the one-character operators `ops` stands at this level of `seq`.
+bool HasOperator(const Seq& seq, const char16_t* ops) {
+    for (const Node& n : seq) {
+        if (n.kind != Node::Kind::Token || n.tok.type != TokenType::Operator || n.tok.text.size() != 1)
+            continue;
+        for (const char16_t* o = ops; *o; ++o)
+            if (n.tok.text[0].unicode() == *o) return true;
+    }
+    return false;
+}
+
+// "/" and "%" go through vq_div and vq_mod: a zero divisor fails as on the server (8134), and the
+// quotient of money or decimal keeps its type's decimals (a whole amount of money over 3 is no
+// integer division).
+void Divisions(Seq& seq, const Scope& scope) {
+    if (!HasOperator(seq, u"/%")) return;
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t j = ParseTerm(seq, i);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        bool divides = false;
+        size_t p = ParsePrimary(seq, i);
+        for (size_t k = p; k < j; k = ParsePrimary(seq, k + 1))
+            divides = divides || seq[k].isOp("/") || seq[k].isOp("%");
+        if (!divides) {
+            i = j;
+            continue;
+        }
+        Seq acc(seq.begin() + qsizetype(i), seq.begin() + qsizetype(p));
+        while (p < j) {
+            const Node op = seq[p];
+            const size_t q = ParsePrimary(seq, p + 1);
+            const Seq right(seq.begin() + qsizetype(p + 1), seq.begin() + qsizetype(q));
+            if (op.isOp("/") || op.isOp("%")) {
+                Seq args = acc;
+                args.push_back(CommaNode());
+                args.insert(args.end(), right.begin(), right.end());
+                args.push_back(CommaNode());
+                args.push_back(RawNode(QString::number(QuotientScale(acc, right, scope))));
+                Node fn = WordNode(op.isOp("/") ? QStringLiteral("vq_div") : QStringLiteral("vq_mod"));
+                fn.call = true;
+                fn.vtype = VType::Num;
+                acc = Seq{fn, ParenNode(std::move(args))};
+            } else {
+                acc.push_back(op);
+                acc.insert(acc.end(), right.begin(), right.end());
+            }
+            p = q;
+        }
+        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
+        i += acc.size();
+    }
+}
+
+// Arithmetic on int that leaves the int range fails as on the server (8115); SQLite would go on
+// in 64 bits.
+void IntegerOverflow(Seq& seq, const Scope& scope) {
+    // (SELECT * and t.* multiply nothing.)
+    bool any = HasOperator(seq, u"+-");
+    for (size_t k = 1; !any && k + 1 < seq.size(); ++k)
+        any = seq[k].isOp("*") && !seq[k - 1].isType(TokenType::Dot) &&
+              !seq[k + 1].isType(TokenType::Comma) &&
+              !(seq[k + 1].kind == Node::Kind::Token && seq[k + 1].tok.reserved);
+    if (!any) return;
+    std::vector<Range> terms;
+    std::vector<size_t> ops;
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t j = ParseChain(seq, i, terms, ops);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        bool arithmetic = !ops.empty();
+        for (size_t k = i; k < j && !arithmetic; ++k) arithmetic = seq[k].isOp("*");
+        const QString type = arithmetic ? ExpressionType(seq, i, j, scope) : QString();
+        if (type != QLatin1String("int") && type != QLatin1String("smallint") &&
+            type != QLatin1String("tinyint")) {
+            i = j;
+            continue;
+        }
+        Seq args(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        args.push_back(CommaNode());
+        args.push_back(StringNode(type));
+        Node fn = WordNode(QStringLiteral("vq_int"));
+        fn.call = true;
+        fn.vtype = VType::Num;
+        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        const Seq call{fn, ParenNode(std::move(args))};
+        seq.insert(seq.begin() + qsizetype(i), call.begin(), call.end());
+        i += 2;
     }
 }
 
@@ -807,7 +910,9 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     }
     CallsAfter(seq, scope);
     SelectAliases(seq);
+    Divisions(seq, scope);
     Chains(seq, scope);
+    IntegerOverflow(seq, scope);
     Comparisons(seq, scope, caseBody);
     Limits(seq, scope);
 }

@@ -2,6 +2,8 @@
 
 #include "TSqlInternal.h"
 
+#include <algorithm>
+
 namespace vb::sqlite {
 
 namespace tsql {
@@ -33,6 +35,79 @@ Translated Kind(Translated::Kind kind) {
     return t;
 }
 
+// An expression stored into an integer column converts as the server converts it: decimals are
+// cut, money is rounded (the engine would keep 12.7 in the column and read it back as 13).
+void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Scope& scope) {
+    if (b - a < 2 || !IsIntegerDeclared(declared)) return;
+    const QString type = ExpressionType(seq, a, b, scope);
+    if (type.isEmpty() || IsIntegerDeclared(type) || ClassifyDeclared(type) != VType::Num) return;
+    Seq args{StringNode(declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower()), CommaNode()};
+    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    args.push_back(CommaNode());
+    args.push_back(RawNode(QStringLiteral("NULL")));
+    args.push_back(CommaNode());
+    args.push_back(StringNode(type));
+    Node fn = WordNode(QStringLiteral("vq_convert"));
+    fn.call = true;
+    fn.vtype = VType::Num;
+    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    const Seq call{fn, ParenNode(std::move(args))};
+    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
+}
+
+// The engine makes an IDENTITY column its row id, declared "INTEGER" (every other integer column
+// keeps the type as written, in lower case).
+bool IsIdentityDeclared(const QString& declared) {
+    return declared == QLatin1String("INTEGER");
+}
+
+// INSERT into a table with an IDENTITY column: without a column list the server fills the
+// identity itself and takes the other columns in order; a value given for it is refused.
+void IdentityInsert(Seq& top, const SchemaLookup& schema) {
+    size_t i = 2;
+    const size_t pathEnd = PathEnd(top, i);
+    const QStringList target = PathParts(top, i, pathEnd);
+    if (target.isEmpty() || !schema.columns || !schema.column) return;
+    const QString table = target.last();
+    const QStringList columns = schema.columns(table);
+    QString identity;
+    for (const QString& c : columns) {
+        const auto info = schema.column(table, c);
+        if (info && IsIdentityDeclared(info->declaredType)) identity = c;
+    }
+    if (identity.isEmpty()) return;
+    i = pathEnd;
+    if (i + 1 < top.size() && top[i].isWord("WITH") && top[i + 1].isParen()) i += 2;
+    const bool explicitAllowed = schema.identityInsert && schema.identityInsert(table);
+    if (i < top.size() && top[i].isParen()) {
+        for (const auto& [a, b] : SplitCommas(top[i].kids, 0, top[i].kids.size()))
+            if (!explicitAllowed && b - a == 1 &&
+                top[i].kids[a].tok.text.compare(identity, Qt::CaseInsensitive) == 0)
+                Fail(QStringLiteral("Cannot insert explicit value for identity column in table '%1' when "
+                                    "IDENTITY_INSERT is set to OFF.")
+                         .arg(table),
+                     544);
+        return;
+    }
+    if (i >= top.size() || !top[i].isWord("VALUES")) return;
+    if (i + 1 < top.size() && top[i + 1].isParen() &&
+        SplitCommas(top[i + 1].kids, 0, top[i + 1].kids.size()).size() == size_t(columns.size()))
+        Fail(QStringLiteral(
+                 "An explicit value for the identity column in table '%1' can only be specified when a "
+                 "column list is used and IDENTITY_INSERT is ON.")
+                 .arg(table),
+             8101);
+    Seq list;
+    for (const QString& c : columns) {
+        if (c.compare(identity, Qt::CaseInsensitive) == 0) continue;
+        if (!list.empty()) list.push_back(CommaNode());
+        Node name = WordNode(c);
+        name.tok.type = TokenType::Name;
+        list.push_back(name);
+    }
+    top.insert(top.begin() + qsizetype(i), ParenNode(std::move(list)));
+}
+
 // Literals stored into columns take the columns' types (INSERT ... VALUES, UPDATE ... SET).
 void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) {
     // INSERT INTO target [(columns)] VALUES (...), (...)
@@ -58,11 +133,15 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
         if (!top[i].isParen()) continue;
         Seq& row = top[i].kids;
         const auto parts = SplitCommas(row, 0, row.size());
-        for (size_t c = 0; c < parts.size() && c < size_t(columns.size()); ++c) {
+        for (size_t c = std::min(parts.size(), size_t(columns.size())); c-- > 0;) {
             const auto [a, b] = parts[c];
-            if (b - a != 1 || columns[qsizetype(c)].isEmpty()) continue;
+            if (b <= a || columns[qsizetype(c)].isEmpty()) continue;
             const QString declared = scope.declaredType(table, columns[qsizetype(c)]);
-            if (!declared.isEmpty()) ConvertLiteral(row[a], declared, true);
+            if (declared.isEmpty()) continue;
+            if (b - a == 1)
+                ConvertLiteral(row[a], declared, true);
+            else
+                IntegerTarget(row, a, b, declared, scope);
         }
     }
 }
@@ -76,12 +155,18 @@ void TypeUpdateSet(Seq& top, const Scope& scope) {
         ++end;
     if (end < top.size() && top[end].isWord("FROM")) Unsupported(QStringLiteral("UPDATE ... FROM"));
     const QString& table = scope.target;
-    for (const auto& [a, b] : SplitCommas(top, set + 1, end)) {
+    const auto items = SplitCommas(top, set + 1, end);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const auto [a, b] = *it;
         const size_t p = PathEnd(top, a);
-        if (p == a || p + 2 != b || !top[p].isOp("=")) continue;
+        if (p == a || p + 2 > b || !top[p].isOp("=")) continue;
         const QStringList parts = PathParts(top, a, p);
         const QString declared = scope.declaredType(parts.size() == 2 ? parts[0] : table, parts.last());
-        if (!declared.isEmpty()) ConvertLiteral(top[p + 1], declared, true);
+        if (declared.isEmpty()) continue;
+        if (p + 2 == b)
+            ConvertLiteral(top[p + 1], declared, true);
+        else
+            IntegerTarget(top, p + 1, b, declared, scope);
     }
 }
 
@@ -99,6 +184,7 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
         if (first.is("INSERT")) {
             if (top.size() < 2 || !top[1].isWord("INTO"))
                 top.insert(top.begin() + 1, WordNode(QStringLiteral("INTO")));
+            IdentityInsert(top, schema);
             TypeInsertValues(top, scope, schema);
         } else if (first.is("DELETE")) {
             if (top.size() < 2 || !top[1].isWord("FROM"))
@@ -109,64 +195,115 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
             TypeUpdateSet(top, scope);
         }
     }
+    CheckServerRules(top, scope);
+    if (first.is("SELECT")) t.columnTypes = OutputTypes(top, scope);
     Rewrite(top, scope);
     NameOutputColumns(top);
     t.sql = Emit(top);
     return t;
 }
 
+// Start of the statement guarded by IF <condition>: the first word at the condition's own level
+// that begins a statement.
+size_t ConditionEnd(const Tokens& tk, size_t k, size_t e) {
+    static const char* const starts[] = {"SELECT",   "INSERT", "UPDATE", "DELETE",  "BEGIN", "COMMIT",
+                                         "ROLLBACK", "SET",    "EXEC",   "EXECUTE", "PRINT", "CREATE",
+                                         "ALTER",    "DROP",   "IF",     "RETURN"};
+    int parens = 0, cases = 0;
+    for (size_t i = k; i < e; ++i) {
+        if (tk[i].type == TokenType::LParen) ++parens;
+        if (tk[i].type == TokenType::RParen) --parens;
+        if (parens > 0) continue;
+        if (tk[i].is("CASE")) ++cases;
+        if (tk[i].is("END") && cases > 0) --cases;
+        if (cases > 0 || i == k) continue;
+        for (const char* w : starts)
+            if (tk[i].is(w)) return i;
+    }
+    return e;
+}
+
+// The statements of an IF branch [b, e): one statement, or a BEGIN ... END block.
+std::vector<Translated> Branch(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema, int depth) {
+    std::vector<Translated> out;
+    if (tk[b].is("BEGIN") && !(b + 1 < e && (tk[b + 1].is("TRAN") || tk[b + 1].is("TRANSACTION")))) {
+        ++b;
+        --e;  // the block's END
+    }
+    for (const auto& [a, z] : StatementRanges(tk, b, e))
+        out.push_back(TranslateTokens(tk, a, z, schema, depth + 1));
+    return out;
+}
+
+// End of an IF branch starting at b: its BEGIN ... END block, or its statement up to a top-level
+// ELSE; e when it runs to the end.
+size_t BranchEnd(const Tokens& tk, size_t b, size_t e) {
+    int blocks = 0, cases = 0, parens = 0, ifs = 0;
+    const bool block =
+        tk[b].is("BEGIN") && !(b + 1 < e && (tk[b + 1].is("TRAN") || tk[b + 1].is("TRANSACTION")));
+    for (size_t i = b; i < e; ++i) {
+        if (tk[i].type == TokenType::LParen) ++parens;
+        if (tk[i].type == TokenType::RParen) --parens;
+        if (parens > 0) continue;
+        if (tk[i].is("CASE")) ++cases;
+        if (tk[i].is("BEGIN") && !(i + 1 < e && (tk[i + 1].is("TRAN") || tk[i + 1].is("TRANSACTION"))))
+            ++blocks;
+        if (tk[i].is("IF")) ++ifs;
+        if (tk[i].is("END")) {
+            if (cases > 0)
+                --cases;
+            else if (--blocks == 0 && block)
+                return i + 1;
+        }
+        if (tk[i].is("ELSE") && cases == 0 && blocks == 0) {
+            if (ifs > 0)
+                --ifs;  // the ELSE of an inner IF
+            else
+                return i;
+        }
+    }
+    if (block) Fail(QStringLiteral("Incorrect syntax: BEGIN without END."));
+    return e;
+}
+
 Translated IfExists(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema, int depth) {
     size_t k = b + 1;
     Translated t = Kind(Translated::Kind::IfExists);
-    if (k < e && tk[k].is("NOT")) {
-        t.negate = true;
+    size_t body = 0;
+    const bool exists =
+        (k < e && tk[k].is("EXISTS")) || (k + 1 < e && tk[k].is("NOT") && tk[k + 1].is("EXISTS"));
+    const size_t open = k < e && tk[k].is("NOT") ? k + 2 : k + 1;
+    if (exists && open < e && tk[open].type == TokenType::LParen &&
+        ConditionEnd(tk, k, e) == Matching(tk, open, e) + 1) {
+        if (tk[k].is("NOT")) {
+            t.negate = true;
+            ++k;
+        }
         ++k;
+        if (k >= e || tk[k].type != TokenType::LParen) Fail(Near(tk, k));
+        const size_t close = Matching(tk, k, e);
+        if (close == k + 1 || !(tk[k + 1].is("SELECT") || tk[k + 1].is("WITH"))) Fail(Near(tk, k + 1));
+        t.condition = TranslateTokens(tk, k + 1, close, schema, depth + 1).sql;
+        body = close + 1;
+    } else {
+        // Any other condition: the guarded statement runs when SELECT 1 WHERE <condition> returns a row.
+        body = ConditionEnd(tk, k, e);
+        if (body == k) Fail(Near(tk, k));
+        Tokens select = Lex(QStringLiteral("SELECT 1 WHERE"));
+        select.insert(select.end(), tk.begin() + qsizetype(k), tk.begin() + qsizetype(body));
+        t.condition = TranslateTokens(select, 0, select.size(), schema, depth + 1).sql;
     }
-    if (k >= e || !tk[k].is("EXISTS"))
-        Unsupported(QStringLiteral("IF with a condition other than [NOT] EXISTS"));
-    ++k;
-    if (k >= e || tk[k].type != TokenType::LParen) Fail(Near(tk, k));
-    const size_t close = Matching(tk, k, e);
-    if (close == k + 1 || !(tk[k + 1].is("SELECT") || tk[k + 1].is("WITH"))) Fail(Near(tk, k + 1));
-    const Translated condition = TranslateTokens(tk, k + 1, close, schema, depth + 1);
-    t.condition = condition.sql;
-    size_t body = close + 1;
     if (body >= e) Fail(QStringLiteral("Incorrect syntax near ')': IF has no statement."));
-    size_t bodyEnd = e;
-    if (tk[body].is("BEGIN") &&
-        !(body + 1 < e && (tk[body + 1].is("TRAN") || tk[body + 1].is("TRANSACTION")))) {
-        // BEGIN ... END: find its END (CASE ... END and inner blocks nest).
-        int blocks = 0, cases = 0, parens = 0;
-        size_t end = e;
-        for (size_t i = body; i < e && end == e; ++i) {
-            if (tk[i].type == TokenType::LParen) ++parens;
-            if (tk[i].type == TokenType::RParen) --parens;
-            if (parens > 0) continue;
-            if (tk[i].is("CASE")) ++cases;
-            if (tk[i].is("BEGIN") && !(i + 1 < e && (tk[i + 1].is("TRAN") || tk[i + 1].is("TRANSACTION"))))
-                ++blocks;
-            if (tk[i].is("END")) {
-                if (cases > 0)
-                    --cases;
-                else if (--blocks == 0)
-                    end = i;
-            }
-        }
-        if (end == e) Fail(QStringLiteral("Incorrect syntax: BEGIN without END."));
-        if (end + 1 < e) {
-            if (tk[end + 1].is("ELSE")) Unsupported(QStringLiteral("IF ... ELSE"));
-            Fail(Near(tk, end + 1));
-        }
-        body += 1;
-        bodyEnd = end;
+    const size_t bodyEnd = BranchEnd(tk, body, e);
+    t.body = Branch(tk, body, bodyEnd, schema, depth);
+    if (t.body.size() > 1 && !tk[body].is("BEGIN"))
+        Fail(Near(tk, StatementRanges(tk, body, bodyEnd)[1].first));
+    if (bodyEnd < e) {
+        if (!tk[bodyEnd].is("ELSE") || bodyEnd + 1 >= e) Fail(Near(tk, bodyEnd));
+        const size_t elseEnd = BranchEnd(tk, bodyEnd + 1, e);
+        if (elseEnd != e) Fail(Near(tk, elseEnd));
+        t.elseBody = Branch(tk, bodyEnd + 1, e, schema, depth);
     }
-    const auto ranges = StatementRanges(tk, body, bodyEnd);
-    for (const auto& [a, z] : ranges) {
-        for (size_t i = a; i < z; ++i)
-            if (tk[i].is("ELSE")) Unsupported(QStringLiteral("IF ... ELSE"));
-        t.body.push_back(TranslateTokens(tk, a, z, schema, depth + 1));
-    }
-    if (bodyEnd == e && ranges.size() > 1) Fail(Near(tk, ranges[1].first));
     return t;
 }
 
@@ -174,6 +311,22 @@ Translated IfExists(const Tokens& tk, size_t b, size_t e, const SchemaLookup& sc
 // what statements mean, and fail.
 Translated SetOption(const Tokens& tk, size_t b, size_t e) {
     if (b + 1 >= e) Fail(Near(tk, b));
+    if (tk[b + 1].is("IDENTITY_INSERT")) {
+        // SET IDENTITY_INSERT [dbo.]table ON|OFF
+        size_t k = b + 2;
+        QString table;
+        while (k < e && (tk[k].type == TokenType::Word || tk[k].type == TokenType::Name) && !tk[k].is("ON") &&
+               !tk[k].is("OFF")) {
+            table = tk[k].text;
+            ++k;
+            if (k < e && tk[k].type == TokenType::Dot) ++k;
+        }
+        if (table.isEmpty() || k + 1 != e || !(tk[k].is("ON") || tk[k].is("OFF"))) Fail(Near(tk, k));
+        Translated t = Kind(Translated::Kind::IdentityInsert);
+        t.table = table;
+        t.negate = tk[k].is("OFF");
+        return t;
+    }
     if (tk[b + 1].type == TokenType::Variable)
         Fail(QStringLiteral("Must declare the scalar variable \"%1\".").arg(tk[b + 1].text), 137);
     // SET A, B ON names several options at once.

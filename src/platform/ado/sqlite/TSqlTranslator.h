@@ -20,27 +20,35 @@ struct SchemaLookup {
     std::function<bool(const QString& table)> tableExists;
     // Optional: the table's column names in order, for INSERT without a column list.
     std::function<QStringList(const QString& table)> columns;
+    // Optional: whether SET IDENTITY_INSERT table ON is in force on the connection.
+    std::function<bool(const QString& table)> identityInsert;
 };
 
 // One T-SQL statement turned into what the engine runs.
 struct Translated {
     enum class Kind {
-        Sql,            // run `sql`
-        NoOp,           // SET options and the like
-        Begin,          // BEGIN TRANSACTION
-        Commit,         // COMMIT TRANSACTION
-        Rollback,       // ROLLBACK TRANSACTION
-        IfExists,       // run `body` when `condition` (a SELECT) returns a row (negated for IF NOT EXISTS)
-        ExecGetCfg,     // exec sp1_getCfg '<key>': `procArgument` holds the key
-        AlterAddColumn  // ALTER TABLE ... ADD: `sql` holds the SQLite form, `table`/`column` the names
+        Sql,             // run `sql`
+        NoOp,            // SET options and the like
+        Begin,           // BEGIN TRANSACTION
+        Commit,          // COMMIT TRANSACTION
+        Rollback,        // ROLLBACK TRANSACTION
+        IfExists,        // run `body` when `condition` (a SELECT) returns a row (negated for IF NOT EXISTS),
+                         // `elseBody` otherwise
+        ExecGetCfg,      // exec sp1_getCfg '<key>': `procArgument` holds the key
+        AlterAddColumn,  // ALTER TABLE ... ADD: `sql` holds the SQLite form, `table`/`column` the names
+        IdentityInsert   // SET IDENTITY_INSERT `table` ON (`negate` false) or OFF (`negate` true)
     };
     Kind kind = Kind::Sql;
     QString sql;
     bool negate = false;           // IfExists: IF NOT EXISTS
     QString condition;             // IfExists: translated SELECT
     std::vector<Translated> body;  // IfExists: the guarded statement
+    std::vector<Translated> elseBody;  // IfExists: the statements after ELSE
     QString procArgument;
     QString table, column;  // AlterAddColumn / target table of DML
+    // SELECT: SQL Server's declared type of each result column ("" where unknown), for the
+    // columns the engine reports no declared type for.
+    QStringList columnTypes;
 };
 
 // Error raised for what cannot be translated: names the construct. `native` is the number SQL

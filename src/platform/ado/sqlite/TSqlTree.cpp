@@ -233,9 +233,11 @@ bool IsCallableReserved(const Token& t) {
 
 QString Scope::declaredType(const QString& qualifier, const QString& column) const {
     if (!schema || !schema->column) return {};
-    const QString key = qualifier + u'.' + column;
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd()) return *hit;
+    // Unqualified names (most of them) are looked up without building a key.
+    QHash<QString, QString>& found = qualifier.isEmpty() ? plainCache : cache;
+    const QString key = qualifier.isEmpty() ? column : qualifier + u'.' + column;
+    const auto hit = found.constFind(key);
+    if (hit != found.constEnd()) return *hit;
     QString result;
     auto lookup = [&](const QString& table) -> bool {
         if (const auto info = schema->column(table, column)) {
@@ -253,7 +255,7 @@ QString Scope::declaredType(const QString& qualifier, const QString& column) con
         for (const QString& t : tables)
             if (lookup(t)) break;
     }
-    cache.insert(key, result);
+    found.insert(key, result);
     return result;
 }
 
@@ -436,6 +438,18 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
         // A number stored into a text column keeps the digits as written.
         if (assignment && type == VType::Text) {
             lit.tok.type = TokenType::String;
+            return true;
+        }
+        // A decimal stored into an integer column loses its decimals (12.7 is 12, as CONVERT gives).
+        const QString& digits = lit.tok.text;
+        if (assignment && IsIntegerDeclared(declared) && digits.contains(u'.') &&
+            !digits.contains(u'e', Qt::CaseInsensitive) &&
+            !digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            QString whole = digits.section(u'.', 0, 0);
+            if (whole.isEmpty()) whole = QStringLiteral("0");
+            lit = RawNode(QStringLiteral("vq_convert('") + declared.section(u' ', 0, 0).toLower() +
+                              QStringLiteral("',") + whole + QStringLiteral(",NULL,'')"),
+                          VType::Num);
             return true;
         }
         return false;

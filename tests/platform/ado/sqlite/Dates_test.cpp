@@ -73,7 +73,9 @@ TEST_F(Dates, QuotedNumbersAgainstNumberColumnsCompareAsNumbers) {
 
 TEST_F(Dates, WhatIsNoDateOrNumberFailsWhenTheStatementRuns) {
     db.run("INSERT INTO D (id) VALUES (9)");
-    EXPECT_TRUE(db.error("SELECT id FROM D WHERE f = '31/02/2024'").startsWith("VQ241")) << qPrintable(db.error("SELECT id FROM D WHERE f = '31/02/2024'"));
+    // A date's shape out of range is 242; what is no date at all, 241.
+    EXPECT_TRUE(db.error("SELECT id FROM D WHERE f = '31/02/2024'").startsWith("VQ242"))
+        << qPrintable(db.error("SELECT id FROM D WHERE f = '31/02/2024'"));
     EXPECT_TRUE(db.error("INSERT INTO D (id, f) VALUES (1, 'mañana')").startsWith("VQ241"));
     EXPECT_TRUE(db.error("SELECT id FROM D WHERE n = 'tres'").startsWith("VQ245"));
     EXPECT_TRUE(db.error("INSERT INTO D (id, n) VALUES (1, '3.5')").startsWith("VQ245"));

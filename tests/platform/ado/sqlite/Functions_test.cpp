@@ -132,11 +132,13 @@ TEST_F(Functions, FailuresCarryTheServersNumbers) {
         const char* expression;
         const char* message;
     } cases[] = {
-        {"CONVERT(INT, 'abc')", "VQ245: Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"CONVERT(INT, 'abc')",
+         "VQ245: Conversion failed when converting the varchar value 'abc' to data type int."},
         {"CONVERT(INT, '1.5')", "VQ245"},
         {"CONVERT(decimal(5,2), '12,5')", "VQ8114"},
         {"CONVERT(decimal(3,1), 123.4)", "VQ8115"},
-        {"CONVERT(datetime, '31/02/2024')", "VQ241"},
+        {"CONVERT(datetime, '31/02/2024')", "VQ242"},  // a date's shape, out of range
+        {"CONVERT(datetime, 'ayer')", "VQ241"},
         {"CONVERT(NVARCHAR, d, 999)", "VQ281"},
         {"LEFT(t, -1)", "VQ537"},
         {"SUBSTRING(t, 1, -1)", "VQ537"},

@@ -149,7 +149,9 @@ TEST_F(Statements, PlusConcatenatesTextsAndAddsNumbers) {
     EXPECT_EQ(db.rows("SELECT CODIGO, (TELEFONO + ISNULL(' - ' + NULLIF(LTRIM(RTRIM(RAZON_SOCIAL)), ''), '')) AS "
                       "TELEFONO FROM VT_CLIENTES ORDER BY CODIGO"),
               (QStringList{"   1|4555-1234 - Pérez SA", "   2|4555-9999", "   3|NULL"}));
-    EXPECT_EQ(list("SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios"), "0001AB01");
+    // char(n) values keep their padding: the Id is cut at fixed positions.
+    EXPECT_EQ(list("SELECT Cliente + Codigo + Sucursal AS Id From ma_destinatarios"),
+              "0001AB              01    ");
     EXPECT_EQ(list("SELECT IMPORTE + Mes_Operativo, ID + 1, 'x' + TC FROM MV_ASIENTOS WHERE ID = 1"),
               "103.5|2|xFA");
     // Types known only when the statement runs: a derived table's columns.

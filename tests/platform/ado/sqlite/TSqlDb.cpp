@@ -113,12 +113,15 @@ QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
             QStringList out;
             if (found != t.negate)
                 for (const Translated& b : t.body) out = runTranslated(b, names);
+            else
+                for (const Translated& b : t.elseBody) out = runTranslated(b, names);
             return out;
         }
         case Translated::Kind::ExecGetCfg:
             lastCfgKey = t.procArgument;
             return {};
         case Translated::Kind::NoOp:
+        case Translated::Kind::IdentityInsert:
             return {};
     }
     return {};

@@ -1,0 +1,154 @@
+// Rules SQL Server checks before it runs a statement and SQLite does not: what the server
+// rejects is rejected here too, with the server's number, so nothing passes here that fails there.
+
+#include "TSqlInternal.h"
+
+namespace vb::sqlite::tsql {
+
+namespace {
+
+bool IsAggregate(const Seq& seq, size_t i) {
+    const Node& n = seq[i];
+    if (!n.isName() || i + 1 >= seq.size() || !seq[i + 1].isParen()) return false;
+    if (i + 2 < seq.size() && seq[i + 2].isWord("OVER")) return false;  // a window function
+    return n.tok.is("COUNT") || n.tok.is("COUNT_BIG") || n.tok.is("SUM") || n.tok.is("AVG") ||
+           n.tok.is("MIN") || n.tok.is("MAX");
+}
+
+bool HasAggregate(const Seq& seq, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i) {
+        if (IsAggregate(seq, i)) return true;
+        if (seq[i].kind == Node::Kind::Case && HasAggregate(seq[i].kids, 0, seq[i].kids.size())) return true;
+        if (seq[i].isParen() && !(seq[i].kids.size() > 0 && seq[i].kids[0].isWord("SELECT")) &&
+            HasAggregate(seq[i].kids, 0, seq[i].kids.size()))
+            return true;
+    }
+    return false;
+}
+
+// (Every clause word is reserved: the flag spares comparing the names.)
+bool IsClause(const Node& n) {
+    if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;
+    return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
+           n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
+           n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
+}
+
+[[noreturn]] void Keyword(const Node& n) {
+    Fail(QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(n.tok.text.toUpper()), 156);
+}
+
+// A reserved word where a column or an alias belongs.
+void CheckName(const Seq& seq, size_t i) {
+    const Node& n = seq[i];
+    if (n.kind != Node::Kind::Token || n.tok.type != TokenType::Word || !IsReserved(n.tok)) return;
+    if (n.tok.is("NULL") || n.tok.is("CURRENT_TIMESTAMP") || n.tok.is("NOT") || n.tok.is("EXISTS")) return;
+    if (i + 1 < seq.size() && seq[i + 1].isParen() && IsCallableReserved(n.tok)) return;
+    Keyword(n);
+}
+
+// One SELECT [s, e) of a statement or subquery.
+void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
+    size_t from = s + 1;
+    if (from < e && (seq[from].isWord("ALL") || seq[from].isWord("DISTINCT"))) ++from;
+    if (from < e && seq[from].isWord("TOP")) {
+        from += 2;
+        if (from < e && seq[from].isWord("PERCENT")) ++from;
+        if (from + 1 < e && seq[from].isWord("WITH") && seq[from + 1].isWord("TIES")) from += 2;
+    }
+    size_t to = from;
+    while (to < e && !IsClause(seq[to])) ++to;
+    size_t group = e;
+    for (size_t i = to; i + 1 < e; ++i)
+        if (seq[i].tok.reserved && seq[i].isWord("GROUP") && seq[i + 1].isWord("BY")) group = i;
+    QStringList grouped;
+    if (group < e) {
+        size_t end = group + 2;
+        while (end < e && !seq[end].isWord("HAVING") && !seq[end].isWord("ORDER") &&
+               !seq[end].isWord("UNION") && !seq[end].isWord("EXCEPT") && !seq[end].isWord("INTERSECT") &&
+               !seq[end].isWord("OPTION"))
+            ++end;
+        for (const auto& [a, b] : SplitCommas(seq, group + 2, end))
+            if (b > a && PathEnd(seq, a) == b) grouped << PathParts(seq, a, b).last().toUpper();
+    }
+    struct Item {
+        size_t a, b;
+    };
+    std::vector<Item> items;
+    bool aggregates = false;
+    for (auto [a, b] : SplitCommas(seq, from, to)) {
+        if (b <= a) continue;
+        CheckName(seq, a);
+        if (b - a >= 2 && seq[b - 2].isWord("AS")) {
+            CheckName(seq, b - 1);
+            b -= 2;
+        } else if (b - a >= 3 && seq[a + 1].isOp("=") && seq[a].isName()) {
+            a += 2;
+        }
+        aggregates = aggregates || HasAggregate(seq, a, b);
+        items.push_back({a, b});
+    }
+    if (group == e && !aggregates) return;
+    // Every plain column of the list is grouped or inside an aggregate.
+    for (const Item& it : items) {
+        if (it.b <= it.a || seq[it.b - 1].isOp("*") || PathEnd(seq, it.a) != it.b) continue;
+        const QStringList parts = PathParts(seq, it.a, it.b);
+        if (parts.isEmpty() || grouped.contains(parts.last().toUpper())) continue;
+        QString table = parts.size() > 1 ? parts[parts.size() - 2] : QString();
+        if (table.isEmpty() && scope.schema && scope.schema->column)
+            for (const QString& t : scope.tables)
+                if (scope.schema->column(t, parts.last())) {
+                    table = t;
+                    break;
+                }
+        Fail(QStringLiteral(
+                 "Column '%1' is invalid in the select list because it is not contained in either an "
+                 "aggregate function or the GROUP BY clause.")
+                 .arg(table.isEmpty() ? parts.last() : table + u'.' + parts.last()),
+             8120);
+    }
+}
+
+void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
+    if (depth > kMaxDepth) return;
+    bool top = false, offset = false;
+    size_t order = seq.size();
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) {
+            const bool query = !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
+            CheckQuery(n.kids, scope, query, depth + 1);
+            continue;
+        }
+        if (n.kind != Node::Kind::Token || n.tok.type != TokenType::Word) continue;
+        if (!n.tok.reserved) {
+            offset = offset || n.tok.is("OFFSET");
+            continue;
+        }
+        if (n.isWord("TOP")) top = true;
+        if (n.isWord("ORDER") && i + 1 < seq.size() && seq[i + 1].isWord("BY")) order = i;
+        if (n.isWord("FOR") && i + 1 < seq.size() && seq[i + 1].isWord("XML")) top = true;
+        if (n.isWord("SELECT")) {
+            size_t e = i + 1;
+            while (e < seq.size() &&
+                   !(seq[e].tok.reserved &&
+                     (seq[e].isWord("UNION") || seq[e].isWord("EXCEPT") || seq[e].isWord("INTERSECT"))))
+                ++e;
+            CheckSelect(seq, i, e, scope);
+        }
+        if ((n.isWord("FROM") || n.isWord("JOIN")) && i + 1 < seq.size()) CheckName(seq, i + 1);
+    }
+    if (derived && order < seq.size() && !top && !offset)
+        Fail(QStringLiteral(
+                 "The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
+                 "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."),
+             1033);
+}
+
+}  // namespace
+
+void CheckServerRules(const Seq& statement, const Scope& scope) {
+    CheckQuery(statement, scope, false, 0);
+}
+
+}  // namespace vb::sqlite::tsql
