@@ -183,6 +183,14 @@ TEST_F(FormularioTest, SinParametrosQuedaListaLaConsulta) {
     EXPECT_EQ(CampoCuenta()->text(), "");
 }
 
+// The program opens ready to type the account: the first keys pressed land in its field.
+TEST_F(FormularioTest, AlAbrirLoTipeadoVaALaCuenta) {
+    Cargar("");
+    ASSERT_TRUE(vqtest::Escribir("11301"));
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+    EXPECT_EQ(form->CampoActual, 0);
+}
+
 TEST_F(FormularioTest, FechasYCuentaDeLosParametros) {
     Cargar("@FhDesde=01/03/2024|@FhHasta=31/03/2024|@Cuenta=*|");
     EXPECT_EQ(form->SSTab1->Tab(), 2);
