@@ -643,6 +643,24 @@ TEST_F(ListaTeclasTest, EnterEnUnBotonLoPulsa) {
     EXPECT_EQ(f->ValorDevuelto.toString(), QString());
 }
 
+// Esc cancels the list wherever the focus is, a button included, as the form's cancel button does.
+TEST_F(ListaTeclasTest, EscEnUnBotonCancela) {
+    for (const char* nombre : {"cmdTodos", "CmdAceptar"}) {
+        SCOPED_TRACE(nombre);
+        auto f = Dialogo(kCuentas);
+        f->CampoDevuelto = QStringLiteral("CODIGO");
+        f->ValorDevuelto = vb::Variant(QStringLiteral("x"));
+        vqtest::Activar(f.get());
+        auto* destino = f->findChild<QPushButton*>(QString::fromLatin1(nombre));
+        ASSERT_NE(destino, nullptr);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != destino; ++i) Pulsar(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), destino);
+        Pulsar(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+    }
+}
+
 TEST_F(ListaTeclasTest, CampoDevueltoInexistenteNoMarcaFilas) {
     auto f = std::make_unique<Lib_FrmCons3>();
     f->sql = QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '111%'");
