@@ -71,8 +71,12 @@ void FrmConsultaAsiento::Form_Load() {
         txtfields[2]->setText(p.FhDesde);
         if (ParamCuenta == QLatin1String("*")) ParamCuenta.clear();
         if (QLineEdit* cuenta =
-                txtfields.value(int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields))))
+                txtfields.value(int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields)))) {
             cuenta->setText(ParamCuenta);
+            // The first control of the tab order holds the focus when the window opens, so what
+            // the user types first is the account, not keys lost on the tab headers.
+            cuenta->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

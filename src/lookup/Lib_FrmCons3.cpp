@@ -257,6 +257,18 @@ void Lib_FrmCons3::HScroll1_Change() {
     paso([&] { picFields->move(vb::TwipsToPixels(-float(HScroll1->value())), picFields->y()); });
 }
 
+// The keys that no control takes (Esc on a button, F12 on a scroll bar) still reach the form's key
+// preview: Esc cancels the list wherever the focus is.
+void Lib_FrmCons3::keyPressEvent(QKeyEvent* event) {
+    int keyCode = vb::VbKeyCode(event);
+    if (keyCode != 0) Form_KeyDown(keyCode, vb::VbShiftState(event->modifiers()));
+    if (keyCode == 0) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event) {
     // Key preview for the list; the filter boxes raise it from their own key events.
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {

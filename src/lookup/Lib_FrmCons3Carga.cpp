@@ -81,6 +81,13 @@ void Lib_FrmCons3::Form_Load() {
     paso([&] { Leer(1, 0); });
     paso([&] { ListView1->SetSorted(OrdenarPorLwv); });
     paso([&] {
+        // The platform's list leaves its first row chosen once filled: Enter takes it, and an arrow
+        // into a list of one row does not leave that row unchosen.
+        vb::ListItems filas = ListView1->ListItems();
+        if (filas.Count() > 0 && ListView1->SelectedItem().IsNothing())
+            ListView1->SetSelectedItem(filas.Item(1));
+    });
+    paso([&] {
         if (!vb::Trim(FiltroInicial).isEmpty()) CmbSearch[0]->setEditText(vb::Trim(FiltroInicial));
     });
     paso([&] {

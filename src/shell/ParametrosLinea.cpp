@@ -108,11 +108,14 @@ vb::Variant ObtenerParametro(const QString& cadena, const QString& clave, const 
     return sinIguales(cadena.mid(desde, fin - desde));
 }
 
-QString ObtieneIP(const QString& servidor) {
+bool EsServidorEmbebido(const QString& servidor) {
     const QString s = vb::Trim(servidor);
-    if (s.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0 ||
-        s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
-        return servidor;
+    return s.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0 ||
+           s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);
+}
+
+QString ObtieneIP(const QString& servidor) {
+    if (EsServidorEmbebido(servidor)) return servidor;
     QString host = servidor;
     const qsizetype barra = host.indexOf(QLatin1Char('/'));
     if (barra >= 0) host = host.mid(barra + 1);

@@ -71,3 +71,6 @@ vb::Variant ObtenerParametro(const QString& cadena, const QString& clave, const 
 // The host of a server text: after the first "/", before the first ":"; not trimmed. The embedded
 // engine's "sqlite" and "sqlite:FOLDER" name a folder, not a host and port: they are kept whole.
 QString ObtieneIP(const QString& servidor);
+// True for the embedded engine's server text, "sqlite" or "sqlite:FOLDER": what follows its colon is
+// a folder, not a port.
+bool EsServidorEmbebido(const QString& servidor);

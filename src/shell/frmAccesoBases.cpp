@@ -78,7 +78,8 @@ void frmAcceso::DatosBase(const QString& nombre) {
 void frmAcceso::AsignarDatosBase() {
     const QListWidgetItem* elegido = lstBases->currentItem();
     DatosBase(vb::Trim(elegido ? elegido->text() : QString()));
-    const int dosPuntos = vb::InStr(ServidorBase, QStringLiteral(":"));
+    // The embedded engine's folder stays with its server: cut off as a port it would be lost.
+    const int dosPuntos = EsServidorEmbebido(ServidorBase) ? 0 : vb::InStr(ServidorBase, QStringLiteral(":"));
     if (dosPuntos > 0) {
         PuertoBase = vb::Mid(ServidorBase, dosPuntos + 1);
         ServidorBase = vb::Left(vb::UCase(vb::Trim(ServidorBase)),

@@ -159,6 +159,14 @@ TEST_F(FormularioTest, SinParametrosQuedaListaLaConsulta) {
     EXPECT_EQ(CampoCuenta()->text(), "");
 }
 
+// The program opens ready to type the account: the first keys pressed land in its field.
+TEST_F(FormularioTest, AlAbrirLoTipeadoVaALaCuenta) {
+    Cargar("");
+    ASSERT_TRUE(vqtest::Escribir("11301"));
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+    EXPECT_EQ(form->CampoActual, 0);
+}
+
 TEST_F(FormularioTest, FechasYCuentaDeLosParametros) {
     Cargar("@FhDesde=01/03/2024|@FhHasta=31/03/2024|@Cuenta=*|");
     EXPECT_EQ(form->SSTab1->Tab(), 2);
@@ -531,6 +539,34 @@ TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
                                      g.TextMatrix(r, 5) + g.TextMatrix(r, 6));
     }
     EXPECT_EQ(g.Row(), 4);
+}
+
+// A click on a movement opens its entry; the arrow keys then keep walking the list, entry after
+// entry, while the entry's tab is shown.
+TEST_F(FormularioTest, TrasAbrirUnAsientoLasFlechasSiguenRecorriendo) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 8);
+    vqtest::Clic(&g);
+    ASSERT_EQ(form->SSTab1->Tab(), 0);
+    const int inicial = g.Row();
+    ASSERT_GT(inicial, 0);
+    for (int paso = 1; paso <= 3; ++paso) {
+        ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Down));
+        EXPECT_EQ(g.Row(), inicial + paso);
+        EXPECT_EQ(form->SSTab1->Tab(), 0);
+        const int r = g.Row();
+        EXPECT_EQ(form->Encabezado().section('\r', 2, 2), "Comprobante   : " + g.TextMatrix(r, 3) + "-" +
+                                                              g.TextMatrix(r, 4) + g.TextMatrix(r, 5) +
+                                                              g.TextMatrix(r, 6));
+    }
+    ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Up));
+    EXPECT_EQ(g.Row(), inicial + 2);
+    // Back on the list, the keyboard is where it was.
+    form->SSTab1->SetTab(2);
+    EXPECT_EQ(QApplication::focusWidget(), &g);
 }
 
 // Accepting the column chooser with nothing ticked shows every column of the table under its own

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <vector>
 
 namespace lookuptest {
 namespace {
@@ -601,6 +602,35 @@ TEST_F(ListaTeclasTest, F5EscribirYEnterAlcanzanCualquierCuenta) {
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
 }
 
+// The list opens with its first row chosen, as the platform's list does: Enter takes it, and an
+// arrow into a one-row list does not leave it unchosen.
+TEST_F(ListaTeclasTest, LaPrimeraFilaQuedaElegidaAlCargar) {
+    struct Caso {
+        const char* sql;
+        std::vector<Qt::Key> teclas;
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE CODIGO = '11301'", {Qt::Key_Down}, "11301"},
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '113%' ORDER BY CODIGO", {}, "113"},
+        {"SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE '113%' ORDER BY CODIGO",
+         {Qt::Key_Down, Qt::Key_Down},
+         "11301"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        auto f = Dialogo(QString::fromLatin1(c.sql));
+        f->CampoDevuelto = QStringLiteral("CODIGO");
+        vqtest::Activar(f.get());
+        vqtest::Clic(f->CmbSearch[0]);
+        ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[0]);
+        for (Qt::Key tecla : c.teclas) Pulsar(tecla);
+        Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->ValorDevuelto.toString(), QString::fromLatin1(c.codigo));
+    }
+}
+
 // Enter on a focused button presses that button, not the default one.
 TEST_F(ListaTeclasTest, EnterEnUnBotonLoPulsa) {
     auto f = Dialogo(kCuentas);
@@ -611,6 +641,24 @@ TEST_F(ListaTeclasTest, EnterEnUnBotonLoPulsa) {
     Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+}
+
+// Esc cancels the list wherever the focus is, a button included, as the form's cancel button does.
+TEST_F(ListaTeclasTest, EscEnUnBotonCancela) {
+    for (const char* nombre : {"cmdTodos", "CmdAceptar"}) {
+        SCOPED_TRACE(nombre);
+        auto f = Dialogo(kCuentas);
+        f->CampoDevuelto = QStringLiteral("CODIGO");
+        f->ValorDevuelto = vb::Variant(QStringLiteral("x"));
+        vqtest::Activar(f.get());
+        auto* destino = f->findChild<QPushButton*>(QString::fromLatin1(nombre));
+        ASSERT_NE(destino, nullptr);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != destino; ++i) Pulsar(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), destino);
+        Pulsar(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+    }
 }
 
 TEST_F(ListaTeclasTest, CampoDevueltoInexistenteNoMarcaFilas) {

@@ -85,6 +85,22 @@ TEST_F(BasesTxt, ListShowsEveryEntryAndPickingOneFillsTheBoxes) {
     EXPECT_EQ(f.TxtUserPassword->text(), QString());
 }
 
+// The embedded engine's server names its data folder after the colon: picking the entry keeps it
+// whole, so the connection and the shortcut go to the folder registered, not to the default one.
+TEST_F(BasesTxt, PickingAnEmbeddedEngineEntryKeepsItsFolder) {
+    EscribirBytes(Bases(), "DEMO / SQLITE,demo,demo," + Enc("demo") + ",sqlite:/srv/vq/datos\r\n" +
+                               "VENTAS / SRV01,ventas,ventas," + Enc("ventas") + ",srv01:1444\r\n");
+    frmAcceso& f = FormAcceso();
+    ASSERT_EQ(f.lstBases->count(), 2);
+    EXPECT_EQ(f.lstBases->item(0)->text(), QStringLiteral("DEMO / SQLITE"));
+    EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("sqlite:/srv/vq/datos"));
+    EXPECT_EQ(f.TxtPuerto->text(), QString());
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("demo"));
+    f.lstBases->setCurrentRow(1);
+    EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("SRV01"));
+    EXPECT_EQ(f.TxtPuerto->text(), QStringLiteral("1444"));
+}
+
 TEST_F(BasesTxt, WithoutTheFileTheListIsEmptyAndTheFirstConectarRegistersTheConnection) {
     const QString servidor = ServidorConBase(QStringLiteral("EMPRESA"));
     script.OnModalForm(QStringLiteral("frmAcceso"), [servidor](QWidget* w) {

@@ -2,6 +2,8 @@
 
 #include "VbError.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -75,12 +77,58 @@ void SSTab::layoutPages() {
 }
 
 void SSTab::showCurrent() {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* leaving = nullptr;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (int(i) != tab_ && focus && pages_[i]->isVisible() && pages_[i]->isAncestorOf(focus))
+            leaving = focus;
     syncing_ = true;
     bar_->setCurrentIndex(tab_);
     syncing_ = false;
+    if (leaving) {
+        // The tab row shows the focus while the keys go on to the control out of view.
+        keeper_ = leaving;
+        bar_->setFocus(Qt::OtherFocusReason);
+    }
     for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(int(i) == tab_);
     bar_->raise();
+    if (leaving) {
+        // Installed again so that it runs before any other watcher of the tab row: the keys it
+        // passes on are seen once, where they arrive.
+        bar_->installEventFilter(this);
+        bar_->setFocus(Qt::OtherFocusReason);
+    } else if (keeper_ && pages_[size_t(tab_)]->isAncestorOf(keeper_) && bar_->hasFocus()) {
+        QPointer<QWidget> back = keeper_;
+        keeper_ = nullptr;
+        back->setFocus(Qt::OtherFocusReason);
+    }
     update();
+}
+
+bool SSTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != bar_ || !keeper_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::FocusOut:
+            // The user took the focus elsewhere; a tab switch that hands it back keeps the keeper.
+            if (QApplication::focusWidget() != keeper_) keeper_ = nullptr;
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                keeper_ = nullptr;
+                break;
+            }
+            if (keeper_->isVisible()) break;
+            QPointer<QWidget> target = keeper_;
+            QApplication::sendEvent(target, event);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SSTab::resizeEvent(QResizeEvent* event) {

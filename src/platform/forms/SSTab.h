@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -10,7 +11,9 @@ namespace vb {
 
 // The tabbed dialog: a row of tabs over a body. Each tab owns a container for its controls, which
 // are placed in twips relative to the whole control (tab row included), as in VB; only the current
-// tab's controls are shown. Captions take "&" for the access key.
+// tab's controls are shown. Captions take "&" for the access key. As in VB, a control whose tab goes
+// out of view keeps the keyboard: its keys reach it, through the tab row that shows the focus, until
+// the user takes the focus elsewhere, and it has the focus again when its tab comes back.
 class SSTab : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString TypeName READ TypeName CONSTANT)
@@ -34,6 +37,7 @@ signals:
     void Click(int PreviousTab);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -44,6 +48,7 @@ private:
 
     QTabBar* bar_;
     std::vector<QWidget*> pages_;
+    QPointer<QWidget> keeper_;  // holds the keyboard from a tab out of view
     int tab_ = 0;
     bool syncing_ = false;
 };

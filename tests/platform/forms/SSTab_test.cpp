@@ -1,10 +1,13 @@
 #include "SSTab.h"
 #include "Application.h"
+#include "Teclado.h"
 #include "Twips.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 
 namespace {
@@ -52,6 +55,46 @@ TEST(SSTab, PestanaFueraDeRango) {
         }
     }
     EXPECT_EQ(tab.Tab(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// As in VB, a control whose tab goes out of view keeps the keyboard until the user takes the focus
+// elsewhere; Tab moves it on as usual, and the control has it again when its tab comes back.
+TEST(SSTab, ElControlQueSaleDeVistaConservaElTeclado) {
+    vqtest::EnsureApplication();
+    QWidget ventana;
+    auto* tab = new vb::SSTab(&ventana);
+    vb::SetGeometryTwips(tab, 0, 0, 6000, 4000);
+    auto* campo = new QLineEdit(tab->TabContainer(2));
+    auto* otro = new QLineEdit(&ventana);
+    otro->move(0, 300);
+    tab->SetTab(2);
+    vqtest::Activar(&ventana);
+    vqtest::Clic(campo);
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+
+    tab->SetTab(0);
+    EXPECT_FALSE(campo->isVisible());
+    ASSERT_TRUE(vqtest::Escribir(QStringLiteral("ab")));
+    EXPECT_EQ(campo->text(), QStringLiteral("ab"));
+    tab->SetTab(1);
+    ASSERT_TRUE(vqtest::Escribir(QStringLiteral("c")));
+    EXPECT_EQ(campo->text(), QStringLiteral("abc"));
+    tab->SetTab(2);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+
+    // Taken elsewhere, the keyboard stays there.
+    tab->SetTab(0);
+    vqtest::Clic(otro);
+    ASSERT_EQ(QApplication::focusWidget(), otro);
+    ASSERT_TRUE(vqtest::Escribir(QStringLiteral("x")));
+    EXPECT_EQ(campo->text(), QStringLiteral("abc"));
+    EXPECT_EQ(otro->text(), QStringLiteral("x"));
+    tab->SetTab(2);
+    EXPECT_EQ(QApplication::focusWidget(), otro);
 }
 
 }  // namespace
