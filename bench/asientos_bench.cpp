@@ -8,6 +8,7 @@
 // Run: ./build/bench/asientos_bench [runs]  (the database is built once into $VQ_BENCH_DB, by
 // default /tmp/vq-bench-db, and reused while its schema and size match; 15 runs by default).
 
+#include "BenchComun.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
@@ -35,26 +36,22 @@ namespace {
 constexpr qint64 kMovimientos = 2000000;
 constexpr int kPagina = 5000;
 
-QString Carpeta() {
-    const QString env = qEnvironmentVariable("VQ_BENCH_DB");
-    return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-db") : env;
-}
-
 // Builds the database unless the folder holds one of this schema and size.
 void PrepararBase() {
     const QByteArray firma =
         QCryptographicHash::hash((vq::demo::EsquemaPrincipal() + QString::number(kMovimientos)).toUtf8(),
                                  QCryptographicHash::Sha1)
             .toHex();
-    QFile marca(Carpeta() + QStringLiteral("/firma.txt"));
+    QFile marca(vqbench::CarpetaBase() + QStringLiteral("/firma.txt"));
     if (marca.open(QIODevice::ReadOnly) && marca.readAll() == firma &&
-        QFile::exists(Carpeta() + QStringLiteral("/DEMO.db")))
+        QFile::exists(vqbench::CarpetaBase() + QStringLiteral("/DEMO.db")))
         return;
     marca.close();
     // A folder made by the generator (db/README.md) of this size is taken as it is.
-    if (!QFile::exists(marca.fileName()) && QFile::exists(Carpeta() + QStringLiteral("/DEMO.db"))) {
+    if (!QFile::exists(marca.fileName()) &&
+        QFile::exists(vqbench::CarpetaBase() + QStringLiteral("/DEMO.db"))) {
         vb::ado::Connection cn;
-        cn.Open(vq::demo::TextoDeConexion(Carpeta(), QStringLiteral("DEMO")));
+        cn.Open(vq::demo::TextoDeConexion(vqbench::CarpetaBase(), QStringLiteral("DEMO")));
         if (cn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS"))->Fields(0).Value().toLong() ==
                 kMovimientos &&
             marca.open(QIODevice::WriteOnly)) {
@@ -63,8 +60,8 @@ void PrepararBase() {
         }
     }
     std::fprintf(stderr, "Construyendo la base de %lld movimientos en %s...\n",
-                 static_cast<long long>(kMovimientos), qPrintable(Carpeta()));
-    vq::demo::BuildDemoDatabases({Carpeta(), kMovimientos, 1});
+                 static_cast<long long>(kMovimientos), qPrintable(vqbench::CarpetaBase()));
+    vq::demo::BuildDemoDatabases({vqbench::CarpetaBase(), kMovimientos, 1});
     if (marca.open(QIODevice::WriteOnly | QIODevice::Truncate)) marca.write(firma);
 }
 
@@ -73,7 +70,7 @@ void PrepararBase() {
 sqlite3* Raw() {
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
-        sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
+        sqlite3_open_v2((vqbench::CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         // The columns are declared with the suite's collation: the raw side needs it to read them.
         vb::sqlite::RegisterSqlServerDialect(d);
@@ -196,12 +193,12 @@ struct Road {
 
     void Abrir() {
         DB_Dll& db = *DbPrincipal;
-        db.gServidor = QStringLiteral("sqlite:") + Carpeta();
+        db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
         db.gDBName = QStringLiteral("DEMO");
         db.gUsuario = db.gDBName;
         db.gUserPassWord = db.gDBName;
         db.gProveedor = db.pSQLOLEDB();
-        db.gConnString = vq::demo::TextoDeConexion(Carpeta(), db.gDBName);
+        db.gConnString = vq::demo::TextoDeConexion(vqbench::CarpetaBase(), db.gDBName);
         db.Cnn().Open(db.gConnString);
         db.Cnn().SetCommandTimeout(0);
         db.gOpenFlag = true;
@@ -257,12 +254,6 @@ double Ms(const std::function<void()>& f) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 size_t Heap() {
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
@@ -276,11 +267,7 @@ const Rango kTodos{"", ""};
 
 int main(int argc, char** argv) {
     // The regional settings the program's tests pin, and no desktop needed.
-    const std::pair<const char*, const char*> entorno[] = {
-        {"QT_QPA_PLATFORM", "offscreen"}, {"VQ_DECIMAL_SEPARATOR", ","}, {"VQ_THOUSANDS_SEPARATOR", "."},
-        {"VQ_SHORT_DATE", "dd/MM/yyyy"},  {"VQ_LONG_TIME", "HH:mm:ss"},  {"VQ_CURRENCY_DIGITS", "2"}};
-    for (const auto& [k, v] : entorno)
-        if (qEnvironmentVariableIsEmpty(k)) qputenv(k, v);
+    vqbench::EntornoDePrueba();
     QApplication app(argc, argv);
     const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     PrepararBase();
@@ -295,19 +282,7 @@ int main(int argc, char** argv) {
         vb::FlexGrid& g = road.Grilla();
         const int filas = int(t.fin.size() / 13);
         int distintas = 0;
-        const char* titulos[] = {"Cuenta",
-                                 "Fecha",
-                                 "TC",
-                                 "Suc",
-                                 "Nro",
-                                 "Let",
-                                 "DEBE",
-                                 "HABER",
-                                 "DEBE-HABER",
-                                 "Importe",
-                                 "Detalle",
-                                 "Vencimiento",
-                                 "NroComprobanteBancario"};
+        const auto& titulos = vqbench::kTitulosMovimientos;
         for (int r = 0; r < filas && distintas < 3; ++r)
             for (int c = 0; c < 13; ++c) {
                 const int a = r * 13 + c == 0 ? 0 : t.fin[size_t(r * 13 + c - 1)];
@@ -392,7 +367,7 @@ int main(int argc, char** argv) {
                 corridas, filas, vq::demo::kCuentaMasMovida);
     std::printf("%-42s %12s %12s %8s\n", "caso", "programa ms", "SQLite ms", "razón");
     for (const Caso& c : casos) {
-        const double p = Mediana(c.tp), r = Mediana(c.tr);
+        const double p = vqbench::Mediana(c.tp), r = vqbench::Mediana(c.tr);
         std::printf("%-42s %12.1f %12.1f %8.2f\n", c.nombre, p, r, p / r);
     }
     std::printf("%-42s %12.0f %12.0f\n", "bytes por fila de la grilla (página de 5000)", bytesGrilla,

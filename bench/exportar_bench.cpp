@@ -4,6 +4,7 @@
 // Run: ./build/bench/exportar_bench  (the database is built once into $VQ_BENCH_DB_EXPORTAR, by
 // default /tmp/vq-bench-exportar, and reused while it exists). Prints the medians and their ratio.
 
+#include "BenchComun.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
 #include "ModExportarExcel.h"
@@ -104,19 +105,6 @@ enum class Tipo { Texto, Codigo, Numero, Importe, Fecha };
 const Tipo kTipos[13] = {Tipo::Codigo, Tipo::Fecha,   Tipo::Texto,   Tipo::Codigo, Tipo::Codigo,
                          Tipo::Texto,  Tipo::Importe, Tipo::Importe, Tipo::Texto,  Tipo::Importe,
                          Tipo::Texto,  Tipo::Fecha,   Tipo::Texto};
-const char* const kNombres[13] = {"Cuenta",
-                                  "Fecha",
-                                  "TC",
-                                  "Suc",
-                                  "Nro",
-                                  "Let",
-                                  "DEBE",
-                                  "HABER",
-                                  "DEBE-HABER",
-                                  "Importe",
-                                  "Detalle",
-                                  "Vencimiento",
-                                  "NroComprobanteBancario"};
 
 void Exportar_Libxlsxwriter(benchmark::State& state) {
     const QByteArray archivo = QFile::encodeName(Salida("libxlsxwriter"));
@@ -148,7 +136,8 @@ void Exportar_Libxlsxwriter(benchmark::State& state) {
         lxw_format* total = workbook_add_format(wb);
         format_set_bold(total);
         format_set_num_format(total, "#,##0.00");
-        for (lxw_col_t c = 0; c < 13; ++c) worksheet_write_string(ws, 0, c, kNombres[c], encabezado);
+        for (lxw_col_t c = 0; c < 13; ++c)
+            worksheet_write_string(ws, 0, c, vqbench::kTitulosMovimientos[c], encabezado);
 
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(Raw(), kSqlRaw, -1, &st, nullptr) != SQLITE_OK) {

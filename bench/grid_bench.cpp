@@ -6,6 +6,7 @@
 // Run: ./build/bench/grid_bench [runs]  (uses the large database of asientos_bench, in
 // $VQ_BENCH_DB, by default /tmp/vq-bench-db; run asientos_bench once to build it; 15 runs).
 
+#include "BenchComun.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
@@ -22,38 +23,20 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-QString Carpeta() {
-    const QString env = qEnvironmentVariable("VQ_BENCH_DB");
-    return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-db") : env;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    const std::pair<const char*, const char*> entorno[] = {
-        {"QT_QPA_PLATFORM", "offscreen"}, {"VQ_DECIMAL_SEPARATOR", ","}, {"VQ_THOUSANDS_SEPARATOR", "."},
-        {"VQ_SHORT_DATE", "dd/MM/yyyy"},  {"VQ_LONG_TIME", "HH:mm:ss"},  {"VQ_CURRENCY_DIGITS", "2"}};
-    for (const auto& [k, v] : entorno)
-        if (qEnvironmentVariableIsEmpty(k)) qputenv(k, v);
+    vqbench::EntornoDePrueba();
     QApplication app(argc, argv);
     const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    if (!QFile::exists(Carpeta() + QStringLiteral("/DEMO.db"))) {
-        std::fprintf(stderr, "No hay base en %s: ejecute antes asientos_bench\n", qPrintable(Carpeta()));
+    if (!QFile::exists(vqbench::CarpetaBase() + QStringLiteral("/DEMO.db"))) {
+        std::fprintf(stderr, "No hay base en %s: ejecute antes asientos_bench\n",
+                     qPrintable(vqbench::CarpetaBase()));
         return 1;
     }
     DB_Dll& db = *DbPrincipal;
-    db.gServidor = QStringLiteral("sqlite:") + Carpeta();
+    db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
     db.gDBName = QStringLiteral("DEMO");
     db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(Carpeta(), db.gDBName);
+    db.gConnString = vq::demo::TextoDeConexion(vqbench::CarpetaBase(), db.gDBName);
     db.Cnn().Open(db.gConnString);
     db.gOpenFlag = true;
     db.gEsAdmin = true;
@@ -82,7 +65,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     sqlite3* raw = nullptr;
-    sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &raw,
+    sqlite3_open_v2((vqbench::CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &raw,
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     vb::sqlite::RegisterSqlServerDialect(raw);
     sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
@@ -136,7 +119,7 @@ int main(int argc, char** argv) {
         programa();
         if (i % 2 == 0) sqlite();
     }
-    const double p = Mediana(tp), r = Mediana(tr);
+    const double p = vqbench::Mediana(tp), r = vqbench::Mediana(tr);
     std::printf(
         "\n%d corridas intercaladas, medianas: grilla %d filas %.1f ms, SQLite %d filas %.1f ms, "
         "grilla/SQLite %.2f\n",

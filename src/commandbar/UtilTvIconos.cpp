@@ -182,10 +182,7 @@ void UtilTv::PaintItemIcon(int i) {
     const QImage dibujo = pic.width() > caja.width() || pic.height() > caja.height()
                               ? pic.scaled(caja.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                               : pic;
-    const double t = vb::TwipsPerPixel();
-    const int x = caja.left() + (caja.width() - dibujo.width()) / 2;
-    const int y = caja.top() + (caja.height() - dibujo.height()) / 2;
-    img->PaintPicture(dibujo, x * t, y * t, dibujo.width() * t, dibujo.height() * t);
+    utiltv::PintarCentrada(*img, dibujo, caja);
     img->Refresh();
     it.DrawnIconPath = ruta;
     it.DrawnShade = img->BackColor();
@@ -212,15 +209,13 @@ bool UtilTv::DrawPngGdiPlus(int i, const QString& path, float width, float heigh
         dw = qMax(1L, long(qRound(imagen.width() * r)));
         dh = qMax(1L, long(qRound(imagen.height() * r)));
     }
-    const long x = caja.left() + (caja.width() - dw) / 2, y = caja.top() + (caja.height() - dh) / 2;
     img->Cls();
     PaintIconPlate(i, img, caja);
     const QImage dibujo =
         dw == imagen.width() && dh == imagen.height()
             ? imagen
             : imagen.scaled(int(dw), int(dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const double t = vb::TwipsPerPixel();
-    img->PaintPicture(dibujo, double(x) * t, double(y) * t, double(dw) * t, double(dh) * t);
+    utiltv::PintarCentrada(*img, dibujo, caja);
     img->Refresh();
     return true;
 }

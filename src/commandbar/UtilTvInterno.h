@@ -3,8 +3,13 @@
 #include "VbError.h"
 
 #include <QImage>
+#include <QRect>
 #include <QtGlobal>
 #include <exception>
+
+namespace vb {
+class PictureBox;
+}
 
 // Helpers shared by the files of the command bar.
 namespace utiltv {
@@ -34,5 +39,8 @@ inline int azul(qint32 c) {
 
 // The bar's own picture for built-in icon slot 0..18, px pixels square; a null image otherwise.
 QImage IconoIntegrado(int slot, int px);
+
+// Paints `imagen` at its own size, centred in `caja` (pixels) of `destino`.
+void PintarCentrada(vb::PictureBox& destino, const QImage& imagen, const QRect& caja);
 
 }  // namespace utiltv

@@ -217,10 +217,14 @@ void UtilTv::PaintBaseIcon(int i) {
         p.end();
         icon = tenue;
     }
+    utiltv::PintarCentrada(*pic, icon, box);
+}
+
+void utiltv::PintarCentrada(vb::PictureBox& destino, const QImage& imagen, const QRect& caja) {
     const double t = vb::TwipsPerPixel();
-    const int x = box.left() + (box.width() - icon.width()) / 2;
-    const int y = box.top() + (box.height() - icon.height()) / 2;
-    pic->PaintPicture(icon, x * t, y * t, icon.width() * t, icon.height() * t);
+    const int x = caja.left() + (caja.width() - imagen.width()) / 2;
+    const int y = caja.top() + (caja.height() - imagen.height()) / 2;
+    destino.PaintPicture(imagen, x * t, y * t, imagen.width() * t, imagen.height() * t);
 }
 
 void UtilTv::AjustarInsignia(int i) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kMarca = QStringLiteral("@Admin_");
-
 bool continuaNombre(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('@') ||
            c == QLatin1Char('$');
@@ -69,7 +67,7 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
     if (contiene(SQL, QStringLiteral("MV_ASIENTOS")) && !SSConfidencialidad) return QuitarMarcaAdmin(SQL);
 
     QString texto = reemplazarNombre(SQL, "MA_CUENTAS", "SS_MA_CUENTAS");
-    if (contiene(texto, kMarca)) {
+    if (literales_sql::TieneMarcaAdmin(texto)) {
         // The marker anywhere in the statement opens the chart of accounts in every reference.
         texto = literales_sql::FueraDeLiterales(texto, [](const QString& codigo) {
             QString c = vb::Replace(codigo, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"),

@@ -20,13 +20,8 @@ bool contiene(const QString& texto, const char* buscado) {
 }
 
 // The marker counts only in the program's own SQL, never inside a literal.
-QString quitarMarca(const QString& texto) {
-    return literales_sql::QuitarMarcaAdmin(texto);
-}
-
-bool tieneMarca(const QString& texto) {
-    return literales_sql::ContieneFueraDeLiterales(texto, QStringLiteral("@Admin_"));
-}
+using literales_sql::QuitarMarcaAdmin;
+using literales_sql::TieneMarcaAdmin;
 
 // Statement starts of an Oracle script, in the order they are searched.
 const QStringList& palabrasClave() {
@@ -148,10 +143,10 @@ namespace {
 // The marker and the restricted views as the statement members apply them: a plain statement
 // only loses the marker; a script that drops and creates objects gets the restricted views.
 QString prepararSentencia(const DB_Dll& db, const QString& sentencia) {
-    if (!(contiene(sentencia, "CREATE") && contiene(sentencia, "DROP"))) return quitarMarca(sentencia);
+    if (!(contiene(sentencia, "CREATE") && contiene(sentencia, "DROP"))) return QuitarMarcaAdmin(sentencia);
     if (!contiene(sentencia, "DELETE"))
-        return tieneMarca(sentencia) ? quitarMarca(sentencia) : db.SS_TSinonimos(sentencia);
-    return tieneMarca(sentencia) ? quitarMarca(sentencia) : sentencia;
+        return TieneMarcaAdmin(sentencia) ? QuitarMarcaAdmin(sentencia) : db.SS_TSinonimos(sentencia);
+    return TieneMarcaAdmin(sentencia) ? QuitarMarcaAdmin(sentencia) : sentencia;
 }
 
 // A truncation warning left over from an earlier statement is not this statement's error.

@@ -59,6 +59,10 @@ bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado) {
     return hallado;
 }
 
+bool TieneMarcaAdmin(const QString& texto) {
+    return ContieneFueraDeLiterales(texto, kMarca);
+}
+
 QString QuitarMarcaAdmin(const QString& texto) {
     return FueraDeLiterales(texto, [](const QString& codigo) {
         if (codigo.isEmpty()) return codigo;

@@ -15,6 +15,9 @@ QString FueraDeLiterales(const QString& texto, const std::function<QString(const
 // True when `buscado` (any case) stands in the text outside every literal.
 bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado);
 
+// Whether the administrator's marker "@Admin_" (any case) stands outside the literals.
+bool TieneMarcaAdmin(const QString& texto);
+
 // Every "@Admin_" (any case) outside the literals removed.
 QString QuitarMarcaAdmin(const QString& texto);
 

@@ -215,15 +215,6 @@ int EscribirEncabezado(vb::Workbook& libro, int count, const QStringList& names,
     return fila;
 }
 
-void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& anchos,
-              Qt::CaseSensitivity sensible) {
-    for (int i = 0; i < campos.Count(); ++i) {
-        if (campos.Item(i).Name().compare(QStringLiteral("ID"), sensible) == 0) continue;
-        nombres << campos.Item(i).Name();
-        anchos.push_back(qMax(500L, campos.Item(i).DefinedSize()));
-    }
-}
-
 void RegistrarLibro(const QString& archivo) {
     ultimoLibro = archivo;
 }
@@ -261,13 +252,15 @@ void Exportar(const Exportacion& e) {
             return vb::Flow::Exit;
         }
         vb::ado::Fields& campos = rs->Fields();
+        // Every field but the key ID, with its header and width.
         QStringList nombres{QString()};
         std::vector<long> anchos{0};
-        Columnas(campos, nombres, anchos, e.sensible);
         std::vector<Columna> columnas;
         for (int i = 0; i < campos.Count(); ++i) {
             vb::ado::Field& f = campos.Item(i);
             if (f.Name().compare(QStringLiteral("ID"), e.sensible) == 0) continue;
+            nombres << f.Name();
+            anchos.push_back(qMax(500L, f.DefinedSize()));
             Columna c;
             c.campo = i;
             c.hoja = int(columnas.size()) + 1;

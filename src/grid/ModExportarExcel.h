@@ -60,9 +60,6 @@ void Exportar(const Exportacion& e);
 int EscribirEncabezado(vb::Workbook& libro, int count, const QStringList& names,
                        const std::vector<long>& widths, bool conTitulo, const QString& titulo,
                        const QString& subtitulo, const std::function<vb::Variant()>& fecha);
-// The exported fields' names and widths (the key field ID left out), after those already listed.
-void Columnas(vb::ado::Fields& campos, QStringList& nombres, std::vector<long>& anchos,
-              Qt::CaseSensitivity sensible);
 void RegistrarLibro(const QString& archivo);
 
 }  // namespace exportar

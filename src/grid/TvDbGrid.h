@@ -283,6 +283,8 @@ private:
     short OrdenSent_ = 0;
     QString sql_;
     QString PrimaryKey_ = QStringLiteral("ID");
+    // The paging key; an empty one means "ID".
+    QString Clave() const { return PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_; }
     long CantRegistros_ = 0;
     short PaginaActual_ = 1;
     short UltimaPagina_ = 0;

@@ -39,12 +39,6 @@ vb::ErrorHandler manejador(const QString& rutina) {
     };
 }
 
-// Joins and groupings are shown whole, without paging.
-bool sinPaginas(const QString& sql) {
-    return tvdbgrid::posPalabra(sql, QStringLiteral("join"), 0, false) >= 0 ||
-           tvdbgrid::posPalabra(sql, QStringLiteral("group by"), 0, false) >= 0;
-}
-
 // The statement reduced to its first row, to learn its columns.
 QString primeraFila(const QString& sql) {
     return vb::ado::sqltext::Replace(sql, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
@@ -87,7 +81,7 @@ bool nombraColumna(const QString& lista, const QString& nombre) {
 }  // namespace
 
 void TvDbGrid::LoadTvDBGrid() {
-    if (sinPaginas(sql_)) {
+    if (tvdbgrid::sinPaginas(sql_)) {
         Columnas_ = false;
         OcultarOrdenar_ = true;
     }
@@ -129,10 +123,7 @@ void TvDbGrid::CargarEquivalencias() {
         // and sort statements name the expression where the alias does not exist.
         static const QRegularExpression nombre(QStringLiteral(R"re(^[A-Za-z_@#][\w@#$]*$)re"));
         for (const QString& item : elementosSelect(sql_)) {
-            int as = -1;
-            for (int p = tvdbgrid::posPalabra(item, QStringLiteral("as")); p >= 0;
-                 p = tvdbgrid::posPalabra(item, QStringLiteral("as"), p + 2))
-                as = p;
+            const int as = tvdbgrid::posUltimaPalabra(item, QStringLiteral("as"));
             if (as < 0) continue;
             QString expresion = Trim(item.left(as));
             QString alias = Trim(item.mid(as + 2));
@@ -182,7 +173,7 @@ void TvDbGrid::CargarCampos() {
             CboFiltroCampo->addItem(QStringLiteral("Todos"));
         }))
         return;
-    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const QString K = Clave();
     auto sep = [](const QString& lista, const char* separador) {
         return lista.isEmpty() ? QString() : QString::fromLatin1(separador);
     };
@@ -473,7 +464,7 @@ void TvDbGrid::CargarGrid() {
                 ClaveOculta_ = !nombraColumna(lista, PrimaryKey_);
                 if (ClaveOculta_) seleccion += QStringLiteral(", Paginacion.") + PrimaryKey_;
                 sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + seleccion +
-                            QStringLiteral(" ") + ArmarSqlPagina() + QStringLiteral(" ") + CondicionWhere_ +
+                            QStringLiteral(" ") + pagina + QStringLiteral(" ") + CondicionWhere_ +
                             QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
             }))
             return;
@@ -483,7 +474,7 @@ void TvDbGrid::CargarGrid() {
     vb::RunSteps(
         {[&] { Pbar->setValue(50); },
          [&] {
-             if (tvdbgrid::posPalabra(sql_, QStringLiteral("exec"), 0, false) >= 0 || sinPaginas(sql_))
+             if (tvdbgrid::tienePalabra(sql_, QStringLiteral("exec")) || tvdbgrid::sinPaginas(sql_))
                  sentencia = sql_;
          },
          [&] { sentencia = vb::ado::sqltext::Replace(sentencia, QStringLiteral("|"), QStringLiteral(",")); },
@@ -507,17 +498,18 @@ void TvDbGrid::CargarGrid() {
     if (!abierto(rs)) return;
     {
         vb::FlexGrid::QuietMoves quieto(*MSFlexGrid1);
+        // The control's own statement, opened when the page's failed, has no hidden key.
+        const bool oculta = ClaveOculta_ && UltimaSentencia_ != sql_;
         if (rs->Bof()) {
             Filtro_.clear();
             CantRegistros_ = 0;
             vb::ado::Fields& campos = rs->Fields();
-            const int visibles = campos.Count() - (ClaveOculta_ && UltimaSentencia_ != sql_ ? 1 : 0);
+            const int visibles = campos.Count() - (oculta ? 1 : 0);
             if (MSFlexGrid1->Cols() < visibles + 1) MSFlexGrid1->SetCols(visibles + 1);
             for (int i = 0; i < visibles; ++i) MSFlexGrid1->SetTextMatrix(0, i + 1, campos.Item(i).Name());
             MSFlexGrid1->SetRows(2);
             for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->SetTextMatrix(1, c, QString());
         } else {
-            const bool oculta = ClaveOculta_ && UltimaSentencia_ != sql_;
             MSFlexGrid1->BindRecordset(*rs, oculta ? rs->Fields().Count() - 1 : -1);
         }
         DbPrincipal->CierraRecordset(rs);

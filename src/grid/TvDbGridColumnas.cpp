@@ -66,7 +66,7 @@ void TvDbGrid::cmdColumnas_Click() {
                             QStringLiteral(" FROM ") + TablaBase_;
         DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
     });
-    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const QString K = Clave();
     const bool claveVisible =
         ListaCampos_.contains(QStringLiteral("[") + K + QStringLiteral("]"), Qt::CaseInsensitive);
     if (rs && rs->State() == vb::ado::adStateOpen) {
@@ -110,19 +110,13 @@ void TvDbGrid::cmdColumnas_Click() {
 void TvDbGrid::ElegidasDesdeCamposSel() {
     // The chooser shows a saved choice checked, in its order: the names of the chosen columns (an
     // item "expression AS [name]" by its name), then the key as the dialog's hidden last entry.
-    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const QString K = Clave();
     QStringList nombres;
     for (QString item : vb::ado::sqltext::SplitTopLevel(CamposSel_, QLatin1Char(','))) {
         item = Trim(item);
-        int as = -1;
-        for (int p = tvdbgrid::posPalabra(item, QStringLiteral("as")); p >= 0;
-             p = tvdbgrid::posPalabra(item, QStringLiteral("as"), p + 2))
-            as = p;
-        if (as >= 0) item = Trim(item.mid(as + 2));
-        if (item.isEmpty() ||
-            QString(item).remove(QLatin1Char('[')).remove(QLatin1Char(']')).compare(K, Qt::CaseInsensitive) ==
-                0)
-            continue;
+        if (const int as = tvdbgrid::posUltimaPalabra(item, QStringLiteral("as")); as >= 0)
+            item = Trim(item.mid(as + 2));
+        if (item.isEmpty() || tvdbgrid::sinCorchetes(item).compare(K, Qt::CaseInsensitive) == 0) continue;
         nombres << item;
     }
     ListaCamposSel_ = (nombres + QStringList{K}).join(QStringLiteral(", "));

@@ -20,7 +20,7 @@ using vb::vbTextCompare;
 namespace {
 
 using tvdbgrid::posPalabra;
-using tvdbgrid::tienePalabra;
+using tvdbgrid::sinCorchetes;
 
 bool tiene(const QString& texto, const QString& buscado) {
     return InStr(texto, buscado, vbTextCompare) > 0;
@@ -28,13 +28,6 @@ bool tiene(const QString& texto, const QString& buscado) {
 
 QString quitar(const QString& texto, const QString& buscado) {
     return Replace(texto, buscado, QString(), 1, -1, vbTextCompare);
-}
-
-QString sinCorchetes(QString nombre) {
-    nombre = nombre.trimmed();
-    if (nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']')))
-        nombre = nombre.mid(1, nombre.size() - 2);
-    return nombre;
 }
 
 // A column name alone ([X], X), as opposed to an expression.
@@ -71,7 +64,7 @@ QString TvDbGrid::OrdenConClave(const QString& orden, bool externo) const {
     // never. In the page's own statement a bare name would name the select list's alias, which may be
     // a text conversion of the column (a date as dd/mm/yyyy): the column of the derived table is named
     // instead, so the page sorts by value as its key subquery does.
-    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const QString K = Clave();
     auto nombrar = [&](const QString& termino) {
         return externo && esNombreSolo(termino) ? QStringLiteral("Paginacion.") + termino : termino;
     };
@@ -110,8 +103,7 @@ void TvDbGrid::ArmarWhere() {
 }
 
 QString TvDbGrid::ArmarSqlPagina() {
-    if (tienePalabra(sql_, QStringLiteral("join")) || tienePalabra(sql_, QStringLiteral("group by")))
-        return {};
+    if (tvdbgrid::sinPaginas(sql_)) return {};
     const int f = posPalabra(sql_, QStringLiteral("FROM"));
     const QString resto = f >= 0 ? sql_.mid(f + 4).trimmed() : QString();
     const int blanco = resto.indexOf(QRegularExpression(QStringLiteral("\\s")));

@@ -9,25 +9,36 @@
 
 namespace tvdbgrid {
 
-inline bool letraDeNombre(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
-}
-
 // 0-based start of `palabra` (one or more words, e.g. "order by") standing alone in the code of
 // `sql` at or after `desde`; with `nivelSuperior` only outside parentheses. -1 when absent.
 inline int posPalabra(const QString& sql, const QString& palabra, int desde = 0, bool nivelSuperior = true) {
-    for (int i = vb::ado::sqltext::IndexOf(sql, palabra, desde, nivelSuperior); i >= 0;
-         i = vb::ado::sqltext::IndexOf(sql, palabra, i + 1, nivelSuperior)) {
-        const int fin = i + int(palabra.size());
-        const bool antes = i == 0 || !letraDeNombre(sql.at(i - 1));
-        const bool despues = fin >= sql.size() || !letraDeNombre(sql.at(fin));
-        if (antes && despues) return i;
-    }
-    return -1;
+    return vb::ado::sqltext::IndexOfWord(sql, palabra, desde, nivelSuperior);
 }
 
 inline bool tienePalabra(const QString& sql, const QString& palabra) {
-    return posPalabra(sql, palabra, 0, false) >= 0;
+    return vb::ado::sqltext::ContainsWord(sql, palabra);
+}
+
+// 0-based start of the last `palabra` standing alone at the top level of `sql`; -1 when absent.
+// An item "expression AS name" is cut there, whatever "as" its expression holds.
+inline int posUltimaPalabra(const QString& sql, const QString& palabra) {
+    int ultima = -1;
+    for (int p = posPalabra(sql, palabra); p >= 0; p = posPalabra(sql, palabra, p + int(palabra.size())))
+        ultima = p;
+    return ultima;
+}
+
+// A name without the brackets that enclose it: "[Fecha]" is "Fecha".
+inline QString sinCorchetes(QString nombre) {
+    nombre = nombre.trimmed();
+    if (nombre.startsWith(QLatin1Char('[')) && nombre.endsWith(QLatin1Char(']')))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    return nombre;
+}
+
+// Joins and groupings are shown whole, without paging.
+inline bool sinPaginas(const QString& sql) {
+    return tienePalabra(sql, QStringLiteral("join")) || tienePalabra(sql, QStringLiteral("group by"));
 }
 
 }  // namespace tvdbgrid

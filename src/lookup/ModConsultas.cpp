@@ -9,6 +9,7 @@
 #include "Globales.h"
 #include "Lib_ClsCons3.h"
 #include "SequentialFile.h"
+#include "SqlText.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "VerificaConexion.h"
@@ -172,22 +173,5 @@ void InstalarPreparadorConsultas() {
 }
 
 bool TienePalabra(const QString& sql, const QString& palabra) {
-    const auto deNombre = [](QChar c) {
-        return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$' || c == u'[' ||
-               c == u']';
-    };
-    const qsizetype n = palabra.size();
-    bool enTexto = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        if (sql[i] == u'\'') {
-            enTexto = !enTexto;
-            continue;
-        }
-        if (enTexto || i + n > sql.size()) continue;
-        if (QStringView(sql).mid(i, n).compare(palabra, Qt::CaseInsensitive) != 0) continue;
-        if (i > 0 && deNombre(sql[i - 1])) continue;
-        if (i + n < sql.size() && deNombre(sql[i + n])) continue;
-        return true;
-    }
-    return false;
+    return vb::ado::sqltext::ContainsWord(sql, palabra);
 }

@@ -443,9 +443,11 @@ TEST_F(FormularioTest, RecorridoDeLaCuentaDeDeudores) {
     // The branch column is an alias of the query: searching it finds the branch's movements.
     grilla.cmdPrimero->click();
     grilla.CboFiltroCampo->setCurrentIndex(grilla.CboFiltroCampo->findText("Suc"));
-    grilla.txtBuscar->setFocus();
+    vqtest::Activar(form.get());
+    vqtest::Clic(grilla.txtBuscar);
+    ASSERT_EQ(QApplication::focusWidget(), grilla.txtBuscar);
     grilla.txtBuscar->setText("0002");
-    Tecla(grilla.txtBuscar, Qt::Key_Return, "\r");
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_TRUE(script.Shown().empty());
     const qint64 sucursal2 =
         Cuenta("DEMO", "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND SUCURSAL = '0002'");
@@ -527,11 +529,14 @@ TEST_F(FormularioTest, LasFlechasRecorrenLosAsientos) {
     vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
     ASSERT_GT(g.Rows(), 4);
     EXPECT_EQ(g.Row(), 1) << "a loaded page starts on its first row";
-    g.setFocus();
+    vqtest::Activar(form.get());
     QStringList vistos;
     for (int paso = 0; paso < 3; ++paso) {
+        // Back on the list's tab, the list takes the focus again, as the user gives it.
         form->SSTab1->SetTab(2);
-        Tecla(&g, Qt::Key_Down);
+        g.setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &g) << paso;
+        vqtest::Pulsar(Qt::Key_Down);
         EXPECT_EQ(form->SSTab1->Tab(), 0) << paso;
         const int r = g.Row();
         vistos << form->Encabezado().section('\r', 2, 2);
@@ -724,9 +729,11 @@ TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
             codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
         lista->cmdCancelar->click();
     });
-    form->txtfields_GotFocus(0);
-    CampoCuenta()->setText("a pagar");
-    Tecla(CampoCuenta(), Qt::Key_F5);
+    vqtest::Activar(form.get());
+    vqtest::Clic(CampoCuenta());
+    ASSERT_EQ(QApplication::focusWidget(), CampoCuenta());
+    vqtest::Escribir("a pagar");
+    vqtest::Pulsar(Qt::Key_F5);
     EXPECT_TRUE(script.AllMet());
     EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
     EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();

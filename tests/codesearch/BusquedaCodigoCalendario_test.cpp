@@ -2,6 +2,7 @@
 
 #include "ImageControl.h"
 #include "OptionButton.h"
+#include "Teclado.h"
 #include "Twips.h"
 #include "VbColor.h"
 
@@ -27,17 +28,13 @@ int Seleccionada(const BusquedaCodigo& c) {
     return indice;
 }
 
+// A click as a person gives it; `doble` adds the second press of a double-click.
 void Clic(QWidget* w, bool doble = false) {
-    // A real press moves the focus first, as the widget's policy allows; a sent event does not.
-    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
+    vqtest::Clic(w);
+    if (!doble) return;
     const QPoint p = w->rect().center();
-    QMouseEvent baja(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
     QMouseEvent alta(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w, &baja);
-    QApplication::sendEvent(w, &alta);
-    if (!doble) return;
     QMouseEvent dbl(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QApplication::sendEvent(w, &dbl);
@@ -114,15 +111,16 @@ TEST_F(CodigoTest, EnterOnADayHandsTheDateOver) {
     control->CmbAño->setCurrentIndex(control->CmbAño->findText(QStringLiteral("2023")));
     control->CmbMes->setCurrentIndex(10);
     emit control->CmbMes->activated(10);
+    vqtest::Activar(control.get());
     Clic(control->OptDia[30]);  // November 2023 begins on a Wednesday
-    Pulsar(control->OptDia[30], Qt::Key_Return, QStringLiteral("\r"));
+    // Enter where the picked day left the focus.
+    ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     EXPECT_EQ(codigos, QStringList({QStringLiteral("28/11/2023")}));
 }
 
 TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
     Configurar(QStringLiteral("FECHA"));
-    control->activateWindow();
-    QApplication::processEvents();
+    vqtest::Activar(control.get());
     Clic(control->OptDia[11]);  // 7 March 2024
     // The focus is back in the box, the caret after the date.
     QWidget* foco = QApplication::focusWidget();
@@ -130,15 +128,15 @@ TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
     ASSERT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2024"));
     EXPECT_EQ(control->TxtBusqueda->cursorPosition(), 10);
     // One more digit replaces the year's last one.
-    Pulsar(foco, Qt::Key_1, QStringLiteral("1"));
+    vqtest::Pulsar(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("07/03/2021"));
     EXPECT_EQ(control->CmbAño->currentText(), QStringLiteral("2021"));
     EXPECT_EQ(control->OptDia[Seleccionada(*control)]->Caption(), QStringLiteral("7"));
     // Back to the start of the box, a new day.
-    Pulsar(QApplication::focusWidget(), Qt::Key_Home);
-    Pulsar(QApplication::focusWidget(), Qt::Key_1, QStringLiteral("1"));
+    vqtest::Pulsar(Qt::Key_Home);
+    vqtest::Pulsar(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("17/03/2021"));
-    Pulsar(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2021")}));
 }
 

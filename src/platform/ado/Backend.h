@@ -56,11 +56,16 @@ public:
     virtual bool fetchText(QString& text, std::vector<qsizetype>& ends) {
         std::vector<Variant> values;
         if (!fetch(values, nullptr)) return false;
+        AppendText(values, text, ends);
+        return true;
+    }
+    // A row's values as display text: each value's text (Null and Empty as nothing) appended to
+    // `text`, its end pushed to `ends`.
+    static void AppendText(const std::vector<Variant>& values, QString& text, std::vector<qsizetype>& ends) {
         for (const Variant& v : values) {
             if (!v.isNull() && !v.isEmpty()) text += v.toString();
             ends.push_back(text.size());
         }
-        return true;
     }
     // Exact number of rows of the whole result, without reading their values.
     virtual long count() = 0;

@@ -307,13 +307,17 @@ long Recordset::ReadText(QString& text, std::vector<qsizetype>& ends) {
         }
         const Row* row = currentRow();
         if (!row) break;
-        for (const Variant& v : row->values) {
-            if (!v.isNull() && !v.isEmpty()) text += v.toString();
-            ends.push_back(text.size());
-        }
+        BackendCursor::AppendText(row->values, text, ends);
         ++n;
         if (streaming_ && !exhausted_ && pos_ == fetched_ - 1) {
-            // The rest comes from the engine straight as text; no row is kept.
+            // The rest comes from the engine straight as text; no row is kept, and the recordset
+            // ends at EOF whether the engine read to the end or failed on the way.
+            const auto toEnd = [this] {
+                exhausted_ = true;
+                rows_.clear();
+                first_ = fetched_;
+                pos_ = fetched_;
+            };
             if (core_ && core_->dropped) core_->check();
             try {
                 while (cursor_->fetchText(text, ends)) {
@@ -321,16 +325,10 @@ long Recordset::ReadText(QString& text, std::vector<qsizetype>& ends) {
                     ++n;
                 }
             } catch (const BackendFailure& f) {
-                exhausted_ = true;
-                rows_.clear();
-                first_ = fetched_;
-                pos_ = fetched_;
+                toEnd();
                 raise(f);
             }
-            exhausted_ = true;
-            rows_.clear();
-            first_ = fetched_;
-            pos_ = fetched_;
+            toEnd();
             break;
         }
         goTo(pos_ + 1);

@@ -49,7 +49,22 @@ int Find(const QString& sql, const std::vector<int>& d, const QString& what, int
     return -1;
 }
 
+bool NameCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
 }  // namespace
+
+int IndexOfWord(const QString& sql, const QString& word, int from, bool topLevel) {
+    const std::vector<int> d = Depths(sql);
+    for (int i = Find(sql, d, word, from, topLevel); i >= 0; i = Find(sql, d, word, i + 1, topLevel)) {
+        const int end = i + int(word.size());
+        if ((i == 0 || !NameCharacter(sql.at(i - 1))) && (end >= sql.size() || !NameCharacter(sql.at(end))))
+            return i;
+    }
+    return -1;
+}
 
 int IndexOf(const QString& sql, const QString& what, int from, bool topLevel) {
     return Find(sql, Depths(sql), what, from, topLevel);

@@ -15,6 +15,13 @@ int IndexOf(const QString& sql, const QString& what, int from = 0, bool topLevel
 inline bool Contains(const QString& sql, const QString& what) {
     return IndexOf(sql, what) >= 0;
 }
+// Where `word` (one or more words, e.g. "order by") starts in code at or after `from`, standing
+// alone: no letter, digit, "_", "@", "#" or "$" touches it on either side. With `topLevel`, only
+// outside parentheses.
+int IndexOfWord(const QString& sql, const QString& word, int from = 0, bool topLevel = false);
+inline bool ContainsWord(const QString& sql, const QString& word) {
+    return IndexOfWord(sql, word) >= 0;
+}
 // Every occurrence of `what` in code replaced by `with`.
 QString Replace(const QString& sql, const QString& what, const QString& with);
 // The first occurrence of `what` in code removed.

@@ -33,4 +33,26 @@ TEST(SqlTextTest, LiteralsAndNamesAreNotCode) {
     EXPECT_EQ(MatchingParenthesis("CONVERT(x", 7), -1);
 }
 
+// A keyword counts only as a word of its own in code: not inside a longer name, a literal or a
+// bracketed name.
+TEST(SqlTextTest, WordsStandAlone) {
+    struct Caso {
+        const char* sql;
+        const char* palabra;
+        int posicion;
+    } casos[] = {
+        {"SELECT * FROM MA_WHEREHOUSE", "where", -1},
+        {"SELECT * FROM T WHERE X = 1", "where", 16},
+        {"SELECT [where] FROM T", "where", -1},
+        {"SELECT * FROM T$where", "where", -1},
+        {"SELECT * FROM T WHERE D = 'x where y'", "where", 16},
+        {"SELECT * FROM T WHERE D = 'order by' ORDER BY X", "order by", 37},
+        {"SELECT (SELECT 1 FROM U WHERE 1 = 1) FROM T", "where", 24},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(IndexOfWord(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)), c.posicion) << c.sql;
+    EXPECT_EQ(IndexOfWord("SELECT (SELECT 1 FROM U WHERE 1 = 1) FROM T", "where", 0, true), -1);
+    EXPECT_FALSE(ContainsWord("SELECT * FROM T WHERE D = 'x'", "x"));
+}
+
 }  // namespace
