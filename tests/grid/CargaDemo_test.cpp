@@ -577,6 +577,7 @@ TEST_F(CargaDemoTest, EmptyResultNamesTheColumns) {
     EXPECT_EQ(grid->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Cuenta"));
     EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 1 de 1"));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0")) << "the blank row is no record";
 }
 
 TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -174,6 +175,7 @@ TEST_F(ColumnasTest, AnEmptyResultAfterAChoiceNamesOnlyTheChosenColumns) {
     QStringList cabeceras;
     for (int c = 1; c < g.Cols(); ++c) cabeceras << g.TextMatrix(0, c);
     EXPECT_EQ(cabeceras, (QStringList{"Cuenta", "Detalle"}));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0"));
 }
 
 // The chooser opens centred over its form, and a saved choice shows checked, in its order, when the
