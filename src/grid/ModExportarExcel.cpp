@@ -144,15 +144,14 @@ bool escribirCelda(vb::Workbook& libro, int fila, Columna& c, const vb::Variant&
         escribirFecha(libro, fila, c, v.toDate(), st, b);
         return true;
     }
-    // Texts go by what they read as: a code of digits stays text, keeping its zeros.
+    // Texts go by what they read as: a code of digits stays text, keeping its zeros ("0000" as much
+    // as "0001").
     const QString t = vb::Trim(gFunciones->ValorATexto(v));
-    if (leeComoNumero(t)) {
+    if (leeComoNumero(t) || esEntero(t)) {
         libro.WriteText(fila, c.hoja, t, st.texto[b]);
     } else if (vb::IsDate(vb::Variant(t))) {
         escribirFecha(libro, fila, c, vb::CDate(vb::Variant(t)), st, b);
         return true;
-    } else if (esEntero(t)) {
-        libro.WriteNumber(fila, c.hoja, t.toDouble(), st.general[b]);
     } else {
         libro.WriteText(fila, c.hoja, t, st.general[b]);
     }

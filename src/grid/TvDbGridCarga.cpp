@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 using vb::InStr;
 using vb::Left;
@@ -505,7 +506,8 @@ void TvDbGrid::CargarGrid() {
             CantRegistros_ = 0;
             vb::ado::Fields& campos = rs->Fields();
             const int visibles = campos.Count() - (oculta ? 1 : 0);
-            if (MSFlexGrid1->Cols() < visibles + 1) MSFlexGrid1->SetCols(visibles + 1);
+            // Exactly the statement's columns: headers of a wider page shown before must not linger.
+            MSFlexGrid1->SetCols(std::max(visibles + 1, 2));
             for (int i = 0; i < visibles; ++i) MSFlexGrid1->SetTextMatrix(0, i + 1, campos.Item(i).Name());
             MSFlexGrid1->SetRows(2);
             for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->SetTextMatrix(1, c, QString());

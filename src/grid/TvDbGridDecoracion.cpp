@@ -101,7 +101,10 @@ void TvDbGrid::AsignarOrdinal() {
         if (g.Row() == 0) g.SetRow(1);
         g.setFocus();
     });
-    paso([&] { LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(g.Rows() - 1)); });
+    // An empty result keeps one blank row to show the headers; it holds no record to count.
+    paso([&] {
+        LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(CantRegistros_ == 0 ? 0 : g.Rows() - 1));
+    });
 }
 
 void TvDbGrid::TotalizadorFinal() {

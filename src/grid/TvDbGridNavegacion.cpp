@@ -163,6 +163,8 @@ void TvDbGrid::MSFlexGrid1_KeyDown(int& KeyCode, int& Shift) {
 
 void TvDbGrid::BuscarTexto() {
     QString texto = Trim(txtBuscar->text());
+    // The cue stands for an empty box: it is never the text searched for.
+    if (texto.compare(kCue, Qt::CaseInsensitive) == 0) texto.clear();
     if (texto.isEmpty())
         texto = vb::Dialogs().InputBox(
             QStringLiteral("Campo seleccionado: ") + CboFiltroCampo->currentText() +

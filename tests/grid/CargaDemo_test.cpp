@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -354,6 +356,33 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
     EXPECT_EQ(grid->CantRegistros(), total);
 }
 
+// The "Buscar" button with the cue still in the box is an empty search: the user is asked for the text,
+// and the cue itself is never looked for.
+TEST_F(CargaDemoTest, SearchButtonWithTheCueAsksForTheText) {
+    Cargar(50);
+    auto* boton = grid->Toolbar1->findChild<QToolButton*>(QStringLiteral("BUSCAR"));
+    ASSERT_NE(boton, nullptr);
+    ASSERT_EQ(grid->txtBuscar->text(), QStringLiteral("Ingrese el texto a buscar..."));
+    const QString prompt = QStringLiteral(
+        "Campo seleccionado: Todos\r\nIngrese el texto que desea buscar "
+        "para el campo seleccionado: ");
+    dialogos.ExpectInputBox(prompt).Answer(cuenta);
+    boton->click();
+    EXPECT_TRUE(grid->Filtro().contains(QStringLiteral("LIKE '%") + cuenta + QStringLiteral("%'")))
+        << grid->Filtro().toStdString();
+    EXPECT_FALSE(grid->Filtro().contains(QStringLiteral("Ingrese")));
+    EXPECT_EQ(grid->CantRegistros(), total);
+
+    // Declining the question reloads the list as it is, with no new condition and no "nothing found".
+    const QString filtro = grid->Filtro();
+    dialogos.ExpectInputBox(prompt).Cancel();
+    boton->click();
+    EXPECT_EQ(grid->Filtro(), filtro);
+    EXPECT_EQ(grid->CantRegistros(), total);
+    for (const auto& d : dialogos.Shown())
+        EXPECT_NE(d.kind, vqtest::DialogKind::MsgBox) << d.prompt.toStdString();
+}
+
 // The search compares a column's whole value: a surname far into the detail is found as often as a
 // plain count finds it.
 TEST_F(CargaDemoTest, SearchFindsTextBeyondTheThirtiethCharacter) {
@@ -548,6 +577,7 @@ TEST_F(CargaDemoTest, EmptyResultNamesTheColumns) {
     EXPECT_EQ(grid->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Cuenta"));
     EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 1 de 1"));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0")) << "the blank row is no record";
 }
 
 TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {

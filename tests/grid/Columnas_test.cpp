@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -147,6 +148,34 @@ TEST_F(ColumnasTest, ChooserAppliesSavesAndTheNextLoadReadsTheChoice) {
     EXPECT_EQ(otro.MSFlexGrid1->Cols(), 4);
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Fecha"));
     EXPECT_EQ(otro.MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("11301"));
+}
+
+// After a column choice, an account with no movements shows the chosen headers only: none of the wider
+// page shown before stays behind.
+TEST_F(ColumnasTest, AnEmptyResultAfterAChoiceNamesOnlyTheChosenColumns) {
+    grid->SetColumnas(true);
+    grid->SetPageSize(30);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i)
+            if (f->ItemText(i) == QLatin1String("Cuenta") || f->ItemText(i) == QLatin1String("Detalle"))
+                f->SetItemChecked(i, true);
+        f->CmdAplica_Click();
+    });
+    grid->cmdColumnas_Click();
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Cols(), 3);
+
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '99999'"));
+    grid->LoadTvDBGrid();
+    EXPECT_EQ(grid->CantRegistros(), 0);
+    EXPECT_EQ(g.Rows(), 2);
+    QStringList cabeceras;
+    for (int c = 1; c < g.Cols(); ++c) cabeceras << g.TextMatrix(0, c);
+    EXPECT_EQ(cabeceras, (QStringList{"Cuenta", "Detalle"}));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0"));
 }
 
 // The chooser opens centred over its form, and a saved choice shows checked, in its order, when the

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -415,6 +417,38 @@ TEST_F(ExportarTest, ToolbarExportOpensTheWholeResultWithTheDesktop) {
                                  cuenta + QStringLiteral("'"));
     EXPECT_GT(filas, 5);
     EXPECT_EQ(Leer(pedidos[0].target).Filas(), filas + 1) << "all rows, not just the page";
+    QFile::remove(pedidos[0].target);
+}
+
+// A branch "0000" is a code like "0001": both go out as text with their zeros, never as the number 0.
+TEST_F(ExportarTest, ToolbarExportKeepsBranchCodesOfZerosAsText) {
+    QList<vb::LaunchRequest> pedidos;
+    vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+        pedidos << r;
+        return qint64(1);
+    });
+    grid->SetPageSize(5);
+    grid->Setsql(QStringLiteral(
+        "SELECT TC, SUCURSAL, NUMERO, IMPORTE, ID FROM MV_ASIENTOS WHERE ID IN (SELECT TOP 3 ID FROM "
+        "MV_ASIENTOS WHERE SUCURSAL = '0000' ORDER BY ID) OR ID IN (SELECT TOP 3 ID FROM MV_ASIENTOS "
+        "WHERE SUCURSAL = '0001' ORDER BY ID)"));
+    grid->LoadTvDBGrid();
+    auto* boton = grid->Toolbar1->findChild<QToolButton*>(QStringLiteral("Excel"));
+    ASSERT_NE(boton, nullptr);
+    boton->click();
+    ASSERT_EQ(pedidos.size(), 1);
+    const Libro l = Leer(pedidos[0].target);
+    ASSERT_EQ(l.Texto("B1"), QStringLiteral("SUCURSAL"));
+    QStringList sucursales;
+    for (int f = 2; f <= l.Filas(); ++f) {
+        const QString celda = QStringLiteral("B%1").arg(f);
+        sucursales << l.Texto(celda);
+        EXPECT_TRUE(l.celdas.at(celda).esTexto) << celda.toStdString();
+        EXPECT_EQ(l.Formato(celda), QStringLiteral("@")) << celda.toStdString();
+        EXPECT_TRUE(l.celdas.at(QStringLiteral("C%1").arg(f)).esTexto) << "NUMERO keeps its zeros too";
+    }
+    EXPECT_TRUE(sucursales.contains(QStringLiteral("0000"))) << sucursales.join(u',').toStdString();
+    EXPECT_TRUE(sucursales.contains(QStringLiteral("0001"))) << sucursales.join(u',').toStdString();
     QFile::remove(pedidos[0].target);
 }
 
