@@ -17,16 +17,6 @@ struct ValueCase {
     const char* value;  // first column of the first row, as Show gives it (decimal comma)
 };
 
-// Native error of the first entry of Errors after `sql` (0 when it succeeds).
-long NativeOf(Connection& cn, const QString& sql) {
-    try {
-        cn.Execute(sql);
-    } catch (const vb::VbError&) {
-        return cn.Errors().Count() > 0 ? cn.Errors()[0].NativeError : -1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST_P(BackendTest, MoneyAndDecimalArithmetic) {
@@ -68,7 +58,7 @@ TEST_P(BackendTest, IntegerColumnsCutTheDecimalsOnWrite) {
     }
     cn.Execute(QStringLiteral("INSERT INTO TIPOS (i, s) VALUES (99.9, 3.5)"));
     EXPECT_EQ(rows(QStringLiteral("SELECT i, s FROM TIPOS WHERE i = 99")), QStringList{"99|3"});
-    EXPECT_EQ(NativeOf(cn, QStringLiteral("UPDATE TIPOS SET i = 3000000000.5")), 8115);
+    EXPECT_EQ(native(QStringLiteral("UPDATE TIPOS SET i = 3000000000.5")), 8115);
 }
 
 TEST_P(BackendTest, DatesConvertedToTextStayText) {
@@ -108,6 +98,6 @@ TEST_P(BackendTest, ArithmeticFaultsStopTheStatement) {
         {"SELECT CAST(2147483647 AS bigint) + 1", 0},
         {"SELECT s * 10000 FROM TIPOS", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(NativeOf(cn, QString::fromUtf8(c.sql)), c.native) << c.sql;
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
     EXPECT_EQ(column(QStringLiteral("SELECT d FROM TIPOS")), QStringList{"1234,56"});
 }

@@ -2,6 +2,7 @@
 
 #include "OdbcBackend.h"
 #include "SqliteBackend.h"
+#include "VbError.h"
 
 #include <QFileInfo>
 
@@ -159,6 +160,15 @@ QStringList EngineTest::rows(const QString& sql) {
         rs->MoveNext();
     }
     return out;
+}
+
+long EngineTest::native(const QString& sql) {
+    try {
+        cn.Execute(sql);
+    } catch (const vb::VbError&) {
+        return cn.Errors().Count() > 0 ? cn.Errors()[0].NativeError : -1;
+    }
+    return 0;
 }
 
 }  // namespace adotest

@@ -54,6 +54,8 @@ protected:
     QStringList column(const QString& sql, int index = 0);
     // Every row as "a|b|c".
     QStringList rows(const QString& sql);
+    // Native error of the first entry of Errors after `sql` (0 when it succeeds).
+    long native(const QString& sql);
 
     vqtest::TempFolder folder;
     vb::ado::Connection cn;

@@ -10,19 +10,6 @@ using namespace vb::ado;
 using adotest::BackendTest;
 using adotest::EngineTest;
 
-namespace {
-
-long NativeOf(Connection& cn, const QString& sql) {
-    try {
-        cn.Execute(sql);
-    } catch (const vb::VbError&) {
-        return cn.Errors().Count() > 0 ? cn.Errors()[0].NativeError : -1;
-    }
-    return 0;
-}
-
-}  // namespace
-
 TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
     const struct {
         const char* sql;
@@ -45,7 +32,7 @@ TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
         {"SELECT DATEADD(day, 1, '30/02/2024')", 242},
         {"SELECT CONVERT(datetime, 'mañana')", 241},
     };
-    for (const auto& c : cases) EXPECT_EQ(NativeOf(cn, QString::fromUtf8(c.sql)), c.native) << c.sql;
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
 }
 
 TEST_P(BackendTest, SmallConversionsAsTheServer) {

@@ -28,15 +28,6 @@ protected:
         const QStringList got = column(QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM CLI"));
         return got.isEmpty() ? QStringLiteral("<no row>") : got.first();
     }
-    // Native error of the first entry of Errors after `sql` (0 when it succeeds).
-    long native(const QString& sql) {
-        try {
-            cn.Execute(sql);
-        } catch (const vb::VbError&) {
-            return cn.Errors().Count() > 0 ? cn.Errors()[0].NativeError : -1;
-        }
-        return 0;
-    }
 };
 
 TEST_P(TextColumns, CharValuesKeepTheirPaddingInExpressions) {

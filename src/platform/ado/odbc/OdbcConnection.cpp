@@ -279,9 +279,7 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         Translated t;
         try {
             sqlite::SchemaLookup schema = schema_.lookup();
-            schema.identityInsert = [this](const QString& table) {
-                return identityInsert_.contains(table.toUpper());
-            };
+            schema.identityInsert = identityInsert_.lookup();
             t = sqlite::Translate(statement, schema);
         } catch (const sqlite::TranslateError& e) {
             auto errors = sqlite::MapTranslateError(e.native, e.message);
@@ -304,10 +302,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
         case Translated::Kind::NoOp:
             return;
         case Translated::Kind::IdentityInsert:
-            if (t.negate)
-                identityInsert_.remove(t.table.toUpper());
-            else
-                identityInsert_.insert(t.table.toUpper());
+            identityInsert_.apply(t);
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:

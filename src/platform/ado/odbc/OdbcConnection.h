@@ -109,7 +109,7 @@ private:
     QString source_;
     QString database_;
     int level_ = 0;
-    QSet<QString> identityInsert_;  // SQLite road: tables under SET IDENTITY_INSERT ... ON (upper case)
+    sqlite::IdentityInsertTables identityInsert_;  // SQLite road
     int timeoutSeconds_ = 30;
     std::shared_ptr<sqlite3> errorDb_;  // answers the error mapping's questions on the SQLite road
     QString schemaVersion_;

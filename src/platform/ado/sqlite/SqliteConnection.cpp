@@ -218,9 +218,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     } disarm{this};
     const QStringList statements = SplitBatch(sql);
     SchemaLookup schema = schema_.lookup();
-    schema.identityInsert = [this](const QString& table) {
-        return identityInsert_.contains(table.toUpper());
-    };
+    schema.identityInsert = identityInsert_.lookup();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -253,10 +251,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         case Translated::Kind::NoOp:
             return;
         case Translated::Kind::IdentityInsert:
-            if (t.negate)
-                identityInsert_.remove(t.table.toUpper());
-            else
-                identityInsert_.insert(t.table.toUpper());
+            identityInsert_.apply(t);
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:

@@ -80,7 +80,7 @@ private:
     DbHandle db_;
     std::shared_ptr<CursorRegistry> cursors_;
     int level_ = 0;
-    QSet<QString> identityInsert_;  // tables under SET IDENTITY_INSERT ... ON (upper case)
+    IdentityInsertTables identityInsert_;
     int timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
     int schemaVersion_ = -1;

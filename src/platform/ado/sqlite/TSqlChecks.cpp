@@ -26,14 +26,6 @@ bool HasAggregate(const Seq& seq, size_t b, size_t e) {
     return false;
 }
 
-// (Every clause word is reserved: the flag spares comparing the names.)
-bool IsClause(const Node& n) {
-    if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;
-    return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
-           n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
-           n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
-}
-
 [[noreturn]] void Keyword(const Node& n) {
     Fail(QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(n.tok.text.toUpper()), 156);
 }
@@ -49,13 +41,7 @@ void CheckName(const Seq& seq, size_t i) {
 
 // One SELECT [s, e) of a statement or subquery.
 void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
-    size_t from = s + 1;
-    if (from < e && (seq[from].isWord("ALL") || seq[from].isWord("DISTINCT"))) ++from;
-    if (from < e && seq[from].isWord("TOP")) {
-        from += 2;
-        if (from < e && seq[from].isWord("PERCENT")) ++from;
-        if (from + 1 < e && seq[from].isWord("WITH") && seq[from + 1].isWord("TIES")) from += 2;
-    }
+    const size_t from = SelectListStart(seq, s, e);
     size_t to = from;
     while (to < e && !IsClause(seq[to])) ++to;
     size_t group = e;

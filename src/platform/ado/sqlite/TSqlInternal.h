@@ -73,6 +73,12 @@ QString Emit(const Seq& seq, size_t begin, size_t end);
 
 // Splits a group's content at its commas: [begin, end) ranges.
 std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& seq, size_t begin, size_t end);
+// Start of the select list of the SELECT at `s`, past ALL/DISTINCT and TOP n [PERCENT] [WITH TIES]
+// (may pass `e` when the statement ends early).
+size_t SelectListStart(const Seq& seq, size_t s, size_t e);
+// A keyword that ends a select list: FROM, INTO, WHERE, GROUP, HAVING, ORDER, a set operator,
+// OPTION or FOR.
+bool IsClause(const Node& n);
 // End of the name path ([dbo].t.c) starting at i, or i when there is none.
 size_t PathEnd(const Seq& seq, size_t i);
 // The parts of a path [i, end).

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <optional>
+#include <utility>
+
 namespace vb::sqlite::tsql {
 
 namespace {
@@ -302,6 +305,30 @@ size_t ParseChain(const Seq& seq, size_t i, std::vector<Range>& terms, std::vect
     return j;
 }
 
+// Walks the chains of `seq` left to right; where `rewrite(i, j, terms, ops)` gives nodes, they take
+// the place of the chain [i, j) and the walk goes on after them.
+template <class Rewrite>
+void RewriteChains(Seq& seq, Rewrite rewrite) {
+    std::vector<Range> terms;
+    std::vector<size_t> ops;
+    size_t i = 0;
+    while (i < seq.size()) {
+        const size_t j = ParseChain(seq, i, terms, ops);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        std::optional<Seq> with = rewrite(i, j, std::as_const(terms), std::as_const(ops));
+        if (!with) {
+            i = j;
+            continue;
+        }
+        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
+        seq.insert(seq.begin() + qsizetype(i), with->begin(), with->end());
+        i += with->size();
+    }
+}
+
 VType PrimaryType(const Seq& seq, size_t b, size_t e, const Scope& scope) {
     const Node& n = seq[b];
     if (n.isOp("-") || n.isOp("+") || n.isOp("~")) return VType::Num;
@@ -352,21 +379,11 @@ Seq Wrap(const Seq& seq, size_t b, size_t e) {
 // "+" between texts concatenates in T-SQL: "||" where both sides are known texts, vq_add where
 // the types are only known when the statement runs, "+" between numbers.
 void Chains(Seq& seq, const Scope& scope) {
-    std::vector<Range> terms;
-    std::vector<size_t> ops;
-    size_t i = 0;
-    while (i < seq.size()) {
-        const size_t j = ParseChain(seq, i, terms, ops);
-        if (j == i) {
-            ++i;
-            continue;
-        }
+    const auto concatenate = [&](size_t, size_t, const std::vector<Range>& terms,
+                                 const std::vector<size_t>& ops) -> std::optional<Seq> {
         bool plus = false;
         for (size_t op : ops) plus = plus || seq[op].isOp("+");
-        if (!plus) {
-            i = j;
-            continue;
-        }
+        if (!plus) return std::nullopt;
         Seq acc(seq.begin() + qsizetype(terms[0].first), seq.begin() + qsizetype(terms[0].second));
         VType type = TermType(seq, terms[0], scope);
         for (size_t k = 0; k < ops.size(); ++k) {
@@ -396,10 +413,9 @@ void Chains(Seq& seq, const Scope& scope) {
             type = joined;
         }
         if (!acc.empty() && acc[0].call && acc[0].raw == QLatin1String("vq_add")) acc[0].vtype = type;
-        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
-        seq.insert(seq.begin() + qsizetype(i), acc.begin(), acc.end());
-        i += acc.size();
-    }
+        return acc;
+    };
+    RewriteChains(seq, concatenate);
 }
 
 // Whether one of the one-character operators `ops` stands at this level of `seq`.
@@ -470,34 +486,23 @@ void IntegerOverflow(Seq& seq, const Scope& scope) {
               !seq[k + 1].isType(TokenType::Comma) &&
               !(seq[k + 1].kind == Node::Kind::Token && seq[k + 1].tok.reserved);
     if (!any) return;
-    std::vector<Range> terms;
-    std::vector<size_t> ops;
-    size_t i = 0;
-    while (i < seq.size()) {
-        const size_t j = ParseChain(seq, i, terms, ops);
-        if (j == i) {
-            ++i;
-            continue;
-        }
+    const auto checked = [&](size_t i, size_t j, const std::vector<Range>&,
+                             const std::vector<size_t>& ops) -> std::optional<Seq> {
         bool arithmetic = !ops.empty();
         for (size_t k = i; k < j && !arithmetic; ++k) arithmetic = seq[k].isOp("*");
         const QString type = arithmetic ? ExpressionType(seq, i, j, scope) : QString();
         if (type != QLatin1String("int") && type != QLatin1String("smallint") &&
-            type != QLatin1String("tinyint")) {
-            i = j;
-            continue;
-        }
+            type != QLatin1String("tinyint"))
+            return std::nullopt;
         Seq args(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
         args.push_back(CommaNode());
         args.push_back(StringNode(type));
         Node fn = WordNode(QStringLiteral("vq_int"));
         fn.call = true;
         fn.vtype = VType::Num;
-        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(j));
-        const Seq call{fn, ParenNode(std::move(args))};
-        seq.insert(seq.begin() + qsizetype(i), call.begin(), call.end());
-        i += 2;
-    }
+        return Seq{fn, ParenNode(std::move(args))};
+    };
+    RewriteChains(seq, checked);
 }
 
 bool IsComparison(const Node& n) {
@@ -834,14 +839,7 @@ size_t ListEnd(const Seq& seq, size_t from) {
 }
 
 size_t ListStart(const Seq& seq, size_t s) {
-    size_t k = s + 1;
-    if (k < seq.size() && (seq[k].isWord("ALL") || seq[k].isWord("DISTINCT"))) ++k;
-    if (k < seq.size() && seq[k].isWord("TOP")) {
-        k += 2;
-        if (k < seq.size() && seq[k].isWord("PERCENT")) ++k;
-        if (k + 1 < seq.size() && seq[k].isWord("WITH") && seq[k + 1].isWord("TIES")) k += 2;
-    }
-    return std::min(k, seq.size());
+    return std::min(SelectListStart(seq, s, seq.size()), seq.size());
 }
 
 // SELECT name = expression: the alias form SQLite does not know.

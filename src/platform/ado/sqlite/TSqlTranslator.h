@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,26 @@ struct Translated {
     // SELECT: SQL Server's declared type of each result column ("" where unknown), for the
     // columns the engine reports no declared type for.
     QStringList columnTypes;
+};
+
+// The tables a connection holds under SET IDENTITY_INSERT ... ON (names compared without case).
+class IdentityInsertTables {
+public:
+    // Takes in a statement of kind IdentityInsert.
+    void apply(const Translated& t) {
+        if (t.negate)
+            tables_.remove(t.table.toUpper());
+        else
+            tables_.insert(t.table.toUpper());
+    }
+    bool contains(const QString& table) const { return tables_.contains(table.toUpper()); }
+    // For SchemaLookup::identityInsert; valid while this object lives.
+    std::function<bool(const QString& table)> lookup() const {
+        return [this](const QString& table) { return contains(table); };
+    }
+
+private:
+    QSet<QString> tables_;  // upper case
 };
 
 // Error raised for what cannot be translated: names the construct. `native` is the number SQL

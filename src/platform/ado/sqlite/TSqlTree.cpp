@@ -374,6 +374,25 @@ std::vector<std::pair<size_t, size_t>> SplitCommas(const Seq& seq, size_t begin,
     return parts;
 }
 
+size_t SelectListStart(const Seq& seq, size_t s, size_t e) {
+    size_t from = s + 1;
+    if (from < e && (seq[from].isWord("ALL") || seq[from].isWord("DISTINCT"))) ++from;
+    if (from < e && seq[from].isWord("TOP")) {
+        from += 2;
+        if (from < e && seq[from].isWord("PERCENT")) ++from;
+        if (from + 1 < e && seq[from].isWord("WITH") && seq[from + 1].isWord("TIES")) from += 2;
+    }
+    return from;
+}
+
+// (Every clause word is reserved: the flag spares comparing the names.)
+bool IsClause(const Node& n) {
+    if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;
+    return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
+           n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
+           n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
+}
+
 size_t PathEnd(const Seq& seq, size_t i) {
     size_t j = i;
     while (j < seq.size() && seq[j].isName() && !seq[j].replaced &&

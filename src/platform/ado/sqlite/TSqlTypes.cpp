@@ -364,15 +364,9 @@ public:
     // Types of the select list of the select starting at `s`; empty when a column is a star. A
     // plain column is left unknown when `columns` is false: the engine reports its declared type.
     std::vector<T> selectList(const Seq& seq, size_t s, size_t end, int depth, bool columns = true) {
-        size_t from = s + 1;
-        if (from < end && (seq[from].isWord("ALL") || seq[from].isWord("DISTINCT"))) ++from;
-        if (from < end && seq[from].isWord("TOP")) {
-            from += 2;
-            if (from < end && seq[from].isWord("PERCENT")) ++from;
-            if (from + 1 < end && seq[from].isWord("WITH") && seq[from + 1].isWord("TIES")) from += 2;
-        }
+        const size_t from = SelectListStart(seq, s, end);
         size_t to = from;
-        while (to < end && !isClause(seq[to])) ++to;
+        while (to < end && !IsClause(seq[to])) ++to;
         std::vector<T> out;
         for (auto [a, b] : SplitCommas(seq, from, std::min(to, seq.size()))) {
             if (b <= a) return {};
@@ -425,13 +419,6 @@ public:
     }
 
 private:
-    static bool isClause(const Node& n) {
-        if (n.kind != Node::Kind::Token || !n.tok.reserved) return false;  // clause words are reserved
-        return n.isWord("FROM") || n.isWord("INTO") || n.isWord("WHERE") || n.isWord("GROUP") ||
-               n.isWord("HAVING") || n.isWord("ORDER") || n.isWord("UNION") || n.isWord("EXCEPT") ||
-               n.isWord("INTERSECT") || n.isWord("OPTION") || n.isWord("FOR");
-    }
-
     static bool aliasAt(const Seq& seq, size_t k) {
         const Node& last = seq[k];
         if (k == 0) return false;
