@@ -311,6 +311,12 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
     EXPECT_EQ(g.TextMatrix(0, 1), "Cuenta");
     EXPECT_EQ(g.TextMatrix(0, 3), "TC");
     EXPECT_EQ(form->SSTab1->Tab(), 2);  // loading a page opens no entry
+    // Each line fills both amount columns, the one it does not move with 0.
+    for (const char* titulo : {"DEBE", "HABER"}) {
+        const int c = grilla.IndexColGrid(titulo, &g);
+        ASSERT_LT(c, g.Cols()) << titulo;
+        for (int r = 1; r < g.Rows(); ++r) ASSERT_FALSE(g.TextMatrix(r, c).isEmpty()) << titulo << " " << r;
+    }
     Captura("movimientos");
 
     // The user moves to the third movement: its entry opens on tab 0.
