@@ -76,7 +76,8 @@ void TvDbGrid::cmdUltimo_Click() {
 }
 
 void TvDbGrid::CboRegistros_KeyPress(int& KeyAscii) {
-    if (KeyAscii < '0' || KeyAscii > '9') KeyAscii = 0;
+    // Backspace still erases: without it a mistyped size cannot be corrected from the keyboard.
+    if ((KeyAscii < '0' || KeyAscii > '9') && KeyAscii != 8) KeyAscii = 0;
 }
 
 void TvDbGrid::CboRegistros_Click() {

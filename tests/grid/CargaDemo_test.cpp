@@ -561,7 +561,7 @@ TEST_F(CargaDemoTest, PageSizeTypedWithEnterIsBounded) {
     EXPECT_EQ(letra, 0);
     int retroceso = 8;
     grid->CboRegistros_KeyPress(retroceso);
-    EXPECT_EQ(retroceso, 0);
+    EXPECT_EQ(retroceso, 8) << "Backspace erases";
     int digito = '7';
     grid->CboRegistros_KeyPress(digito);
     EXPECT_EQ(digito, '7');

@@ -206,6 +206,9 @@ TEST_F(ControlDemoTest, ThePageSizeBoxAsTyped) {
     grid->CboRegistros->lineEdit()->selectAll();  // the old size, selected with the mouse
     vqtest::Escribir(QStringLiteral("2a5-x"));
     EXPECT_EQ(grid->CboRegistros->currentText(), QStringLiteral("25")) << "only digits can be typed";
+    vqtest::Escribir(QStringLiteral("0"));
+    vqtest::Pulsar(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(grid->CboRegistros->currentText(), QStringLiteral("25")) << "a mistyped digit can be erased";
     vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_EQ(grid->PageSize(), 25);
     EXPECT_EQ(grid->MSFlexGrid1->Rows(), 26);
