@@ -95,3 +95,26 @@ TEST_P(BackendTest, RolledBackInsertsConsumeTheirIdentity) {
               (QStringList{"1|PC01", "4|PC04"}));
     EXPECT_EQ(column(QStringLiteral("SELECT MAX(ID) FROM MV_ASIENTOS")), QStringList{"7"});
 }
+
+TEST_P(BackendTest, RefusedRowsUseUpTheirIdentity) {
+    // A row the table refuses had drawn its value; a statement the server cannot compile had not.
+    const struct {
+        const char* sql;
+        long native;
+    } refused[] = {
+        {"INSERT INTO MV_ASIENTOS (Fecha) VALUES ('01/05/2024')", 515},
+        {"INSERT INTO [dbo].[mv_asientos] (Cuenta, Fecha) VALUES ('1234567890123456', '01/05/2024')", 8152},
+        {"INSERT INTO MV_ASIENTOS (Nada) VALUES (1)", 207},
+        {"INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('123456789012345678901234567890123456789012345678901')",
+         8152},
+    };
+    for (const auto& c : refused) {
+        const auto failures = FailuresOf(cn, QString::fromUtf8(c.sql));
+        ASSERT_FALSE(failures.empty()) << c.sql;
+        EXPECT_EQ(failures.front().first, c.native) << c.sql;
+    }
+    cn.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta, Fecha) VALUES ('4', '02/05/2024')"));
+    cn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC01')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MAX(ID) FROM MV_ASIENTOS")), QStringList{"8"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Maquina FROM CONTROL_ACCESO")), QStringList{"2|PC01"});
+}

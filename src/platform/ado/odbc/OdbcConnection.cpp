@@ -296,8 +296,17 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
         case Translated::Kind::Sql:
         case Translated::Kind::AlterAddColumn:
             state.columnTypes = t.columnTypes;
-            for (const QString& piece : splitSqlite(t.sql))
-                if (!runText(piece, statement, state)) return;
+            for (const QString& piece : splitSqlite(t.sql)) {
+                const size_t failures = state.result.errors.size();
+                if (runText(piece, statement, state)) continue;
+                if (state.result.errors.size() > failures && firstKeyword(piece) == QLatin1String("INSERT") &&
+                    sqlite::RefusedInsertUsedIdentity(state.result.errors[failures].nativeError))
+                    for (const QString& sql : sqlite::UseUpIdentitySql(t.table)) try {
+                            queryTexts(sql);
+                        } catch (const BackendFailure&) {
+                        }
+                return;
+            }
             return;
         case Translated::Kind::NoOp:
             return;

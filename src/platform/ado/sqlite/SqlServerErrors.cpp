@@ -446,4 +446,28 @@ void ThrowNotCapable() {
     cursorEngineFailure(-2147217837, "Object or provider is not capable of performing requested operation.");
 }
 
+bool RefusedInsertUsedIdentity(long native) {
+    switch (native) {
+        case 515:
+        case 547:
+        case 2601:
+        case 2627:
+        case 8152:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QStringList UseUpIdentitySql(const QString& table) {
+    QString name = table;
+    name.replace(u'\'', QLatin1String("''"));
+    // The engine keeps an IDENTITY column's last value in sqlite_sequence once a row went in.
+    return {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT name, 0 FROM sqlite_master WHERE "
+                           "type = 'table' AND name = '%1' COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%' "
+                           "AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1' COLLATE NOCASE)")
+                .arg(name),
+            QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = '%1' COLLATE NOCASE").arg(name)};
+}
+
 }  // namespace vb::sqlite

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace vb::sqlite {
@@ -31,6 +32,13 @@ ado::ProviderError NoSuchDatabase(const QString& database);
 [[noreturn]] void ThrowRowNotFound();        // the row to change is gone or was changed
 [[noreturn]] void ThrowMultipleStepError();  // a value does not convert to its column
 [[noreturn]] void ThrowNotCapable();         // a schema rowset the provider does not offer
+
+// Whether an INSERT refused with `native` had drawn its identity value: the server draws it before
+// checking the row, so a row refused by a constraint or a too long value uses its value up.
+bool RefusedInsertUsedIdentity(long native);
+// The engine statements that use up the next identity value of `table` (they change nothing when
+// it has no IDENTITY column).
+QStringList UseUpIdentitySql(const QString& table);
 
 // A failure of the translation (a construct the engine cannot run), with SQL Server's number.
 std::vector<ado::ProviderError> MapTranslateError(long native, const QString& message);

@@ -242,12 +242,18 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
 void SqliteConnection::run(const Translated& t, const QString& statement, Run& state, bool last) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-        case Translated::Kind::AlterAddColumn:
+        case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
+            const size_t failures = state.result.errors.size();
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql) : t.sql,
                    statement, state, last);
+            if (state.result.errors.size() > failures && firstKeyword(t.sql.toUtf8()) == QLatin1String("INSERT") &&
+                RefusedInsertUsedIdentity(state.result.errors[failures].nativeError))
+                for (const QString& sql : UseUpIdentitySql(t.table))
+                    sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
             return;
+        }
         case Translated::Kind::NoOp:
             return;
         case Translated::Kind::IdentityInsert:
