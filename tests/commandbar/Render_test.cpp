@@ -246,15 +246,17 @@ TEST_F(Aspecto, CaptionsOfTilesWithoutIconsKeepClearOfTheMarks) {
     for (const char* clave : {"FILTRO", "AVISOS", "NOTAS"}) {
         const int i = b->FindItem(QLatin1String(clave));
         const QRect tile = b->PicItem(i)->geometry();
+        // The check box is drawn light grey and the dot red; the caption's anti-aliased edges can
+        // take the same grey, so each tile looks only for the colour of its own mark.
         QRect marca;
-        if (b->Item(i).Badge > 0)
+        if (b->Item(i).Badge > 0) {
             marca = b->LblBadge(i)->geometry();
-        else
+        } else {
+            const QColor color = b->Item(i).Attention ? QColor(220, 64, 64) : QColor(238, 238, 238);
             for (int y = tile.top(); y <= tile.bottom(); ++y)
-                for (int x = tile.left(); x <= tile.right(); ++x) {
-                    const QColor c = img.pixelColor(x, y);
-                    if (c == QColor(238, 238, 238) || c == QColor(220, 64, 64)) marca |= QRect(x, y, 1, 1);
-                }
+                for (int x = tile.left(); x <= tile.right(); ++x)
+                    if (img.pixelColor(x, y) == color) marca |= QRect(x, y, 1, 1);
+        }
         QRect texto;
         for (int y = tile.top(); y <= tile.bottom(); ++y)
             for (int x = tile.left(); x <= tile.right(); ++x)
