@@ -7,6 +7,7 @@
 #include "Strings.h"
 #include "Twips.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -189,6 +190,11 @@ void FrmCampos::Form_Load() {
         quitar(ListCount());
     });
     paso([&] { AplicarEstiloForm(this, true, -1); });
+    // A long column name is shown whole, the list scrolling sideways, rather than cut short.
+    paso([&] {
+        const QAbstractItemView* lista = LstLista;
+        if (lista->sizeHintForColumn(0) > LstLista->columnWidth(0)) LstLista->resizeColumnToContents(0);
+    });
 }
 
 void FrmCampos::CmdAplica_Click() {

@@ -3,8 +3,11 @@
 #include "App.h"
 #include "Application.h"
 #include "FrmCampos.h"
+#include "ListView.h"
 
 #include <sqlite3.h>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -289,6 +292,17 @@ TEST_F(FrmCamposTest, PreviousChoiceComesFirstAndAllChecksEverything) {
     f.CmdAll_Click();
     EXPECT_EQ(f.gCamposSel, QStringLiteral("[c], [a], [b], [h]"));
     EXPECT_EQ(f.gOrdinalSel, QStringLiteral("1|2|3|"));
+}
+
+// The movement list's longest name is read whole in the chooser, not cut to "NroComprobanteBanc...".
+TEST_F(FrmCamposTest, ALongNameIsShownWhole) {
+    f.gCampos = QStringLiteral("[Cuenta]|[NroComprobanteBancario]|[ID]|");
+    f.show();  // loads as the grid shows it
+    QApplication::processEvents();
+    ASSERT_EQ(Entradas(), (QStringList{"-Cuenta", "-NroComprobanteBancario"}));
+    const QAbstractItemView* lista = f.LstLista;
+    EXPECT_GE(f.LstLista->columnWidth(0), lista->sizeHintForColumn(0));
+    f.ImgCancelar_Click();
 }
 
 TEST_F(FrmCamposTest, MovesAndExtraChecks) {

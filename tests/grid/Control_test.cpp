@@ -225,6 +225,26 @@ TEST_F(ControlDemoTest, ThePageSizeBoxAsTyped) {
     EXPECT_TRUE(dialogos.AllMet());
 }
 
+// A size that begins like an entry of the list is taken as typed, not finished into the entry.
+TEST_F(ControlDemoTest, ThePageSizeBoxTakesTheSizeTypedNotAListEntry) {
+    grid->SetPageSize(100);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    for (const char* tecleado : {"20", "1", "50", "4", "10"}) {
+        SCOPED_TRACE(tecleado);
+        vqtest::Clic(grid->CboRegistros);
+        ASSERT_EQ(QApplication::focusWidget(), grid->CboRegistros);
+        grid->CboRegistros->lineEdit()->selectAll();
+        vqtest::Escribir(QString::fromLatin1(tecleado));
+        EXPECT_EQ(grid->CboRegistros->currentText(), QString::fromLatin1(tecleado));
+        vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        const int n = QString::fromLatin1(tecleado).toInt();
+        EXPECT_EQ(grid->PageSize(), n);
+        EXPECT_EQ(grid->MSFlexGrid1->Rows(), n + 1);
+    }
+}
+
 TEST_F(ControlDemoTest, PagesByNumberAndTheRefreshKeepsThePage) {
     grid->SetPageSize(20);
     grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));

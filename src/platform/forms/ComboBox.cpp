@@ -15,6 +15,9 @@ namespace vb {
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+    // An editable combo of the platform takes the text as typed; Qt's default completer would
+    // finish "20" into the list's "2000" and that would be the value taken.
+    if (lineEdit() && lineEdit()->completer()) setCompleter(nullptr);
     QPointer<ComboBox> vivo(this);
     if (RaiseKeyDown(KeyDown, event) || !vivo) return;
     int ascii = vb::KeyAscii(event);

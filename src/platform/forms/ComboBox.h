@@ -9,7 +9,8 @@ namespace vb {
 // box, so a real keyboard reaches the combo and never the edit box: the program's key and focus
 // events are raised here, before the combo's own handling.
 // KeyDown setting KeyCode to 0 drops the key; KeyPress setting KeyAscii to 0 drops the character,
-// and a KeyAscii changed to another character types that one instead.
+// and a KeyAscii changed to another character types that one instead. Typed text is never
+// completed from the list.
 class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
