@@ -223,8 +223,9 @@ void FrmCampos::CmdAll_Click() {
 }
 
 void FrmCampos::mover(int desde, int hasta, bool seleccionar) {
+    // A column moved to reorder it keeps its check: unchecking it would hide the column it moved.
     const QString texto = ItemText(desde);
-    agregar(texto, false, hasta);
+    agregar(texto, ItemChecked(desde), hasta);
     const int quitar_ = hasta <= desde ? desde + 1 : desde;
     quitar(quitar_);
     if (seleccionar) SelectItem(hasta <= desde ? hasta : hasta - 1);

@@ -313,13 +313,13 @@ TEST_F(FrmCamposTest, MovesAndExtraChecks) {
     EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "+c"}));
     f.SelectItem(3);
     f.ImgSube_Click();
-    EXPECT_EQ(Entradas(), (QStringList{"+a", "-c", "-b"})) << "the moved entry comes back unchecked";
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "+c", "-b"})) << "the moved entry keeps its check";
     EXPECT_EQ(f.SelectedIndex(), 2);
     f.ImgBaja_Click();
-    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "-c"}));
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "+c"}));
     EXPECT_EQ(f.SelectedIndex(), 3);
     f.ImgBaja_Click();  // the last one stays
-    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "-c"}));
+    EXPECT_EQ(Entradas(), (QStringList{"+a", "-b", "+c"}));
 
     FrmCampos uno;
     uno.gCampos = QStringLiteral("[a]|[b]|[h]|");
