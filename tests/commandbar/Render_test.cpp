@@ -252,8 +252,16 @@ TEST_F(Aspecto, CaptionsOfTilesWithoutIconsKeepClearOfTheMarks) {
         else
             for (int y = tile.top(); y <= tile.bottom(); ++y)
                 for (int x = tile.left(); x <= tile.right(); ++x) {
-                    const QColor c = img.pixelColor(x, y);
-                    if (c == QColor(238, 238, 238) || c == QColor(220, 64, 64)) marca |= QRect(x, y, 1, 1);
+                    // The box's lines and the dot are drawn in these colours; a lone pixel of the same
+                    // colour in the caption's smoothed edges is no part of them.
+                    const auto deMarca = [&](int px, int py) {
+                        if (!img.rect().contains(px, py)) return false;
+                        const QColor c = img.pixelColor(px, py);
+                        return c == QColor(238, 238, 238) || c == QColor(220, 64, 64);
+                    };
+                    if (deMarca(x, y) && (deMarca(x - 1, y) || deMarca(x + 1, y) || deMarca(x, y - 1) ||
+                                          deMarca(x, y + 1)))
+                        marca |= QRect(x, y, 1, 1);
                 }
         QRect texto;
         for (int y = tile.top(); y <= tile.bottom(); ++y)
