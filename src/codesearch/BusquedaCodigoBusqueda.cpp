@@ -267,6 +267,16 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
     if (KeyAscii >= '0' && KeyAscii <= '9') {
         if (p == 3) p = 4;
         if (p == 6) p = 7;
+        // Backspace leaves the caret after the digit before the slot it emptied: the next digit fills
+        // that slot instead of overwriting the digit a correction keeps.
+        const auto digito = [&s](int posicion) {
+            return posicion >= 1 && posicion <= s.size() && s.at(posicion - 1).isDigit();
+        };
+        const auto vacio = [&s](int posicion) {
+            return posicion >= 1 && posicion <= s.size() && s.at(posicion - 1) == u' ';
+        };
+        const int siguiente = p + 1 == 3 || p + 1 == 6 ? p + 2 : p + 1;
+        if (digito(p) && vacio(siguiente)) p = siguiente;
         poner(p, tecla.at(0));
         Textos->setText(s);
         cursor = p < Textos->maxLength() ? p + 1 : actual;

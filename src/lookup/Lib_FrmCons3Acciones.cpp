@@ -189,12 +189,15 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
         });
         return;
     }
+    // A key typed into the filter box is spent there: the list's own type-ahead would move the row
+    // the box's search just chose to the next one that starts alike.
     if (KeyCode == vb::vbKeyBack) {
         paso([&] {
             QComboBox* caja = CmbSearch.at(size_t(FiltroActual));
             caja->setEditText(caja->currentText().chopped(caja->currentText().isEmpty() ? 0 : 1));
             caja->setFocus();
         });
+        KeyCode = 0;
         return;
     }
     const QString texto = textoDeTecla(KeyCode);
@@ -204,6 +207,7 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
         caja->setEditText(caja->currentText() + texto);
         caja->setFocus();
     });
+    KeyCode = 0;
 }
 
 void Lib_FrmCons3::CmdAceptar_Click() {

@@ -226,6 +226,8 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
         return;
     }
     if (KeyCode != vb::vbKeyF5) return;
+    // Options the caller listed have no query to filter: a re-query would only lose them.
+    if (vb::Trim(sql).isEmpty()) return;
     const QString tag = caja->property("Tag").toString();
     paso([&] { SqlOrden.clear(); });
     paso([&] {
@@ -282,6 +284,7 @@ void Lib_FrmCons3::CmdNueva_Click() {
 }
 
 void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
+    if (vb::Trim(sql).isEmpty()) return;  // listed options: the list's own sort is all there is
     const QString copia = sql;
     if (!contiene(sql, QStringLiteral("order"))) {
         ListView1->SetSorted(false);

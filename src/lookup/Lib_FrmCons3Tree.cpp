@@ -94,6 +94,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QWidget(parent, Qt::Dialog
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     TreeV->NodeCheck = [this](vb::Node n) { TreeV_NodeCheck(n); };
+    // Enter on the tree presses the default button, Aceptar, as a double click does.
+    TreeV->KeyDown = [this](int& keyCode, int) {
+        if (keyCode != vb::vbKeyReturn) return;
+        keyCode = 0;
+        CmdAceptar_Click();
+    };
     TreeV->DblClick = [this] { TreeV_DblClick(); };
 }
 

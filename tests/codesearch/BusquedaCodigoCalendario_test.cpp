@@ -140,6 +140,42 @@ TEST_F(CodigoTest, APickedDayStaysADateWhileTheUserTypesOverIt) {
     EXPECT_EQ(codigos, QStringList({QStringLiteral("17/03/2021")}));
 }
 
+// A mistyped digit corrected with Backspace: the digit typed next fills the emptied place, and the
+// date handed over is the one the user typed.
+TEST_F(CodigoTest, ADigitTypedAfterBackspaceReplacesTheErasedOne) {
+    struct Caso {
+        bool diaElegido;  // 7 March 2024 picked in the calendar first
+        const char* antes;
+        int borrados;
+        const char* despues;
+        const char* fecha;
+    };
+    const Caso casos[] = {
+        {false, "25122024", 1, "3", "25/12/2023"},
+        {false, "2513", 1, "22023", "25/12/2023"},
+        {true, "", 2, "23", "07/03/2023"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.antes) + " " + c.despues);
+        NuevoControl();
+        codigos.clear();
+        Configurar(QStringLiteral("FECHA"));
+        vqtest::Activar(control.get());
+        if (c.diaElegido)
+            Clic(control->OptDia[11]);
+        else
+            Clic(control->TxtBusqueda);
+        ASSERT_EQ(QApplication::focusWidget(), control->TxtBusqueda);
+        vqtest::Escribir(QString::fromLatin1(c.antes));
+        for (int i = 0; i < c.borrados; ++i)
+            vqtest::Pulsar(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        vqtest::Escribir(QString::fromLatin1(c.despues));
+        EXPECT_EQ(control->TxtBusqueda->text(), QString::fromLatin1(c.fecha));
+        vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(codigos, QStringList({QString::fromLatin1(c.fecha)}));
+    }
+}
+
 TEST_F(CodigoTest, TypingADateInTheBoxMovesTheCalendar) {
     Configurar(QStringLiteral("FECHA"));
     control->TxtBusqueda->setFocus();

@@ -1,9 +1,12 @@
 #include "Lib_ClsCons3.h"
 #include "LookupFixture.h"
 #include "ModConsultas.h"
+#include "Teclado.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 
 namespace lookuptest {
@@ -168,6 +171,26 @@ TEST_F(ControladorTest, ConChecksLaListaEmpiezaSinMarcasYCancelarNoDevuelveNada)
     EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QString());
     EXPECT_EQ(ClsConsultas->Valores, nullptr);
     EXPECT_FALSE(ClsConsultas->Checks);
+}
+
+// A picker lists options, not the rows of a query: F5 in its box and a click on a header whose
+// title holds "fecha" keep the options, with no error box.
+TEST_F(ControladorTest, UnSelectorConservaSusOpcionesConF5YAlOrdenar) {
+    AlMostrarLista([](Lib_FrmCons3& f) {
+        vqtest::Activar(&f);
+        vqtest::Clic(f.ListView1->header());
+        EXPECT_EQ(f.ListView1->ListItems().Count(), 3);
+        vqtest::Clic(f.CmbSearch[0]);
+        ASSERT_EQ(QApplication::focusWidget(), f.CmbSearch[0]);
+        vqtest::Escribir(QStringLiteral("d"));
+        vqtest::Pulsar(Qt::Key_F5);
+        EXPECT_EQ(f.ListView1->ListItems().Count(), 3);
+        vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
+    QString titulo = QStringLiteral("Fecha de cierre");
+    EXPECT_EQ(ClsConsultas->MenuOpciones(
+                  titulo, {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}),
+              QStringLiteral("dos"));
 }
 
 TEST_F(ControladorTest, SelectoresDeOpciones) {

@@ -238,6 +238,21 @@ TEST_F(ArbolTest, TeclasEnLaBusqueda) {
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
 }
 
+// Enter on the tree takes the node chosen there, as a double click does.
+TEST_F(ArbolTest, EnterEnElArbolAcepta) {
+    auto f = Arbol(kCuentas);
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[0]);
+    vqtest::Escribir(QStringLiteral("1130"));
+    vqtest::Pulsar(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), f->TreeV);
+    vqtest::Pulsar(Qt::Key_Down);
+    ASSERT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A11302"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11302"));
+}
+
 // "where" inside a table or column name is no WHERE clause.
 TEST_F(ArbolTest, F5ConWhereDentroDeUnNombre) {
     Ejecutar(

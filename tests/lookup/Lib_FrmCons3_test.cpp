@@ -585,6 +585,25 @@ TEST_F(ListaTeclasTest, LasTeclasLleganALosManejadores) {
     EXPECT_EQ(g->ValorDevuelto.toString(), QString());
 }
 
+// A letter typed on the list chooses the first row the filter box's text finds, the one Enter then
+// returns, not the next row that starts alike.
+TEST_F(ListaTeclasTest, UnaLetraEnLaListaEligeLaPrimeraFilaQueEncuentraElFiltro) {
+    auto f = Dialogo(kCuentas);
+    f->CampoDevuelto = QStringLiteral("CODIGO");
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[0]);
+    Pulsar(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), f->ListView1);
+    Pulsar(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    EXPECT_EQ(QApplication::focusWidget(), f->CmbSearch[0]);
+    EXPECT_EQ(f->CmbSearch[0]->currentText(), QStringLiteral("B"));
+    EXPECT_EQ(f->ListView1->SelectedItem().Index(), f->Busqueda(0, QStringLiteral("B")));
+    Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(f->isVisible());
+    // Banco Nación comes first in code order, before Banco Galicia.
+    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11103"));
+}
+
 // F5, type a name, Enter: an account beyond the first thousand rows is reached as typed.
 TEST_F(ListaTeclasTest, F5EscribirYEnterAlcanzanCualquierCuenta) {
     auto f = Dialogo(QStringLiteral("SELECT TOP 3 DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
