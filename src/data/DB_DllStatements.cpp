@@ -11,6 +11,17 @@
 
 namespace {
 
+// The engine's answer for a database file whose pages cannot be read (the server's error 824).
+bool baseDanada(vb::ado::Connection& conexion) {
+    try {
+        vb::ado::Errors& errores = conexion.Errors();
+        for (int i = 0; i < errores.Count(); ++i)
+            if (errores.Item(i).NativeError == 824) return true;
+    } catch (const vb::VbError&) {
+    }
+    return false;
+}
+
 constexpr long kSinConexion = -2147221503;  // &H80040001
 constexpr long kNoEncontrado = 1999999;
 using conexion_perdida::kMaxReejecuciones;
@@ -108,6 +119,14 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, RecordsetRef& LRCS, vb::ado::
     int reejecuciones = 0;
     bool conectado = false;
     auto handler = [&](const vb::VbError& e) -> int {
+        if (baseDanada(Conexionactiva ? *Conexionactiva : Cnn())) {
+            // Every later read of a damaged file fails the same way: said once, and the program ends.
+            vb::Dialogs().MsgBox(QStringLiteral("La base de datos ") + gDBName +
+                                     QStringLiteral(" está dañada y no se puede leer: ") + vb::Trim(e.Description) +
+                                     QStringLiteral("\r\nRestáurela desde una copia de seguridad."),
+                                 vb::vbCritical + vb::vbOKOnly, QStringLiteral("Atencion!"));
+            vb::End();
+        }
         if (reejecuciones < kMaxReejecuciones) {
             const long r =
                 EvaluarErrorConexion(e.Number, contadorAbrirRecordset_, QStringLiteral("AbrirRecordset"));

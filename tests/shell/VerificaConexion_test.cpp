@@ -8,6 +8,8 @@
 #include "SesionFixture.h"
 #include "frmAcceso.h"
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -390,6 +392,33 @@ TEST_F(CaminoTest, ADamagedDatabaseGivesOneMessage) {
         EXPECT_EQ(script.Shown().size() - antes, 1u);
         Reiniciar();
     }
+}
+
+// Damage inside the file, past what the open can see: the first read that meets it says so, once.
+TEST_F(CaminoTest, ADatabaseDamagedWithinGivesOneMessage) {
+    const QString base = Datos() + "/DEMO.db";
+    qint64 raiz = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'TA_CONFIGURACION'", -1, &st,
+                           nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) raiz = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(raiz, 1);
+    QFile f(base);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((raiz - 1) * 4096));
+    f.write(QByteArray(4096, char(0xAB)));
+    f.close();
+    script.ExpectMsgBox(vqtest::Containing("La base de datos DEMO está dañada"), vb::vbCritical, "Atencion!");
+    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"), vb::EndCalled);
+    EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(script.Shown().size(), 1u) << S(script.Prompts().join("\n"));
 }
 
 TEST_F(CaminoTest, AnErrorThatEndsTheStartIsShownFirst) {
