@@ -31,6 +31,10 @@ TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
         {"SELECT CONVERT(datetime, '31/02/2024')", 242},
         {"SELECT DATEADD(day, 1, '30/02/2024')", 242},
         {"SELECT CONVERT(datetime, 'mañana')", 241},
+        {"SELECT CAST('' AS decimal(10,2))", 8114},
+        {"SELECT CAST('40000' AS smallint)", 244},
+        {"SELECT ID FROM MV_ASIENTOS WHERE Mes_Operativo = '3000000000'", 248},
+        {"SELECT ISNULL(Vencimiento, 'mañana') FROM MV_ASIENTOS WHERE ID = 2", 241},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
 }
@@ -51,6 +55,24 @@ TEST_P(BackendTest, SmallConversionsAsTheServer) {
         {"SELECT CONVERT(datetime, '20240305')", "2024-03-05 00:00:00"},
         {"SELECT CONVERT(datetime, '05/03/2024')", "2024-03-05 00:00:00"},
         {"SELECT @@TRANCOUNT", "0"},
+        // An empty or blank text is 0 for the integer, money and float types (decimal refuses it).
+        {"SELECT CAST('' AS int)", "0"},
+        {"SELECT CONVERT(smallint, ' ')", "0"},
+        {"SELECT CAST('' AS money)", "0"},
+        {"SELECT CAST('' AS float)", "0"},
+        // A date less a number moves back by days; less a date, it is the distance from 1 January 1900.
+        {"SELECT Fecha - 1 FROM MV_ASIENTOS WHERE ID = 1", "2024-02-29 00:00:00"},
+        {"SELECT Fecha - 0.5 FROM MV_ASIENTOS WHERE ID = 1", "2024-02-29 12:00:00"},
+        {"SELECT Fecha - 1 + 2 FROM MV_ASIENTOS WHERE ID = 1", "2024-03-02 00:00:00"},
+        {"SELECT Vencimiento - Fecha FROM MV_ASIENTOS WHERE ID = 1", "1900-01-31 00:00:00"},
+        // ISNULL gives the replacement the checked date column's type.
+        {"SELECT ISNULL(Vencimiento, '') FROM MV_ASIENTOS WHERE ID = 2", "1900-01-01 00:00:00"},
+        {"SELECT ISNULL(Vencimiento, 0) FROM MV_ASIENTOS WHERE ID = 2", "1900-01-01 00:00:00"},
+        {"SELECT ISNULL(Vencimiento, '15/03/2024') FROM MV_ASIENTOS WHERE ID = 2", "2024-03-15 00:00:00"},
+        // A computed float shows six significant digits, money two decimals, as style 0 does.
+        {"SELECT CONVERT(varchar(20), f / 3) FROM TIPOS", "0.833333"},
+        {"SELECT CONVERT(varchar(20), f * 1000000) FROM TIPOS", "2.5e+006"},
+        {"SELECT CONVERT(varchar(20), m * 2) FROM TIPOS", "24.69"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;
