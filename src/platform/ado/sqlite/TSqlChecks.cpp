@@ -149,6 +149,11 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
         const Node& n = seq[i];
         if (n.isParen() || n.kind == Node::Kind::Case) {
             const bool query = !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
+            // A derived table needs its name.
+            if (query && i > 0 && (seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN")) &&
+                !(i + 1 < seq.size() &&
+                  (seq[i + 1].isWord("AS") || (seq[i + 1].isName() && !IsReserved(seq[i + 1].tok)))))
+                Fail(QStringLiteral("Incorrect syntax near ')'."), 102);
             CheckQuery(n.kids, scope, query, depth + 1);
             continue;
         }
