@@ -41,6 +41,12 @@ TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
         {"SELECT COUNT(*) FROM (SELECT * FROM MV_ASIENTOS) WHERE 1 = 1", 102},
         {"SELECT COUNT(*) FROM MA_CUENTAS c JOIN (SELECT Cuenta FROM MV_ASIENTOS) ON 1 = 1", 102},
         {"SELECT COUNT(*) FROM (SELECT * FROM MV_ASIENTOS) X", 0},
+        // A text meeting a number converts to the number's type, failing as that conversion does.
+        {"SELECT 'Total: ' + IMPORTE FROM MV_ASIENTOS", 235},
+        {"SELECT MAX(IMPORTE) + '|' FROM MV_ASIENTOS", 235},
+        {"SELECT 'N' + Mes_Operativo FROM MV_ASIENTOS", 245},
+        {"SELECT d + 'x' FROM TIPOS", 8114},
+        {"SELECT f + 'z' FROM TIPOS", 8114},
         {"SELECT CAST('' AS decimal(10,2))", 8114},
         {"SELECT CAST('40000' AS smallint)", 244},
         {"SELECT ID FROM MV_ASIENTOS WHERE Mes_Operativo = '3000000000'", 248},
@@ -83,6 +89,8 @@ TEST_P(BackendTest, SmallConversionsAsTheServer) {
         {"SELECT CONVERT(varchar(20), f / 3) FROM TIPOS", "0.833333"},
         {"SELECT CONVERT(varchar(20), f * 1000000) FROM TIPOS", "2.5e+006"},
         {"SELECT CONVERT(varchar(20), m * 2) FROM TIPOS", "24.69"},
+        {"SELECT '10' + IMPORTE FROM MV_ASIENTOS WHERE ID = 5", "20"},
+        {"SELECT Cuenta + 1 FROM MV_ASIENTOS WHERE ID = 1", "5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;

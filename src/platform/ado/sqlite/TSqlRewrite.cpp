@@ -409,6 +409,40 @@ void Chains(Seq& seq, const Scope& scope) {
                 type = VType::Date;
                 continue;
             }
+            if (op.isOp("+") && ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
+                // A text meets a number: the text converts to the number's type and fails as that
+                // conversion does (245 for int, 235 for money, 8114 for decimal).
+                const bool textFirst = type == VType::Text;
+                const QString numberType = textFirst ? ExpressionType(seq, r.first, r.second, scope)
+                                                     : k == 0 ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
+                                                              : QString();
+                if (ClassifyDeclared(numberType) == VType::Num) {
+                    const Seq right(seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
+                    const Seq& text = textFirst ? acc : right;
+                    Node fn = WordNode(QStringLiteral("vq_convert"));
+                    fn.call = true;
+                    fn.vtype = VType::Num;
+                    Seq args{StringNode(numberType.section(u'(', 0, 0) == QLatin1String("decimal")
+                                            ? numberType
+                                            : numberType.section(u'(', 0, 0)),
+                             CommaNode()};
+                    args.insert(args.end(), text.begin(), text.end());
+                    args.push_back(CommaNode());
+                    args.push_back(RawNode(QStringLiteral("NULL")));
+                    args.push_back(CommaNode());
+                    args.push_back(StringNode(QString()));
+                    const Seq converted{fn, ParenNode(std::move(args))};
+                    Seq next = textFirst ? converted : Wrap(acc, 0, acc.size());
+                    next.push_back(op);
+                    if (textFirst)
+                        next.insert(next.end(), right.begin(), right.end());
+                    else
+                        next.insert(next.end(), converted.begin(), converted.end());
+                    acc = std::move(next);
+                    type = VType::Num;
+                    continue;
+                }
+            }
             if (!op.isOp("+") || (type == VType::Num && t == VType::Num)) {
                 acc.push_back(op);
                 acc.insert(acc.end(), seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
