@@ -444,9 +444,16 @@ private:
             size_t a = k + 1;
             if (a < end && seq[a].isWord("AS")) ++a;
             if (a >= end || !seq[a].isName() || PathEnd(seq, a) != a + 1) continue;
+            // SELECT * (the grid's page): its columns are the tables' own.
+            const Seq& inner = n.kids;
+            const size_t list = SelectListStart(inner, 0, inner.size());
+            if (list < inner.size() && inner[list].isOp("*") &&
+                (list + 1 == inner.size() || IsClause(inner[list + 1])))
+                continue;
+            const std::vector<T> types = query(inner, depth + 1);
+            if (types.empty()) continue;
             const QString alias = PathParts(seq, a, a + 1).value(0).toUpper();
-            const std::vector<T> types = query(n.kids, depth + 1);
-            const QStringList names = outputNames(n.kids);
+            const QStringList names = outputNames(inner);
             for (qsizetype c = 0; c < names.size() && size_t(c) < types.size(); ++c) {
                 if (names[c].isEmpty() || !types[size_t(c)].known()) continue;
                 derived_.insert(names[c], types[size_t(c)]);
