@@ -61,6 +61,28 @@ TEST_P(BackendTest, IntegerColumnsCutTheDecimalsOnWrite) {
     EXPECT_EQ(native(QStringLiteral("UPDATE TIPOS SET i = 3000000000.5")), 8115);
 }
 
+TEST_P(BackendTest, IntegerColumnsRefuseWhatIsBeyondTheirRange) {
+    // TIPOS.i is int 7, s smallint 3.
+    const struct {
+        const char* sql;
+        long native;
+    } cases[] = {
+        {"UPDATE TIPOS SET s = 40000", 220},
+        {"INSERT INTO TIPOS (s) VALUES (70000)", 220},
+        {"UPDATE TIPOS SET s = -40000", 8115},
+        {"UPDATE TIPOS SET s = i * 10000", 8115},
+        {"UPDATE TIPOS SET s = '40000'", 244},
+        {"UPDATE TIPOS SET i = 3000000000", 8115},
+        {"UPDATE TIPOS SET i = '3000000000'", 248},
+        {"UPDATE TIPOS SET s = 32767", 0},
+        {"UPDATE TIPOS SET s = i + 1", 0},
+        {"UPDATE TIPOS SET i = 2147483647", 0},
+        {"UPDATE TIPOS SET s = ''", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT i, s FROM TIPOS")), QStringList{"2147483647|0"});
+}
+
 TEST_P(BackendTest, DatesConvertedToTextStayText) {
     // TIPOS.dt is 09/12/2026 18:30.
     const ValueCase cases[] = {

@@ -31,6 +31,26 @@ TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
         {"SELECT CONVERT(datetime, '31/02/2024')", 242},
         {"SELECT DATEADD(day, 1, '30/02/2024')", 242},
         {"SELECT CONVERT(datetime, 'mañana')", 241},
+        {"SELECT DISTINCT Cuenta FROM MV_ASIENTOS ORDER BY Fecha", 145},
+        {"SELECT DISTINCT YEAR(Fecha) FROM MV_ASIENTOS ORDER BY Fecha", 145},
+        {"SELECT DISTINCT Cuenta AS C FROM MV_ASIENTOS ORDER BY Cuenta DESC", 0},
+        {"SELECT DISTINCT a.Cuenta, TC FROM MV_ASIENTOS a ORDER BY 2, Cuenta", 0},
+        {"SELECT DISTINCT UPPER(Cuenta) FROM MV_ASIENTOS ORDER BY upper( Cuenta )", 0},
+        {"SELECT DISTINCT * FROM MA_CUENTAS ORDER BY DESCRIPCION", 0},
+        {"SELECT COUNT(*) FROM (SELECT * FROM MV_ASIENTOS)", 102},
+        {"SELECT COUNT(*) FROM (SELECT * FROM MV_ASIENTOS) WHERE 1 = 1", 102},
+        {"SELECT COUNT(*) FROM MA_CUENTAS c JOIN (SELECT Cuenta FROM MV_ASIENTOS) ON 1 = 1", 102},
+        {"SELECT COUNT(*) FROM (SELECT * FROM MV_ASIENTOS) X", 0},
+        // A text meeting a number converts to the number's type, failing as that conversion does.
+        {"SELECT 'Total: ' + IMPORTE FROM MV_ASIENTOS", 235},
+        {"SELECT MAX(IMPORTE) + '|' FROM MV_ASIENTOS", 235},
+        {"SELECT 'N' + Mes_Operativo FROM MV_ASIENTOS", 245},
+        {"SELECT d + 'x' FROM TIPOS", 8114},
+        {"SELECT f + 'z' FROM TIPOS", 8114},
+        {"SELECT CAST('' AS decimal(10,2))", 8114},
+        {"SELECT CAST('40000' AS smallint)", 244},
+        {"SELECT ID FROM MV_ASIENTOS WHERE Mes_Operativo = '3000000000'", 248},
+        {"SELECT ISNULL(Vencimiento, 'mañana') FROM MV_ASIENTOS WHERE ID = 2", 241},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
 }
@@ -51,6 +71,26 @@ TEST_P(BackendTest, SmallConversionsAsTheServer) {
         {"SELECT CONVERT(datetime, '20240305')", "2024-03-05 00:00:00"},
         {"SELECT CONVERT(datetime, '05/03/2024')", "2024-03-05 00:00:00"},
         {"SELECT @@TRANCOUNT", "0"},
+        // An empty or blank text is 0 for the integer, money and float types (decimal refuses it).
+        {"SELECT CAST('' AS int)", "0"},
+        {"SELECT CONVERT(smallint, ' ')", "0"},
+        {"SELECT CAST('' AS money)", "0"},
+        {"SELECT CAST('' AS float)", "0"},
+        // A date less a number moves back by days; less a date, it is the distance from 1 January 1900.
+        {"SELECT Fecha - 1 FROM MV_ASIENTOS WHERE ID = 1", "2024-02-29 00:00:00"},
+        {"SELECT Fecha - 0.5 FROM MV_ASIENTOS WHERE ID = 1", "2024-02-29 12:00:00"},
+        {"SELECT Fecha - 1 + 2 FROM MV_ASIENTOS WHERE ID = 1", "2024-03-02 00:00:00"},
+        {"SELECT Vencimiento - Fecha FROM MV_ASIENTOS WHERE ID = 1", "1900-01-31 00:00:00"},
+        // ISNULL gives the replacement the checked date column's type.
+        {"SELECT ISNULL(Vencimiento, '') FROM MV_ASIENTOS WHERE ID = 2", "1900-01-01 00:00:00"},
+        {"SELECT ISNULL(Vencimiento, 0) FROM MV_ASIENTOS WHERE ID = 2", "1900-01-01 00:00:00"},
+        {"SELECT ISNULL(Vencimiento, '15/03/2024') FROM MV_ASIENTOS WHERE ID = 2", "2024-03-15 00:00:00"},
+        // A computed float shows six significant digits, money two decimals, as style 0 does.
+        {"SELECT CONVERT(varchar(20), f / 3) FROM TIPOS", "0.833333"},
+        {"SELECT CONVERT(varchar(20), f * 1000000) FROM TIPOS", "2.5e+006"},
+        {"SELECT CONVERT(varchar(20), m * 2) FROM TIPOS", "24.69"},
+        {"SELECT '10' + IMPORTE FROM MV_ASIENTOS WHERE ID = 5", "20"},
+        {"SELECT Cuenta + 1 FROM MV_ASIENTOS WHERE ID = 1", "5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;

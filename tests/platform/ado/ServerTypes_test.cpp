@@ -113,3 +113,31 @@ TEST_P(BackendTest, UnionColumnsTakeTheHigherType) {
     EXPECT_EQ(rs->Fields(0).Type(), adVarChar);
     EXPECT_EQ(rs->Fields(0).DefinedSize(), 30);
 }
+
+TEST_P(BackendTest, DerivedTableColumnsKeepTheirTypes) {
+    // The first movement is a credit: DEBE holds the int 0 there, a money amount further down.
+    const QString movements = QStringLiteral(
+        " FROM (SELECT CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE, HABER = CASE WHEN "
+        "[DEBE-HABER]='H' THEN IMPORTE ELSE 0 END, SUCURSAL + NUMERO Comp, Fecha FROM MV_ASIENTOS) AS P");
+    const struct {
+        QString sql;
+        long type;
+        long size = -1;
+    } cases[] = {
+        {"SELECT DEBE" + movements, adCurrency},
+        {"SELECT P.HABER" + movements, adCurrency},
+        {"SELECT DEBE + 1 AS x" + movements, adCurrency},
+        {"SELECT Comp" + movements, adChar, 12},
+        {"SELECT Comp + '|' AS x" + movements, adVarChar, 13},
+        {"SELECT Fecha" + movements, adDBTimeStamp},
+        {"SELECT x + '|' AS y FROM (SELECT c AS x FROM TIPOS) AS T", adVarChar, 11},
+    };
+    for (const auto& c : cases) {
+        auto rs = cn.Execute(c.sql);
+        Field& f = rs->Fields(0);
+        EXPECT_EQ(f.Type(), c.type) << c.sql.toStdString();
+        if (c.size >= 0) {
+            EXPECT_EQ(f.DefinedSize(), c.size) << c.sql.toStdString();
+        }
+    }
+}

@@ -404,6 +404,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             v = std::int64_t(std::floor(days + 0.5));
         } else if (t == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false")) {
             v = Lower(Trim(text)) == "true";
+        } else if (t != "bit" && Trim(text).empty()) {
+            v = 0;  // an empty or blank text is the integer 0
         } else if (!ParseInteger(text, v)) {
             return ResultNative(ctx, 245,
                                 "Conversion failed when converting the " + std::string(fromName) +
@@ -418,9 +420,24 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                 : t == "smallint" ? 32767
                                 : t == "bigint"   ? INT64_MAX
                                                   : INT32_MAX;
-        if (v < lo || v > hi)
+        if (v < lo || v > hi) {
+            // A constant written into a narrower integer column names its value.
+            if (s == "constant" && (t == "smallint" || t == "tinyint"))
+                return ResultNative(ctx, 220,
+                                    "Arithmetic overflow error for data type " + t + ", value = " +
+                                        std::to_string(v) + ".");
+            if (kind == SQLITE_TEXT && t == "int")
+                return ResultNative(ctx, 248,
+                                    "The conversion of the varchar value '" + std::string(text) +
+                                        "' overflowed an int column.");
+            if (kind == SQLITE_TEXT && t != "bigint")
+                return ResultNative(ctx, 244,
+                                    "The conversion of the varchar value '" + std::string(text) +
+                                        "' overflowed an " + (t == "smallint" ? "INT2" : "INT1") +
+                                        " column. Use a larger integer column.");
             return ResultNative(ctx, 8115,
                                 "Arithmetic overflow error converting expression to data type " + t + ".");
+        }
         return sqlite3_result_int64(ctx, v);
     }
 
@@ -429,6 +446,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         double v = 0;
         if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
             v = sqlite3_value_double(value);
+        } else if (money && Trim(text).empty()) {
+            v = 0;  // money takes an empty text as 0; decimal refuses it
         } else if (!ParseDecimal(text, v)) {
             if (money)
                 return ResultNative(ctx, 235,
@@ -451,6 +470,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         double v = 0;
         if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
             v = sqlite3_value_double(value);
+        else if (Trim(text).empty())
+            v = 0;
         else if (!ParseFloat(text, v))
             return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
         return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);

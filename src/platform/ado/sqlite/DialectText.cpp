@@ -323,6 +323,27 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, number + other);
 }
 
+// "-" with a date on either side: a date less a number moves back by days; a date less a date is
+// the date that far from 1 January 1900, as the server answers datetime - datetime.
+void SubtractDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv)) return;
+    DateTime a, b;
+    bool error = false;
+    const bool aDate = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    const bool bDate = sqlite3_value_type(argv[1]) == SQLITE_TEXT;
+    if (aDate && !ValueToDate(argv[0], a, error)) return;
+    if (error) return ResultNotADate(ctx, TextArg(argv[0]));
+    if (bDate && !ValueToDate(argv[1], b, error)) return;
+    if (error) return ResultNotADate(ctx, TextArg(argv[1]));
+    const auto millis = [](sqlite3_value* v) { return std::llround(sqlite3_value_double(v) * 86400000.0); };
+    // 1 January 1900, where a number counts its days from.
+    const std::int64_t base = (DaysFromCivil(1900, 1, 1) - DaysFromCivil(1970, 1, 1)) * 86400000LL;
+    if (aDate && bDate) return ResultDate(ctx, FromMillis(base + ToMillis(a) - ToMillis(b)));
+    if (aDate) return ResultDate(ctx, FromMillis(ToMillis(a) - millis(argv[1])));
+    if (bDate) return ResultDate(ctx, FromMillis(base + millis(argv[0]) - (ToMillis(b) - base)));
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) - sqlite3_value_double(argv[1]));
+}
+
 // "/" and "%" of T-SQL: a zero divisor fails (8134); integers divide as integers; `scale` >= 0 is
 // the decimals of an exact quotient (money 4), which a whole stored amount must not lose.
 void Divide(sqlite3_context* ctx, sqlite3_value** argv, bool modulo) {
@@ -467,6 +488,7 @@ int RegisterTextFunctions(sqlite3* db) {
         {"ascii", 1, Ascii},
         {"isnumeric", 1, IsNumeric},
         {"vq_add", 2, Add},
+        {"vq_sub", 2, SubtractDate},
         {"vq_len_ok", 2, LengthOk},
         {"vq_fit", 3, Fit},
         {"vq_div", 3, Div},

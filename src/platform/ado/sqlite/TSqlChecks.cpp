@@ -39,6 +39,47 @@ void CheckName(const Seq& seq, size_t i) {
     Keyword(n);
 }
 
+QString Squeezed(const Seq& seq, size_t a, size_t b) {
+    QString t = Emit(seq, a, b).toUpper();
+    t.remove(u' ');
+    return t;
+}
+
+// SELECT DISTINCT orders only by what it lists (145): an ordinal, a listed expression, its alias
+// or its column. The list [from, to), the ORDER BY somewhere in [to, e).
+void CheckDistinctOrder(const Seq& seq, size_t from, size_t to, size_t e) {
+    size_t order = e;
+    for (size_t i = to; i + 1 < e; ++i)
+        if (seq[i].tok.reserved && seq[i].isWord("ORDER") && seq[i + 1].isWord("BY")) order = i;
+    if (order == e) return;
+    QStringList listed, names;
+    for (auto [a, b] : SplitCommas(seq, from, to)) {
+        if (b <= a || seq[b - 1].isOp("*")) return;
+        if (b - a >= 3 && seq[a + 1].isOp("=") && seq[a].isName()) {
+            names << PathParts(seq, a, a + 1).value(0).toUpper();
+            a += 2;
+        } else if (b - a >= 2 && seq[b - 2].isWord("AS")) {
+            names << (seq[b - 1].isName() ? PathParts(seq, b - 1, b).value(0) : seq[b - 1].tok.text).toUpper();
+            b -= 2;
+        } else if (b - a >= 2 && seq[b - 1].isName() && PathEnd(seq, a) != b && PathEnd(seq, b - 1) == b &&
+                   !seq[b - 2].isType(TokenType::Dot) && !seq[b - 2].isType(TokenType::Operator)) {
+            names << PathParts(seq, b - 1, b).value(0).toUpper();
+            b -= 1;
+        }
+        if (PathEnd(seq, a) == b) names << PathParts(seq, a, b).last().toUpper();
+        listed << Squeezed(seq, a, b);
+    }
+    size_t end = order + 2;
+    while (end < e && !seq[end].isWord("OPTION") && !seq[end].isWord("OFFSET") && !seq[end].isWord("FOR")) ++end;
+    for (auto [a, b] : SplitCommas(seq, order + 2, end)) {
+        if (b > a && (seq[b - 1].isWord("ASC") || seq[b - 1].isWord("DESC"))) --b;
+        if (b <= a || (b - a == 1 && seq[a].isType(TokenType::Number))) continue;
+        if (listed.contains(Squeezed(seq, a, b))) continue;
+        if (PathEnd(seq, a) == b && names.contains(PathParts(seq, a, b).last().toUpper())) continue;
+        Fail(QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
+    }
+}
+
 // One SELECT [s, e) of a statement or subquery.
 void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     const size_t from = SelectListStart(seq, s, e);
@@ -74,6 +115,11 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         aggregates = aggregates || HasAggregate(seq, a, b);
         items.push_back({a, b});
     }
+    if (s + 1 < e && seq[s + 1].isWord("DISTINCT") && !(s > 0 && (seq[s - 1].isWord("UNION") ||
+                                                                   seq[s - 1].isWord("ALL") ||
+                                                                   seq[s - 1].isWord("EXCEPT") ||
+                                                                   seq[s - 1].isWord("INTERSECT"))))
+        CheckDistinctOrder(seq, from, to, e);
     if (group == e && !aggregates) return;
     // Every plain column of the list is grouped or inside an aggregate.
     for (const Item& it : items) {
@@ -103,6 +149,11 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
         const Node& n = seq[i];
         if (n.isParen() || n.kind == Node::Kind::Case) {
             const bool query = !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
+            // A derived table needs its name.
+            if (query && i > 0 && (seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN")) &&
+                !(i + 1 < seq.size() &&
+                  (seq[i + 1].isWord("AS") || (seq[i + 1].isName() && !IsReserved(seq[i + 1].tok)))))
+                Fail(QStringLiteral("Incorrect syntax near ')'."), 102);
             CheckQuery(n.kids, scope, query, depth + 1);
             continue;
         }

@@ -252,12 +252,14 @@ void CallsAfter(Seq& seq, Scope& scope) {
             seq[i].vtype = TypeOf(kids, parts[1].first, parts[1].second, scope);
         if (f->special == Special::None && f->result == Result::Arg0 && parts.size() == 2 &&
             seq[i].tok.is("ISNULL")) {
-            // The replacement takes the type of the checked text column: ISNULL(char(1), 'XYZ') is 'X'.
+            // The replacement takes the type of the checked column: ISNULL(char(1), 'XYZ') is 'X', and
+            // ISNULL(datetime, '') is 1 January 1900, not a text.
             const QString declared = DeclaredOf(kids, parts[0].first, parts[0].second, scope);
             const QString base = declared.section(u'(', 0, 0).trimmed().toLower();
-            if (declared.contains(u'(') &&
-                (base == QLatin1String("char") || base == QLatin1String("varchar") ||
-                 base == QLatin1String("nchar") || base == QLatin1String("nvarchar"))) {
+            if ((declared.contains(u'(') &&
+                 (base == QLatin1String("char") || base == QLatin1String("varchar") ||
+                  base == QLatin1String("nchar") || base == QLatin1String("nvarchar"))) ||
+                base == QLatin1String("datetime") || base == QLatin1String("smalldatetime")) {
                 const auto [a, b] = parts[1];
                 Seq value(kids.begin() + qsizetype(a), kids.begin() + qsizetype(b));
                 Node convert = WordNode(QStringLiteral("vq_convert"));
@@ -280,6 +282,12 @@ void CallsAfter(Seq& seq, Scope& scope) {
                     QString declared = DeclaredOf(kids, a, b, scope);
                     if (declared.isEmpty() && TypeOf(kids, a, b, scope) == VType::Date)
                         declared = QStringLiteral("datetime");
+                    // A computed number shows as its type does: float in six digits, decimal
+                    // and money with their decimals.
+                    if (declared.isEmpty() && b - a > 1) {
+                        const QString type = ExpressionType(kids, a, b, scope);
+                        if (ClassifyDeclared(type) == VType::Num) declared = type;
+                    }
                     if (declared.isEmpty() && b - a == 1 && kids[a].isType(TokenType::String))
                         declared =
                             kids[a].tok.national ? QStringLiteral("nvarchar") : QStringLiteral("varchar");

@@ -381,9 +381,15 @@ Seq Wrap(const Seq& seq, size_t b, size_t e) {
 void Chains(Seq& seq, const Scope& scope) {
     const auto concatenate = [&](size_t, size_t, const std::vector<Range>& terms,
                                  const std::vector<size_t>& ops) -> std::optional<Seq> {
-        bool plus = false;
-        for (size_t op : ops) plus = plus || seq[op].isOp("+");
-        if (!plus) return std::nullopt;
+        bool plus = false, minus = false;
+        for (size_t op : ops) {
+            plus = plus || seq[op].isOp("+");
+            minus = minus || seq[op].isOp("-");
+        }
+        bool dated = false;
+        for (size_t k = 0; minus && !dated && k < terms.size(); ++k)
+            dated = TermType(seq, terms[k], scope) == VType::Date;
+        if (!plus && !dated) return std::nullopt;
         Seq acc(seq.begin() + qsizetype(terms[0].first), seq.begin() + qsizetype(terms[0].second));
         VType type = TermType(seq, terms[0], scope);
         for (size_t k = 0; k < ops.size(); ++k) {
@@ -391,6 +397,52 @@ void Chains(Seq& seq, const Scope& scope) {
             const Range& r = terms[k + 1];
             const VType t = TermType(seq, r, scope);
             const VType joined = Combine(type, op, t);
+            if (op.isOp("-") && (type == VType::Date || t == VType::Date)) {
+                // SQLite would subtract the number from the year of the stored date.
+                Seq args = std::move(acc);
+                args.push_back(CommaNode());
+                args.insert(args.end(), seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
+                Node fn = WordNode(QStringLiteral("vq_sub"));
+                fn.call = true;
+                fn.vtype = VType::Date;
+                acc = Seq{fn, ParenNode(std::move(args))};
+                type = VType::Date;
+                continue;
+            }
+            if (op.isOp("+") && ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
+                // A text meets a number: the text converts to the number's type and fails as that
+                // conversion does (245 for int, 235 for money, 8114 for decimal).
+                const bool textFirst = type == VType::Text;
+                const QString numberType = textFirst ? ExpressionType(seq, r.first, r.second, scope)
+                                                     : k == 0 ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
+                                                              : QString();
+                if (ClassifyDeclared(numberType) == VType::Num) {
+                    const Seq right(seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
+                    const Seq& text = textFirst ? acc : right;
+                    Node fn = WordNode(QStringLiteral("vq_convert"));
+                    fn.call = true;
+                    fn.vtype = VType::Num;
+                    Seq args{StringNode(numberType.section(u'(', 0, 0) == QLatin1String("decimal")
+                                            ? numberType
+                                            : numberType.section(u'(', 0, 0)),
+                             CommaNode()};
+                    args.insert(args.end(), text.begin(), text.end());
+                    args.push_back(CommaNode());
+                    args.push_back(RawNode(QStringLiteral("NULL")));
+                    args.push_back(CommaNode());
+                    args.push_back(StringNode(QString()));
+                    const Seq converted{fn, ParenNode(std::move(args))};
+                    Seq next = textFirst ? converted : Wrap(acc, 0, acc.size());
+                    next.push_back(op);
+                    if (textFirst)
+                        next.insert(next.end(), right.begin(), right.end());
+                    else
+                        next.insert(next.end(), converted.begin(), converted.end());
+                    acc = std::move(next);
+                    type = VType::Num;
+                    continue;
+                }
+            }
             if (!op.isOp("+") || (type == VType::Num && t == VType::Num)) {
                 acc.push_back(op);
                 acc.insert(acc.end(), seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));

@@ -40,8 +40,12 @@ Translated Kind(Translated::Kind kind) {
 void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Scope& scope) {
     if (b - a < 2 || !IsIntegerDeclared(declared)) return;
     const QString type = ExpressionType(seq, a, b, scope);
-    if (type.isEmpty() || IsIntegerDeclared(type) || ClassifyDeclared(type) != VType::Num) return;
-    Seq args{StringNode(declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower()), CommaNode()};
+    const QString base = declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
+    // An int expression into a smallint or tinyint column is range checked too (8115).
+    const bool narrower = (base == QLatin1String("smallint") || base == QLatin1String("tinyint")) &&
+                          type != base && type != QLatin1String("tinyint") && type != QLatin1String("bit");
+    if (type.isEmpty() || (IsIntegerDeclared(type) && !narrower) || ClassifyDeclared(type) != VType::Num) return;
+    Seq args{StringNode(base), CommaNode()};
     args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
     args.push_back(CommaNode());
     args.push_back(RawNode(QStringLiteral("NULL")));

@@ -450,6 +450,21 @@ bool IsNumberText(const QString& v, bool integer, bool exponent) {
 
 }  // namespace
 
+namespace {
+
+// Whether the whole number `digits` is in the range of the integer type `base`.
+bool FitsInteger(const QString& digits, const QString& base) {
+    bool fits = false;
+    const qint64 v = digits.toLongLong(&fits);
+    if (!fits) return false;
+    if (base == QLatin1String("tinyint")) return v >= 0 && v <= 255;
+    if (base == QLatin1String("smallint")) return v >= -32768 && v <= 32767;
+    if (base == QLatin1String("bigint")) return true;
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+}  // namespace
+
 bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
     const VType type = ClassifyDeclared(declared);
     if (lit.kind != Node::Kind::Token) return false;
@@ -468,6 +483,18 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
             if (whole.isEmpty()) whole = QStringLiteral("0");
             lit = RawNode(QStringLiteral("vq_convert('") + declared.section(u' ', 0, 0).toLower() +
                               QStringLiteral("',") + whole + QStringLiteral(",NULL,'')"),
+                          VType::Num);
+            return true;
+        }
+        // A whole number beyond the column's integer type fails when the statement runs, as a
+        // constant does on the server (SQLite would store it).
+        if (assignment && IsIntegerDeclared(declared) && !digits.contains(u'.') &&
+            !digits.contains(u'e', Qt::CaseInsensitive) &&
+            !digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            const QString base = declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
+            if (FitsInteger(digits, base)) return false;
+            lit = RawNode(QStringLiteral("vq_convert('") + base + QStringLiteral("',") + digits +
+                              QStringLiteral(",NULL,'constant')"),
                           VType::Num);
             return true;
         }
@@ -492,7 +519,8 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
         ok = true;  // the server reads '' as 0 for every numeric type but decimal
         number = QStringLiteral("0");
     } else if (IsIntegerDeclared(d)) {
-        ok = IsNumberText(v, true, false);
+        // Beyond the column's range vq_convert fails as the server does (244, 248).
+        ok = IsNumberText(v, true, false) && FitsInteger(number, d.section(u' ', 0, 0).section(u'(', 0, 0));
     } else if (d.startsWith(QLatin1String("bit"))) {
         ok = IsNumberText(v, true, false);
         if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||

@@ -379,7 +379,7 @@ public:
                 b -= 1;
             }
             if (!columns && seq[a].isName() && PathEnd(seq, a) == b)
-                out.push_back(Unknown());
+                out.push_back(derivedColumn(seq, a, b));  // Unknown: the engine reports the declared type
             else
                 out.push_back(expression(seq, a, b, depth + 1));
         }
@@ -401,6 +401,7 @@ public:
                                                       seq[i].isWord("INTERSECT")));
             if (!cut) continue;
             if (start < seq.size() && seq[start].isWord("SELECT")) {
+                derivedTables(seq, start, i, depth);
                 std::vector<T> member = selectList(seq, start, i, depth, compound || depth > 0);
                 if (member.empty()) return {};
                 if (types.empty())
@@ -419,6 +420,66 @@ public:
     }
 
 private:
+    // Columns of the derived tables met so far, by NAME and ALIAS.NAME (upper case): a computed
+    // column keeps its type through "(SELECT ... ) AS P", whatever the rows hold.
+    QHash<QString, T> derived_;
+
+    // The derived table column a plain name [a, b) stands for (Unknown when it is none).
+    T derivedColumn(const Seq& seq, size_t a, size_t b) const {
+        if (derived_.isEmpty()) return Unknown();
+        const QStringList parts = PathParts(seq, a, b);
+        if (parts.size() > 2) return Unknown();
+        if (!scope_.declaredType(parts.size() == 2 ? parts[0] : QString(), parts.last()).isEmpty())
+            return Unknown();
+        return derived_.value(parts.join(u'.').toUpper());
+    }
+
+    void derivedTables(const Seq& seq, size_t s, size_t end, int depth) {
+        size_t k = s + 1;
+        while (k < end && !seq[k].isWord("FROM")) ++k;
+        for (++k; k < end; ++k) {
+            const Node& n = seq[k];
+            if (n.isWord("WHERE") || n.isWord("GROUP") || n.isWord("HAVING") || n.isWord("ORDER")) break;
+            if (!n.isParen() || n.kids.empty() || !n.kids[0].isWord("SELECT")) continue;
+            size_t a = k + 1;
+            if (a < end && seq[a].isWord("AS")) ++a;
+            if (a >= end || !seq[a].isName() || PathEnd(seq, a) != a + 1) continue;
+            // SELECT * (the grid's page): its columns are the tables' own.
+            const Seq& inner = n.kids;
+            const size_t list = SelectListStart(inner, 0, inner.size());
+            if (list < inner.size() && inner[list].isOp("*") &&
+                (list + 1 == inner.size() || IsClause(inner[list + 1])))
+                continue;
+            const std::vector<T> types = query(inner, depth + 1);
+            if (types.empty()) continue;
+            const QString alias = PathParts(seq, a, a + 1).value(0).toUpper();
+            const QStringList names = outputNames(inner);
+            for (qsizetype c = 0; c < names.size() && size_t(c) < types.size(); ++c) {
+                if (names[c].isEmpty() || !types[size_t(c)].known()) continue;
+                derived_.insert(names[c], types[size_t(c)]);
+                derived_.insert(alias + u'.' + names[c], types[size_t(c)]);
+            }
+        }
+    }
+
+    // Upper-case names of the first select list of `seq` ("" where a column has none).
+    static QStringList outputNames(const Seq& seq) {
+        size_t end = 0;
+        while (end < seq.size() && !IsClause(seq[end])) ++end;
+        QStringList out;
+        for (auto [a, b] : SplitCommas(seq, SelectListStart(seq, 0, seq.size()), end)) {
+            QString name;
+            if (b - a >= 3 && seq[a + 1].isOp("=") && seq[a].isName())
+                name = PathParts(seq, a, a + 1).value(0);
+            else if (b - a >= 2 && (seq[b - 2].isWord("AS") || aliasAt(seq, b - 1)))
+                name = seq[b - 1].isName() ? PathParts(seq, b - 1, b).value(0) : seq[b - 1].tok.text;
+            else if (b > a && seq[a].isName() && PathEnd(seq, a) == b)
+                name = PathParts(seq, a, b).last();
+            out << name.toUpper();
+        }
+        return out;
+    }
+
     static bool aliasAt(const Seq& seq, size_t k) {
         const Node& last = seq[k];
         if (k == 0) return false;
@@ -508,8 +569,12 @@ private:
             return call(n.tok.text.toUpper(), seq[b + 1], depth);
         if (n.isName() && PathEnd(seq, b) == e) {
             const QStringList parts = PathParts(seq, b, e);
-            if (parts.size() == 1) return Parse(scope_.declaredType(QString(), parts[0]));
-            if (parts.size() == 2) return Parse(scope_.declaredType(parts[0], parts[1]));
+            if (parts.size() <= 2) {
+                const QString declared =
+                    scope_.declaredType(parts.size() == 2 ? parts[0] : QString(), parts.last());
+                if (!declared.isEmpty() || derived_.isEmpty()) return Parse(declared);
+                return derived_.value(parts.join(u'.').toUpper());
+            }
         }
         return Unknown();
     }
