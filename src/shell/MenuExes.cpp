@@ -57,8 +57,10 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
         if (blanco > 0) parametro = vb::Mid(parametro, blanco + 1);
     });
     paso([&] {
+        // The command line of a running program can be read by every user of the machine: the sibling
+        // gets the database name for the password, which makes it take the user's stored one.
         const DB_Dll& db = *DbPrincipal;
-        lineaComando = LineaComandoPrograma(db.gServidor, db.gDBName, UsuarioActual, ClaveUsuario, parametro,
+        lineaComando = LineaComandoPrograma(db.gServidor, db.gDBName, UsuarioActual, db.gDBName, parametro,
                                             UsuarioActual, CajaActual);
     });
     paso([&] { c = sinPrefijoShell(comando); });

@@ -40,11 +40,11 @@ protected:
         ClaveUsuario.clear();
         CajaActual.clear();
     }
-    // What the started program receives: the parameter string, exactly, as its one argument.
-    static QStringList Parametros(const QString& adicional) {
-        return {LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"),
-                                     QStringLiteral("ANA"), ClaveUsuario, adicional, QStringLiteral("ANA"),
-                                     QStringLiteral("3"))};
+    // What the started program receives: the parameter string, exactly, as its one argument; the
+    // database name stands for the password.
+    static QStringList Parametros(const QString& adicional, const QString& usuario = QStringLiteral("ANA")) {
+        return {LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"), usuario,
+                                     QStringLiteral("DEMO"), adicional, usuario, QStringLiteral("3"))};
     }
 
     TempFolder appFolder;
@@ -94,16 +94,33 @@ TEST_F(MenuExesTest, SiblingProgramsGetTheSessionParameterString) {
 }
 
 TEST_F(MenuExesTest, ValuesWithQuotesAndBlanksArriveUnchanged) {
-    ClaveUsuario = QStringLiteral("a \"b\"  'c'");
+    UsuarioActual = QStringLiteral("a \"b\"  'c'");
     DialogScript dialogs;
     QString comando = QStringLiteral("SHELL:VENTAS");
     QString parametro;
     long resultado = 0;
     MenuExes(comando, parametro, resultado);
     ASSERT_EQ(launcher.requests().size(), 1u);
-    EXPECT_EQ(launcher.requests().front().arguments, Parametros({}));
+    EXPECT_EQ(launcher.requests().front().arguments, Parametros({}, UsuarioActual));
     EXPECT_TRUE(launcher.requests().front().arguments.front().contains(
-        QStringLiteral("; @Password=a \"b\"  'c'; @ParametroAdicional=")));
+        QStringLiteral("; @usuario=a \"b\"  'c'; @Password=DEMO;")));
+}
+
+// Every user of the machine can read a running program's command line: the session's password
+// never goes there, and the database name in its place has the sibling take the stored one.
+TEST_F(MenuExesTest, TheSessionsPasswordNeverReachesTheCommandLine) {
+    ClaveUsuario = QStringLiteral("Secreta-7");
+    DialogScript dialogs;
+    QString comando = QStringLiteral("SHELL:VENTAS");
+    QString parametro = QStringLiteral("NUEVO @TC=FA|");
+    long resultado = 0;
+    MenuExes(comando, parametro, resultado);
+    ASSERT_EQ(launcher.requests().size(), 1u);
+    const QString linea = launcher.requests().front().arguments.join(QLatin1Char(' '));
+    EXPECT_FALSE(linea.contains(QStringLiteral("Secreta"), Qt::CaseInsensitive)) << linea.toStdString();
+    const ParametrosLinea leidos = ParametrosLinea::Leer(linea);
+    EXPECT_EQ(leidos.Password.valor, leidos.DbName.valor);
+    EXPECT_EQ(ClaveUsuario, "Secreta-7");
 }
 
 TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
