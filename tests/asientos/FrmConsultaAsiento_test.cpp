@@ -361,12 +361,24 @@ TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
     EXPECT_TRUE(script.AllMet());
 }
 
-TEST_F(FormularioTest, F5EnUnaFechaNoHaceNada) {
+// F5 in a date field looks nothing up; the "Consultar" button beside the account still opens the
+// account lookup after a date had the focus, and the chosen account goes into the account field.
+TEST_F(FormularioTest, F5EnUnaFechaNoHaceNadaYConsultarBuscaLaCuenta) {
     Cargar("");
+    CampoCuenta()->setText("Deudores por ve");
     form->txtfields_GotFocus(2);
     Tecla(Desde(), Qt::Key_F5);
-    form->Command1->click();  // the last field with the focus is still the date
     EXPECT_TRUE(script.Shown().empty());
+    script.OnModalForm("Lib_FrmCons3", [](QWidget* w) {
+        auto* lista = static_cast<Lib_FrmCons3*>(w);
+        ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
+        lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
+        lista->CmdAceptar->click();
+    });
+    form->Command1->click();  // the last field with the focus is still the date
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+    EXPECT_EQ(Desde()->text(), "");
 }
 
 TEST_F(FormularioTest, ElFiltroDeTeclasDelCampoCuenta) {
