@@ -122,6 +122,10 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
     };
 
     paso([&] { destino.InicializaGrid(); });
+    // The labels start empty with the grid: a load left after an error must not show the previous
+    // entry's header above this entry's lines.
+    paso([&] { destino.SetLibroIVA(QString()); });
+    paso([&] { destino.SetEncabezado(QString()); });
     if (mesOperativo != 0 && numeroAsiento != 0) {
         paso([&] { s = SentenciaAsientoNumero(tc, sucursal, numero, letra, mesOperativo, numeroAsiento); });
     } else if (!cuenta.isEmpty()) {

@@ -100,6 +100,10 @@ void FrmConsultaAsiento::CmbTiempo_KeyPress(int& KeyAscii) {
 }
 
 void FrmConsultaAsiento::Command1_Click() {
+    // The button stands beside the account and looks up accounts: after typing a date first, it
+    // must still open the lookup, not do nothing because the date had the focus last.
+    const int cuenta = int(gControles->IndiceCampo(QStringLiteral("Cuenta"), txtfields));
+    if (txtfields.value(cuenta)) CampoActual = short(cuenta);
     ValidarCuenta();
 }
 

@@ -367,9 +367,15 @@ TVDBGRID_PROP(SetOrdinalSel, OrdinalSel_, const QString&, "OrdinalSel")
 TVDBGRID_PROP(SetColumnas, Columnas_, bool, "Columnas")
 TVDBGRID_PROP(SetOcultarOrdenar, OcultarOrdenar_, bool, "OcultarOrdenar")
 TVDBGRID_PROP(SetOrderBy, OrderBy_, const QString&, "OrderBy")
-TVDBGRID_PROP(SetOrdenSent, OrdenSent_, short, "OrdenSent")
 TVDBGRID_PROP(SetFormatDate, FormatDate_, short, "FormatDate")
 #undef TVDBGRID_PROP
+
+void TvDbGrid::SetOrdenSent(short value) {
+    OrdenSent_ = value;
+    // A host that sets the direction asks for a sort by the current column, as the images do.
+    OrdenPedido_ = true;
+    emit PropertyChanged(QStringLiteral("OrdenSent"));
+}
 
 // ---- Persistence ----
 

@@ -298,6 +298,10 @@ private:
     short Order_ = 1;
     QString OrderBy_;
     short ColumnaOrden_ = 0;
+    // Set by the sort images: only then does the current column decide the order.
+    bool OrdenPedido_ = false;
+    // Header of the column the order was built from.
+    QString TituloOrden_;
     QString CondicionWhere_;
     long AlignCommandBar_ = 2;
     long AlignFilterBar_ = 1;

@@ -58,7 +58,10 @@ void TvDbGrid::cmdColumnas_Click() {
     paso([&] {
         CamposSel_.clear();
         ListaCamposSel_.clear();
-        if (dialogo->gCamposSel.isEmpty()) dialogo->gCamposSel = QStringLiteral("*");
+        // Nothing ticked keeps every column of the list, in the order the chooser showed them: "*"
+        // would put the table's raw columns in place of the list's own (its computed amounts gone)
+        // and save that.
+        if (dialogo->gCamposSel.isEmpty()) dialogo->gCamposSel = dialogo->gCamposOrden;
     });
     paso([&] {
         QString lista = dialogo->gCamposSel;

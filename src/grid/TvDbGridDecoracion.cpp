@@ -101,10 +101,9 @@ void TvDbGrid::AsignarOrdinal() {
         if (g.Row() == 0) g.SetRow(1);
         g.setFocus();
     });
-    // An empty result keeps one blank row to show the headers; it holds no record to count.
-    paso([&] {
-        LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(CantRegistros_ == 0 ? 0 : g.Rows() - 1));
-    });
+    // An empty result keeps one blank row to show the headers, and the totals rows are sums: neither
+    // is a record to count.
+    paso([&] { LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(CantRegistros_ == 0 ? 0 : datos)); });
 }
 
 void TvDbGrid::TotalizadorFinal() {
@@ -230,6 +229,11 @@ void TvDbGrid::RestaurarControles() {
     if (cboPagSelect->currentText().isEmpty())
         cboPagSelect->setCurrentIndex(UltimaPagina_ < PaginaActual_ ? UltimaPagina_ - 1 : PaginaActual_ - 1);
     if (CboFiltroCampo->currentText().isEmpty()) CboFiltroCampo->setCurrentIndex(0);
+    // The sort column is found by its header: a reload or a new column choice may have moved it.
+    if (!TituloOrden_.isEmpty() && OrdenSent_ != 0) {
+        const int c = IndexColGrid(TituloOrden_, &g);
+        if (c < g.Cols()) ColumnaOrden_ = short(c);
+    }
     if (ColumnaOrden_ < g.Cols()) {
         g.SetRow(0);
         g.SetCol(ColumnaOrden_);

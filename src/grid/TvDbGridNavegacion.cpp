@@ -174,6 +174,13 @@ void TvDbGrid::BuscarTexto() {
     const QString campo = CboFiltroCampo->currentText();
     const bool todos = campo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) == 0;
     if (Find_ == 1) {
+        // Nothing to look for (the question declined): every cell would match, and the move to the
+        // last one would open its row for the host.
+        if (texto.isEmpty()) {
+            txtBuscar->setText(kCue);
+            PonerForeColor(txtBuscar, 2);
+            return;
+        }
         auto marcar = [&](int r, int c) {
             if (g.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive)) {
                 g.SetRow(r);

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include <cmath>
+#include <utility>
 
 using vb::InStr;
 using vb::Left;
@@ -127,7 +128,10 @@ QString TvDbGrid::ArmarSqlPagina() {
         if (C.startsWith(QLatin1Char(' '))) C.remove(0, 1);
     }
     QString terminos;
-    if (Find_ != 1 && !F.isEmpty()) terminos += QStringLiteral(" and ") + F;
+    // The filter of an earlier search over all pages stays in force when the user then switches to
+    // searching the page alone: the page is still a page of the filtered rows its count and its key
+    // subquery name, with no row lost between pages.
+    if (!F.isEmpty()) terminos += QStringLiteral(" and ") + F;
     if (!Trim(C).isEmpty()) terminos += QStringLiteral(" and ") + C;
     if (tiene(DbPrincipal->gProveedor, QStringLiteral("ORACLE"))) {
         return QStringLiteral(" FROM (SELECT *  FROM ") + T + QStringLiteral(" WHERE ROWNUM<=") +
@@ -145,12 +149,21 @@ QString TvDbGrid::ArmarSqlPagina() {
 }
 
 void TvDbGrid::ArmarOrden() {
+    // A page turn, a search or a reload keeps the order the user chose: the cell the user last
+    // clicked must not become the sort column, or the next page would be a page of another order.
+    const bool pedido = std::exchange(OrdenPedido_, false);
+    if (!pedido && (OrdenSent_ == 1 || OrdenSent_ == 2) && !Trim(OrderBy_).isEmpty()) {
+        vb::RunSteps({[&] { StatusBar1->showMessage(QStringLiteral(" Orden: ") + OrderBy_); }},
+                     vb::ResumeNext);
+        return;
+    }
     QString e;
     QString dir;
     vb::RunSteps(
         {[&] {
              ColumnaOrden_ = short(MSFlexGrid1->Col());
              const QString h = MSFlexGrid1->TextMatrix(0, ColumnaOrden_);
+             TituloOrden_ = h;
              e = valorDeOrden(Columna(h));
              dir = OrdenSent_ == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
          },
@@ -193,15 +206,18 @@ void TvDbGrid::ArmarOrden() {
 
 void TvDbGrid::ImgOrdenAsc_Click() {
     OrdenSent_ = 1;
+    OrdenPedido_ = true;
     CargarGrid();
 }
 
 void TvDbGrid::ImgOrdenDesc_Click() {
     OrdenSent_ = 2;
+    OrdenPedido_ = true;
     CargarGrid();
 }
 
 void TvDbGrid::ImgOrdenN_Click() {
     OrdenSent_ = 0;
+    OrdenPedido_ = true;
     CargarGrid();
 }

@@ -191,9 +191,9 @@ TEST_F(CargarDatosDemo, AbandonarDejaLoEscritoHastaElError) {
     ASSERT_EQ(a.Rows(), 3);
     EXPECT_EQ(a.filas.at(1), kFilasFA1.at(1));
     EXPECT_EQ(a.filas.at(2), (QStringList{"41101", "", "", ""}));
-    // The labels keep the entry shown before.
-    EXPECT_EQ(a.encabezado, QStringLiteral("<anterior>"));
-    EXPECT_EQ(a.libroIVA, QStringLiteral("<anterior>"));
+    // No label keeps the entry shown before above these lines.
+    EXPECT_EQ(a.encabezado, QString());
+    EXPECT_EQ(a.libroIVA, QString());
 }
 
 }  // namespace

@@ -361,12 +361,24 @@ TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
     EXPECT_TRUE(script.AllMet());
 }
 
-TEST_F(FormularioTest, F5EnUnaFechaNoHaceNada) {
+// F5 in a date field looks nothing up; the "Consultar" button beside the account still opens the
+// account lookup after a date had the focus, and the chosen account goes into the account field.
+TEST_F(FormularioTest, F5EnUnaFechaNoHaceNadaYConsultarBuscaLaCuenta) {
     Cargar("");
+    CampoCuenta()->setText("Deudores por ve");
     form->txtfields_GotFocus(2);
     Tecla(Desde(), Qt::Key_F5);
-    form->Command1->click();  // the last field with the focus is still the date
     EXPECT_TRUE(script.Shown().empty());
+    script.OnModalForm("Lib_FrmCons3", [](QWidget* w) {
+        auto* lista = static_cast<Lib_FrmCons3*>(w);
+        ASSERT_GT(lista->ListView1->ListItems().Count(), 0);
+        lista->ListView1->SetSelectedItem(lista->ListView1->ListItems().Item(1));
+        lista->CmdAceptar->click();
+    });
+    form->Command1->click();  // the last field with the focus is still the date
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(CampoCuenta()->text(), "11301");
+    EXPECT_EQ(Desde()->text(), "");
 }
 
 TEST_F(FormularioTest, ElFiltroDeTeclasDelCampoCuenta) {
@@ -580,24 +592,36 @@ TEST_F(FormularioTest, TrasAbrirUnAsientoLasFlechasSiguenRecorriendo) {
     EXPECT_EQ(QApplication::focusWidget(), &g);
 }
 
-// Accepting the column chooser with nothing ticked shows every column of the table under its own
-// names: a movement still opens its entry.
+// Accepting the column chooser with nothing ticked keeps the list as it was, every column under its
+// own title in the order the chooser showed (the debit and credit amounts too, not the table's raw
+// columns), and a movement still opens its entry.
 TEST_F(FormularioTest, TrasElegirColumnasUnMovimientoAbreSuAsiento) {
     Cargar("");
     CampoCuenta()->setText("11301");
     form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    QStringList antes;
+    for (int c = 1; c < g.Cols(); ++c) antes << g.TextMatrix(0, c);
+    ASSERT_TRUE(antes.contains("DEBE"));
     script.OnModalForm("FrmCampos", [](QWidget* w) { static_cast<FrmCampos*>(w)->CmdAplica->click(); });
     form->TvDbGrid1->cmdColumnas->click();
-    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
-    const int sucursal = form->TvDbGrid1->IndexColGrid("SUCURSAL", &g);
-    ASSERT_LT(sucursal, g.Cols());
-    ASSERT_EQ(form->TvDbGrid1->IndexColGrid("Suc", &g), g.Cols());
+    EXPECT_TRUE(script.AllMet());
+    QStringList despues;
+    for (int c = 1; c < g.Cols(); ++c) despues << g.TextMatrix(0, c);
+    EXPECT_EQ(despues, antes);
+    const int debe = form->TvDbGrid1->IndexColGrid("DEBE", &g);
+    const int lado = form->TvDbGrid1->IndexColGrid("DEBE-HABER", &g);
+    ASSERT_LT(debe, g.Cols());
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, lado) == "H") {
+            ASSERT_EQ(vb::Val(g.TextMatrix(r, debe)), 0.0) << r;
+        }
     g.SetRow(2);
     const auto celda = [&](const char* titulo) {
         return g.TextMatrix(2, form->TvDbGrid1->IndexColGrid(titulo, &g));
     };
-    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + celda("TC") + "-" + celda("SUCURSAL") +
-                                            celda("NUMERO") + celda("LETRA") + "\r"))
+    EXPECT_TRUE(form->Encabezado().contains("\rComprobante   : " + celda("TC") + "-" + celda("Suc") +
+                                            celda("Nro") + celda("Let") + "\r"))
         << form->Encabezado().toStdString();
     EXPECT_GE(Lineas().size(), 3u);
     Captura("columnas-elegidas");

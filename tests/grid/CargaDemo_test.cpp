@@ -318,7 +318,7 @@ TEST_F(CargaDemoTest, PageTotalsAndShading) {
     EXPECT_EQ(g.CellBackColorAt(41, c), std::optional<qint32>(0xFFFF));
     EXPECT_FALSE(g.CellBackColorAt(1, 1).has_value());
     EXPECT_EQ(g.CellBackColorAt(2, 1), std::optional<qint32>(qint32(0x8000000F)));
-    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 41"));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 40")) << "the totals row is no record";
 }
 
 TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) {
@@ -514,6 +514,95 @@ TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
     EXPECT_EQ(grid->CantRegistros(), total);
     EXPECT_EQ(paginas, QList<short>{1});
     EXPECT_LE(cambios, 2) << "one move to the last match, not one per match";
+}
+
+// Searching the page alone with nothing to look for (the question declined) marks nothing and moves
+// to no row: the host would open the last cell's row.
+TEST_F(CargaDemoTest, AnEmptySearchInThePageMarksNothing) {
+    Cargar(50);
+    grid->SetFind(1);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(grid->txtBuscar->text(), QStringLiteral("Ingrese el texto a buscar..."));
+    dialogos.ExpectInputBox(vqtest::AnyText()).Cancel();
+    grid->BuscarTexto();
+    EXPECT_TRUE(dialogos.AllMet());
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(cambios, 0);
+    for (int r = 1; r < g.Rows(); ++r)
+        for (int c = 1; c < g.Cols(); ++c) ASSERT_FALSE(g.CellBackColorAt(r, c).has_value()) << r << "," << c;
+}
+
+// The order chosen with the sort images holds while the user reads the list: a click in another
+// column, then the next page or a search, shows the same order, every row once.
+TEST_F(CargaDemoTest, TheChosenSortHoldsAfterAClickInAnotherColumn) {
+    Cargar(50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const int importe = ColumnaDe(QStringLiteral("IMPORTE")), detalle = ColumnaDe(QStringLiteral("Detalle"));
+    ASSERT_GT(importe, 0);
+    ASSERT_GT(detalle, 0);
+    const auto monto = [&](int r) { return vb::Val(QString(g.TextMatrix(r, importe)).replace(',', '.')); };
+    g.SetCol(importe);
+    grid->ImgOrdenDesc_Click();
+    const QString orden = grid->OrderBy();
+    QSet<QString> vistos;
+    double anterior = monto(1);
+    for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+        if (p > 1) {
+            g.SetRow(3);
+            g.SetCol(detalle);  // the user reads a movement's detail, then turns the page
+            grid->cmdSiguiente_Click();
+        }
+        ASSERT_EQ(grid->PaginaActual(), p);
+        EXPECT_EQ(grid->OrderBy(), orden) << p;
+        for (int r = 1; r < g.Rows(); ++r) {
+            ASSERT_LE(monto(r), anterior) << p << "/" << r;
+            anterior = monto(r);
+        }
+        vistos += Ids();
+    }
+    EXPECT_EQ(vistos.size(), total);
+    EXPECT_EQ(g.TextMatrix(0, grid->ColumnaOrden()), QStringLiteral("IMPORTE")) << "the marked header";
+
+    // A search from a cell of another column keeps the order too.
+    grid->cmdPrimero_Click();
+    g.SetCol(detalle);
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("DEBE-HABER")));
+    grid->txtBuscar->setText(QStringLiteral("D"));
+    grid->BuscarTexto();
+    ASSERT_GT(g.Rows(), 2);
+    EXPECT_EQ(grid->OrderBy(), orden);
+    for (int r = 2; r < g.Rows(); ++r) ASSERT_LE(monto(r), monto(r - 1)) << r;
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// Switching to "search the page" after a search over all pages keeps the found rows paged whole:
+// every page full, each row once, all of them matching.
+TEST_F(CargaDemoTest, SearchingThePageAfterAFilterKeepsItsPagesWhole) {
+    Cargar(50);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const qint64 debitos = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                   cuenta + QStringLiteral("' AND [DEBE-HABER] = 'D'"));
+    ASSERT_GT(debitos, 100);
+    ASSERT_LT(debitos, total);
+    grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("DEBE-HABER")));
+    grid->txtBuscar->setText(QStringLiteral("D"));
+    grid->BuscarTexto();
+    ASSERT_EQ(grid->CantRegistros(), debitos);
+    grid->Toolbar1_ButtonMenuClick(1);  // "Buscar en Página Actual"
+    ASSERT_EQ(grid->Find(), 1);
+    const int lado = ColumnaDe(QStringLiteral("DEBE-HABER"));
+    QSet<QString> vistos;
+    qint64 filas = 0;
+    for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+        grid->CargarPagina(p);
+        ASSERT_EQ(grid->PaginaActual(), p);
+        EXPECT_EQ(g.Rows() - 1, p < grid->UltimaPagina() ? 50 : debitos - 50 * (p - 1)) << p;
+        for (int r = 1; r < g.Rows(); ++r) ASSERT_EQ(g.TextMatrix(r, lado), QStringLiteral("D")) << p;
+        filas += g.Rows() - 1;
+        vistos += Ids();
+    }
+    EXPECT_EQ(filas, debitos);
+    EXPECT_EQ(vistos.size(), debitos);
 }
 
 TEST_F(CargaDemoTest, SearchAllColumnsBuildsOneTermPerColumn) {

@@ -184,11 +184,11 @@ TEST_F(PaginaSqlTest, AConvertedColumnSortsByItsValue) {
     g.SetTextMatrix(0, 1, QStringLiteral("F"));
     g.SetTextMatrix(0, 2, QStringLiteral("V"));
     g.SetTextMatrix(0, 3, QStringLiteral("I"));
-    grid->SetOrdenSent(1);
     const char* esperado[] = {" Order by Fecha Asc ", " Order by Vencimiento Asc ",
                               " Order by CONVERT(decimal(14,2),Importe) Asc "};
     for (int c = 1; c <= 3; ++c) {
         g.SetCol(c);
+        grid->SetOrdenSent(1);  // sorted by this column
         grid->ArmarOrden();
         EXPECT_EQ(grid->OrderBy(), QString::fromUtf8(esperado[c - 1]));
     }
