@@ -214,9 +214,15 @@ void BusquedaCodigo::TxtBusqueda_MouseDown() {
 }
 
 void BusquedaCodigo::LstBusqueda_Click() {
-    vb::RunSteps(
-        {[&] { OmitirBusqueda = true; }, [&] { ponerTexto(descripcionDeLinea(lineaSeleccionada())); }},
-        vb::ResumeNext);
+    vb::RunSteps({[&] {
+                     const QString descripcion = descripcionDeLinea(lineaSeleccionada());
+                     // Only the change this click makes goes unsearched: a click that changes nothing
+                     // (the line already shown, a double-click's second) must not swallow the next one
+                     // the user types.
+                     OmitirBusqueda = TxtBusqueda->text() != descripcion;
+                     ponerTexto(descripcion);
+                 }},
+                 vb::ResumeNext);
 }
 
 void BusquedaCodigo::LstBusqueda_DblClick() {

@@ -242,6 +242,12 @@ bool BusquedaCodigo::BusquedaDisponible(QString& tabla) {
         } else if (Es(mTabla, QStringLiteral("V_MA_ARTICULOS")) ||
                    Es(mTabla, QStringLiteral("VT_MA_ARTICULOS"))) {
             FiltroExtra = QStringLiteral("and SUSPENDIDO = 0");
+            // The first list knows only the plain view; the other one still lists articles, whose code
+            // is handed over, not the columns a previous set-up left.
+            if (Es(mTabla, QStringLiteral("VT_MA_ARTICULOS"))) {
+                CampoClave = QStringLiteral("IDARTICULO");
+                CampoDesc = QStringLiteral("DESCRIPCION");
+            }
             resultado = true;
         } else if (Es(mTabla, QStringLiteral("MA_CONTACTOS"))) {
             CampoClave = QStringLiteral("IdContacto");

@@ -13,6 +13,8 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
+#include <QRegularExpression>
+
 AutoGlobal<Lib_ClsCons3> ClsConsultas;
 
 namespace {
@@ -63,6 +65,11 @@ bool Lib_ClsCons3::ArmarSqlConsulta(QString& sql, QString& CampoBusqueda, QStrin
     long n = 1000;
     bool seguir = true;
     paso([&] {
+        // A condition given with its own WHERE is the same condition: every way below adds the word.
+        static const QRegularExpression palabra(QStringLiteral("^\\s*where\\b\\s*"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = palabra.match(Where);
+        if (m.hasMatch()) Where = Where.mid(m.capturedEnd());
         if (vb::Len(vb::Trim(Where)) > 1 && vb::Left(Where, 1) != QStringLiteral("("))
             Where = QStringLiteral(" (") + Where + QStringLiteral(") ");
     });
@@ -88,7 +95,7 @@ bool Lib_ClsCons3::ArmarSqlConsulta(QString& sql, QString& CampoBusqueda, QStrin
         });
         paso([&] {
             if (vb::Trim(Where).isEmpty()) return;
-            if (!contiene(Where, QStringLiteral("WHERE"))) Where = QStringLiteral(" WHERE ") + Where;
+            Where = QStringLiteral(" WHERE ") + Where;
             sql += Where;
         });
         return true;
@@ -266,12 +273,6 @@ void Lib_ClsCons3::ConsultaSearch(QString sql, ColeccionRef& CmpsDevueltosArg, Q
             f.CmpsDevueltos = CmpsDevueltosArg;
             f.Valores = Valores;
             f.Cantidades = Cantidades;
-        });
-        paso([&] {
-            if (!Checks) return;
-            f.Cargar();
-            vb::ListItems filas = f.ListView1->ListItems();
-            for (int i = 1; i <= filas.Count(); ++i) filas.Item(i).SetChecked(false);
         });
         paso([&] { f.MostrarModal(); });
         paso([&] {

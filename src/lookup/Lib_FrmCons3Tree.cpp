@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 bool contiene(const QString& texto, const QString& parte) {
@@ -35,9 +37,6 @@ vb::ErrorHandler manejador(const QString& rutina) {
         return ManejaError(e, vb::Variant(kBotonesError), vb::Variant(rutina));
     };
 }
-
-// How many generations below a checked node take its state.
-constexpr int kGeneracionesMarcadas = 6;
 
 }  // namespace
 
@@ -290,8 +289,9 @@ void Lib_FrmCons3Tree::CmbSearch_Change(int Index) {
 
 void Lib_FrmCons3Tree::TreeV_NodeCheck(vb::Node node) {
     const bool marcado = node.Checked();
+    // Every descendant, however deep: a collapsed branch must not keep marks the user cannot see.
     std::vector<vb::Node> generacion{node};
-    for (int g = 0; g < kGeneracionesMarcadas && !generacion.empty(); ++g) {
+    while (!generacion.empty()) {
         std::vector<vb::Node> siguiente;
         for (const vb::Node& padre : generacion)
             for (vb::Node hijo = padre.Child(); !hijo.IsNothing(); hijo = hijo.Next()) {
@@ -344,8 +344,12 @@ void Lib_FrmCons3Tree::CmdAceptar_Click() {
                 hallado =
                     buscar(QStringLiteral("MA_POSICIONES"), codigo, QStringLiteral("IDPOSICION"), valor);
             } else if (campo == QStringLiteral("CODIGO")) {
-                hallado = buscar(QStringLiteral("TA_CCOSTO"), codigo, QStringLiteral("CODIGO"), valor) ||
-                          buscar(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO"), valor);
+                // A code may be both a cost centre and an account: the tree's own table answers first,
+                // so a chosen account comes back as the account stores it.
+                QString tablas[] = {QStringLiteral("TA_CCOSTO"), QStringLiteral("MA_CUENTAS")};
+                if (TienePalabra(sql, QStringLiteral("MA_CUENTAS"))) std::swap(tablas[0], tablas[1]);
+                hallado = buscar(tablas[0], codigo, QStringLiteral("CODIGO"), valor) ||
+                          buscar(tablas[1], codigo, QStringLiteral("CODIGO"), valor);
             } else {
                 return;
             }

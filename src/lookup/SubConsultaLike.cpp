@@ -308,7 +308,9 @@ void SubConsultaLike(QString& tabla, QString& texto, QString& resultado, long, b
                 if (!vb::Trim(f).isEmpty()) sql += QStringLiteral(" where ");
                 sql += f;
             } else if (soloVigentes) {
-                f = QStringLiteral("SUSPENDIDO = 0");
+                // Only current articles, still within the caller's and the definitions' condition.
+                f = vb::Trim(f).isEmpty() ? QStringLiteral("SUSPENDIDO = 0")
+                                          : QStringLiteral("SUSPENDIDO = 0 and (") + f + QStringLiteral(")");
                 leer(guardada);
                 ajustes();
                 s = QStringLiteral("IdArticulo");

@@ -145,16 +145,23 @@ TEST_F(Busqueda, EnterHandsTheTypedTextAndAListLineHandsItsKey) {
     EXPECT_EQ(codigos.last(), QStringLiteral("3"));
 }
 
-TEST_F(Busqueda, AClickOnTheLineAlreadyShownLeavesTheNextChangeUnsearched) {
-    Teclear(QStringLiteral("caja tesorer"));
-    ClicEnLinea(control->LstBusqueda, 0);
-    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("Caja tesorería"));
-    ClicEnLinea(control->LstBusqueda, 0);  // the same description: no change, no search
-    const int antes = sentencias.size();
-    control->TxtBusqueda->setText(QStringLiteral("caja"));
-    EXPECT_EQ(sentencias.size(), antes);
-    control->TxtBusqueda->setText(QStringLiteral("caj"));
-    EXPECT_EQ(sentencias.size(), antes + 1);
+// A click that changes nothing, on the line already shown or as a double-click's second, leaves the
+// user's next change searched at once.
+TEST_F(Busqueda, AClickOnTheLineAlreadyShownLeavesTheNextChangeSearched) {
+    for (bool doble : {false, true}) {
+        SCOPED_TRACE(doble);
+        control->TxtBusqueda->clear();
+        Teclear(QStringLiteral("caja tesorer"));
+        ClicEnLinea(control->LstBusqueda, 0);
+        EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("Caja tesorería"));
+        ClicEnLinea(control->LstBusqueda, 0, doble);  // the same description: no change, no search
+        const int antes = sentencias.size();
+        for (int i = 0; i < 10; ++i) Tecla(Qt::Key_Backspace);
+        EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("Caja"));
+        EXPECT_EQ(sentencias.size(), antes + 10);
+        EXPECT_EQ(Lineas(), QStringList({Linea(QStringLiteral("Caja central"), QStringLiteral("   1")),
+                                         Linea(QStringLiteral("Caja tesorería"), QStringLiteral("   3"))}));
+    }
 }
 
 TEST_F(Busqueda, EscapeAndTheClearImageHandAnEmptyCode) {

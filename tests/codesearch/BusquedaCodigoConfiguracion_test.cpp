@@ -2,6 +2,8 @@
 
 #include "ImageControl.h"
 
+#include <algorithm>
+
 namespace codigotest {
 namespace {
 
@@ -63,13 +65,43 @@ TEST_F(CodigoTest, EachNameSetsItsKeyDescriptionAndTable) {
 
 TEST_F(CodigoTest, NamesThatSetNoColumnsKeepThePreviousOnes) {
     Configurar(QStringLiteral("V_TA_Rubros"));
-    // Known only to the second list: the columns stay, the result is True.
-    EXPECT_TRUE(Configurar(QStringLiteral("VT_MA_ARTICULOS")));
-    EXPECT_EQ(control->CampoClaveActual(), QStringLiteral("IDRubro"));
     EXPECT_TRUE(Configurar(QStringLiteral("V_TA_FAMILIAS")));
     EXPECT_EQ(control->CampoClaveActual(), QStringLiteral("IDFAMILIA"));
     EXPECT_TRUE(Configurar(QStringLiteral("[MA_OTRA")));
     EXPECT_EQ(control->CampoClaveActual(), QStringLiteral("IDFAMILIA"));
+}
+
+// The article view that only the second list knows lists articles and hands over their code, not
+// the columns of the previous set-up (a family's code), nor none at all on a fresh control.
+TEST_F(CodigoTest, TheArticleViewSearchesArticlesByTheirCode) {
+    for (bool antes : {true, false}) {
+        SCOPED_TRACE(antes);
+        NuevoControl();
+        if (antes) Configurar(QStringLiteral("V_TA_FAMILIAS"));
+        EXPECT_TRUE(Configurar(QStringLiteral("VT_MA_ARTICULOS")));
+        EXPECT_EQ(control->CampoClaveActual(), QStringLiteral("IDARTICULO"));
+        const QStringList fila =
+            Columna(QStringLiteral("SELECT TOP 1 RTRIM(DESCRIPCION) + '|' + LTRIM(RTRIM(IDARTICULO)) FROM "
+                                   "VT_MA_ARTICULOS WHERE SUSPENDIDO = 0 ORDER BY IDARTICULO"));
+        ASSERT_EQ(fila.size(), 1);
+        const QString descripcion = fila[0].section(QLatin1Char('|'), 0, 0);
+        const QString articulo = fila[0].section(QLatin1Char('|'), 1);
+        Teclear(articulo);
+        EXPECT_TRUE(dialogos.Shown().empty());
+        const QStringList lineas = Lineas();
+        EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [&](const QString& l) {
+            return l.startsWith(descripcion) && l.endsWith(articulo);
+        })) << lineas.join(QLatin1Char('\n')).toStdString();
+        // Down and Enter hand over the first line's code: an article's.
+        Tecla(Qt::Key_Down);
+        Pulsar(control->LstBusqueda, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_EQ(codigos.size(), 1);
+        EXPECT_EQ(Columna(QStringLiteral(
+                              "SELECT COUNT(*) FROM VT_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = '") +
+                          codigos[0] + QStringLiteral("'")),
+                  QStringList({QStringLiteral("1")}));
+        codigos.clear();
+    }
 }
 
 TEST_F(CodigoTest, AnUnknownNameIsRefusedYetTheControlIsReady) {

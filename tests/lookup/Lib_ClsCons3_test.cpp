@@ -36,7 +36,14 @@ TEST_F(ControladorTest, SentenciaDelLlamador) {
         {"SELECT A FROM T", "x = 1", "SELECT A FROM T WHERE  (x = 1) ", " WHERE  (x = 1) "},
         {"SELECT A FROM T", "x", "SELECT A FROM T WHERE x", " WHERE x"},
         {"SELECT A FROM T", "(x = 1)", "SELECT A FROM T WHERE (x = 1)", " WHERE (x = 1)"},
-        {"SELECT A FROM T", "where x = 1", "SELECT A FROM T (where x = 1) ", " (where x = 1) "},
+        // Given with its own WHERE, or holding one in a subquery: one WHERE before the condition.
+        {"SELECT A FROM T", "where x = 1", "SELECT A FROM T WHERE  (x = 1) ", " WHERE  (x = 1) "},
+        {"SELECT A FROM T", " WHERE(x = 1)", "SELECT A FROM T WHERE (x = 1)", " WHERE (x = 1)"},
+        {"SELECT A FROM T", "x IN (SELECT y FROM Z WHERE k = 1)",
+         "SELECT A FROM T WHERE  (x IN (SELECT y FROM Z WHERE k = 1)) ",
+         " WHERE  (x IN (SELECT y FROM Z WHERE k = 1)) "},
+        {"SELECT A FROM T", "somewhere = 1", "SELECT A FROM T WHERE  (somewhere = 1) ",
+         " WHERE  (somewhere = 1) "},
         {"SELECT A FROM T", "  ", "SELECT A FROM T", "  "},
         {"select a from V_MA_ARTICULOS where b=1", "", "select a from VT_MA_ARTICULOS where b=1", ""},
         {"SELECT A FROM V_MA_ARTICULOS A JOIN Stk_Stock_UDKG S ON 1=1", "",
@@ -63,6 +70,10 @@ TEST_F(ControladorTest, DesdeElArchivoDeDefiniciones) {
                        "Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL"));
     EXPECT_EQ(
         Sql(QStringLiteral("VT_CLIENTES"), {}, QStringLiteral("ZONA = 2")),
+        QStringLiteral("SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  "
+                       "(ZONA = 2)  ORDER BY RAZON_SOCIAL"));
+    EXPECT_EQ(
+        Sql(QStringLiteral("VT_CLIENTES"), {}, QStringLiteral("Where ZONA = 2")),
         QStringLiteral("SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  "
                        "(ZONA = 2)  ORDER BY RAZON_SOCIAL"));
     EXPECT_EQ(
@@ -153,24 +164,42 @@ TEST_F(ControladorTest, ConsultaSearchMuestraLaListaYDevuelveLaFila) {
     EXPECT_EQ(otraReferencia->Count(), 0);
 }
 
-TEST_F(ControladorTest, ConChecksLaListaEmpiezaSinMarcasYCancelarNoDevuelveNada) {
-    ClsConsultas->Checks = true;
-    ClsConsultas->CampoDevuelto = QStringLiteral("CODIGO");
-    AlMostrarLista([](Lib_FrmCons3& f) {
-        EXPECT_TRUE(f.CheckBoxes);
-        vb::ListItems filas = f.ListView1->ListItems();
-        for (int i = 1; i <= filas.Count(); ++i) EXPECT_FALSE(filas.Item(i).Checked());
-        f.cmdCancelar_Click();
-    });
-    ColeccionRef campos;
-    QString clave, busqueda, where, opcional;
-    QString defecto = QStringLiteral("|11101|");
-    bool arbol = false;
-    ClsConsultas->ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), campos, clave,
-                                 busqueda, where, opcional, arbol, defecto);
-    EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QString());
-    EXPECT_EQ(ClsConsultas->Valores, nullptr);
-    EXPECT_FALSE(ClsConsultas->Checks);
+// With checks the list starts with the caller's earlier choice checked and nothing else: accepting
+// at once gives that choice back, cancelling gives nothing.
+TEST_F(ControladorTest, ConChecksLaListaEmpiezaConLasMarcasDelLlamador) {
+    for (bool aceptar : {true, false}) {
+        SCOPED_TRACE(aceptar);
+        ClsConsultas->Checks = true;
+        ClsConsultas->CampoDevuelto = QStringLiteral("CODIGO");
+        AlMostrarLista([aceptar](Lib_FrmCons3& f) {
+            EXPECT_TRUE(f.CheckBoxes);
+            vb::ListItems filas = f.ListView1->ListItems();
+            QStringList marcadas;
+            for (int i = 1; i <= filas.Count(); ++i)
+                if (filas.Item(i).Checked()) marcadas << filas.Item(i).Text();
+            EXPECT_EQ(marcadas, (QStringList{QStringLiteral("11101"), QStringLiteral("11103")}));
+            if (aceptar)
+                f.CmdAceptar_Click();
+            else
+                f.cmdCancelar_Click();
+        });
+        ColeccionRef campos;
+        QString clave, busqueda, where, opcional;
+        QString defecto = QStringLiteral("|11101|11103|");
+        bool arbol = false;
+        ClsConsultas->ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), campos,
+                                     clave, busqueda, where, opcional, arbol, defecto);
+        EXPECT_EQ(ClsConsultas->ValorDevuelto.toString(), QString());
+        if (aceptar) {
+            ASSERT_NE(ClsConsultas->Valores, nullptr);
+            QStringList valores;
+            for (const vb::Variant& v : *ClsConsultas->Valores) valores << v.toString();
+            EXPECT_EQ(valores, (QStringList{QStringLiteral("11101"), QStringLiteral("11103")}));
+        } else {
+            EXPECT_EQ(ClsConsultas->Valores, nullptr);
+        }
+        EXPECT_FALSE(ClsConsultas->Checks);
+    }
 }
 
 // A picker lists options, not the rows of a query: F5 in its box and a click on a header whose

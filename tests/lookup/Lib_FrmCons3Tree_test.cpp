@@ -110,25 +110,38 @@ TEST_F(ArbolTest, BusquedaIncremental) {
     EXPECT_EQ(f->TreeV->SelectedItem().Key(), QStringLiteral("A"));
 }
 
-TEST_F(ArbolTest, MarcaPasaASeisGeneraciones) {
+TEST_F(ArbolTest, MarcaPasaATodaLaDescendencia) {
     Codigos({QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234"),
-             QStringLiteral("12345"), QStringLiteral("123456"), QStringLiteral("1234567")});
+             QStringLiteral("12345"), QStringLiteral("123456"), QStringLiteral("1234567"),
+             QStringLiteral("12345678")});
     auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"), true);
     vb::Nodes nodos = f->TreeV->Nodes();
     vb::Node raiz = nodos.Item(1);
     raiz.SetChecked(true);
     f->TreeV_NodeCheck(raiz);
-    EXPECT_TRUE(nodos.Item(QStringLiteral("A123456")).Checked());
-    EXPECT_FALSE(nodos.Item(QStringLiteral("A1234567")).Checked());
+    EXPECT_TRUE(nodos.Item(QStringLiteral("A12345678")).Checked());
 
     f->CmdAceptar_Click();
-    QStringList valores;
-    for (const vb::Variant& v : *f->Valores) valores << v.toString();
+    const auto valores = [&] {
+        QStringList v;
+        for (const vb::Variant& x : *f->Valores) v << x.toString();
+        return v;
+    };
     // The checked root stands for no code and adds nothing.
-    EXPECT_EQ(valores,
+    EXPECT_EQ(valores(),
               (QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
-                           QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("123456")}));
+                           QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("123456"),
+                           QStringLiteral("1234567"), QStringLiteral("12345678")}));
     EXPECT_TRUE(f->ValorDevuelto.isEmpty());
+
+    // Unchecking a branch unchecks its deepest codes too.
+    vb::Node rama = nodos.Item(QStringLiteral("A12"));
+    rama.SetChecked(false);
+    f->TreeV_NodeCheck(rama);
+    EXPECT_FALSE(nodos.Item(QStringLiteral("A12345678")).Checked());
+    f->Valores = std::make_shared<vb::Collection>();
+    f->CmdAceptar_Click();
+    EXPECT_EQ(valores(), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ArbolTest, AceptarBuscaElCodigoEnSuTabla) {
@@ -138,13 +151,20 @@ TEST_F(ArbolTest, AceptarBuscaElCodigoEnSuTabla) {
     f->show();
     f->CmdAceptar_Click();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("   1"));  // the cost centre comes first
+    EXPECT_EQ(f->ValorDevuelto.toString(),
+              QStringLiteral("1"));  // the account, though a cost centre is 1 too
     f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A11301")));
     f->CmdAceptar_Click();
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
     f->TreeV->SetSelectedItem(f->TreeV->Nodes().Item(QStringLiteral("A")));
     f->CmdAceptar_Click();
     EXPECT_EQ(f->ValorDevuelto.toString(), QString());
+
+    // In the cost centres' tree the cost centre answers.
+    auto g = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO"));
+    g->TreeV->SetSelectedItem(g->TreeV->Nodes().Item(QStringLiteral("A   1")));
+    g->CmdAceptar_Click();
+    EXPECT_EQ(g->ValorDevuelto.toString(), QStringLiteral("   1"));
 
     f->CampoDevuelto = QStringLiteral("OTRO");
     f->ValorDevuelto = vb::Variant(QStringLiteral("queda"));

@@ -192,11 +192,11 @@ TEST_F(SubConsultaLikeTest, ArticulosConClaveObligatoriaYConsultaDeStock) {
     // The demo database searches by contained text (UsaConsultaLike = SI); the controller then reads
     // the article view through VT_MA_ARTICULOS.
     texto = QStringLiteral("a");
-    EXPECT_EQ(
-        Consultar(QStringLiteral("V_MA_ARTICULOS"), texto, resultado, QStringLiteral("MARCA <> ''"), {},
-                  true),
-        QStringLiteral("SELECT top 1000 VT_MA_ARTICULOS.DESCRIPCION,VT_MA_ARTICULOS.IDARTICULO FROM "
-                       "VT_MA_ARTICULOS with(nolock)   WHERE IdArticulo LIKE '%a%'  AND SUSPENDIDO = 0"));
+    EXPECT_EQ(Consultar(QStringLiteral("V_MA_ARTICULOS"), texto, resultado, QStringLiteral("MARCA <> ''"), {},
+                        true),
+              QStringLiteral("SELECT top 1000 VT_MA_ARTICULOS.DESCRIPCION,VT_MA_ARTICULOS.IDARTICULO FROM "
+                             "VT_MA_ARTICULOS with(nolock)   WHERE IdArticulo LIKE '%a%'  AND SUSPENDIDO = 0 "
+                             "and (MARCA <> '')"));
 
     // STK_MA_ARTICULOS with a text reads the stock view beside the articles.
     EXPECT_EQ(Consultar(QStringLiteral("STK_MA_ARTICULOS"), texto, resultado),
@@ -205,6 +205,35 @@ TEST_F(SubConsultaLikeTest, ArticulosConClaveObligatoriaYConsultaDeStock) {
                   "WITH(NOLOCK)  LEFT JOIN Stk_Stock_UDKG S WITH(NOEXPAND) ON A.IDARTICULO = S.IDArticulo "
                   "WHERE A.DESCRIPCION LIKE '%a%'"));
     EXPECT_EQ(tablaFinal, QStringLiteral("STK_MA_ARTICULOS"));
+}
+
+// Only current articles, and only those the caller's condition lets through: a brand filter keeps
+// other brands out of the list.
+TEST_F(SubConsultaLikeTest, SoloVigentesDentroDeLaCondicionDelLlamador) {
+    const QString marca =
+        Columna(QStringLiteral("SELECT MIN(MARCA) FROM MA_ARTICULOS WHERE MARCA <> ''")).value(0);
+    ASSERT_FALSE(marca.isEmpty());
+    const QString condicion = QStringLiteral("MARCA = '") + marca + QStringLiteral("'");
+    const QString vigentes = QStringLiteral(
+        "SELECT IDARTICULO FROM MA_ARTICULOS WHERE IDARTICULO LIKE '%1%' AND "
+        "SUSPENDIDO = 0");
+    QStringList esperados = Columna(vigentes + QStringLiteral(" AND ") + condicion);
+    ASSERT_FALSE(esperados.isEmpty());
+    ASSERT_GT(Columna(vigentes).size(), esperados.size());
+    QStringList listados;
+    AlMostrarLista([&](Lib_FrmCons3& f) {
+        vb::ListItems filas = f.ListView1->ListItems();
+        for (int i = 1; i <= filas.Count(); ++i) listados << filas.Item(i).SubItems(1).trimmed();
+        f.cmdCancelar_Click();
+    });
+    QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    QString texto = QStringLiteral("1");
+    QString resultado;
+    SubConsultaLike(tabla, texto, resultado, 0, true, condicion);
+    listados.sort();
+    for (QString& e : esperados) e = e.trimmed();
+    esperados.sort();
+    EXPECT_EQ(listados, esperados);
 }
 
 }  // namespace
