@@ -299,12 +299,12 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             for (const QString& piece : splitSqlite(t.sql)) {
                 const size_t failures = state.result.errors.size();
                 if (runText(piece, statement, state)) continue;
-                if (state.result.errors.size() > failures && firstKeyword(piece) == QLatin1String("INSERT") &&
-                    sqlite::RefusedInsertUsedIdentity(state.result.errors[failures].nativeError))
-                    for (const QString& sql : sqlite::UseUpIdentitySql(t.table)) try {
-                            queryTexts(sql);
-                        } catch (const BackendFailure&) {
-                        }
+                for (const QString& sql :
+                     sqlite::IdentityUsedUpSql(piece, t.table, state.result.errors, failures))
+                    try {
+                        queryTexts(sql);
+                    } catch (const BackendFailure&) {
+                    }
                 return;
             }
             return;

@@ -446,20 +446,22 @@ void ThrowNotCapable() {
     cursorEngineFailure(-2147217837, "Object or provider is not capable of performing requested operation.");
 }
 
-bool RefusedInsertUsedIdentity(long native) {
-    switch (native) {
+QStringList IdentityUsedUpSql(const QString& sql, const QString& table,
+                              const std::vector<ado::ProviderError>& errors, size_t first) {
+    if (first >= errors.size()) return {};
+    switch (errors[first].nativeError) {
         case 515:
         case 547:
         case 2601:
         case 2627:
         case 8152:
-            return true;
+            break;
         default:
-            return false;
+            return {};
     }
-}
-
-QStringList UseUpIdentitySql(const QString& table) {
+    qsizetype start = 0;
+    while (start < sql.size() && (sql[start].isSpace() || sql[start] == u'(' || sql[start] == u';')) ++start;
+    if (!QStringView(sql).mid(start).startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)) return {};
     QString name = table;
     name.replace(u'\'', QLatin1String("''"));
     // The engine keeps an IDENTITY column's last value in sqlite_sequence once a row went in.
@@ -467,7 +469,8 @@ QStringList UseUpIdentitySql(const QString& table) {
                            "type = 'table' AND name = '%1' COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%' "
                            "AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1' COLLATE NOCASE)")
                 .arg(name),
-            QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = '%1' COLLATE NOCASE").arg(name)};
+            QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = '%1' COLLATE NOCASE")
+                .arg(name)};
 }
 
 }  // namespace vb::sqlite

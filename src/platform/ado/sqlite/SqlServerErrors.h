@@ -33,12 +33,12 @@ ado::ProviderError NoSuchDatabase(const QString& database);
 [[noreturn]] void ThrowMultipleStepError();  // a value does not convert to its column
 [[noreturn]] void ThrowNotCapable();         // a schema rowset the provider does not offer
 
-// Whether an INSERT refused with `native` had drawn its identity value: the server draws it before
-// checking the row, so a row refused by a constraint or a too long value uses its value up.
-bool RefusedInsertUsedIdentity(long native);
-// The engine statements that use up the next identity value of `table` (they change nothing when
-// it has no IDENTITY column).
-QStringList UseUpIdentitySql(const QString& table);
+// The engine statements that use up the identity value a refused INSERT into `table` had drawn:
+// the server draws it before checking the row, so a row refused by a constraint or a too long value
+// uses it up. Empty unless `sql` is an INSERT and the first of `errors` from `first` on is such a
+// refusal.
+QStringList IdentityUsedUpSql(const QString& sql, const QString& table,
+                              const std::vector<ado::ProviderError>& errors, size_t first);
 
 // A failure of the translation (a construct the engine cannot run), with SQL Server's number.
 std::vector<ado::ProviderError> MapTranslateError(long native, const QString& message);

@@ -248,10 +248,8 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql) : t.sql,
                    statement, state, last);
-            if (state.result.errors.size() > failures && firstKeyword(t.sql.toUtf8()) == QLatin1String("INSERT") &&
-                RefusedInsertUsedIdentity(state.result.errors[failures].nativeError))
-                for (const QString& sql : UseUpIdentitySql(t.table))
-                    sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
+                sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
             return;
         }
         case Translated::Kind::NoOp:
