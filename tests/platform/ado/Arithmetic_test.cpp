@@ -63,10 +63,7 @@ TEST_P(BackendTest, IntegerColumnsCutTheDecimalsOnWrite) {
 
 TEST_P(BackendTest, IntegerColumnsRefuseWhatIsBeyondTheirRange) {
     // TIPOS.i is int 7, s smallint 3.
-    const struct {
-        const char* sql;
-        long native;
-    } cases[] = {
+    const adotest::NativeCase cases[] = {
         {"UPDATE TIPOS SET s = 40000", 220},
         {"INSERT INTO TIPOS (s) VALUES (70000)", 220},
         {"UPDATE TIPOS SET s = -40000", 8115},
@@ -105,10 +102,7 @@ TEST_P(BackendTest, DatesConvertedToTextStayText) {
 }
 
 TEST_P(BackendTest, ArithmeticFaultsStopTheStatement) {
-    const struct {
-        const char* sql;
-        long native;
-    } cases[] = {
+    const adotest::NativeCase cases[] = {
         {"SELECT i / 0 FROM TIPOS", 8134},
         {"SELECT m / 0 FROM TIPOS", 8134},
         {"SELECT 1 % 0", 8134},

@@ -70,6 +70,12 @@ protected:
 // Test names of the backends ("Embedded", "OdbcSqlite").
 std::string BackendName(const ::testing::TestParamInfo<const Backend*>& info);
 
+// A statement and the native error it must end with (0: it succeeds).
+struct NativeCase {
+    const char* sql;
+    long native;
+};
+
 // A value as a test reads it: Null as "NULL", dates as ISO text, numbers and texts as CStr.
 QString Show(const vb::Variant& v);
 

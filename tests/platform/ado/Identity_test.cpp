@@ -31,10 +31,7 @@ TEST_P(BackendTest, IdentityColumnsAsOnTheServer) {
         QStringLiteral("INSERT INTO CONTROL_ACCESO VALUES ('PC01', 'ANA', 'F', 'T', 'I', 'Ana', NULL)"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, Maquina, NombreUsuario FROM CONTROL_ACCESO")),
               QStringList{"1|PC01|Ana"});
-    const struct {
-        const char* sql;
-        long native;
-    } refused[] = {
+    const adotest::NativeCase refused[] = {
         {"INSERT INTO CONTROL_ACCESO (ID, Maquina) VALUES (5, 'PC02')", 544},
         {"INSERT INTO CONTROL_ACCESO VALUES (5, 'PC02', 'ANA', 'F', 'T', 'I', 'Ana', NULL)", 8101},
     };
@@ -59,10 +56,7 @@ TEST_P(BackendTest, IdentityColumnsAsOnTheServer) {
 }
 
 TEST_P(BackendTest, EveryFailureCarriesAServerNumber) {
-    const struct {
-        const char* sql;
-        long native;
-    } cases[] = {
+    const adotest::NativeCase cases[] = {
         {"INSERT INTO MA_CUENTAS VALUES ('9')", 213},
         {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9')", 109},
         {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('9', 'x')", 110},
@@ -98,14 +92,12 @@ TEST_P(BackendTest, RolledBackInsertsConsumeTheirIdentity) {
 
 TEST_P(BackendTest, RefusedRowsUseUpTheirIdentity) {
     // A row the table refuses had drawn its value; a statement the server cannot compile had not.
-    const struct {
-        const char* sql;
-        long native;
-    } refused[] = {
+    const adotest::NativeCase refused[] = {
         {"INSERT INTO MV_ASIENTOS (Fecha) VALUES ('01/05/2024')", 515},
         {"INSERT INTO [dbo].[mv_asientos] (Cuenta, Fecha) VALUES ('1234567890123456', '01/05/2024')", 8152},
         {"INSERT INTO MV_ASIENTOS (Nada) VALUES (1)", 207},
-        {"INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('123456789012345678901234567890123456789012345678901')",
+        {"INSERT INTO CONTROL_ACCESO (Maquina) VALUES "
+         "('123456789012345678901234567890123456789012345678901')",
          8152},
     };
     for (const auto& c : refused) {

@@ -11,10 +11,7 @@ using adotest::BackendTest;
 using adotest::EngineTest;
 
 TEST_P(BackendTest, StatementsTheServerRefusesAreRefused) {
-    const struct {
-        const char* sql;
-        long native;
-    } cases[] = {
+    const adotest::NativeCase cases[] = {
         {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS", 8120},
         {"SELECT Cuenta, TC, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta", 8120},
         {"SELECT a.Cuenta, SUM(a.IMPORTE) FROM MV_ASIENTOS a GROUP BY a.Cuenta", 0},

@@ -77,10 +77,7 @@ TEST_P(TextColumns, WritesKeepThePadding) {
 }
 
 TEST_P(TextColumns, ValuesNeverExceedTheirColumn) {
-    const struct {
-        const char* sql;
-        long native;
-    } cases[] = {
+    const adotest::NativeCase cases[] = {
         {"INSERT INTO CLI (Cliente, Codigo, Sucursal) VALUES ('ABCDEF', '1', '1')", 8152},
         {"INSERT INTO CLI (Cliente, Codigo, Sucursal, Nombre) VALUES ('A', '1', '1', "
          "'12345678901234567890123')",
