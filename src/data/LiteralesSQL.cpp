@@ -1,5 +1,6 @@
 #include "LiteralesSQL.h"
 
+#include "SqlText.h"
 #include "Strings.h"
 
 namespace literales_sql {
@@ -8,33 +9,19 @@ namespace {
 
 const QString kMarca = QStringLiteral("@Admin_");
 
-// Calls `codigo` for each stretch outside the literals and `literal` for each literal, in order.
+// Calls `codigo` for each stretch of code and `literal` for each literal or comment, in order. A
+// quoted name is code: a table may be written [MA_CUENTAS], and an apostrophe inside opens nothing.
 template <typename Codigo, typename Literal>
 void recorrer(const QString& texto, Codigo codigo, Literal literal) {
-    const qsizetype n = texto.size();
-    qsizetype desde = 0;
-    while (desde < n) {
-        const qsizetype abre = texto.indexOf(QLatin1Char('\''), desde);
-        if (abre < 0) break;
-        codigo(QStringView(texto).mid(desde, abre - desde));
-        qsizetype cierra = abre + 1;
-        for (;;) {
-            cierra = texto.indexOf(QLatin1Char('\''), cierra);
-            if (cierra < 0) {
-                cierra = n;
-                break;
-            }
-            if (cierra + 1 < n && texto.at(cierra + 1) == QLatin1Char('\'')) {
-                cierra += 2;  // a doubled apostrophe stays inside
-                continue;
-            }
-            ++cierra;
-            break;
-        }
-        literal(QStringView(texto).mid(abre, cierra - abre));
-        desde = cierra;
-    }
-    if (desde < n) codigo(QStringView(texto).mid(desde));
+    using vb::ado::sqltext::Piece;
+    int desde = 0;
+    vb::ado::sqltext::Scan(texto, [&](Piece tipo, int inicio, int fin) {
+        if (tipo == Piece::Code || tipo == Piece::Name) return;
+        if (inicio > desde) codigo(QStringView(texto).mid(desde, inicio - desde));
+        literal(QStringView(texto).mid(inicio, fin - inicio));
+        desde = fin;
+    });
+    if (desde < texto.size()) codigo(QStringView(texto).mid(desde));
 }
 
 }  // namespace

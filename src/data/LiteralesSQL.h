@@ -4,21 +4,23 @@
 #include <functional>
 
 // Where the program's own SQL ends and quoted text begins: '...' literals (an apostrophe inside is
-// written twice) are a value somebody typed or stored, never a table name or a marker. A literal
-// left open runs to the end of the text.
+// written twice) are a value somebody typed or stored, and comments are nobody's code; neither
+// holds a table name or a marker. Bracketed and double-quoted names are code, read as the server
+// reads them, so an apostrophe inside one opens no literal. Anything left open runs to the end of
+// the text.
 namespace literales_sql {
 
-// `texto` with `cambiar` applied to every stretch outside the literals; the literals are kept as
-// they are.
+// `texto` with `cambiar` applied to every stretch outside the literals and comments; those are
+// kept as they are.
 QString FueraDeLiterales(const QString& texto, const std::function<QString(const QString&)>& cambiar);
 
-// True when `buscado` (any case) stands in the text outside every literal.
+// True when `buscado` (any case) stands in the text outside every literal and comment.
 bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado);
 
-// Whether the administrator's marker "@Admin_" (any case) stands outside the literals.
+// Whether the administrator's marker "@Admin_" (any case) stands outside the literals and comments.
 bool TieneMarcaAdmin(const QString& texto);
 
-// Every "@Admin_" (any case) outside the literals removed.
+// Every "@Admin_" (any case) outside the literals and comments removed.
 QString QuitarMarcaAdmin(const QString& texto);
 
 }  // namespace literales_sql

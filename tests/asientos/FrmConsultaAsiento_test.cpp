@@ -7,6 +7,7 @@
 #include "DemoFixture.h"
 #include "Dll_Display.h"
 #include "FakeClock.h"
+#include "FileNames.h"
 #include "FlexGrid.h"
 #include "FormulariosShell.h"
 #include "FrmCampos.h"
@@ -767,6 +768,41 @@ TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
     EXPECT_TRUE(script.AllMet());
     EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
     EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();
+}
+
+// An apostrophe in a caption or a comment of the accounts' lookup definition opens no text: the
+// table after it is still the operator's restricted view.
+TEST_F(FormularioTest, UnApostrofoEnLaDefinicionNoAbreLasCuentasConfidenciales) {
+    Cargar("", "OPERADOR", "operador");
+    const QStringList ocultas = Columnas("SELECT CODIGO FROM MA_CUENTAS WHERE CONFIDENCIAL = 1");
+    ASSERT_FALSE(ocultas.isEmpty());
+    const qint64 visibles = Cuenta("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS WHERE CONFIDENCIAL = 0");
+    for (const char* campos :
+         {"|DESCRIPCION|CODIGO AS [Codigo d'la cuenta]|", "|DESCRIPCION|CODIGO /* it's */|",
+          "|DESCRIPCION|CODIGO AS \"Codigo d'la cuenta\"|"}) {
+        SCOPED_TRACE(campos);
+        const auto campo = [](const QByteArray& t, int n) { return t.leftJustified(n, ' ', true); };
+        // The program's own file of definitions, whatever the case of its name.
+        QFile definiciones(vb::ResolvePath(carpeta.path() + "/CONSULTAS.TVX"));
+        ASSERT_TRUE(definiciones.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        definiciones.write(campo("CUENTAS", 100) + campo("MA_CUENTAS", 100) + campo(campos, 500) +
+                           QByteArray(500, ' ') + "\r\n");
+        definiciones.close();
+        QStringList codigos;
+        script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
+            auto* lista = static_cast<Lib_FrmCons3*>(w);
+            for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
+                codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
+            lista->cmdCancelar->click();
+        });
+        vqtest::Activar(form.get());
+        vqtest::Clic(CampoCuenta());
+        ASSERT_EQ(QApplication::focusWidget(), CampoCuenta());
+        vqtest::Pulsar(Qt::Key_F5);
+        EXPECT_TRUE(script.AllMet());
+        EXPECT_EQ(codigos.size(), visibles);
+        for (const QString& c : ocultas) EXPECT_FALSE(codigos.contains(c)) << c.toStdString();
+    }
 }
 
 // A wrong password asks again through the login form; cancelling it ends the program.

@@ -40,7 +40,27 @@ const std::vector<const char*> kPiezasVistas = {"MA_CUENTAS",
                                                 "SS_",
                                                 "SELECT ",
                                                 "FROM ",
-                                                "'"};
+                                                "'",
+                                                "\"",
+                                                "-- it's",
+                                                "/* ' */"};
+
+// The statement with its literals and comments blanked, as the server reads them: text there names
+// no table. A quoted name stays, since it may name one.
+QString SinLiteralesNiComentarios(const QString& sql) {
+    static const QRegularExpression trozo(QStringLiteral(
+        R"re('(?:[^']|'')*'?|--[^\r\n]*|/\*(?:[^*]|\*(?!/))*(?:\*/)?|\[(?:[^\]]|\]\])*\]?|"(?:[^"]|"")*"?)re"));
+    QString salida;
+    qsizetype desde = 0;
+    for (auto it = trozo.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        salida += sql.mid(desde, m.capturedStart() - desde);
+        const QChar primero = m.captured().at(0);
+        salida += primero == u'[' || primero == u'"' ? m.captured() : QStringLiteral(" ");
+        desde = m.capturedEnd();
+    }
+    return salida + sql.mid(desde);
+}
 
 TEST(ReescrituraAleatoria, QuienNoEsAdministradorNuncaLeeUnaTablaBase) {
     DB_Dll db;
@@ -50,15 +70,12 @@ TEST(ReescrituraAleatoria, QuienNoEsAdministradorNuncaLeeUnaTablaBase) {
         QStringLiteral("(?<![A-Za-z0-9_#@$])(MA_CUENTAS|MV_ASIENTOS|V_TA_CAJAS|AC_CUENTASDIARIO|"
                        "AC_CUENTASDIARIO_CCOSTO|V_TA_DEPOSITO|V_TA_FAMILIAS)(?![A-Za-z0-9_#@$])"),
         QRegularExpression::CaseInsensitiveOption);
-    // Text inside a literal names no table.
-    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
     std::mt19937 azar(20261212);
     for (int i = 0; i < 3000; ++i) {
         const QString entrada = Sentencia(azar, kPiezasVistas, 1 + int(azar() % 12));
         const QString salida = db.SS_TSinonimos(entrada);
         SCOPED_TRACE(entrada.toStdString());
-        EXPECT_FALSE(base.match(QString(salida).replace(literal, QStringLiteral(" "))).hasMatch())
-            << salida.toStdString();
+        EXPECT_FALSE(base.match(SinLiteralesNiComentarios(salida)).hasMatch()) << salida.toStdString();
         EXPECT_EQ(db.SS_TSinonimos(salida), salida);
     }
     SSConfidencialidad = false;

@@ -82,6 +82,27 @@ TEST_F(SinonimosTest, TablaDeCasos) {
         {false, false,
          "SELECT * FROM @Admin_V_TA_FAMILIAS WHERE D = '@Admin_x' AND C IN (SELECT C FROM V_TA_CAJAS)",
          "SELECT * FROM V_TA_FAMILIAS WHERE D = '@Admin_x' AND C IN (SELECT C FROM SS_V_TA_CAJAS)"},
+        // An apostrophe in a comment or a quoted name opens no literal: the table that follows is
+        // still restricted. Names and markers in a comment neither open nor restrict anything.
+        {false, false, "SELECT CODIGO AS [Cuenta d'origen] FROM MA_CUENTAS WHERE 1=1",
+         "SELECT CODIGO AS [Cuenta d'origen] FROM SS_MA_CUENTAS WHERE 1=1"},
+        {false, false, "SELECT CODIGO AS \"Cuenta d'origen\" FROM MA_CUENTAS",
+         "SELECT CODIGO AS \"Cuenta d'origen\" FROM SS_MA_CUENTAS"},
+        {false, false, "SELECT CODIGO AS [a]]'b] FROM MA_CUENTAS",
+         "SELECT CODIGO AS [a]]'b] FROM SS_MA_CUENTAS"},
+        {false, false, "SELECT CODIGO -- it's\r\nFROM MA_CUENTAS",
+         "SELECT CODIGO -- it's\r\nFROM SS_MA_CUENTAS"},
+        {false, false, "SELECT CODIGO /* ' */ FROM MA_CUENTAS", "SELECT CODIGO /* ' */ FROM SS_MA_CUENTAS"},
+        {false, false, "SELECT CODIGO /* /* */ ' */ FROM MA_CUENTAS",
+         "SELECT CODIGO /* /* */ ' */ FROM SS_MA_CUENTAS"},
+        {false, false, "SELECT '--', '/*' FROM MA_CUENTAS", "SELECT '--', '/*' FROM SS_MA_CUENTAS"},
+        {false, false, "SELECT * FROM [MA_CUENTAS] WHERE [O'Brien] = 1",
+         "SELECT * FROM [SS_MA_CUENTAS] WHERE [O'Brien] = 1"},
+        {false, false, "SELECT * FROM MA_CUENTAS -- sin MV_ASIENTOS",
+         "SELECT * FROM SS_MA_CUENTAS -- sin MV_ASIENTOS"},
+        {false, false, "SELECT * FROM MA_CUENTAS /* @Admin_ */", "SELECT * FROM SS_MA_CUENTAS /* @Admin_ */"},
+        {false, false, "SELECT 1 /* MA_CUENTAS */ FROM V_TA_CAJAS",
+         "SELECT 1 /* MA_CUENTAS */ FROM SS_V_TA_CAJAS"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.entrada);

@@ -6,30 +6,20 @@ namespace vb::ado::sqltext {
 
 namespace {
 
-// Per character: -1 inside a literal or a quoted name, else the parenthesis depth.
+// Per character: -1 inside a literal, a quoted name or a comment, else the parenthesis depth.
 std::vector<int> Depths(const QString& sql) {
     std::vector<int> d(size_t(sql.size()), -1);
     int depth = 0;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            for (++i; i < sql.size(); ++i) {
-                if (sql.at(i) != close) continue;
-                // A doubled closing character stands for itself inside the quotes.
-                if (i + 1 < sql.size() && sql.at(i + 1) == close) {
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            continue;
+    Scan(sql, [&](Piece kind, int begin, int end) {
+        if (kind != Piece::Code) return;
+        for (int i = begin; i < end; ++i) {
+            const QChar c = sql.at(i);
+            // A parenthesis belongs to the level outside it.
+            if (c == QLatin1Char(')') && depth > 0) --depth;
+            d[size_t(i)] = depth;
+            if (c == QLatin1Char('(')) ++depth;
         }
-        // A parenthesis belongs to the level outside it.
-        if (c == QLatin1Char(')') && depth > 0) --depth;
-        d[size_t(i)] = depth;
-        if (c == QLatin1Char('(')) ++depth;
-    }
+    });
     return d;
 }
 
@@ -55,6 +45,61 @@ bool NameCharacter(QChar c) {
 }
 
 }  // namespace
+
+void Scan(const QString& sql, const std::function<void(Piece, int, int)>& piece) {
+    const int n = int(sql.size());
+    int code = 0;  // where the code before the next quoted stretch began
+    const auto quoted = [&](Piece kind, int begin, int end) {
+        if (begin > code) piece(Piece::Code, code, begin);
+        piece(kind, begin, end);
+        code = end;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) != close) continue;
+                // A doubled closing character stands for itself inside the quotes.
+                if (j + 1 < n && sql.at(j + 1) == close) {
+                    ++j;
+                    continue;
+                }
+                ++j;
+                break;
+            }
+            quoted(c == u'\'' ? Piece::Literal : Piece::Name, i, j);
+            i = j;
+        } else if (c == u'-' && next == u'-') {
+            int j = i + 2;
+            while (j < n && sql.at(j) != u'\n' && sql.at(j) != u'\r') ++j;
+            quoted(Piece::Comment, i, j);
+            i = j;
+        } else if (c == u'/' && next == u'*') {
+            int depth = 0;
+            int j = i;
+            do {
+                if (j + 1 < n && sql.at(j) == u'/' && sql.at(j + 1) == u'*') {
+                    ++depth;
+                    j += 2;
+                } else if (j + 1 < n && sql.at(j) == u'*' && sql.at(j + 1) == u'/') {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            } while (depth > 0 && j < n);
+            quoted(Piece::Comment, i, j);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (n > code) piece(Piece::Code, code, n);
+}
 
 int IndexOfWord(const QString& sql, const QString& word, int from, bool topLevel) {
     const std::vector<int> d = Depths(sql);

@@ -2,13 +2,22 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vb::ado::sqltext {
 
-// Text operations on a statement that see only its code: quoted literals ('...' with '' inside),
-// bracketed names ([...]) and "quoted" names are passed over, so text a user typed into a literal
-// is never found, cut or replaced. An unterminated quote or bracket runs to the end of the text.
-// Searches ignore case; positions are 0-based, -1 when absent.
+// What a stretch of a statement is, read as the server's lexer reads it.
+enum class Piece { Code, Literal, Name, Comment };
+
+// Calls `piece(kind, begin, end)` for the stretches that make up `sql`, in order and end to end:
+// '...' literals ('' inside), [bracketed] and "quoted" names (the closing character doubled
+// inside), -- comments to the end of their line and /* */ comments, which nest; the rest is code.
+// A quote, bracket or comment left open runs to the end of the text.
+void Scan(const QString& sql, const std::function<void(Piece kind, int begin, int end)>& piece);
+
+// Text operations on a statement that see only its code: literals, quoted names and comments are
+// passed over, so text a user typed into a literal, or an apostrophe in a name or a comment, is
+// never found, cut or replaced. Searches ignore case; positions are 0-based, -1 when absent.
 
 // Where `what` starts in code at or after `from`; with `topLevel`, only outside parentheses.
 int IndexOf(const QString& sql, const QString& what, int from = 0, bool topLevel = false);
