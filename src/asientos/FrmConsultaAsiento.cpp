@@ -9,6 +9,7 @@
 #include "RegistroAcceso.h"
 #include "SSTab.h"
 #include "StepRunner.h"
+#include "StorableText.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
 #include "Twips.h"
@@ -56,6 +57,7 @@ QLineEdit* Campo(QWidget* padre, int indice, const char* tipo, const char* campo
     t->setProperty("Tag", QString::fromLatin1(tipo));
     t->setProperty("DataField", QString::fromLatin1(campo));
     t->setMaxLength(largo);
+    vb::KeepTextStorable(t);
     vb::SetGeometryTwips(t, x, y, w, h);
     return t;
 }

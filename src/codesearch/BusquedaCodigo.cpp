@@ -5,6 +5,7 @@
 #include "ImageControl.h"
 #include "OptionButton.h"
 #include "StepRunner.h"
+#include "StorableText.h"
 #include "Strings.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -85,6 +86,7 @@ void BusquedaCodigo::crearControles() {
     TxtBusqueda = new QLineEdit(this);
     TxtBusqueda->setObjectName(QStringLiteral("TxtBusqueda"));
     TxtBusqueda->setProperty("Tag", QString());
+    vb::KeepTextStorable(TxtBusqueda);
     TxtBusqueda->setFont(vb::MakeFont(QStringLiteral("Arial Rounded MT Bold"), 8.25));
     colocar(TxtBusqueda, 0, 0, 3045, 285);
 

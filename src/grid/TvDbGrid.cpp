@@ -4,6 +4,7 @@
 #include "CommandButton.h"
 #include "EstiloFormularios.h"
 #include "StepRunner.h"
+#include "StorableText.h"
 #include "Strings.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -70,6 +71,7 @@ TvDbGrid::~TvDbGrid() {
 void TvDbGrid::construirControles() {
     FrmFiltros = crear<QFrame>(this, "FrmFiltros");
     txtBuscar = crear<QLineEdit>(FrmFiltros, "txtBuscar");
+    vb::KeepTextStorable(txtBuscar);
     CboFiltroCampo = crear<QComboBox>(FrmFiltros, "CboFiltroCampo");
     Label1 = crear<QLabel>(FrmFiltros, "Label1");
     Label1->setText(QStringLiteral("Registros:"));
@@ -126,6 +128,7 @@ void TvDbGrid::construirControles() {
 
     MSFlexGrid1 = crear<vb::FlexGrid>(this, "MSFlexGrid1");
     txtEdit1 = crear<QLineEdit>(MSFlexGrid1->viewport(), "txtEdit1");
+    vb::KeepTextStorable(txtEdit1);
     txtEdit1->hide();
 
     FrmComandos = crear<QFrame>(this, "FrmComandos");

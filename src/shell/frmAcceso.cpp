@@ -16,6 +16,7 @@
 #include "ModalShow.h"
 #include "SessionValues.h"
 #include "StepRunner.h"
+#include "StorableText.h"
 #include "Strings.h"
 #include "Twips.h"
 #include "VbFont.h"
@@ -52,6 +53,7 @@ QLineEdit* caja(QWidget* padre, const QString& nombre, const QString& tooltip, f
     auto* t = new QLineEdit(padre);
     t->setObjectName(nombre);
     t->setToolTip(tooltip);
+    vb::KeepTextStorable(t);
     vb::SetGeometryTwips(t, x, y, w, 330);
     return t;
 }

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -768,6 +769,99 @@ TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
     EXPECT_TRUE(script.AllMet());
     EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
     EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();
+}
+
+// A NUL pasted or typed with other text never reaches a statement: the account, the dates and the
+// grid's search box keep what the user sees, and the query and the search run for it.
+TEST_F(FormularioTest, UnNulPegadoOEscritoNoLlegaALaSentencia) {
+    Cargar("");
+    const QChar nul(0);
+    struct Caso {
+        QLineEdit* campo;
+        QString pegado;
+        bool escrito;  // typed through an input method, else pasted
+        QString queda;
+    } casos[] = {
+        {CampoCuenta(), QString("11301") + nul, false, "11301"},
+        {Desde(), QString("1/1/") + nul + "2024", false, "1/1/2024"},
+        {Hasta(), QString("31/1/") + nul + "2024", true, "31/1/2024"},
+    };
+    vqtest::Activar(form.get());
+    for (const Caso& c : casos) {
+        vqtest::Clic(c.campo);
+        ASSERT_EQ(QApplication::focusWidget(), c.campo);
+        vqtest::Pulsar(Qt::Key_End);
+        vqtest::Pulsar(Qt::Key_Home, Qt::ShiftModifier);
+        if (c.escrito) {
+            QInputMethodEvent ime;
+            ime.setCommitString(c.pegado);
+            QApplication::sendEvent(QApplication::focusWidget(), &ime);
+        } else {
+            vqtest::Pegar(c.pegado);
+        }
+        EXPECT_EQ(c.campo->text(), c.queda);
+        EXPECT_EQ(c.campo->cursorPosition(), c.queda.size());
+    }
+    vqtest::Clic(form->Cmdcargar);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(form->TvDbGrid1->sql().trimmed(), SentenciaMovimientos("11301", "1/1/2024", "31/1/2024"));
+    const qint64 movimientos = Cuenta("DEMO",
+                                      "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND Fecha >= "
+                                      "'01/01/2024' AND Fecha <= '31/01/2024'");
+    ASSERT_GT(movimientos, 0);
+    EXPECT_EQ(form->TvDbGrid1->CantRegistros(), movimientos);
+
+    // The grid's own search box, and the question it asks when the box is empty.
+    const QString detalle =
+        Valor("DEMO",
+              "SELECT TOP 1 Detalle FROM MV_ASIENTOS WHERE Cuenta = '11301' AND Fecha >= '01/01/2024' AND "
+              "Fecha <= '31/01/2024' AND Detalle IS NOT NULL ORDER BY ID")
+            .left(5);
+    ASSERT_EQ(detalle.size(), 5);
+    vqtest::Clic(form->TvDbGrid1->txtBuscar);
+    ASSERT_EQ(QApplication::focusWidget(), form->TvDbGrid1->txtBuscar);
+    vqtest::Pegar(detalle + nul);
+    EXPECT_EQ(form->TvDbGrid1->txtBuscar->text(), detalle);
+    vqtest::Pulsar(Qt::Key_Return);
+    EXPECT_TRUE(script.Shown().empty()) << form->TvDbGrid1->Filtro().toStdString();
+    EXPECT_TRUE(form->TvDbGrid1->Filtro().contains("LIKE '%" + detalle + "%'"))
+        << form->TvDbGrid1->Filtro().toStdString();
+    const qint64 hallados = form->TvDbGrid1->CantRegistros();
+    EXPECT_GT(hallados, 0);
+
+    script.ExpectInputBox(vqtest::StartingWith("Campo seleccionado: ")).Answer(nul + detalle);
+    vqtest::Clic(form->TvDbGrid1->txtBuscar);
+    vqtest::Pulsar(Qt::Key_Return);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(form->TvDbGrid1->CantRegistros(), hallados);
+}
+
+// The login form keeps a pasted NUL out of the user's name too: the name finds its row and the user
+// comes in.
+TEST_F(FormularioTest, UnNulPegadoEnElUsuarioNoImpideEntrar) {
+    InstalarFormulariosShell();
+    script.ExpectMsgBox(vqtest::Containing("incorrect")).Answer(vb::vbOK);
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        vqtest::Activar(f);
+        for (const auto& [caja, texto] : {std::pair{f->TxtUserId, QString("OPERADOR") + QChar(0)},
+                                          std::pair{f->TxtUserPassword, QString("operador")}}) {
+            vqtest::Clic(caja);
+            ASSERT_EQ(QApplication::focusWidget(), caja);
+            vqtest::Pulsar(Qt::Key_End);
+            vqtest::Pulsar(Qt::Key_Home, Qt::ShiftModifier);
+            vqtest::Pegar(texto);
+        }
+        EXPECT_EQ(f->TxtUserId->text(), "OPERADOR");
+        vqtest::Clic(f->bcAceptar);
+    });
+    Cargar("", "OPERADOR", "otra");
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(UsuarioActual, "OPERADOR");
+    EXPECT_FALSE(EsAdministrador);
+    DescargarAcceso();
+    CartelDisplay->CartelCerrar();
 }
 
 // An apostrophe in a caption or a comment of the accounts' lookup definition opens no text: the

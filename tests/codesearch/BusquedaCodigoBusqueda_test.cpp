@@ -1,6 +1,7 @@
 #include "CodigoFixture.h"
 
 #include "ImageControl.h"
+#include "Teclado.h"
 #include "VbKeys.h"
 
 #include <QApplication>
@@ -73,6 +74,23 @@ TEST_F(Busqueda, TypedApostrophesAreQuotedSafely) {
                   "select top 100 DESCRIPCION,IDCajas from V_TA_CAJAS where (DESCRIPCION like '%o''h%' or "
                   "IDCajas like '%o''h%' )   order by DESCRIPCION"));
     EXPECT_EQ(Lineas(), QStringList({Linea(QStringLiteral("Caja O'Higgins"), QStringLiteral("   9"))}));
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// A NUL pasted into the box never reaches the statement: the search runs for what the box shows.
+TEST_F(Busqueda, APastedNulNeverReachesTheStatement) {
+    vqtest::Activar(control.get());
+    vqtest::Clic(control->TxtBusqueda);
+    ASSERT_EQ(QApplication::focusWidget(), control->TxtBusqueda);
+    vqtest::Pegar(QStringLiteral("ca") + QChar(0));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("ca"));
+    ASSERT_FALSE(sentencias.isEmpty());
+    EXPECT_EQ(
+        sentencias.last(),
+        QStringLiteral("select top 100 DESCRIPCION,IDCajas from V_TA_CAJAS where (DESCRIPCION like '%ca%' or "
+                       "IDCajas like '%ca%' )   order by DESCRIPCION"));
+    EXPECT_EQ(Lineas(), QStringList({Linea(QStringLiteral("Caja central"), QStringLiteral("   1")),
+                                     Linea(QStringLiteral("Caja tesorería"), QStringLiteral("   3"))}));
     EXPECT_TRUE(dialogos.Shown().empty());
 }
 

@@ -585,6 +585,22 @@ TEST_F(ListaTeclasTest, LasTeclasLleganALosManejadores) {
     EXPECT_EQ(g->ValorDevuelto.toString(), QString());
 }
 
+// A NUL pasted into a filter box never reaches the statement: the box keeps what the user sees and
+// F5 searches for it.
+TEST_F(ListaTeclasTest, UnNulPegadoEnElFiltroNoLlegaALaSentencia) {
+    auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[1]);
+    vqtest::Pegar(QStringLiteral("113") + QChar(0));
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("113"));
+    Pulsar(Qt::Key_F5);
+    EXPECT_TRUE(f->sql.contains(QStringLiteral(" where CODIGO like '113%' ORDER BY CODIGO")))
+        << f->sql.toStdString();
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // A letter typed on the list chooses the first row the filter box's text finds, the one Enter then
 // returns, not the next row that starts alike.
 TEST_F(ListaTeclasTest, UnaLetraEnLaListaEligeLaPrimeraFilaQueEncuentraElFiltro) {

@@ -1,6 +1,7 @@
 #include "Teclado.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -26,6 +27,11 @@ bool Escribir(const QString& text) {
         if (!Pulsar(key, Qt::NoModifier, QString(c))) return false;
     }
     return true;
+}
+
+bool Pegar(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    return Pulsar(Qt::Key_V, Qt::ControlModifier);
 }
 
 void Clic(QWidget* w) {

@@ -14,6 +14,8 @@ namespace vqtest {
 bool Pulsar(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());
 // Each character typed in turn.
 bool Escribir(const QString& text);
+// `text` put on the clipboard and pasted with Ctrl+V into the widget that holds the focus.
+bool Pegar(const QString& text);
 // A left click at the centre of `w`, delivered to the innermost child there.
 void Clic(QWidget* w);
 // Shows and activates the window of `w`, so it can hold the focus.

@@ -1,10 +1,12 @@
 #include "ComboBox.h"
 
 #include "KeyDownEvent.h"
+#include "StorableText.h"
 #include "VbKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +15,15 @@
 namespace vb {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
+
+bool ComboBox::event(QEvent* event) {
+    // The edit box comes with setEditable, whenever the program calls it; it is polished before it
+    // can show, so before anything can be typed or pasted into it.
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* caja = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            KeepTextStorable(caja);
+    return QComboBox::event(event);
+}
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
     // An editable combo of the platform takes the text as typed; Qt's default completer would

@@ -10,7 +10,7 @@ namespace vb {
 // events are raised here, before the combo's own handling.
 // KeyDown setting KeyCode to 0 drops the key; KeyPress setting KeyAscii to 0 drops the character,
 // and a KeyAscii changed to another character types that one instead. Typed text is never
-// completed from the list.
+// completed from the list, and its edit box keeps out what no statement can carry.
 class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
@@ -22,6 +22,7 @@ public:
     std::function<void()> LostFocus;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

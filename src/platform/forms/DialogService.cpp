@@ -1,6 +1,7 @@
 #include "DialogService.h"
 
 #include "QtDialogService.h"
+#include "StorableText.h"
 #include "VbError.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ int DialogService::MsgBox(const QString& prompt, int style, const QString& title
 }
 
 QString DialogService::InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    return ShowInputBox(prompt, title.isEmpty() ? DefaultDialogTitle() : title, defaultText);
+    return StorableText(ShowInputBox(prompt, title.isEmpty() ? DefaultDialogTitle() : title, defaultText));
 }
 
 QString DialogService::GetOpenFileName(const QString& title, const QString& filter,
