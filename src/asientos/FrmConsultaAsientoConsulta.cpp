@@ -8,6 +8,7 @@
 #include "EstiloFormularios.h"
 #include "FlexGrid.h"
 #include "FrmConsultaAsiento.h"
+#include "FuncionesGenerales.h"
 #include "Globales.h"
 #include "ModConsultas.h"
 #include "ParametrosConsulta.h"
@@ -115,15 +116,16 @@ void FrmConsultaAsiento::Cmdcargar_Click() {
     const QString a = texto(campo("Cuenta"));
     const QString d = texto(campo("FECHA_DESDE"));
     const QString h = texto(campo("FECHA_HASTA"));
-    // A date the server cannot read would fail inside the grid with its technical messages and
-    // leave it empty: the user is told which field to mend, and nothing is queried.
+    // Dates are read one way, day first: any other text (a month written first included) would fail
+    // inside the grid with its technical messages; the user is told which field to mend, and nothing
+    // is queried.
     const struct {
         const QString& valor;
         const char* campo;
         const char* nombre;
     } fechas[] = {{d, "FECHA_DESDE", "Desde"}, {h, "FECHA_HASTA", "Hasta"}};
     for (const auto& f : fechas) {
-        if (f.valor.isEmpty() || vb::IsDate(vb::Variant(f.valor))) continue;
+        if (f.valor.isEmpty() || LeerFechaDMA(f.valor)) continue;
         vb::Dialogs().MsgBox(QStringLiteral("La fecha ") + QString::fromLatin1(f.nombre) +
                                  QStringLiteral(" \"") + f.valor +
                                  QStringLiteral("\" no es una fecha válida (dd/mm/aaaa)."),

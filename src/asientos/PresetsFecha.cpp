@@ -23,8 +23,9 @@ RangoFechas MesCompleto(int mes, int anio) {
             d + QStringLiteral("/") + m + QStringLiteral("/") + y};
 }
 
+// Day first, as the month presets write and the query reads dates, whatever the system's short date.
 QString TextoFecha(const QDate& fecha) {
-    return vb::Variant(fecha).toString();
+    return fecha.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace

@@ -158,25 +158,29 @@ void BusquedaCodigo::imgMas_Click() {
         }))
         return;
     if (vb::Trim(guardada).isEmpty()) return;
-    // The check compares that stored form, so "Caja, chica" finds "Caja chica".
-    if (!paso([&]() -> vb::Flow {
-            auto rs = Ejecutar(QStringLiteral("SELECT ") + CampoDesc + QStringLiteral(" FROM ") + mTabla +
-                               QStringLiteral(" where ltrim(rtrim(") + CampoDesc + QStringLiteral(")) = '") +
-                               Literal(vb::Trim(guardada)) + QStringLiteral("' "));
-            if (rs->Bof()) return vb::Flow::Next;
-            vb::Dialogs().MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"),
-                                 vb::vbOKOnly);
-            return vb::Flow::Exit;
-        }))
-        return;
 
-    // The code is computed and taken in one transaction, the key range held until the commit, so a
-    // second user computes after the first has written; a collision all the same starts over.
+    // The description is checked, the code computed and the row written in one transaction, the
+    // ranges read held until the commit: a second user creating the same description at the same
+    // moment checks after the first has written, and a collision all the same starts over from the
+    // check.
     for (int intento = 1;; ++intento) {
         bool otraVez = false;
         if (!paso([&] {
                 Cnn().BeginTrans();
                 abierta = true;
+            }))
+            return;
+        // The check compares that stored form, so "Caja, chica" finds "Caja chica".
+        if (!paso([&]() -> vb::Flow {
+                auto rs =
+                    Ejecutar(QStringLiteral("SELECT ") + CampoDesc + QStringLiteral(" FROM ") + mTabla +
+                             QStringLiteral(" WITH (UPDLOCK, HOLDLOCK) where ltrim(rtrim(") + CampoDesc +
+                             QStringLiteral(")) = '") + Literal(vb::Trim(guardada)) + QStringLiteral("' "));
+                if (rs->Bof()) return vb::Flow::Next;
+                deshacer();
+                vb::Dialogs().MsgBox(
+                    QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), vb::vbOKOnly);
+                return vb::Flow::Exit;
             }))
             return;
         // The numeric maximum of the keys that are whole numbers, blanks around them or not.

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Conversions.h"
 #include "DialogService.h"
+#include "FuncionesGenerales.h"
 #include "ImageControl.h"
 #include "Recordset.h"
 #include "StepRunner.h"
@@ -259,6 +260,8 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
     if (!Textos ||
         Textos->property("Tag").toString().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0)
         return;
+    // Control keys other than Backspace and Enter (Ctrl+A, C, V, X, Z) edit the box as in any other.
+    if (KeyAscii < 32 && KeyAscii != vb::vbKeyBack && KeyAscii != vb::vbKeyReturn) return;
     QString s = Funciones().RellenarTexto(Textos->text(), 10);
     const int actual = Textos->cursorPosition();
     int p = actual == 0 ? 1 : actual;
@@ -293,7 +296,8 @@ void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, int& KeyAscii) {
         Textos->setText(s);
         cursor = p < 2 ? actual : p - 1;
     } else if (KeyAscii == vb::vbKeyReturn) {
-        if (!vb::IsDate(vb::Variant(Textos->text()))) {
+        // Day first only: a month written first is no date of this box.
+        if (!LeerFechaDMA(Textos->text())) {
             Textos->setText(QString());
             s.clear();
         }

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "DateTime.h"
 #include "Format.h"
+#include "FuncionesGenerales.h"
 #include "OptionButton.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -91,8 +92,8 @@ void BusquedaCodigo::CargarCalendario() {
     }
     QDate fecha;
     paso([&] {
-        if (vb::IsDate(vb::Variant(Buscar)) && vb::Len(vb::Trim(Buscar)) == 10)
-            fecha = vb::CDate(vb::Variant(Buscar)).date();
+        // Day first only: "01/13/2026" is no date to show, not the 13th of January.
+        if (vb::Len(vb::Trim(Buscar)) == 10) fecha = LeerFechaDMA(Buscar).value_or(QDate());
     });
     if (fecha.isValid()) {
         const QString buscado = Buscar;

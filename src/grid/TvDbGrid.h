@@ -274,6 +274,8 @@ private:
     void marcarMenu(QMenu* menu, int v);
     void clickMenu(QMenu* menu, int index, short& destino);
     void mostrarGridVacio(vb::ado::Recordset& rs);
+    // After a load that failed: no rows, titles, keys, pages or total of an earlier result stay.
+    void vaciarTrasFalla();
     double textWidthTwips(const QString& text) const;
     QString abrirSentencia(QString sentencia, RecordsetRef& rs);
     void vistaPaginaSiguiente();

@@ -312,6 +312,7 @@ QString TvDbGrid::AplicarEquivalencias(QString& lista) const {
 void TvDbGrid::mostrarGridVacio(vb::ado::Recordset& rs) {
     vb::FlexGrid& g = *MSFlexGrid1;
     vb::FlexGrid::QuietMoves quieto(g);
+    g.Clear();  // the blank row names no record of the result before
     g.SetCols(2);
     g.SetFixedCols(1);
     vb::ado::Fields& campos = rs.Fields();
@@ -371,9 +372,13 @@ void TvDbGrid::CargarPaginas() {
                 DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
                 vb::DoEvents();
                 unsetCursor();
-            }))
-            return;
-        if (!s([&] { CantRegistros_ = abierto(rs) ? rs->RecordCount() : 0; })) return;
+            }) ||
+            !abierto(rs)) {
+            // The count could not be read, and no page of the statement can be either.
+            unsetCursor();
+            return vaciarTrasFalla();
+        }
+        if (!s([&] { CantRegistros_ = rs->RecordCount(); })) return;
         if (!s([&] {
                 if (abierto(rs) && rs->Bof()) {
                     Filtro_.clear();
@@ -444,7 +449,7 @@ void TvDbGrid::CargarGrid() {
                 sentencia = QStringLiteral("SELECT ");
                 Pbar->setValue(30);
             }))
-            return;
+            return vaciarTrasFalla();
         if (!s([&] {
                 if (!CamposSel_.isEmpty()) {
                     CamposSel_ = Replace(CamposSel_, QStringLiteral(","), QStringLiteral("|"));
@@ -455,7 +460,7 @@ void TvDbGrid::CargarGrid() {
                     Campos_ = Replace(Campos_, QStringLiteral("â"), QStringLiteral(","));
                 }
             }))
-            return;
+            return vaciarTrasFalla();
         if (!s([&] {
                 QString lista = CamposSel_.isEmpty() ? Campos_ : CamposSel_;
                 QString seleccion = AplicarEquivalencias(lista);
@@ -468,7 +473,7 @@ void TvDbGrid::CargarGrid() {
                             QStringLiteral(" ") + pagina + QStringLiteral(" ") + CondicionWhere_ +
                             QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
             }))
-            return;
+            return vaciarTrasFalla();
     }
     RecordsetRef rs;
     // While the statement runs a failing step is passed over.
@@ -495,8 +500,9 @@ void TvDbGrid::CargarGrid() {
              }
          }},
         vb::ResumeNext);
-    // From here on errors reach the caller. A statement that could not be opened shows nothing new.
-    if (!abierto(rs)) return;
+    // From here on errors reach the caller. A page that could not be opened shows nothing, not the
+    // rows of the result before it under the new statement.
+    if (!abierto(rs)) return vaciarTrasFalla();
     {
         vb::FlexGrid::QuietMoves quieto(*MSFlexGrid1);
         // The control's own statement, opened when the page's failed, has no hidden key.
@@ -506,6 +512,7 @@ void TvDbGrid::CargarGrid() {
             CantRegistros_ = 0;
             vb::ado::Fields& campos = rs->Fields();
             const int visibles = campos.Count() - (oculta ? 1 : 0);
+            MSFlexGrid1->Clear();  // the blank row names no record of the page before
             // Exactly the statement's columns: headers of a wider page shown before must not linger.
             MSFlexGrid1->SetCols(std::max(visibles + 1, 2));
             for (int i = 0; i < visibles; ++i) MSFlexGrid1->SetTextMatrix(0, i + 1, campos.Item(i).Name());
@@ -526,6 +533,24 @@ void TvDbGrid::CargarGrid() {
     CancelarCarga_ = false;
     emit PaginaCargada(PaginaActual_);
     Pbar->setValue(0);
+}
+
+void TvDbGrid::vaciarTrasFalla() {
+    vb::FlexGrid& g = *MSFlexGrid1;
+    vb::FlexGrid::QuietMoves quieto(g);
+    CantRegistros_ = 0;
+    PaginaActual_ = 1;
+    UltimaPagina_ = 0;
+    g.SetCols(2);
+    g.SetRows(2);
+    g.Clear();
+    cargandoCombo_ = true;
+    cboPagSelect->clear();
+    cargandoCombo_ = false;
+    lblPaginas->setText(QStringLiteral(" Página 1 de 1"));
+    LblTotalReg->setText(QStringLiteral("Total Reg: 0"));
+    Pbar->setVisible(false);
+    CmdCancel->setVisible(false);
 }
 
 void TvDbGrid::CargarPagina(short Cual) {

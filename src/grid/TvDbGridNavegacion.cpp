@@ -2,6 +2,7 @@
 #include "DateTime.h"
 #include "DialogService.h"
 #include "EstiloFormularios.h"
+#include "FuncionesGenerales.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
@@ -20,8 +21,9 @@ namespace {
 const QString kCue = QStringLiteral("Ingrese el texto a buscar...");
 const QString kTitulo = QStringLiteral("Aviso al Usuario");
 
+// Day first only: a month written first would reach the server as a date it cannot read.
 bool esFecha(const QString& texto) {
-    return vb::IsDate(vb::Variant(texto));
+    return LeerFechaDMA(texto).has_value();
 }
 
 }  // namespace
@@ -76,8 +78,9 @@ void TvDbGrid::cmdUltimo_Click() {
 }
 
 void TvDbGrid::CboRegistros_KeyPress(int& KeyAscii) {
-    // Backspace still erases: without it a mistyped size cannot be corrected from the keyboard.
-    if ((KeyAscii < '0' || KeyAscii > '9') && KeyAscii != 8) KeyAscii = 0;
+    // Only typed characters are filtered: Backspace and the control keys (Ctrl+A, C, V, X, Z) edit
+    // the box as in any other.
+    if ((KeyAscii < '0' || KeyAscii > '9') && KeyAscii >= 32) KeyAscii = 0;
 }
 
 void TvDbGrid::CboRegistros_Click() {

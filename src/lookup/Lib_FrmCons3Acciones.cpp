@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,10 +70,24 @@ QString textoDeTecla(int keyCode) {
     }
 }
 
-// Quantities are written with the regional decimal separator and read back the same way; a point
-// typed in the quantity box is read as the separator too.
-double leerCantidad(const QString& texto) {
-    return vb::Val(QString(vb::Trim(texto)).replace(vb::Regional().decimalSeparator, QLatin1Char('.')));
+// A quantity read with the regional separators ("1.234,5" under a decimal comma). A lone thousands
+// separator where no group of thousands can stand ("12.5", the keypad's point) is the decimal
+// separator the user meant. Nothing when the text is not a number.
+std::optional<double> leerCantidad(const QString& texto) {
+    const vb::RegionalSettings& r = vb::Regional();
+    QString t = vb::Trim(texto);
+    if (!t.contains(r.decimalSeparator) && t.count(r.thousandsSeparator) == 1) {
+        const int separador = int(t.indexOf(r.thousandsSeparator));
+        int enteros = 0;
+        for (int i = separador - 1; i >= 0 && t.at(i).isDigit(); --i) ++enteros;
+        int decimales = 0;
+        for (int i = separador + 1; i < t.size() && t.at(i).isDigit(); ++i) ++decimales;
+        const bool grupo = enteros >= 1 && enteros <= 3 && decimales == 3 && separador + 4 == t.size();
+        if (!grupo) t[separador] = r.decimalSeparator;
+    }
+    const std::optional<double> n = vb::ParseNumber(t);
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return n;
 }
 
 QString escribirCantidad(double cantidad) {
@@ -165,9 +181,16 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
         });
         // A cancelled box answers an empty text: the row stays as it was.
         if (vb::Trim(respuesta).isEmpty()) return;
+        const std::optional<double> cantidad = leerCantidad(respuesta);
+        if (!cantidad) {
+            vb::Dialogs().MsgBox(QStringLiteral("La cantidad \"") + vb::Trim(respuesta) +
+                                     QStringLiteral("\" no es un número válido."),
+                                 vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            return;
+        }
         paso([&] {
             vb::ListItem fila = ListView1->SelectedItem();
-            fila.SetSubItems(c, escribirCantidad(leerCantidad(respuesta)));
+            fila.SetSubItems(c, escribirCantidad(*cantidad));
             fila.SetChecked(true);
         });
         return;
@@ -178,7 +201,8 @@ void Lib_FrmCons3::ListView1_KeyDown(int& KeyCode, int Shift) {
             vb::ListItem fila = ListView1->SelectedItem();
             if (fila.IsNothing()) vb::Raise(vb::err::ObjectNotSet, QStringLiteral("ListView1_KeyDown"));
             const int c = columnaCantidad();
-            const double v = leerCantidad(fila.SubItems(c)) + (sumar ? 1 : -1);
+            // A cell that holds no number counts from 0.
+            const double v = leerCantidad(fila.SubItems(c)).value_or(0) + (sumar ? 1 : -1);
             if (sumar) {
                 fila.SetSubItems(c, escribirCantidad(v));
                 fila.SetChecked(true);
@@ -233,11 +257,11 @@ void Lib_FrmCons3::CmdAceptar_Click() {
         if (!fila.IsNothing()) {
             paso([&] {
                 if (!CmpsDevueltos) return;
-                // A requested column the list lacks returns nothing, not another column's value.
+                // One value per requested column, in its place: a host reads them by position, so a
+                // column the list lacks returns an empty value, not its neighbour's.
                 for (const vb::Variant& nombre : *CmpsDevueltos) {
                     const int c = IndiceColumna(nombre.toString());
-                    if (c < 1) continue;
-                    v = ValorColumna(fila, c);
+                    v = c >= 1 ? ValorColumna(fila, c) : QString();
                     if (!Valores) Valores = std::make_shared<vb::Collection>();
                     Valores->Add(vb::Variant(v));
                 }

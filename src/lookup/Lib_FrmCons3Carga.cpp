@@ -64,7 +64,8 @@ void Lib_FrmCons3::Form_Load() {
     }
     paso([&] { sql += QStringLiteral(" "); });
     paso([&] {
-        const int p = vb::InStr(sql, QStringLiteral("from"), vb::vbTextCompare);
+        // The statement's own FROM, not a subquery's in the select list.
+        const int p = PosicionPalabraPropia(sql, QStringLiteral("from")) + 1;
         const int blanco = vb::InStr(p + 5, sql, QStringLiteral(" "));
         TablaConsulta_ = vb::Trim(vb::Mid(sql, p + 4, blanco - (p + 4)));
     });
@@ -230,19 +231,19 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
     if (vb::Trim(sql).isEmpty()) return;
     const QString tag = caja->property("Tag").toString();
     paso([&] { SqlOrden.clear(); });
+    // Only the statement's own clauses count: a subquery's, inside parentheses, stays where it is.
     paso([&] {
-        if (!contiene(sql, QStringLiteral("order"))) return;
-        const int p = vb::InStr(sql, QStringLiteral("order by"), vb::vbTextCompare);
-        if (p == 0) vb::Raise(vb::err::InvalidCall, QStringLiteral("CmbSearch_KeyDown"));
-        SqlOrden = vb::Mid(sql, p);
-        SqlBase_ = vb::Left(sql, p - 1);
+        const int p = PosicionPalabraPropia(sql, QStringLiteral("order by"));
+        if (p < 0) return;
+        SqlOrden = sql.mid(p);
+        SqlBase_ = sql.left(p);
     });
     paso([&] {
-        const int p = vb::InStr(sql, QStringLiteral("group by"), vb::vbTextCompare);
-        if (p == 0) return;
-        const QString g = vb::Mid(sql, p);
+        const int p = PosicionPalabraPropia(sql, QStringLiteral("group by"));
+        if (p < 0) return;
+        const QString g = sql.mid(p);
         if (!vb::Trim(g).isEmpty()) SqlOrden = g;
-        SqlBase_ = vb::Left(sql, p - 1);
+        SqlBase_ = sql.left(p);
     });
     QString prefijo;
     paso([&] {
@@ -253,8 +254,8 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
     });
     QString union_;
     paso([&] {
-        union_ =
-            TienePalabra(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+        union_ = TienePalabraPropia(sql, QStringLiteral("where")) ? QStringLiteral(" and ")
+                                                                  : QStringLiteral(" where ");
     });
     paso([&] {
         // The typed text goes inside a quoted literal: its quotes are doubled.

@@ -240,10 +240,11 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
         paso([&] { SqlOrden.clear(); });
         paso([&] { caja->setProperty("Tag", QStringLiteral("Descripcion")); });
         paso([&] {
-            const int p = vb::InStr(sql, QStringLiteral("order by"), vb::vbTextCompare);
-            if (p > 0) {
-                SqlOrden = vb::Mid(sql, p);
-                SqlBase = vb::Left(sql, p - 1);
+            // Clauses of a subquery in the select list are not the statement's own.
+            const int p = PosicionPalabraPropia(sql, QStringLiteral("order by"));
+            if (p >= 0) {
+                SqlOrden = sql.mid(p);
+                SqlBase = sql.left(p);
             } else {
                 SqlBase = sql;
             }
@@ -251,8 +252,9 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
         paso([&] {
             // The typed text goes inside a quoted literal: its quotes are doubled.
             const QString texto = vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''"));
-            const QString union_ = TienePalabra(sql, QStringLiteral("where")) ? QStringLiteral(" and ")
-                                                                              : QStringLiteral(" where ");
+            const QString union_ = TienePalabraPropia(sql, QStringLiteral("where"))
+                                       ? QStringLiteral(" and ")
+                                       : QStringLiteral(" where ");
             sql = SqlBase + union_ + caja->property("Tag").toString() + QStringLiteral(" like '%") + texto +
                   QStringLiteral("%' ") + SqlOrden;
         });

@@ -175,3 +175,11 @@ void InstalarPreparadorConsultas() {
 bool TienePalabra(const QString& sql, const QString& palabra) {
     return vb::ado::sqltext::ContainsWord(sql, palabra);
 }
+
+int PosicionPalabraPropia(const QString& sql, const QString& palabra) {
+    return vb::ado::sqltext::IndexOfWord(sql, palabra, 0, true);
+}
+
+bool TienePalabraPropia(const QString& sql, const QString& palabra) {
+    return PosicionPalabraPropia(sql, palabra) >= 0;
+}

@@ -47,3 +47,7 @@ void InstalarPreparadorConsultas();
 // Whether `sql` holds `palabra` as a word of its own, ignoring case: not inside a longer name
 // ("MA_WHEREHOUSE", "[where]") nor inside a quoted text.
 bool TienePalabra(const QString& sql, const QString& palabra);
+// The same test, and the place (0-based, -1 when absent), on the statement's own level only: a
+// subquery's WHERE or ORDER BY, inside parentheses, is not the statement's.
+bool TienePalabraPropia(const QString& sql, const QString& palabra);
+int PosicionPalabraPropia(const QString& sql, const QString& palabra);

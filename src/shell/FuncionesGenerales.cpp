@@ -13,6 +13,8 @@
 #include "SequentialFile.h"
 #include "Strings.h"
 
+#include <QRegularExpression>
+
 vb::Variant FmtMoneda(const QString& valor, const vb::Variant& decimales, bool& separadorMiles,
                       short& ancho) {
     if (vb::CDbl(decimales) == kFmtSinFormato) return valor;
@@ -123,4 +125,14 @@ QDateTime FechaServidor() {
     } catch (const std::exception&) {
         return vb::Now();
     }
+}
+
+std::optional<QDate> LeerFechaDMA(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral(R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})\s*$)"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch()) return std::nullopt;
+    const int anio = m.captured(3).toInt();
+    const QDate fecha(anio, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!fecha.isValid() || anio < 1753) return std::nullopt;
+    return fecha;
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Small procedures of the start-up module that the grid, the exports, the audit rows and the date
 // presets call.
@@ -42,3 +43,8 @@ short UltimoDiaMes(const QString& mes, const QString& anio);
 // configured operating date FECHAOPERHASTA (when UtilizarFechaDia and it is a date) or the workstation's
 // clock.
 QDateTime FechaServidor();
+
+// A date as the user types it: day first, dd/mm/yyyy (day and month of one or two digits, the year of
+// four, within the years a datetime column holds), blanks around it ignored. Nothing for any other
+// text: a month written first ("01/13/2026") or a day the month lacks ("31/02/2026") is no date.
+std::optional<QDate> LeerFechaDMA(const QString& texto);

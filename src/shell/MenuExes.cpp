@@ -78,11 +78,22 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
     });
     if (terminado || paso.left()) return;
 
+    // A sibling program that is not installed is said plainly, once, naming it: the platform's
+    // "file not found" would reach the user as a technical error with Abort, Retry and Ignore.
+    bool noInstalado = false;
+    const auto iniciar = [&](const QString& programa) {
+        try {
+            resultado = vb::Shell(programa, {lineaComando}, vb::SW_SHOWNORMAL);
+        } catch (const vb::VbError& e) {
+            if (e.Number != vb::err::FileNotFound) throw;
+            noInstalado = true;
+        }
+    };
     // Only a "shell:" prefix is removed from the program's name: any other command is a name as
     // it stands. The parameter string goes over as one argument, exactly as written: split at its
     // blanks and quotes, a value holding either would reach the program changed.
     if (esRutaCompleta(c)) {
-        paso([&] { resultado = vb::Shell(c, {lineaComando}, vb::SW_SHOWNORMAL); });
+        paso([&] { iniciar(c); });
     } else {
         QString carpeta;
         paso([&] { carpeta = gFunciones->NormalizarRuta(vb::App().Path); });
@@ -99,10 +110,17 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
                 resultado = 1;
             });
         } else {
-            paso([&] { resultado = vb::Shell(carpeta + c, {lineaComando}, vb::SW_SHOWNORMAL); });
+            paso([&] { iniciar(carpeta + c); });
         }
     }
     if (paso.left()) return;
+    if (noInstalado) {
+        vb::Dialogs().MsgBox(QStringLiteral("El programa ") + c +
+                                 QStringLiteral(" no está instalado en este equipo.\r"
+                                                "Comuniquese con su proveedor de sistemas"),
+                             vb::vbCritical, kTituloAtencion);
+        return;
+    }
 
     if (resultado == 0)
         vb::Dialogs().MsgBox(QStringLiteral("Opcion no Implementada!") + QStringLiteral("\r") +

@@ -678,29 +678,61 @@ TEST_F(FormularioTest, EnterEnCargarConsulta) {
     EXPECT_GT(form->TvDbGrid1->MsFlexGrid->Rows(), 2);
 }
 
-// A date that is not one is named in one message; nothing is queried and the field gets the focus.
+// Dates are read one way, day first: whatever else the user types in a date field (a month written
+// first, a day the month lacks, a two-digit year) is named in one message, nothing is queried and the
+// field gets the focus. Typed as a user does: Ctrl+A over what the field held, then the date.
 TEST_F(FormularioTest, UnaFechaInvalidaSeInformaSinConsultar) {
     Cargar("");
     struct Caso {
         const char* desde;
         const char* hasta;
-        const char* mensaje;
+        bool enDesde;  // the field named and focused
     };
     const Caso casos[] = {
-        {"31/02/2024", "31/03/2024", "La fecha Desde \"31/02/2024\" no es una fecha válida (dd/mm/aaaa)."},
-        {"01/03/2024", "marzo", "La fecha Hasta \"marzo\" no es una fecha válida (dd/mm/aaaa)."},
+        {"31/02/2024", "31/03/2024", true},  {"01/13/2026", "31/12/2026", true},
+        {"01/03/2024", "03/31/2024", false}, {"1/3/24", "31/03/2024", true},
+        {"01/03/2024", "2024/03/31", false}, {"01/01/1700", "31/03/2024", true},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.mensaje);
-        Desde()->setText(c.desde);
-        Hasta()->setText(c.hasta);
-        script.ExpectMsgBox(c.mensaje, vb::vbExclamation, "Aviso al operador");
-        form->Cmdcargar->click();
+        const QString malo = QString::fromLatin1(c.enDesde ? c.desde : c.hasta);
+        SCOPED_TRACE(malo.toStdString());
+        for (auto [campo, texto] : {std::pair{Desde(), c.desde}, std::pair{Hasta(), c.hasta}}) {
+            vqtest::Clic(campo);
+            ASSERT_EQ(QApplication::focusWidget(), campo);
+            vqtest::Pulsar(Qt::Key_A, Qt::ControlModifier);
+            vqtest::Escribir(QString::fromLatin1(texto));
+            ASSERT_EQ(campo->text(), QString::fromLatin1(texto));
+        }
+        script.ExpectMsgBox(QStringLiteral("La fecha ") + (c.enDesde ? "Desde" : "Hasta") + " \"" + malo +
+                                "\" no es una fecha válida (dd/mm/aaaa).",
+                            vb::vbExclamation, "Aviso al operador");
+        vqtest::Clic(form->Cmdcargar);
         EXPECT_TRUE(script.AllMet());
         EXPECT_EQ(form->TvDbGrid1->sql(), "");
-        EXPECT_EQ(QApplication::focusWidget(), QString(c.desde) == "01/03/2024" ? Hasta() : Desde());
+        EXPECT_EQ(QApplication::focusWidget(), c.enDesde ? Desde() : Hasta());
     }
-    EXPECT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown().size(), std::size(casos));
+
+    // A date given by the start parameters is checked the same way.
+    form.reset();
+    Cargar("@FhDesde=01/03/2024|@FhHasta=marzo|");
+    script.ExpectMsgBox("La fecha Hasta \"marzo\" no es una fecha válida (dd/mm/aaaa).", vb::vbExclamation,
+                        "Aviso al operador");
+    vqtest::Clic(form->Cmdcargar);
+    EXPECT_TRUE(script.AllMet());
+    EXPECT_EQ(form->TvDbGrid1->sql(), "");
+}
+
+// A date with a one-digit day or month is still day first, and the query runs.
+TEST_F(FormularioTest, UnaFechaDeUnDigitoEsDiaPrimero) {
+    Cargar("@FhDesde=1/3/2024|@FhHasta=31/3/2024|@Cuenta=11301|");
+    vqtest::Clic(form->Cmdcargar);
+    EXPECT_TRUE(script.Shown().empty());
+    const qint64 movimientos = Cuenta("DEMO",
+                                      "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '11301' AND Fecha >= "
+                                      "'01/03/2024' AND Fecha <= '31/03/2024'");
+    ASSERT_GT(movimientos, 10);
+    EXPECT_EQ(form->TvDbGrid1->MsFlexGrid->Rows() - 1, movimientos);
 }
 
 // Cancelling the account lookup leaves the account field as the user typed it.

@@ -1,5 +1,6 @@
 #include "PresetsFecha.h"
 #include "ParametrosConsulta.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -45,6 +46,25 @@ TEST(PresetsFecha, RangosSegunElDia) {
         const RangoFechas r = RangoPreset(QString::fromUtf8(c.nombre), c.hoy);
         EXPECT_EQ(r.desde, QString::fromUtf8(c.desde)) << c.nombre << " " << c.hoy.toString().toStdString();
         EXPECT_EQ(r.hasta, QString::fromUtf8(c.hasta)) << c.nombre << " " << c.hoy.toString().toStdString();
+    }
+}
+
+// Every preset writes its dates day first, as the query reads them, whatever the system's short date.
+TEST(PresetsFecha, DiaPrimeroConCualquierFechaCorta) {
+    vb::RegionalSettings mesPrimero;
+    mesPrimero.shortDate = QStringLiteral("MM/dd/yyyy");
+    mesPrimero.dayFirst = false;
+    const vb::ScopedRegional regional(mesPrimero);
+    const QDate hoy(2024, 3, 13);
+    const CasoPreset casos[] = {
+        {"Fecha Actual", hoy, "13/03/2024", "13/03/2024"},
+        {"Semana Actual", hoy, "10/03/2024", "16/03/2024"},
+        {"Semana Pasada", hoy, "03/03/2024", "09/03/2024"},
+    };
+    for (const auto& c : casos) {
+        const RangoFechas r = RangoPreset(QString::fromUtf8(c.nombre), c.hoy);
+        EXPECT_EQ(r.desde, QString::fromUtf8(c.desde)) << c.nombre;
+        EXPECT_EQ(r.hasta, QString::fromUtf8(c.hasta)) << c.nombre;
     }
 }
 

@@ -44,9 +44,11 @@ TEST_F(Alta, NewRowGetsTheCodeAfterTheHighestNumericOne) {
     Ejecutar(QStringLiteral("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION) VALUES ('A1', 'Letra')"));
     Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("  Ferretería  "));
     ASSERT_GE(sentencias.size(), 3);
-    EXPECT_EQ(sentencias[0],
-              QStringLiteral("SELECT DESCRIPCION FROM V_TA_Rubros where ltrim(rtrim(DESCRIPCION)) = "
-                             "'Ferretería' "));
+    EXPECT_EQ(
+        sentencias[0],
+        QStringLiteral(
+            "SELECT DESCRIPCION FROM V_TA_Rubros WITH (UPDLOCK, HOLDLOCK) where ltrim(rtrim(DESCRIPCION)) = "
+            "'Ferretería' "));
     EXPECT_EQ(sentencias[1],
               QStringLiteral("SELECT MAX(CASE WHEN LTRIM(RTRIM(IDRubro)) <> '' AND LTRIM(RTRIM(IDRubro)) NOT "
                              "LIKE '%[^0-9]%' THEN CAST(LTRIM(RTRIM(IDRubro)) AS decimal(38,0)) END) AS "
@@ -154,9 +156,11 @@ TEST_F(Alta, TheDuplicateCheckComparesTheTextAsItWillBeStored) {
         EXPECT_EQ(sentencias.size(), 1) << tecleado.toStdString();
         EXPECT_EQ(control->TxtBusqueda->text(), tecleado);
     }
-    EXPECT_EQ(sentencias[0],
-              QStringLiteral("SELECT DESCRIPCION FROM V_TA_Cajas where ltrim(rtrim(DESCRIPCION)) "
-                             "= 'Caja OHiggins' "));
+    EXPECT_EQ(
+        sentencias[0],
+        QStringLiteral(
+            "SELECT DESCRIPCION FROM V_TA_Cajas WITH (UPDLOCK, HOLDLOCK) where ltrim(rtrim(DESCRIPCION)) "
+            "= 'Caja OHiggins' "));
     EXPECT_TRUE(codigos.isEmpty());
     EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), QStringList({QStringLiteral("5")}));
 }
@@ -169,9 +173,11 @@ TEST_F(Alta, CommasAndApostrophesAreLeftOutOfTheStoredTextAndCannotBreakTheState
     EXPECT_EQ(guardadas[0], QStringLiteral("Caja grande") + QString(38, u' '));
 
     Crear(QStringLiteral("V_TA_Cajas"), QStringLiteral("Caja O'Higgins'); DELETE FROM V_TA_CAJAS; --"));
-    EXPECT_EQ(sentencias[0],
-              QStringLiteral("SELECT DESCRIPCION FROM V_TA_Cajas where ltrim(rtrim(DESCRIPCION)) = "
-                             "'Caja OHiggins); DELETE FROM V_TA_CAJAS; --' "));
+    EXPECT_EQ(
+        sentencias[0],
+        QStringLiteral(
+            "SELECT DESCRIPCION FROM V_TA_Cajas WITH (UPDLOCK, HOLDLOCK) where ltrim(rtrim(DESCRIPCION)) = "
+            "'Caja OHiggins); DELETE FROM V_TA_CAJAS; --' "));
     EXPECT_EQ(Columna(QStringLiteral("SELECT RTRIM(DESCRIPCION) FROM V_TA_CAJAS WHERE IDCajas = '   5'")),
               QStringList({QStringLiteral("Caja OHiggins); DELETE FROM V_TA_CAJAS; --")}));
     EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), QStringList({QStringLiteral("5")}));
@@ -291,6 +297,40 @@ TEST_F(Alta, TwoUsersCreatingAtTheSameMomentGetDifferentCodes) {
                                "'   5' ORDER BY IDRubro")),
         QStringList({QStringLiteral("   6|Ferretería"), QStringLiteral("   7|Librería")}));
     EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// The same description created by two users at the same moment: the second to write finds the
+// first one's row when its transaction checks again, and is told to pick it.
+TEST_F(Alta, TwoUsersCreatingTheSameDescriptionAtTheSameMomentMakeOneRow) {
+    BusquedaCodigo otro;
+    otro.Usuario = QStringLiteral("ADMIN");
+    otro.SetgConnString(TextoConexion());
+    QString tabla = QStringLiteral("V_TA_Rubros");
+    ASSERT_TRUE(otro.BusquedaDisponible(tabla));
+    otro.TxtBusqueda->setText(QStringLiteral("Librería"));
+    QStringList codigosDelOtro;
+    QObject::connect(&otro, &BusquedaCodigo::CodigoSeleccionado, &otro,
+                     [&] { codigosDelOtro << otro.codigo; });
+    // The other user creates the same text while this one has checked it and is about to write it.
+    bool primera = true;
+    control->SetObservadorSql([&](const QString& sql) {
+        sentencias << sql;
+        if (!primera || !sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros"))) return;
+        primera = false;
+        otro.imgMas_Click();
+    });
+    dialogos.ExpectMsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"),
+                          vb::vbOKOnly);
+    Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Librería"));
+    EXPECT_TRUE(dialogos.AllMet());
+    EXPECT_EQ(codigosDelOtro, QStringList({QStringLiteral("6")}));
+    EXPECT_TRUE(codigos.isEmpty());
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("Librería"));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT IDRubro + '|' + RTRIM(DESCRIPCION) FROM V_TA_Rubros WHERE "
+                                     "RTRIM(DESCRIPCION) = 'Librería'")),
+              QStringList({QStringLiteral("   6|Librería")}));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT COUNT(*) FROM V_TA_Rubros")),
+              QStringList({QStringLiteral("6")}));
 }
 
 TEST_F(Alta, ACodeTakenAtEveryAttemptEndsWithOneMessageAndNothingWritten) {

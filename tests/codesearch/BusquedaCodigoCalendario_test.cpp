@@ -7,6 +7,9 @@
 #include "VbColor.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace codigotest {
@@ -174,6 +177,40 @@ TEST_F(CodigoTest, ADigitTypedAfterBackspaceReplacesTheErasedOne) {
         vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         EXPECT_EQ(codigos, QStringList({QString::fromLatin1(c.fecha)}));
     }
+}
+
+// The date box's mask takes digits only, and lets the standard editing keys through: select all,
+// copy, select with Shift, paste over.
+TEST_F(CodigoTest, TheDateBoxTakesTheStandardEditingKeys) {
+    Configurar(QStringLiteral("FECHA"));
+    vqtest::Activar(control.get());
+    Clic(control->OptDia[11]);  // 7 March 2024; the focus is back in the box
+    QLineEdit* caja = control->TxtBusqueda;
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    vqtest::Pulsar(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(caja->selectedText(), QStringLiteral("07/03/2024"));
+    vqtest::Pulsar(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("07/03/2024"));
+    vqtest::Pulsar(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) vqtest::Pulsar(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(caja->selectedText(), QStringLiteral("2024"));
+    vqtest::Pulsar(Qt::Key_Home);
+    vqtest::Pulsar(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(caja->selectedText(), QStringLiteral("07/03/2024"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("15/11/2023"));
+    vqtest::Pulsar(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QStringLiteral("15/11/2023"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(codigos, QStringList({QStringLiteral("15/11/2023")}));
+}
+
+// A date pending in the box is read day first: a month written first shows no month of its own.
+TEST_F(CodigoTest, APendingDateWithTheMonthFirstIsNoDate) {
+    control->Buscar = QStringLiteral("03/13/2024");
+    reloj->Set(QDateTime(QDate(2023, 7, 20), QTime(9, 0)));
+    Configurar(QStringLiteral("FECHA"));
+    EXPECT_EQ(control->CmbMes->currentText(), QStringLiteral("Julio"));
+    EXPECT_EQ(control->CmbAño->currentText(), QStringLiteral("2023"));
 }
 
 TEST_F(CodigoTest, TypingADateInTheBoxMovesTheCalendar) {

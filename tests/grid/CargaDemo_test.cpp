@@ -669,6 +669,44 @@ TEST_F(CargaDemoTest, EmptyResultNamesTheColumns) {
     EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0")) << "the blank row is no record";
 }
 
+// A load that fails shows nothing of the result before it: no rows, titles or row keys, no pages,
+// a total of 0. The statement's error is said where it is met: the columns' probe and the count.
+TEST_F(CargaDemoTest, ALoadThatFailsShowsNothingOfThePreviousResult) {
+    Cargar(50);
+    grid->CargarPagina(2);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 51);
+    ASSERT_FALSE(grid->ClaveFila(1).isEmpty());
+    ASSERT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 2 de %1").arg(grid->UltimaPagina()));
+    const QString fueraDeRango = QStringLiteral(
+        "Se produjo el error -2147217900: The conversion of a varchar data type to a datetime data type "
+        "resulted in an out-of-range value.\r\nRutina: AbrirRecordset");
+    dialogos.ExpectMsgBox(fueraDeRango, 18, "Aviso al operador").Times(2);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
+                 QStringLiteral("' AND Fecha >= '01/13/2026'"));
+    grid->LoadTvDBGrid();
+    EXPECT_TRUE(dialogos.AllMet());
+    EXPECT_EQ(g.Rows(), 2);
+    for (int c = 0; c < g.Cols(); ++c) {
+        EXPECT_EQ(g.TextMatrix(0, c), QString()) << c;
+        EXPECT_EQ(g.TextMatrix(1, c), QString()) << c;
+    }
+    EXPECT_EQ(grid->ClaveFila(1), QString());
+    EXPECT_EQ(grid->CantRegistros(), 0);
+    EXPECT_EQ(grid->cboPagSelect->count(), 0);
+    EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 1 de 1"));
+    EXPECT_EQ(grid->LblTotalReg->text(), QStringLiteral("Total Reg: 0"));
+
+    // A result with no rows after one with rows: its blank row names no record either.
+    Cargar(50);
+    ASSERT_FALSE(grid->ClaveFila(1).isEmpty());
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = 'NO-EXISTE'"));
+    grid->LoadTvDBGrid();
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(grid->ClaveFila(1), QString());
+    EXPECT_EQ(dialogos.Shown().size(), 2u);
+}
+
 TEST_F(CargaDemoTest, DownArrowTwiceOnTheLastRowTurnsThePage) {
     Cargar(50);
     vb::FlexGrid& g = *grid->MSFlexGrid1;

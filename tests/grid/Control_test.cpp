@@ -225,6 +225,42 @@ TEST_F(ControlDemoTest, ThePageSizeBoxAsTyped) {
     EXPECT_TRUE(dialogos.AllMet());
 }
 
+// The page-size box takes digits only, and lets the standard editing keys through: Ctrl+A and a new
+// size replace the old one, Shift with the arrows selects, cut and paste move digits.
+TEST_F(ControlDemoTest, ThePageSizeBoxTakesTheStandardEditingKeys) {
+    grid->SetPageSize(2000);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    vqtest::Clic(grid->CboRegistros);
+    ASSERT_EQ(QApplication::focusWidget(), grid->CboRegistros);
+    QLineEdit* caja = grid->CboRegistros->lineEdit();
+    ASSERT_EQ(caja->text(), QStringLiteral("2000"));
+    vqtest::Pulsar(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(caja->selectedText(), QStringLiteral("2000"));
+    vqtest::Escribir(QStringLiteral("50"));
+    EXPECT_EQ(caja->text(), QStringLiteral("50"));
+    vqtest::Pulsar(Qt::Key_Home);
+    vqtest::Pulsar(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(caja->selectedText(), QStringLiteral("5"));
+    vqtest::Pulsar(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QStringLiteral("0"));
+    vqtest::Pulsar(Qt::Key_End);
+    vqtest::Pulsar(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QStringLiteral("05"));
+    vqtest::Pulsar(Qt::Key_Home);
+    vqtest::Pulsar(Qt::Key_End, Qt::ShiftModifier);
+    vqtest::Pulsar(Qt::Key_C, Qt::ControlModifier);
+    vqtest::Pulsar(Qt::Key_Home);
+    vqtest::Pulsar(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QStringLiteral("0505"));
+    vqtest::Pulsar(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QStringLiteral("05"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(grid->PageSize(), 5);
+    EXPECT_EQ(grid->MSFlexGrid1->Rows(), 6);
+}
+
 // A size that begins like an entry of the list is taken as typed, not finished into the entry.
 TEST_F(ControlDemoTest, ThePageSizeBoxTakesTheSizeTypedNotAListEntry) {
     grid->SetPageSize(100);

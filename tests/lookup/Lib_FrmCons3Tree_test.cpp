@@ -273,6 +273,47 @@ TEST_F(ArbolTest, EnterEnElArbolAcepta) {
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11302"));
 }
 
+// A subquery in the select list brings its own WHERE and ORDER BY: the filter goes to the
+// statement's own level, typed as a user does (F5 in the focused search box).
+TEST_F(ArbolTest, F5ConSubconsultaEnLaLista) {
+    const QString movimientos =
+        QStringLiteral("(SELECT COUNT(*) FROM MV_ASIENTOS m WHERE m.Cuenta = a.CODIGO) AS Movs");
+    const QString ultimo = QStringLiteral(
+        "(SELECT TOP 1 m.Fecha FROM MV_ASIENTOS m WHERE m.Cuenta = a.CODIGO ORDER BY m.Fecha DESC) AS "
+        "Ultimo");
+    struct Caso {
+        QString sql;
+        QString resultado;
+    };
+    const Caso casos[] = {
+        {"SELECT a.CODIGO, a.DESCRIPCION, " + movimientos + " FROM MA_CUENTAS a ORDER BY a.CODIGO",
+         "SELECT a.CODIGO, a.DESCRIPCION, " + movimientos +
+             " FROM MA_CUENTAS a  where Descripcion like '%caja%' ORDER BY a.CODIGO"},
+        {"SELECT a.CODIGO, a.DESCRIPCION, " + ultimo +
+             " FROM MA_CUENTAS a WHERE a.NIVEL > 0 ORDER BY a.CODIGO",
+         "SELECT a.CODIGO, a.DESCRIPCION, " + ultimo +
+             " FROM MA_CUENTAS a WHERE a.NIVEL > 0  and Descripcion like '%caja%' ORDER BY a.CODIGO"},
+    };
+    const int conCaja =
+        Columna(
+            QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION LIKE '%caja%' AND NIVEL > 0"))
+            .value(0)
+            .toInt();
+    ASSERT_GT(conCaja, 0);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto f = Arbol(c.sql);
+        vqtest::Activar(f.get());
+        vqtest::Clic(f->CmbSearch[0]);
+        ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[0]);
+        vqtest::Escribir(QStringLiteral("caja"));
+        vqtest::Pulsar(Qt::Key_F5);
+        EXPECT_EQ(f->sql, c.resultado);
+        EXPECT_EQ(f->TreeV->Nodes().Count(), conCaja + 1);  // the root and every account named so
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // "where" inside a table or column name is no WHERE clause.
 TEST_F(ArbolTest, F5ConWhereDentroDeUnNombre) {
     Ejecutar(

@@ -159,17 +159,24 @@ TEST_F(ListaTest, AceptarUnaFilaDevuelveSusColumnas) {
     ASSERT_EQ(f->Valores->Count(), 2);
     EXPECT_EQ(f->Valores->Item(2).toString(), QStringLiteral("Deudores por ventas"));
 
-    // A requested column the list lacks returns nothing in its place, not its neighbour's value.
+    // A requested column the list lacks returns an empty value in its place: the values after it
+    // keep their positions, which is how a host reads them. Typed as a user does: the code in its
+    // filter box, then Enter.
     auto h = Dialogo(kCuentas);
     h->CampoDevuelto = QStringLiteral("NO_EXISTE");
     h->CmpsDevueltos = std::make_shared<vb::Collection>();
     for (const char* c : {"DESCRIPCION", "NO_EXISTE", "CODIGO"})
         h->CmpsDevueltos->Add(vb::Variant(QString::fromLatin1(c)));
-    h->CmbSearch[1]->setEditText(QStringLiteral("11301"));
-    h->CmdAceptar_Click();
+    vqtest::Activar(h.get());
+    vqtest::Clic(h->CmbSearch[1]);
+    ASSERT_EQ(QApplication::focusWidget(), h->CmbSearch[1]);
+    vqtest::Escribir(QStringLiteral("11301"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(h->isVisible());
     QStringList valores;
     for (const vb::Variant& v : *h->Valores) valores << v.toString();
-    EXPECT_EQ(valores, (QStringList{QStringLiteral("Deudores por ventas"), QStringLiteral("11301")}));
+    EXPECT_EQ(valores,
+              (QStringList{QStringLiteral("Deudores por ventas"), QString(), QStringLiteral("11301")}));
     EXPECT_EQ(h->ValorDevuelto.toString(), QString());
 
     // Nothing selected: the form hides and returns nothing.
@@ -483,6 +490,26 @@ TEST_F(ListaExtraTest, NuevoAbreElProgramaDeMantenimientoDeLaTabla) {
     }
 }
 
+// "Nuevo" with the maintenance program not installed: one plain message naming it, nothing started.
+TEST_F(ListaExtraTest, NuevoSinElProgramaInstaladoLoDiceUnaVez) {
+    std::vector<vb::LaunchRequest> pedidos;
+    vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+        pedidos.push_back(r);
+        return qint64(77);
+    });
+    auto f = Dialogo(QStringLiteral("SELECT CODIGO FROM VT_CLIENTES"));
+    dialogos.ExpectMsgBox(
+        QStringLiteral("El programa vqClientesProveedores no está instalado en este equipo.\r"
+                       "Comuniquese con su proveedor de sistemas"),
+        vb::vbCritical, QStringLiteral("Atencion"));
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmdNuevo);
+    EXPECT_TRUE(dialogos.AllMet());
+    EXPECT_EQ(dialogos.Shown().size(), 1u);
+    EXPECT_TRUE(pedidos.empty());
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(ListaExtraTest, LimiteDelDesplazamientoDeLosFiltros) {
     // 1078 pixels are 16170 twips: two columns make 32340, and the strip 32700.
     EscribirBytes(Anchos(), "\"MA_CUENTAS\",\"16170|16170|\"\r\n\"MA_CUENTAS_B\",\"16185|16185|\"\r\n");
@@ -493,44 +520,62 @@ TEST_F(ListaExtraTest, LimiteDelDesplazamientoDeLosFiltros) {
     EXPECT_EQ(g->HScroll1->maximum(), 32700);
 }
 
+// Shift+Insert on the list asks for the quantity: the answer is read with the regional separators
+// (decimal comma here), a point alone where no thousands group fits is the keypad's decimal point,
+// and an answer that is no number is refused with one message, the row left as it was.
 TEST_F(ListaExtraTest, CantidadEscritaConShiftInsert) {
     Ejecutar(QStringLiteral("CREATE TABLE T_PEDIDO (CODIGO varchar(5), Cantidad varchar(10))"));
     Ejecutar(QStringLiteral("INSERT INTO T_PEDIDO VALUES ('A','2.0')"));
     auto f = Dialogo(QStringLiteral("SELECT CODIGO, Cantidad FROM T_PEDIDO"), true);
     f->UsaCantidades = true;
-    f->ListView1->SetSelectedItem(f->ListView1->ListItems().Item(1));
-    dialogos
-        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                        QStringLiteral("Carga de Datos"))
-        .Answer(QStringLiteral("12.5"));
-    int tecla = vb::vbKeyInsert;
-    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
-    EXPECT_EQ(dialogos.Shown().at(0).defaultText, QStringLiteral("2.0"));
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[0]);
+    vqtest::Pulsar(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), f->ListView1);
     vb::ListItem fila = f->ListView1->ListItems().Item(1);
-    EXPECT_EQ(fila.SubItems(1), QStringLiteral("12,50"));
+    ASSERT_EQ(f->ListView1->SelectedItem().Index(), fila.Index());
+    const QString pregunta = QStringLiteral("Ingrese la Cantidad del Articulo...");
+    struct Caso {
+        const char* respuesta;  // nullptr: the box is cancelled
+        const char* celda;      // what the row shows afterwards
+        bool marcada;
+        const char* aviso;  // the one message, when the answer is refused
+    };
+    const Caso casos[] = {
+        {"12.5", "12,50", true, nullptr},
+        {"7,25", "7,25", true, nullptr},
+        {"1.234,5", "1234,50", true, nullptr},
+        {"1.500", "1500,00", true, nullptr},
+        {" 3 ", "3,00", true, nullptr},
+        {"abc", "3,00", false, "La cantidad \"abc\" no es un número válido."},
+        {"1,2,3", "3,00", false, "La cantidad \"1,2,3\" no es un número válido."},
+        {"12abc", "3,00", false, "La cantidad \"12abc\" no es un número válido."},
+        {nullptr, "3,00", false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta ? c.respuesta : "(cancelled)");
+        const QString antes = fila.SubItems(1);
+        fila.SetChecked(false);
+        auto& caja = dialogos.ExpectInputBox(pregunta, QStringLiteral("Carga de Datos"));
+        if (c.respuesta)
+            caja.Answer(QString::fromUtf8(c.respuesta));
+        else
+            caja.Cancel();
+        if (c.aviso)
+            dialogos.ExpectMsgBox(QString::fromUtf8(c.aviso), vb::vbExclamation, "Aviso al Operador");
+        ASSERT_EQ(QApplication::focusWidget(), f->ListView1);
+        vqtest::Pulsar(Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_TRUE(dialogos.AllMet());
+        // The box offers what the row shows.
+        const auto& mostrados = dialogos.Shown();
+        EXPECT_EQ(mostrados.at(mostrados.size() - (c.aviso ? 2 : 1)).defaultText, antes);
+        EXPECT_EQ(fila.SubItems(1), QString::fromUtf8(c.celda));
+        EXPECT_EQ(fila.Checked(), c.marcada);
+    }
+    // Insert adds one to what the answer wrote.
+    vqtest::Pulsar(Qt::Key_Insert);
+    EXPECT_EQ(fila.SubItems(1), QStringLiteral("4,00"));
     EXPECT_TRUE(fila.Checked());
-    tecla = vb::vbKeyInsert;
-    f->ListView1_KeyDown(tecla, 0);
-    EXPECT_EQ(fila.SubItems(1), QStringLiteral("13,50"));
-
-    // Typed with the regional separator; a cancelled box changes nothing.
-    dialogos
-        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                        QStringLiteral("Carga de Datos"))
-        .Answer(QStringLiteral("7,25"));
-    tecla = vb::vbKeyInsert;
-    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
-    EXPECT_EQ(fila.SubItems(1), QStringLiteral("7,25"));
-    fila.SetChecked(false);
-    dialogos
-        .ExpectInputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                        QStringLiteral("Carga de Datos"))
-        .Cancel();
-    tecla = vb::vbKeyInsert;
-    f->ListView1_KeyDown(tecla, vb::vbShiftMask);
-    EXPECT_EQ(fila.SubItems(1), QStringLiteral("7,25"));
-    EXPECT_FALSE(fila.Checked());
-    EXPECT_TRUE(dialogos.AllMet());
 }
 
 }  // namespace
@@ -597,6 +642,25 @@ TEST_F(ListaTeclasTest, UnNulPegadoEnElFiltroNoLlegaALaSentencia) {
     Pulsar(Qt::Key_F5);
     EXPECT_TRUE(f->sql.contains(QStringLiteral(" where CODIGO like '113%' ORDER BY CODIGO")))
         << f->sql.toStdString();
+    EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
+// A subquery in the select list keeps its own clauses: F5 filters the statement itself, and the
+// table the dialog names (for its widths and its "Nuevo") is the statement's.
+TEST_F(ListaTeclasTest, F5ConSubconsultaEnLaLista) {
+    const QString ultimo = QStringLiteral(
+        "(SELECT TOP 1 m.Fecha FROM MV_ASIENTOS m WHERE m.Cuenta = a.CODIGO ORDER BY m.Fecha DESC) AS "
+        "Ultimo");
+    auto f = Dialogo("SELECT a.DESCRIPCION, a.CODIGO, " + ultimo + " FROM MA_CUENTAS a ORDER BY a.CODIGO");
+    EXPECT_EQ(f->TablaConsulta(), QStringLiteral("MA_CUENTAS"));
+    vqtest::Activar(f.get());
+    vqtest::Clic(f->CmbSearch[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[1]);
+    vqtest::Escribir(QStringLiteral("113"));
+    Pulsar(Qt::Key_F5);
+    EXPECT_EQ(f->sql, "SELECT a.DESCRIPCION, a.CODIGO, " + ultimo +
+                          " FROM MA_CUENTAS a  where CODIGO like '113%' ORDER BY a.CODIGO  ");
     EXPECT_EQ(f->ListView1->ListItems().Count(), 5);
     EXPECT_TRUE(dialogos.Shown().empty());
 }

@@ -103,6 +103,39 @@ TEST(ExisteArchivo, ReadableFilesOnly) {
     EXPECT_FALSE(QFile::exists(carpeta.file(QStringLiteral("otro.txt"))));
 }
 
+// Dates typed by the user are read one way, day first; anything else is no date.
+TEST(LeerFechaDMA, DayFirstOnly) {
+    const struct {
+        const char* texto;
+        QDate fecha;  // invalid: no date
+    } casos[] = {
+        {"01/03/2024", QDate(2024, 3, 1)},
+        {" 1/3/2024 ", QDate(2024, 3, 1)},
+        {"29/02/2024", QDate(2024, 2, 29)},
+        {"31/12/9999", QDate(9999, 12, 31)},
+        {"01/01/1753", QDate(1753, 1, 1)},
+        {"01/13/2026", {}},  // month first
+        {"12/31/2026", {}},
+        {"31/02/2026", {}},
+        {"29/02/2023", {}},
+        {"00/03/2024", {}},
+        {"1/3/24", {}},
+        {"2024/03/01", {}},
+        {"2024-03-01", {}},
+        {"01-03-2024", {}},
+        {"01/03/2024 10:00", {}},
+        {"31/12/1752", {}},  // before the years a datetime column holds
+        {"001/03/2024", {}},
+        {"", {}},
+        {"marzo", {}},
+    };
+    for (const auto& c : casos) {
+        const std::optional<QDate> leida = LeerFechaDMA(QString::fromLatin1(c.texto));
+        EXPECT_EQ(leida.value_or(QDate()), c.fecha) << c.texto;
+        EXPECT_EQ(leida.has_value(), c.fecha.isValid()) << c.texto;
+    }
+}
+
 TEST(UltimoDiaMes, LastDayOfEachKindOfMonth) {
     const struct {
         const char* mes;

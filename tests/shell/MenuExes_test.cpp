@@ -144,7 +144,43 @@ TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {
     }
 }
 
-TEST_F(MenuExesTest, MissingProgramAfterTheErrorBox) {
+// A sibling program that is not installed is named in one plain message: no error box, and not the
+// "not implemented" message after it.
+TEST_F(MenuExesTest, AMissingProgramIsNamedInOneMessage) {
+    TempFolder otra;
+    const struct {
+        QString comando;
+        QString nombre;
+    } casos[] = {
+        {QStringLiteral("SHELL:NOEXISTE.EXE"), QStringLiteral("NOEXISTE.EXE")},
+        {QStringLiteral("vqTablasGenerales"), QStringLiteral("vqTablasGenerales")},
+        {QStringLiteral("shell:") + otra.path() + QStringLiteral("\\VENTAS.EXE"),
+         otra.path() + QStringLiteral("\\VENTAS.EXE")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando.toStdString());
+        DialogScript dialogs;
+        dialogs.ExpectMsgBox(
+            "El programa " + c.nombre +
+                " no está instalado en este equipo.\rComuniquese con su proveedor de sistemas",
+            vb::vbCritical, "Atencion");
+        QString comando = c.comando;
+        QString parametro;
+        long resultado = 0;
+        MenuExes(comando, parametro, resultado);
+        EXPECT_EQ(resultado, 0);
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
+    EXPECT_TRUE(launcher.requests().empty());
+    EXPECT_FALSE(QFile::exists(appFolder.file(QStringLiteral("TVERR.LOG"))));
+}
+
+// Any other failure to start a program still goes to the error box, whose answer decides.
+TEST_F(MenuExesTest, AProgramThatCannotStartAfterTheErrorBox) {
+    QFile sinPermiso(appFolder.file(QStringLiteral("Bloqueado")));
+    ASSERT_TRUE(sinPermiso.open(QIODevice::WriteOnly));
+    sinPermiso.close();
+    ASSERT_TRUE(sinPermiso.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     struct {
         int respuesta;
         bool avisoFinal;
@@ -154,7 +190,7 @@ TEST_F(MenuExesTest, MissingProgramAfterTheErrorBox) {
         dialogs.ExpectMsgBox(AnyText(), 18).Answer(c.respuesta);
         if (c.respuesta == vb::vbRetry) dialogs.ExpectMsgBox(AnyText(), 18).Answer(vb::vbIgnore);
         if (c.avisoFinal) dialogs.ExpectMsgBox(kNoImplementada, vb::vbCritical, "Atencion");
-        QString comando = QStringLiteral("SHELL:NOEXISTE.EXE");
+        QString comando = QStringLiteral("SHELL:BLOQUEADO.EXE");
         QString parametro;
         long resultado = 0;
         MenuExes(comando, parametro, resultado);

@@ -287,6 +287,8 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
 
 void FlexGrid::Clear() {
     texts_.reset(rows_ * cols_);
+    // The hidden keys go with the texts: an emptied row must not still name the record it showed.
+    rowKeys_.reset(0);
     styles_.clear();
     alternateEnd_ = 0;
     refreshAll();

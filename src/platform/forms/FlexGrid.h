@@ -97,7 +97,7 @@ public:
     void SetTextMatrix(int row, int col, const QString& text);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
-    // Every text and cell style goes; the shape stays.
+    // Every text, cell style and hidden row key goes; the shape stays.
     void Clear();
 
     // ---- Current cell and selection ----
