@@ -136,6 +136,9 @@ public:
     // The last failure RegistrarErrorLog wrote: the cause of a statement that failed without
     // provider errors in the connection's Errors. Callers clear it before the statement.
     std::optional<vb::VbError> UltimoErrorRegistrado;
+    // The failure that left the last AbrirRecordset without its recordset: a reader that goes on
+    // meets a closed recordset (3704) only because of it.
+    std::optional<vb::VbError> ErrorAbrirRecordset;
     // gCnn, created when Nothing.
     vb::ado::Connection& Cnn();
     // True when the connection text of gCnn names Oracle (past its first character when

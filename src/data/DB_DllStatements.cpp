@@ -122,7 +122,8 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, RecordsetRef& LRCS, vb::ado::
         if (baseDanada(Conexionactiva ? *Conexionactiva : Cnn())) {
             // Every later read of a damaged file fails the same way: said once, and the program ends.
             vb::Dialogs().MsgBox(QStringLiteral("La base de datos ") + gDBName +
-                                     QStringLiteral(" está dañada y no se puede leer: ") + vb::Trim(e.Description) +
+                                     QStringLiteral(" está dañada y no se puede leer: ") +
+                                     vb::Trim(e.Description) +
                                      QStringLiteral("\r\nRestáurela desde una copia de seguridad."),
                                  vb::vbCritical + vb::vbOKOnly, QStringLiteral("Atencion!"));
             vb::End();
@@ -136,8 +137,11 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, RecordsetRef& LRCS, vb::ado::
             }
             if (r == 2) vb::End();
         }
-        return Funciones().MostrarError(e, vb::Variant(), QStringLiteral("AbrirRecordset"));
+        const int respuesta = Funciones().MostrarError(e, vb::Variant(), QStringLiteral("AbrirRecordset"));
+        if (respuesta != vb::kAnswerRetry) ErrorAbrirRecordset = e;
+        return respuesta;
     };
+    ErrorAbrirRecordset.reset();
     vb::RunSteps(
         {[&] { CierraRecordset(LRCS); }, [&] { LRCS->SetCursorLocation(vb::ado::adUseClient); },
          [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); }, [&] { conectado = AsegurarConexion(); },

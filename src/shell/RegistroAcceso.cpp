@@ -44,6 +44,28 @@ QString ahora() {
     return vb::Format(vb::Variant(vb::Now()), FormatoFechaHora());
 }
 
+// The session's row was not written. A database that takes no writes (held by another program,
+// or read-only) is named with what the user can still do; any other failure is shown as it came.
+void avisarSinRegistro(long nativo, const QString& detalle) {
+    const QString base = DbPrincipal->gDBName;
+    QString motivo;
+    if (nativo == 1222)
+        motivo = QStringLiteral("Otro programa tiene bloqueada la base de datos ") + base +
+                 QStringLiteral(" mientras escribe en ella: no se pudo registrar el ingreso de esta sesión.");
+    else if (nativo == 3906)
+        motivo = QStringLiteral("La base de datos ") + base +
+                 QStringLiteral(
+                     " es de solo lectura: se puede consultar, pero no se pudo registrar el ingreso "
+                     "de esta sesión.");
+    if (motivo.isEmpty()) {
+        if (!vb::Trim(detalle).isEmpty())
+            vb::Dialogs().MsgBox(detalle, vb::vbCritical, QStringLiteral("Aviso al Operador!"));
+        return;
+    }
+    vb::Dialogs().MsgBox(motivo + QStringLiteral("\r\n") + detalle.trimmed(),
+                         vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Atencion"));
+}
+
 }  // namespace
 
 void RegistraIngresoTarea(const QString& programa) {
@@ -110,8 +132,12 @@ void RegistraIngresoTarea(const QString& programa) {
     long errorNativo = 0;
     QString script;
     QString mensaje;
-    paso([&] { GActualizarDatoScript(sentencias, fallo, errorNativo, false, false, script, mensaje, true); });
-    if (fallo) return;
+    paso(
+        [&] { GActualizarDatoScript(sentencias, fallo, errorNativo, false, false, script, mensaje, false); });
+    if (fallo) {
+        paso([&] { avisarSinRegistro(errorNativo, mensaje); });
+        return;
+    }
 
     // The table numbers the row: this session's is the one the insert just made, asked of the
     // same connection at once (another session of the same user, machine and minute has its own).
@@ -136,6 +162,8 @@ void RegistraIngresoTarea(const QString& programa) {
 }
 
 void RegistrarEgreso() {
+    // A session whose row was never written has nothing to close.
+    if (IdControlAcceso == 0) return;
     vb::RunSteps({[] {
                      QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") +
                                    QStringLiteral(" SET EGRESO = '") + ahora() + QStringLiteral("'") +

@@ -54,8 +54,12 @@ private:
     static int Manejador(const vb::VbError& e) {
         cerrarCartel();
         if (e.Number == vb::err::InvalidCall) return vb::kAnswerIgnore;
-        vb::Dialogs().MsgBox(errores::MensajeError(e), vb::vbCritical + vb::vbOKOnly,
-                             QStringLiteral("Atencion!"));
+        // A reader that goes on past a statement that failed meets its recordset closed: what ends
+        // the start-up is the statement's own failure.
+        const bool secundario = e.Number == vb::ado::errnum::ObjectClosed && DbPrincipal.Exists() &&
+                                DbPrincipal->ErrorAbrirRecordset.has_value();
+        vb::Dialogs().MsgBox(errores::MensajeError(secundario ? *DbPrincipal->ErrorAbrirRecordset : e),
+                             vb::vbCritical + vb::vbOKOnly, QStringLiteral("Atencion!"));
         vb::End();
     }
 
@@ -196,6 +200,10 @@ bool Camino::CicloAcceso() {
         datos.CboPlataformaDB = 0;
         MostrarAcceso(datos);
         if (!datos.Aceptar) vb::End();
+        // The form's registration tests the connection on the main one and leaves it closed.
+        paso_([&] {
+            if (db.gCnn && db.gCnn->State() != vb::ado::adStateOpen) db.AsegurarConexion();
+        });
         bool valido = false;
         paso_([&] { valido = UsuarioValido(UsuarioActual, ClaveUsuario); });
         if (valido) {

@@ -8,6 +8,7 @@
 #include "Environ.h"
 #include "Globales.h"
 #include "SessionValues.h"
+#include "SqliteBackend.h"
 #include "TempFolder.h"
 #include "frmAcceso.h"
 
@@ -59,7 +60,7 @@ protected:
     QString Bases() const { return carpeta.file(QStringLiteral("BASES.TXT")); }
     // A folder the embedded engine serves, holding an empty database of that name.
     QString ServidorConBase(const QString& base) {
-        EscribirBytes(carpeta.file(QStringLiteral("datos/") + base + QStringLiteral(".db")), {});
+        vb::sqlite::CreateDatabase(carpeta.file(QStringLiteral("datos")), base);
         return QStringLiteral("sqlite:") + carpeta.file(QStringLiteral("datos"));
     }
 

@@ -6,9 +6,15 @@
 #include "Dll_Display.h"
 #include "Lbf_CtrlDisplay.h"
 #include "SesionFixture.h"
+#include "Teclado.h"
 #include "frmAcceso.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +62,61 @@ private:
 };
 
 const QString kCartel = "Conectando Base de Datos|Iniciando Aplicacion|consulta_asientos|Espere por favor";
+
+// Another program's connection to a database file, outside the engine.
+class OtroPrograma {
+public:
+    explicit OtroPrograma(const QString& file) { sqlite3_open(QFile::encodeName(file).constData(), &db_); }
+    ~OtroPrograma() { sqlite3_close(db_); }
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Files this program cannot write while the object lives: their permissions for an ordinary
+// user; for root, whom permissions do not stop, the file system's immutable flag.
+class SoloLectura {
+public:
+    explicit SoloLectura(const QStringList& paths) {
+        for (const QString& p : paths) {
+            if (geteuid() != 0) {
+                struct stat st {};
+                if (stat(QFile::encodeName(p).constData(), &st) != 0) return;
+                if (chmod(QFile::encodeName(p).constData(), st.st_mode & ~mode_t(0222)) != 0) return;
+                modes_.emplace_back(p, st.st_mode);
+            } else {
+                if (!flags(p, true)) return;
+                inmutables_ << p;
+            }
+        }
+        listo_ = true;
+    }
+    ~SoloLectura() {
+        for (const QString& p : inmutables_) flags(p, false);
+        for (const auto& [p, mode] : modes_) chmod(QFile::encodeName(p).constData(), mode);
+    }
+    SoloLectura(const SoloLectura&) = delete;
+    SoloLectura& operator=(const SoloLectura&) = delete;
+    bool Listo() const { return listo_; }
+
+private:
+    static bool flags(const QString& path, bool inmutable) {
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int f = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &f) == 0;
+        if (ok) {
+            f = inmutable ? (f | FS_IMMUTABLE_FL) : (f & ~FS_IMMUTABLE_FL);
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &f) == 0;
+        }
+        close(fd);
+        return ok;
+    }
+    QStringList inmutables_;
+    std::vector<std::pair<QString, mode_t>> modes_;
+    bool listo_ = false;
+};
 
 // The small demo database, built once; every test starts on its own copy.
 class CaminoTest : public SesionTest {
@@ -367,8 +428,8 @@ TEST_F(CaminoTest, ADataFolderByPathIsTheEmbeddedEngineAndTravelsWhole) {
               1);
 }
 
-TEST_F(CaminoTest, ADamagedDatabaseGivesOneMessage) {
-    for (const char* dano : {"sobrescrita", "truncada"}) {
+TEST_F(CaminoTest, ADamagedDatabaseGivesOneMessageAndIsLeftAsItWas) {
+    for (const char* dano : {"sobrescrita", "truncada", "vacia"}) {
         SCOPED_TRACE(dano);
         const QString base = Datos() + "/DEMO.db";
         QFile::remove(base);
@@ -378,18 +439,26 @@ TEST_F(CaminoTest, ADamagedDatabaseGivesOneMessage) {
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             f.write(QByteArray(int(f.size()), 'x'));
         } else {
-            ASSERT_TRUE(f.resize(f.size() / 2));
+            ASSERT_TRUE(f.resize(QByteArray(dano) == "vacia" ? 0 : f.size() / 2));
         }
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
         f.close();
         const size_t antes = script.Shown().size();
         script
             .ExpectMsgBox(vqtest::Containing("Descripcion: Database 'DEMO' cannot be opened: its file is "
-                                             "damaged or is not a database"))
+                                             "damaged or is not a database (" +
+                                             base + ")"))
             .Answer(vb::vbNo);
         EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"),
                      vb::EndCalled);
-        EXPECT_TRUE(script.AllMet());
+        EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
         EXPECT_EQ(script.Shown().size() - antes, 1u);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == bytes);
+        f.close();
+        EXPECT_FALSE(QFile::exists(base + "-wal"));
         Reiniciar();
     }
 }
@@ -421,15 +490,134 @@ TEST_F(CaminoTest, ADatabaseDamagedWithinGivesOneMessage) {
     EXPECT_EQ(script.Shown().size(), 1u) << S(script.Prompts().join("\n"));
 }
 
-TEST_F(CaminoTest, AnErrorThatEndsTheStartIsShownFirst) {
+TEST_F(CaminoTest, AnErrorThatEndsTheStartIsTheOneShownLast) {
     Sql("DEMO", {"DROP TABLE TA_USUARIOS"});
-    // The statements on the missing table report their own errors, answered "Anular".
-    script.ExpectMsgBox(vqtest::Containing("Invalid object name")).Answer(vb::vbAbort).Times(2);
-    script.ExpectMsgBox(vqtest::StartingWith("Ha ocurrido el Siguiente Error ("), vb::vbCritical,
-                        "Atencion!");
-    EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"), vb::EndCalled);
+    // The statements on the missing table report their own errors, answered "Anular"; the reader
+    // that goes on meets its recordset closed, and the start-up ends on the statement's error.
+    for (int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        script.ExpectMsgBox(vqtest::Containing("Invalid object name")).Answer(vb::vbAbort);
+        script
+            .ExpectMsgBox(
+                "Se produjo el error -2147217865: Invalid object name 'TA_USUARIOS'.\r\nRutina: "
+                "AbrirRecordset")
+            .Answer(respuesta);
+        script.ExpectMsgBox("Ha ocurrido el Siguiente Error (-2147217865) Invalid object name 'TA_USUARIOS'.",
+                            vb::vbCritical, "Atencion!");
+        EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"),
+                     vb::EndCalled);
+        EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+        EXPECT_FALSE(script.Prompts().join("\n").contains("3704"));
+        EXPECT_EQ(Sesiones(), 0);
+        Reiniciar();
+    }
+}
+
+TEST_F(CaminoTest, ADatabaseAnotherProgramHoldsIsNamedOnceAndTheSessionReads) {
+    const QString base = Datos() + "/DEMO.db";
+    OtroPrograma otro(base);
+    ASSERT_EQ(otro.Exec("PRAGMA journal_mode = WAL"), SQLITE_OK);
+    ASSERT_EQ(otro.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    script.ExpectMsgBox(
+        "Otro programa tiene bloqueada la base de datos DEMO mientras escribe en ella: no se "
+        "pudo registrar el ingreso de esta sesión.\r\n1222 : Lock request time out period "
+        "exceeded: another program holds database 'DEMO' locked for writing (" +
+            base + ").",
+        vb::vbExclamation, "Atencion");
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
     EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(script.Shown().size(), 1u) << S(script.Prompts().join("\n"));
+    EXPECT_TRUE(EsAdministrador);
+    EXPECT_EQ(IdControlAcceso, 0);
     EXPECT_EQ(Sesiones(), 0);
+
+    // Reading is not held up by the other program's writing.
+    QString sql = "SELECT COUNT(*) FROM MA_CUENTAS";
+    RecordsetRef rs;
+    DbPrincipal->AbrirRecordset(sql, rs);
+    EXPECT_EQ(rs->Fields(0).Value().toString().toLongLong(), Demo("SELECT COUNT(*) FROM MA_CUENTAS"));
+    DbPrincipal->CierraRecordset(rs);
+
+    // A session that was not recorded has no row to close.
+    EXPECT_EQ(otro.Exec("COMMIT"), SQLITE_OK);
+    FinPrograma();
+    EXPECT_EQ(script.Shown().size(), 1u) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(Sesiones(), 0);
+}
+
+// The file alone, where the engine can keep its log beside it; the file and its folder, where it
+// cannot, so the file is read as it stands.
+TEST_F(CaminoTest, AReadOnlyDatabaseIsCalledSoOnceAndTheSessionReads) {
+    for (bool carpetaTambien : {false, true}) {
+        SCOPED_TRACE(carpetaTambien);
+        const QString base = Datos() + "/DEMO.db";
+        const qint64 sesiones = Demo("SELECT COUNT(*) FROM CONTROL_ACCESO");
+        {
+            OtroPrograma otro(base);
+            ASSERT_EQ(otro.Exec("PRAGMA journal_mode = WAL"), SQLITE_OK);
+        }
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const size_t antes = script.Shown().size();
+        {
+            SoloLectura soloLectura(carpetaTambien ? QStringList{base, Datos()} : QStringList{base});
+            if (!soloLectura.Listo())
+                GTEST_SKIP() << "this file system cannot make a file read-only for root";
+            script.ExpectMsgBox(
+                "La base de datos DEMO es de solo lectura: se puede consultar, pero no se pudo "
+                "registrar el ingreso de esta sesión.\r\n3906 : Failed to update database "
+                "\"DEMO\" because the database is read-only (" +
+                    base + ").",
+                vb::vbExclamation, "Atencion");
+            Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;");
+            EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+            EXPECT_EQ(script.Shown().size() - antes, 1u) << S(script.Prompts().join("\n"));
+            EXPECT_TRUE(EsAdministrador);
+            EXPECT_EQ(IdControlAcceso, 0);
+
+            QString sql = "SELECT COUNT(*) FROM MA_CUENTAS";
+            RecordsetRef rs;
+            DbPrincipal->AbrirRecordset(sql, rs);
+            EXPECT_EQ(rs->Fields(0).Value().toString().toLongLong(), Demo("SELECT COUNT(*) FROM MA_CUENTAS"));
+            DbPrincipal->CierraRecordset(rs);
+            FinPrograma();
+            EXPECT_EQ(script.Shown().size() - antes, 1u) << S(script.Prompts().join("\n"));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == bytes);
+        f.close();
+        EXPECT_EQ(Demo("SELECT COUNT(*) FROM CONTROL_ACCESO"), sesiones);
+        Reiniciar();
+    }
+}
+
+TEST_F(CaminoTest, TheFirstLoginOnTheFormWithTheDatabaseNameRecordsTheSession) {
+    // No connection registered yet: Conectar registers this one, testing it on the main connection.
+    ASSERT_TRUE(QFile::remove(carpeta.file("BASES.TXT")));
+    script.ExpectMsgBox(kMalLogin, vb::vbCritical, "Atencion!");
+    script.OnModalForm("frmAcceso", [](QWidget* w) {
+        auto* f = static_cast<frmAcceso*>(w);
+        vqtest::Activar(f);
+        vqtest::Clic(f->TxtUserId);
+        vqtest::Pulsar(Qt::Key_A, Qt::ControlModifier);
+        vqtest::Escribir("DEMO");
+        vqtest::Pulsar(Qt::Key_Tab);
+        vqtest::Pulsar(Qt::Key_A, Qt::ControlModifier);
+        vqtest::Escribir("cualquiera");
+        vqtest::Clic(f->bcAceptar);
+    });
+    Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=mal;");
+    EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(script.Shown().size(), 2u) << S(script.Prompts().join("\n"));
+    EXPECT_EQ(UsuarioActual, "DEMO");
+    EXPECT_EQ(DbPrincipal->gCnn->State(), vb::ado::adStateOpen);
+    EXPECT_EQ(Sesiones(), 1);
+    EXPECT_NE(IdControlAcceso, 0);
+    QFile bases(carpeta.file("BASES.TXT"));
+    ASSERT_TRUE(bases.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bases.readAll().startsWith("DEMO / SQLITE,DEMO,DEMO,"));
 }
 
 TEST_F(CaminoTest, AnOracleServerBuildsItsConnectionText) {

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -116,6 +117,13 @@ TEST(Connection, ADamagedOrLockedFileIsRefusedOnceAtOpenNamingTheDatabase) {
         f.write(QByteArray(8192, 'x'));
     }
     EXPECT_EQ(refusal(QStringLiteral("COPIA")).second, truncada.second);
+    // An empty file is no new database: it is refused and stays empty.
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.resize(0));
+    }
+    EXPECT_EQ(refusal(QStringLiteral("COPIA")).second, truncada.second);
+    EXPECT_EQ(QFileInfo(copia).size(), 0);
 
     // In rollback-journal mode a writer's lock keeps readers out: one wait, then one refusal.
     QFile::remove(copia);
@@ -144,6 +152,37 @@ TEST(Connection, ReadersNeverWaitForAWriter) {
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->Fields(0).Value().toString(), "1");
     otro.Exec("COMMIT");
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->Fields(0).Value().toString(), "2");
+}
+
+// A lock is no lost link: the statement fails as a command does, naming the database, and the
+// connection goes on.
+TEST(Connection, AWriteAnotherProgramHoldsUpFailsNamingTheDatabase) {
+    vqtest::TempFolder folder;
+    const QString file = vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("DEMO"));
+    Connection cn;
+    cn.Open(EngineText(folder.path(), QStringLiteral("DEMO")));
+    cn.Execute(QStringLiteral("CREATE TABLE T (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, N int)"));
+    cn.Execute(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
+    OtroPrograma otro(file);
+    ASSERT_EQ(otro.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+
+    cn.BeginTrans();
+    EXPECT_EQ(ErrorOf([&] { cn.Execute(QStringLiteral("INSERT INTO T (N) VALUES (2)")); }),
+              errnum::ErrorsInCommand);
+    ASSERT_GE(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors().Item(0).NativeError, 1222);
+    EXPECT_EQ(cn.Errors().Item(0).Description,
+              "Lock request time out period exceeded: another program holds database 'DEMO' locked for "
+              "writing (" +
+                  file + ").");
+    cn.RollbackTrans();
+    EXPECT_EQ(cn.State(), adStateOpen);
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM T"))->Fields(0).Value().toString(), "1");
+
+    // Once the other program is done, the same connection writes at once.
+    ASSERT_EQ(otro.Exec("COMMIT"), SQLITE_OK);
+    cn.Execute(QStringLiteral("INSERT INTO T (N) VALUES (3)"));
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT N FROM T WHERE ID = 2"))->Fields(0).Value().toString(), "3");
 }
 
 TEST(Connection, FindsTheDatabaseFileWithoutRegardToCase) {

@@ -48,7 +48,7 @@ NativeClass classify(long native) {
         case 4060:
             return {errnum::ProviderFailure, "42000"};
         case 1222:
-            return {errnum::ProviderFailure, "HY000"};
+            return {errnum::ErrorsInCommand, "HY000"};
         case 3902:
         case 3903:
             return {errnum::ErrorsInCommand, "25000"};
@@ -88,6 +88,12 @@ Target targetOf(const QString& statement) {
     const QStringList parts = m.captured(2).split(QLatin1Char('.'));
     t.table = stripName(parts.last());
     return t;
+}
+
+// The database's file, as the engine's messages name it.
+QString fileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
 }
 
 QString lastToken(const QString& statement) {
@@ -240,9 +246,6 @@ ProviderError otherEngineError(int primary, const QString& message) {
             return ServerError(1105,
                                QStringLiteral("Could not allocate space for object in database because the "
                                               "filegroup is full."));
-        case SQLITE_READONLY:
-            return ServerError(3906, QStringLiteral("Failed to update database because the database is "
-                                                    "read-only."));
         case SQLITE_NOMEM:
             return ServerError(701, QStringLiteral("There is insufficient system memory to run this query."));
         case SQLITE_IOERR:
@@ -343,7 +346,15 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
         }
         terminated = true;
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        out.push_back(ServerError(1222, QStringLiteral("Lock request time out period exceeded.")));
+        out.push_back(
+            ServerError(1222, QStringLiteral("Lock request time out period exceeded: another program "
+                                             "holds database '%1' locked for writing (%2).")
+                                  .arg(database, fileOf(db))));
+    } else if (primary == SQLITE_READONLY) {
+        out.push_back(ServerError(
+            3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only (%2).")
+                      .arg(database, fileOf(db))));
+        terminated = !target.verb.isEmpty();
     } else if (primary == SQLITE_MISMATCH) {
         out.push_back(
             ServerError(245, QStringLiteral("Conversion failed when converting a value to the column's "

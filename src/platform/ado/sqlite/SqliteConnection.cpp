@@ -10,6 +10,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vb::sqlite {
 
@@ -39,8 +43,17 @@ std::vector<std::pair<QByteArray, sqlite3_int64>> identitiesUsed(sqlite3* db) {
     return out;
 }
 
-void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3_int64>>& used) {
-    if (used.empty()) return;
+// Puts back the identity values the rollback took back, in one write: a rollback that took
+// none back writes nothing, so it never waits for another program's lock.
+void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3_int64>>& used,
+                    const std::vector<std::pair<QByteArray, sqlite3_int64>>& left) {
+    std::vector<std::pair<QByteArray, sqlite3_int64>> lost;
+    for (const auto& entry : used) {
+        const auto kept =
+            std::find_if(left.begin(), left.end(), [&](const auto& l) { return l.first == entry.first; });
+        if (kept == left.end() || kept->second < entry.second) lost.push_back(entry);
+    }
+    if (lost.empty()) return;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(
             db,
@@ -58,7 +71,8 @@ void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3
         return;
     }
     Statement update(raw);
-    for (const auto& [name, seq] : used) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    for (const auto& [name, seq] : lost) {
         for (sqlite3_stmt* st : {insert.get(), update.get()}) {
             sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(st, 2, seq);
@@ -66,6 +80,8 @@ void keepIdentities(sqlite3* db, const std::vector<std::pair<QByteArray, sqlite3
             sqlite3_reset(st);
         }
     }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 QString firstKeyword(const QByteArray& sql) {
@@ -95,38 +111,48 @@ std::optional<QByteArray> withRowId(const QByteArray& sql) {
         .toUtf8();
 }
 
+BackendFailure damagedFile(const QString& database, const QString& file) {
+    return BackendFailure{{ServerError(
+        926, QStringLiteral("Database '%1' cannot be opened: its file is damaged or is not a database (%2).")
+                 .arg(database, file))}};
+}
+
 // Whether the file can serve as a database before anything reads it: a file that is no database,
 // or shorter than its own header says (truncated), fails every statement, and a file another
 // program holds locked for writing keeps every reader waiting. Either is said once, here.
-void checkUsable(sqlite3* db, const QString& file, const QString& database) {
-    auto damaged = [&] {
-        return BackendFailure{{ServerError(
-            926,
-            QStringLiteral("Database '%1' cannot be opened: its file is damaged or is not a database (%2).")
-                .arg(database, file))}};
-    };
+// False: a file this program may only read could not be read (its log cannot be made beside it).
+bool checkUsable(sqlite3* db, const QString& file, const QString& database) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr);
     Statement st(raw);
     if (rc == SQLITE_OK) rc = sqlite3_step(raw);
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw BackendFailure{{ServerError(
-            1222,
+        throw BackendFailure{{ProviderError{
+            errnum::ProviderFailure,
             QStringLiteral("Database '%1' cannot be read: another program holds it locked for writing (%2).")
-                .arg(database, file))}};
-    if (rc != SQLITE_ROW) throw damaged();
+                .arg(database, file),
+            ProviderSource(), QStringLiteral("HY000"), 1222}}};
+    if (rc != SQLITE_ROW) {
+        if (sqlite3_db_readonly(db, "main") == 1) return false;
+        throw damagedFile(database, file);
+    }
     const qint64 pages = sqlite3_column_int64(raw, 0);
     st.reset();
     raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &raw, nullptr) != SQLITE_OK) throw damaged();
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &raw, nullptr) != SQLITE_OK)
+        throw damagedFile(database, file);
     st.reset(raw);
-    if (sqlite3_step(raw) != SQLITE_ROW) throw damaged();
+    if (sqlite3_step(raw) != SQLITE_ROW) throw damagedFile(database, file);
     const qint64 pageSize = sqlite3_column_int64(raw, 0);
     // Pages written since the last checkpoint may still live in the write-ahead log.
     const qint64 stored = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
-    if (pages * pageSize > stored) throw damaged();
+    if (pages * pageSize > stored) throw damagedFile(database, file);
+    return true;
 }
+
+// How long a statement waits for another program's lock before it fails (1222).
+constexpr std::chrono::milliseconds kLockTimeout{5000};
 
 }  // namespace
 
@@ -136,27 +162,52 @@ SqliteConnection::SqliteConnection(QString folder, QString database, const QStri
 }
 
 SqliteConnection::~SqliteConnection() {
-    // Recordsets may keep the handle alive; the progress handler must not outlive this object.
-    if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
+    // Recordsets may keep the handle alive; the progress and busy handlers must not outlive this
+    // object.
+    if (db_) release(db_.get());
     if (db_ && level_ > 0 && !sqlite3_get_autocommit(db_.get()))
         sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void SqliteConnection::release(sqlite3* db) {
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    sqlite3_busy_timeout(db, int(kLockTimeout.count()));
+}
+
 void SqliteConnection::open(const QString& file) {
+    // An empty file is no database: SQLite would take it for a new one and write its header.
+    if (!file.isEmpty() && QFileInfo(file).size() == 0 &&
+        QFileInfo(file + QStringLiteral("-wal")).size() == 0)
+        throw damagedFile(database_, file);
     sqlite3* raw = nullptr;
     const QByteArray path = file.isEmpty() ? QByteArray(":memory:") : file.toUtf8();
-    const int rc =
-        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbHandle db = AdoptDb(raw);
     if (rc != SQLITE_OK) throw BackendFailure{{CannotOpenDatabase(database_)}};
     sqlite3_extended_result_codes(raw, 1);
     // Write-ahead logging, so readers never wait for a writer, with NORMAL sync: a commit costs no
     // fsync, and the file stays consistent. Switching a file in rollback-journal mode needs it
     // unlocked: while another program writes, it stays as it is this time, without waiting.
-    sqlite3_busy_timeout(raw, 0);
     sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(raw, 5000);
-    if (!file.isEmpty()) checkUsable(raw, file, database_);
+    sqlite3_busy_handler(raw, &SqliteConnection::busy, this);
+    if (!file.isEmpty() && !checkUsable(raw, file, database_)) {
+        // A read-only file in write-ahead-log mode whose log cannot be made beside it: with no log
+        // holding changes, the file is all there is, and it is read as it stands.
+        if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+            throw BackendFailure{{ServerError(
+                926, QStringLiteral("Database '%1' cannot be opened: its file is read-only and the changes "
+                                    "in its write-ahead log cannot be read (%2).")
+                         .arg(database_, file))}};
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?immutable=1";
+        raw = nullptr;
+        rc = sqlite3_open_v2(uri.constData(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        db = AdoptDb(raw);
+        if (rc != SQLITE_OK) throw damagedFile(database_, file);
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_handler(raw, &SqliteConnection::busy, this);
+        if (!checkUsable(raw, file, database_)) throw damagedFile(database_, file);
+    }
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     // Pages read through a mapping of the file and a larger cache: paging through a journal of
     // millions of lines reads the same pages again and again.
@@ -170,11 +221,31 @@ void SqliteConnection::open(const QString& file) {
         },
         nullptr, nullptr, nullptr);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
-    if (db_) sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
+    if (db_) release(db_.get());
     db_ = std::move(db);
     cursors_ = std::make_shared<CursorRegistry>();
     level_ = 0;
+    lockWaitOverUntil_ = {};
     forgetSchema();
+}
+
+int SqliteConnection::busy(void* self, int count) {
+    auto* c = static_cast<SqliteConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        // The statements that follow a wait that ran out find the lock where it was: they are
+        // refused at once rather than each waiting as long again.
+        if (now < c->lockWaitOverUntil_) return 0;
+        c->lockWaitStart_ = now;
+    }
+    if (now - c->lockWaitStart_ >= kLockTimeout) {
+        c->lockWaitOverUntil_ = now + kLockTimeout;
+        return 0;
+    }
+    static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kLast = int(std::size(kPauses)) - 1;
+    sqlite3_sleep(kPauses[count < kLast ? count : kLast]);
+    return 1;
 }
 
 int SqliteConnection::progress(void* self) {
@@ -335,6 +406,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
             syncLevel();
             return;
         }
+        if (!sqlite3_stmt_readonly(st.get())) lockWaitOverUntil_ = {};  // the lock is free again
         if (rows) {
             if (state.result.cursor) continue;  // later result sets of a batch are not kept
             auto cursor =
@@ -374,7 +446,10 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
     NestTransaction(kind, level_,
                     {[&] { return exec("BEGIN"); },
                      [&] {
-                         if (exec("COMMIT")) return true;
+                         if (exec("COMMIT")) {
+                             lockWaitOverUntil_ = {};
+                             return true;
+                         }
                          syncLevel();
                          return false;
                      },
@@ -383,7 +458,7 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
                          if (!sqlite3_get_autocommit(db)) {
                              const auto used = identitiesUsed(db);
                              exec("ROLLBACK");
-                             keepIdentities(db, used);
+                             keepIdentities(db, used, identitiesUsed(db));
                          }
                      },
                      [&](const ProviderError& e) {
@@ -570,6 +645,7 @@ void SqliteConnection::stepChange(sqlite3_stmt* st, const QString& sql) {
         syncLevel();
         fail(code, sql);
     }
+    lockWaitOverUntil_ = {};
 }
 
 std::optional<std::int64_t> SqliteConnection::insertRow(const QString& tableName,

@@ -74,6 +74,10 @@ private:
     void armTimeout();
     void disarmTimeout() { deadline_ = {}; }
     static int progress(void* self);
+    // Waits for another program's lock, one lock time-out at a time.
+    static int busy(void* self, int count);
+    // A handle this object no longer serves keeps plain waiting and no callbacks into it.
+    static void release(sqlite3* db);
 
     QString folder_;
     QString database_;
@@ -83,6 +87,8 @@ private:
     IdentityInsertTables identityInsert_;
     int timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
+    std::chrono::steady_clock::time_point lockWaitStart_{};
+    std::chrono::steady_clock::time_point lockWaitOverUntil_{};  // a wait ran out: none until then
     int schemaVersion_ = -1;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },
                         [this] { return readTableNames(); }};
