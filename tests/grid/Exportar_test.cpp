@@ -315,6 +315,49 @@ TEST_F(ExportarTest, AMoneyColumnIsFormattedFromItsDeclaredType) {
     EXPECT_EQ(l.Texto("C4"), QString());
 }
 
+// A text goes out by what it reads as: a number or a code of digits as text with the text format, a
+// date as a date, anything else as plain text; blanks around it trimmed.
+TEST_F(ExportarTest, TextsGoOutByWhatTheyReadAs) {
+    struct Caso {
+        const char* valor;
+        const char* celda;  // as the sheet holds it
+        bool esTexto;
+        const char* formato;
+    };
+    const Caso casos[] = {
+        {"00120", "00120", true, "@"},
+        {"-42", "-42", true, "@"},
+        {"12,5", "12,5", true, "@"},
+        {"1e5", "1e5", true, "@"},
+        {"15/03/2024", "45366", false, "dd/mm/yyyy"},
+        {"marzo 2024", "45352", false, "dd/mm/yyyy"},
+        {"  TC  ", "TC", true, ""},
+        {"Factura A 0001-00001234 - Oroño", "Factura A 0001-00001234 - Oroño", true, ""},
+        {"Pago 12345", "Pago 12345", true, ""},
+        {"Pago 12:30:05,123456", "Pago 12:30:05,123456", true, ""},
+        {"Depósito de valores", "Depósito de valores", true, ""},
+    };
+    Ejecutar(QStringLiteral("CREATE TABLE TEXTOS (Orden int, Texto varchar(40))"));
+    int orden = 0;
+    for (const Caso& c : casos)
+        Ejecutar(QStringLiteral("INSERT INTO TEXTOS VALUES (%1, '%2')")
+                     .arg(++orden)
+                     .arg(QString::fromUtf8(c.valor)));
+    const QString archivo = carpeta->file(QStringLiteral("textos.xlsx"));
+    ExportarExcelPorRS(QStringLiteral("SELECT Texto FROM TEXTOS ORDER BY Orden"), false, QString(), QString(),
+                       archivo, nullptr, 0, QString());
+    const Libro l = Leer(archivo);
+    int fila = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const QString ref = QStringLiteral("A%1").arg(++fila);
+        ASSERT_TRUE(l.Tiene(ref));
+        EXPECT_EQ(l.Texto(ref), QString::fromUtf8(c.celda));
+        EXPECT_EQ(l.celdas.at(ref).esTexto, c.esTexto);
+        EXPECT_EQ(l.Formato(ref), QString::fromUtf8(c.formato));
+    }
+}
+
 // Each line is a debit or a credit: the other column holds 0, the first row's included; both
 // columns carry the amount format all the same.
 TEST_F(ExportarTest, DebitAndCreditColumnsOfTheMovementListShareTheAmountFormat) {
