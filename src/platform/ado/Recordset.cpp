@@ -359,23 +359,31 @@ long Recordset::ReadRaw(const std::function<bool(const std::vector<RawValue>&)>&
         for (std::size_t c = 0; c < valores.size(); ++c) valores[c].set(actual->values[c]);
         ++n;
         if (!row(valores)) {
-            toEnd();
+            goTo(pos_ + 1);
             break;
         }
         if (streaming_ && !exhausted_ && pos_ == fetched_ - 1) {
             // The rest comes from the engine as it holds it; no row is kept.
             if (core_ && core_->dropped) core_->check();
+            bool parado = false;
             try {
-                while (cursor_->fetchRaw(valores)) {
+                while (!parado && cursor_->fetchRaw(valores)) {
                     ++fetched_;
                     ++n;
-                    if (!row(valores)) break;
+                    parado = !row(valores);
                 }
             } catch (const BackendFailure& f) {
                 toEnd();
                 raise(f);
             }
-            toEnd();
+            if (!parado) {
+                toEnd();
+                break;
+            }
+            // Stopped: the next row, read the usual way, becomes the current one.
+            rows_.clear();
+            first_ = fetched_;
+            goTo(fetched_);
             break;
         }
         goTo(pos_ + 1);

@@ -57,9 +57,9 @@ public:
     // number of rows read. A read-only recordset takes them from the engine without a Variant.
     long ReadText(QString& text, std::vector<qsizetype>& ends);
     // The rows from the current one to the end, each handed to `row` as the engine holds its values
-    // (texts valid during the call only); `row` returns false to stop there. Leaves the recordset
-    // at EOF either way; returns the number of rows handed out. A read-only recordset takes them
-    // from the engine without a Variant.
+    // (texts valid during the call only), leaving the recordset at EOF; `row` returns false to stop
+    // there, leaving it on the next row. Returns the number of rows handed out. A read-only
+    // recordset takes them from the engine without a Variant.
     long ReadRaw(const std::function<bool(const std::vector<RawValue>&)>& row);
 
     ado::Fields& Fields();

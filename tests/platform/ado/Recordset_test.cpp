@@ -292,13 +292,27 @@ TEST_P(BackendTest, RawRowsReadAsTheirFields) {
     EXPECT_EQ(crudas, campos);
     EXPECT_TRUE(rs.Eof());
 
+    // Stopped at the first row, the recordset stands on the second, and reading goes on from there.
+    cn.Execute(QStringLiteral("INSERT INTO TIPOS (i) VALUES (9)"));
     Recordset otro;
     otro.Open(sql, cn);
-    otro.MoveNext();
-    long vistas = 0;
-    EXPECT_EQ(otro.ReadRaw([&](const std::vector<RawValue>&) { return ++vistas < 1; }), 1);
-    EXPECT_EQ(vistas, 1);
+    for (int desde = 0; desde < 2; ++desde) {
+        SCOPED_TRACE(desde);
+        EXPECT_EQ(otro.ReadRaw([](const std::vector<RawValue>&) { return false; }), 1);
+        ASSERT_FALSE(otro.Eof());
+        EXPECT_EQ(Leido(otro.Fields(0).Value()), desde == 0 ? campos[1][0] : QStringLiteral("N:9"));
+    }
+    EXPECT_EQ(otro.ReadRaw([](const std::vector<RawValue>&) { return true; }), 1);
     EXPECT_TRUE(otro.Eof());
+    EXPECT_EQ(otro.RecordCount(), 3);
+    // Stopped at a row read past the current one.
+    Recordset tercero;
+    tercero.Open(sql, cn);
+    int vistas = 0;
+    EXPECT_EQ(tercero.ReadRaw([&](const std::vector<RawValue>&) { return ++vistas < 2; }), 2);
+    ASSERT_FALSE(tercero.Eof());
+    EXPECT_EQ(Leido(tercero.Fields(0).Value()), QStringLiteral("N:9"));
+    EXPECT_EQ(tercero.RecordCount(), 3);
 }
 
 // The count leaves out the statement's closing order, which gives no row more or less, but keeps
