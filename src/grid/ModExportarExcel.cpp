@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -108,8 +109,7 @@ bool esEntero(const QString& t) {
     return true;
 }
 
-void escribirFecha(vb::Workbook& libro, int fila, Columna& c, const QDateTime& d, const Estilos& st, int b) {
-    const double serie = vb::ToOADate(d);
+void escribirFecha(vb::Workbook& libro, int fila, Columna& c, double serie, const Estilos& st, int b) {
     const double dia = std::floor(serie);
     if (serie != dia && !c.ultimoCosto) {
         libro.WriteNumber(fila, c.hoja, serie - dia, st.hora[b]);
@@ -141,7 +141,7 @@ bool escribirCelda(vb::Workbook& libro, int fila, Columna& c, const vb::Variant&
         return false;
     }
     if (v.isDate()) {
-        escribirFecha(libro, fila, c, v.toDate(), st, b);
+        escribirFecha(libro, fila, c, v.toOADate(), st, b);
         return true;
     }
     // Texts go by what they read as: a code of digits stays text, keeping its zeros ("0000" as much
@@ -150,10 +150,82 @@ bool escribirCelda(vb::Workbook& libro, int fila, Columna& c, const vb::Variant&
     if (leeComoNumero(t) || esEntero(t)) {
         libro.WriteText(fila, c.hoja, t, st.texto[b]);
     } else if (vb::IsDate(vb::Variant(t))) {
-        escribirFecha(libro, fila, c, vb::CDate(vb::Variant(t)), st, b);
+        escribirFecha(libro, fila, c, vb::ToOADate(vb::CDate(vb::Variant(t))), st, b);
         return true;
     } else {
         libro.WriteText(fila, c.hoja, t, st.general[b]);
+    }
+    return false;
+}
+
+// What a text (its blanks trimmed) goes out as, where its bytes settle it without the text
+// functions: a code of digits; or a text that reads neither as a number nor as a date, for it has
+// no digit and no other character than ASCII, or it has a letter no number has beside a run of
+// digits longer than any part of a date (a run that follows "." or "," may be a fraction of a
+// second).
+enum class Lectura { Codigo, Texto, Dudosa };
+
+Lectura lecturaDe(std::string_view t) {
+    bool digitos = !t.empty() && t.size() <= 16, algunDigito = false, ascii = true, letra = false,
+         tramoLargo = false;
+    size_t inicio = 0;  // of the run of digits under way
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c >= '0' && c <= '9') {
+            if (i == 0 || t[i - 1] < '0' || t[i - 1] > '9') inicio = i;
+            algunDigito = true;
+            if (i - inicio == 4 && (inicio == 0 || (t[inicio - 1] != '.' && t[inicio - 1] != ',')))
+                tramoLargo = true;
+            continue;
+        }
+        if (!(i == 0 && c == '-' && t.size() > 1)) digitos = false;
+        if (c >= 0x80) ascii = false;
+        const unsigned char minuscula = c | 0x20;
+        if (minuscula >= 'a' && minuscula <= 'z' && minuscula != 'e') letra = true;
+    }
+    if (digitos) return Lectura::Codigo;
+    if ((!algunDigito && ascii) || (letra && tramoLargo)) return Lectura::Texto;
+    return Lectura::Dudosa;
+}
+
+// Writes one value as the engine holds it; true when it went in as a date.
+bool escribirValor(vb::Workbook& libro, int fila, Columna& c, const vb::ado::RawValue& v, const Estilos& st,
+                   int b) {
+    using K = vb::ado::RawValue::Kind;
+    switch (v.kind) {
+        case K::Null:
+            if (b) libro.WriteBlank(fila, c.hoja, st.general[b]);
+            return false;
+        case K::Number:
+            libro.WriteNumber(fila, c.hoja, v.number,
+                              c.clase == Clase::Importe ? st.importe[b] : st.general[b]);
+            if (c.clase == Clase::Importe)
+                c.diezmilesimos += std::llround(v.number * 10000.0);
+            else
+                c.resto += v.number;
+            return false;
+        case K::Date:
+            escribirFecha(libro, fila, c, v.number, st, b);
+            return true;
+        case K::Text: {
+            std::string_view t(v.text, size_t(v.size));
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            switch (lecturaDe(t)) {
+                case Lectura::Codigo:
+                    libro.WriteText(fila, c.hoja, t, st.texto[b]);
+                    return false;
+                case Lectura::Texto:
+                    libro.WriteText(fila, c.hoja, t, st.general[b]);
+                    return false;
+                case Lectura::Dudosa:
+                    return escribirCelda(
+                        libro, fila, c, vb::Variant(QString::fromUtf8(t.data(), qsizetype(t.size()))), st, b);
+            }
+            return false;
+        }
+        case K::Other:
+            return escribirCelda(libro, fila, c, v.other, st, b);
     }
     return false;
 }
@@ -280,7 +352,7 @@ void Exportar(const Exportacion& e) {
         long hechas = 0;
         int fila = filaEncabezado;
         bool conFechas = false;
-        while (!rs->Eof()) {
+        rs->ReadRaw([&](const std::vector<vb::ado::RawValue>& valores) {
             vb::DoEvents();
             if (reloj.elapsed() >= proximo) {
                 e.avance(hechas, total);
@@ -288,16 +360,15 @@ void Exportar(const Exportacion& e) {
             }
             if (e.cancelado()) {
                 cancelado = true;
-                break;
+                return false;
             }
             ++fila;
             const int banda = fila % 2;
-            for (Columna& c : columnas) {
-                if (escribirCelda(*libro, fila, c, campos.Item(c.campo).Value(), st, banda)) conFechas = true;
-            }
+            for (Columna& c : columnas)
+                if (escribirValor(*libro, fila, c, valores[size_t(c.campo)], st, banda)) conFechas = true;
             ++hechas;
-            rs->MoveNext();
-        }
+            return true;
+        });
         if (!cancelado) e.avance(hechas, total);
         if (conFechas) libro->AutoFitColumns();
         if (!cancelado && hechas > 0) {

@@ -225,6 +225,9 @@ public:
     // The statement of every row of the view: the control's own, or with the search filter.
     QString SentenciaConteo();
     bool HayFilas(QString sentencia);
+    // The list as shown, for the spreadsheet: the columns shown in their order and every row of the
+    // list (the search included) in the order of its pages.
+    QString SentenciaExportacion();
     // A header as the search condition names it: the filter applies to the table itself, where an
     // alias of the query does not exist, so an alias becomes its select expression.
     QString Columna(const QString& titulo) const {

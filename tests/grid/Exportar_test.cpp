@@ -1,12 +1,18 @@
 #include "GridFixture.h"
 
 #include "Dll_Display.h"
+#include "FrmCampos.h"
 #include "Launcher.h"
 #include "ModExportarExcel.h"
+#include "Teclado.h"
 
+#include <sys/stat.h>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -309,6 +315,49 @@ TEST_F(ExportarTest, AMoneyColumnIsFormattedFromItsDeclaredType) {
     EXPECT_EQ(l.Texto("C4"), QString());
 }
 
+// A text goes out by what it reads as: a number or a code of digits as text with the text format, a
+// date as a date, anything else as plain text; blanks around it trimmed.
+TEST_F(ExportarTest, TextsGoOutByWhatTheyReadAs) {
+    struct Caso {
+        const char* valor;
+        const char* celda;  // as the sheet holds it
+        bool esTexto;
+        const char* formato;
+    };
+    const Caso casos[] = {
+        {"00120", "00120", true, "@"},
+        {"-42", "-42", true, "@"},
+        {"12,5", "12,5", true, "@"},
+        {"1e5", "1e5", true, "@"},
+        {"15/03/2024", "45366", false, "dd/mm/yyyy"},
+        {"marzo 2024", "45352", false, "dd/mm/yyyy"},
+        {"  TC  ", "TC", true, ""},
+        {"Factura A 0001-00001234 - Oroño", "Factura A 0001-00001234 - Oroño", true, ""},
+        {"Pago 12345", "Pago 12345", true, ""},
+        {"Pago 12:30:05,123456", "Pago 12:30:05,123456", true, ""},
+        {"Depósito de valores", "Depósito de valores", true, ""},
+    };
+    Ejecutar(QStringLiteral("CREATE TABLE TEXTOS (Orden int, Texto varchar(40))"));
+    int orden = 0;
+    for (const Caso& c : casos)
+        Ejecutar(QStringLiteral("INSERT INTO TEXTOS VALUES (%1, '%2')")
+                     .arg(++orden)
+                     .arg(QString::fromUtf8(c.valor)));
+    const QString archivo = carpeta->file(QStringLiteral("textos.xlsx"));
+    ExportarExcelPorRS(QStringLiteral("SELECT Texto FROM TEXTOS ORDER BY Orden"), false, QString(), QString(),
+                       archivo, nullptr, 0, QString());
+    const Libro l = Leer(archivo);
+    int fila = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const QString ref = QStringLiteral("A%1").arg(++fila);
+        ASSERT_TRUE(l.Tiene(ref));
+        EXPECT_EQ(l.Texto(ref), QString::fromUtf8(c.celda));
+        EXPECT_EQ(l.celdas.at(ref).esTexto, c.esTexto);
+        EXPECT_EQ(l.Formato(ref), QString::fromUtf8(c.formato));
+    }
+}
+
 // Each line is a debit or a credit: the other column holds 0, the first row's included; both
 // columns carry the amount format all the same.
 TEST_F(ExportarTest, DebitAndCreditColumnsOfTheMovementListShareTheAmountFormat) {
@@ -358,6 +407,22 @@ TEST_F(ExportarTest, AFailedExportKeepsTheOldWorkbookAndSaysWhy) {
     ExportarExcelPorRS(QStringLiteral("SELECT TOP 2 Cuenta FROM MV_ASIENTOS"), false, QString(), QString(),
                        archivo, nullptr, 0, QString());
     EXPECT_EQ(Leer(archivo).Texto("A1"), QStringLiteral("Cuenta"));
+}
+
+// Colleagues open exports from a shared folder: the saved workbook is readable by them as any new
+// file of the user's is, also where it replaced an owner-only one.
+TEST_F(ExportarTest, ASavedWorkbookHasTheModeOfTheUsersNewFiles) {
+    const mode_t antes = ::umask(022);
+    const QString archivo = carpeta->file(QStringLiteral("compartido.xlsx"));
+    Viejo(archivo);
+    QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ExportarExcelPorRS(QStringLiteral("SELECT TOP 2 Cuenta FROM MV_ASIENTOS"), false, QString(), QString(),
+                       archivo, nullptr, 0, QString());
+    ::umask(antes);
+    EXPECT_EQ(Leer(archivo).Texto("A1"), QStringLiteral("Cuenta"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(ExportarTest, AResultLargerThanASheetIsRefusedBeforeAnyWork) {
@@ -418,6 +483,128 @@ TEST_F(ExportarTest, ToolbarExportOpensTheWholeResultWithTheDesktop) {
     EXPECT_GT(filas, 5);
     EXPECT_EQ(Leer(pedidos[0].target).Filas(), filas + 1) << "all rows, not just the page";
     QFile::remove(pedidos[0].target);
+}
+
+// A click on a cell of the grid, where the user sees it.
+void ClicCelda(vb::FlexGrid& g, int fila, int col) {
+    QWidget* vista = g.viewport();
+    const QPointF en = g.visualRect(g.model()->index(fila - 1, col)).center();
+    g.setFocus(Qt::MouseFocusReason);
+    QMouseEvent pulsado(QEvent::MouseButtonPress, en, vista->mapToGlobal(en), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(vista, &pulsado);
+    QMouseEvent soltado(QEvent::MouseButtonRelease, en, vista->mapToGlobal(en), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(vista, &soltado);
+}
+
+// A cell as the grid shows it: a date serial as dd/mm/yyyy, a number with the decimal comma.
+QString ComoEnPantalla(const Libro& l, const QString& ref) {
+    if (!l.Tiene(ref)) return {};
+    const Libro::Celda& c = l.celdas.at(ref);
+    if (c.esTexto) return c.texto;
+    if (l.Formato(ref) == QLatin1String("dd/mm/yyyy"))
+        return QDate(1899, 12, 30).addDays(qint64(c.texto.toDouble())).toString(QStringLiteral("dd/MM/yyyy"));
+    return QString::number(c.texto.toDouble(), 'f', 2);
+}
+
+QString NumeroEnPantalla(const QString& texto) {
+    bool ok = false;
+    const double n = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? QString::number(n, 'f', 2) : texto;
+}
+
+// The workbook is the list on screen: the columns the chooser shows, in their order, and every row of
+// the list in the order of its pages, sorted by the user, before and after a search.
+TEST_F(ExportarTest, ToolbarExportWritesTheListAsTheGridShowsIt) {
+    QList<vb::LaunchRequest> pedidos;
+    vb::ScopedLauncher lanzador([&](const vb::LaunchRequest& r) {
+        pedidos << r;
+        return qint64(1);
+    });
+    const QString cuenta =
+        Columna(QStringLiteral(
+                    "SELECT TOP 1 Cuenta FROM MV_ASIENTOS GROUP BY Cuenta HAVING COUNT(*) BETWEEN 12 "
+                    "AND 80 AND SUM(CASE WHEN Detalle LIKE 'Factura%' THEN 1 ELSE 0 END) BETWEEN 2 AND "
+                    "COUNT(*) - 2 ORDER BY Cuenta"))
+            .value(0);
+    ASSERT_FALSE(cuenta.isEmpty()) << "an account whose lines are partly invoices";
+    grid->SetColumnas(true);
+    grid->SetPageSize(10);
+    grid->Setsql(
+        QStringLiteral(
+            "SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
+            "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN IMPORTE "
+            "ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,NroComprobanteBancario FROM "
+            "MV_ASIENTOS  WHERE  CUENTA ='") +
+        cuenta + QStringLiteral("'"));
+    grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    dialogos.OnModalForm(QStringLiteral("FrmCampos"), [](QWidget* w) {
+        auto* f = static_cast<FrmCampos*>(w);
+        for (int i = 1; i <= f->ListCount(); ++i)
+            if (QStringList{"Fecha", "Suc", "HABER", "Detalle"}.contains(f->ItemText(i)))
+                f->SetItemChecked(i, true);
+        f->CmdAplica_Click();
+    });
+    vqtest::Clic(grid->cmdColumnas);
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    QStringList cabeceras;
+    for (int c = 1; c < g.Cols(); ++c) cabeceras << g.TextMatrix(0, c);
+    ASSERT_EQ(cabeceras, (QStringList{"Fecha", "Suc", "HABER", "Detalle"}));
+    // Newest first: the keys run with the dates, so this order is not theirs.
+    ClicCelda(g, 1, ColumnaDe(QStringLiteral("Fecha")));
+    vqtest::Clic(grid->ImgOrdenDesc);
+    ASSERT_EQ(g.Col(), ColumnaDe(QStringLiteral("Fecha")));
+
+    auto* excel = grid->Toolbar1->findChild<QToolButton*>(QStringLiteral("Excel"));
+    ASSERT_NE(excel, nullptr);
+    const auto exportadoComoEnPantalla = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        // The list as the user pages through it.
+        QList<QStringList> filas;
+        vqtest::Clic(grid->cmdPrimero);
+        for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+            if (p > 1) vqtest::Clic(grid->cmdSiguiente);
+            ASSERT_EQ(grid->PaginaActual(), p);
+            for (int r = 1; r < g.Rows(); ++r) {
+                QStringList fila;
+                for (int c = 1; c < g.Cols(); ++c)
+                    fila << (cabeceras[c - 1] == QLatin1String("HABER") ? NumeroEnPantalla(g.TextMatrix(r, c))
+                                                                        : g.TextMatrix(r, c));
+                filas << fila;
+            }
+        }
+        ASSERT_EQ(filas.size(), grid->CantRegistros());
+        pedidos.clear();
+        vqtest::Clic(excel);
+        ASSERT_EQ(pedidos.size(), 1);
+        const Libro l = Leer(pedidos[0].target);
+        QFile::remove(pedidos[0].target);
+        QStringList titulos;
+        for (int c = 0; c < cabeceras.size() + 1; ++c) titulos << l.Texto(vb::ColumnLetters(c + 1) + "1");
+        EXPECT_EQ(titulos, cabeceras + QStringList{QString()})
+            << "the columns shown, in their order, and no other";
+        ASSERT_EQ(l.Filas(), filas.size() + 1);
+        for (int r = 0; r < filas.size(); ++r) {
+            QStringList exportada;
+            for (int c = 0; c < cabeceras.size(); ++c)
+                exportada << ComoEnPantalla(l, vb::ColumnLetters(c + 1) + QString::number(r + 2));
+            ASSERT_EQ(exportada, filas[r]) << "row " << r + 1;
+        }
+    };
+    exportadoComoEnPantalla("the whole list");
+    const long todas = grid->CantRegistros();
+
+    // Back on the grid's window, which the export's banner had taken over.
+    vqtest::Activar(grid.get());
+    vqtest::Clic(grid->txtBuscar);
+    vqtest::Escribir(QStringLiteral("Factura"));
+    vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_GT(grid->CantRegistros(), 1);
+    ASSERT_LT(grid->CantRegistros(), todas);
+    exportadoComoEnPantalla("a search");
+    EXPECT_EQ(dialogos.Prompts(), QStringList{QStringLiteral("FrmCampos")}) << "the chooser, and no message";
 }
 
 // A branch "0000" is a code like "0001": both go out as text with their zeros, never as the number 0.

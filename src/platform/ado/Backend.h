@@ -42,6 +42,33 @@ struct ColumnInfo {
     QString baseColumn;
 };
 
+// A value as the engine holds it, for a reader that passes it on without making a Variant (the
+// spreadsheet export): a number, a date as its serial, or UTF-8 text that stays valid until the
+// next fetch (a fixed-length text without its padding). Anything else comes as its Variant.
+struct RawValue {
+    enum class Kind : std::uint8_t { Null, Number, Date, Text, Other };
+    Kind kind = Kind::Null;
+    double number = 0;  // Number; Date: days since 30/12/1899
+    const char* text = nullptr;
+    int size = 0;  // bytes of `text`
+    Variant other;
+
+    void set(Variant v) {
+        if (v.isNull() || v.isEmpty()) {
+            kind = Kind::Null;
+        } else if (v.isDate()) {
+            kind = Kind::Date;
+            number = v.toOADate();
+        } else if (v.isNumeric() && v.type() != Variant::Type::Boolean) {
+            kind = Kind::Number;
+            number = v.toDouble();
+        } else {
+            kind = Kind::Other;
+            other = std::move(v);
+        }
+    }
+};
+
 // A result set being read row by row.
 class BackendCursor {
 public:
@@ -66,6 +93,15 @@ public:
             if (!v.isNull() && !v.isEmpty()) text += v.toString();
             ends.push_back(text.size());
         }
+    }
+    // Reads the next row as the engine holds its values (see RawValue). False at the end. Engines
+    // that can hand out their texts without a Variant override it.
+    virtual bool fetchRaw(std::vector<RawValue>& row) {
+        std::vector<Variant> values;
+        if (!fetch(values, nullptr)) return false;
+        row.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) row[i].set(std::move(values[i]));
+        return true;
     }
     // Exact number of rows of the whole result, without reading their values.
     virtual long count() = 0;

@@ -336,6 +336,61 @@ long Recordset::ReadText(QString& text, std::vector<qsizetype>& ends) {
     return n;
 }
 
+long Recordset::ReadRaw(const std::function<bool(const std::vector<RawValue>&)>& row) {
+    requireOpen();
+    if (editMode_ != adEditNone) Update();
+    if (deletedCurrent_) goTo(pos_);
+    const auto toEnd = [this] {
+        exhausted_ = true;
+        rows_.clear();
+        first_ = fetched_;
+        pos_ = fetched_;
+    };
+    std::vector<RawValue> valores;
+    long n = 0;
+    while (!Eof()) {
+        if (pos_ < 0) {
+            goTo(0);
+            continue;
+        }
+        const Row* actual = currentRow();
+        if (!actual) break;
+        valores.resize(actual->values.size());
+        for (std::size_t c = 0; c < valores.size(); ++c) valores[c].set(actual->values[c]);
+        ++n;
+        if (!row(valores)) {
+            goTo(pos_ + 1);
+            break;
+        }
+        if (streaming_ && !exhausted_ && pos_ == fetched_ - 1) {
+            // The rest comes from the engine as it holds it; no row is kept.
+            if (core_ && core_->dropped) core_->check();
+            bool parado = false;
+            try {
+                while (!parado && cursor_->fetchRaw(valores)) {
+                    ++fetched_;
+                    ++n;
+                    parado = !row(valores);
+                }
+            } catch (const BackendFailure& f) {
+                toEnd();
+                raise(f);
+            }
+            if (!parado) {
+                toEnd();
+                break;
+            }
+            // Stopped: the next row, read the usual way, becomes the current one.
+            rows_.clear();
+            first_ = fetched_;
+            goTo(fetched_);
+            break;
+        }
+        goTo(pos_ + 1);
+    }
+    return n;
+}
+
 ado::Fields& Recordset::Fields() {
     return fields_;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,11 @@ public:
     // text appended to `text`, its end pushed to `ends`. Leaves the recordset at EOF; returns the
     // number of rows read. A read-only recordset takes them from the engine without a Variant.
     long ReadText(QString& text, std::vector<qsizetype>& ends);
+    // The rows from the current one to the end, each handed to `row` as the engine holds its values
+    // (texts valid during the call only), leaving the recordset at EOF; `row` returns false to stop
+    // there, leaving it on the next row. Returns the number of rows handed out. A read-only
+    // recordset takes them from the engine without a Variant.
+    long ReadRaw(const std::function<bool(const std::vector<RawValue>&)>& row);
 
     ado::Fields& Fields();
     Field& Fields(int index) { return Fields().Item(index); }

@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vb {
 
@@ -47,6 +50,28 @@ qsizetype digits(double magnitude) {
     return n;
 }
 
+// Reserves a new file beside the destination, so the final rename stays on one file system. It is
+// made as any new file of the user's is (the umask, or the folder's default ACL, decides), not
+// owner-only as a temporary file: the renamed workbook keeps the mode, and colleagues open exports
+// from shared folders.
+QString reserveBeside(const QFileInfo& destino) {
+    const QString base =
+        destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QLatin1Char('.');
+    for (int intento = 0;; ++intento) {
+        const QString nombre = base + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray n = QFile::encodeName(nombre);
+        const int fd = ::open(n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return nombre;
+        }
+        if (errno != EEXIST || intento == 100)
+            refuse(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                       .arg(QDir::toNativeSeparators(destino.absolutePath()),
+                            QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
 }  // namespace
 
 bool Workbook::Style::operator<(const Style& o) const {
@@ -63,16 +88,7 @@ Workbook::Workbook(const QString& path, int sheets) : path_(path), sheets_(sheet
     if (sheets < 1 || sheets > 255) refuse(QStringLiteral("SheetsInNewWorkbook"));
     const QFileInfo destino(path);
     if (path.isEmpty() || destino.isDir()) refuse(QStringLiteral("No es un nombre de archivo: %1").arg(path));
-    {
-        // Reserves a name beside the destination, so the final rename stays on one file system.
-        QTemporaryFile reserva(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
-                               QStringLiteral(".XXXXXX"));
-        reserva.setAutoRemove(false);
-        if (!reserva.open())
-            refuse(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                       .arg(QDir::toNativeSeparators(destino.absolutePath()), reserva.errorString()));
-        temporary_ = reserva.fileName();
-    }
+    temporary_ = reserveBeside(destino);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = QFile::encodeName(temporary_);
@@ -198,6 +214,23 @@ void Workbook::WriteText(int row, int col, const QString& text, StyleId style) {
                                  styleOf(style).format),
           row, col);
     fit(col, text.size());
+}
+
+void Workbook::WriteText(int row, int col, std::string_view utf8, StyleId style) {
+    place(row, col);
+    text_.assign(utf8);
+    check(worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(col - 1), text_.c_str(),
+                                 styleOf(style).format),
+          row, col);
+    // As many characters as the text has UTF-16 units: every byte that starts a character, and one
+    // more for a character beyond the first plane.
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    fit(col, units);
 }
 
 void Workbook::WriteDate(int row, int col, const QDateTime& value, StyleId style) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct lxw_workbook;
@@ -49,6 +51,7 @@ public:
     // A cell in a row above the last one written is refused: those rows are already on disk.
     void WriteNumber(int row, int col, double value, StyleId style = 0);
     void WriteText(int row, int col, const QString& text, StyleId style = 0);
+    void WriteText(int row, int col, std::string_view utf8, StyleId style = 0);
     void WriteDate(int row, int col, const QDateTime& value, StyleId style);
     void WriteBlank(int row, int col, StyleId style);
     // The formula with the value it computes, shown by programs that do not recalculate on load.
@@ -90,6 +93,7 @@ private:
     std::vector<qsizetype> longest_;
     int lastRow_ = 0;
     bool autoFit_ = false;
+    std::string text_;  // the text being written, closed by a NUL
 };
 
 // Column letters of a 1-based column: 1 "A", 26 "Z", 27 "AA", 16384 "XFD"; "" outside the sheet.

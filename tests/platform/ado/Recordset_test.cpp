@@ -236,6 +236,109 @@ TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 245);
 }
 
+// A value as a reader sees it, whether it came as the engine holds it or as a field's Variant: a
+// fixed-length text without its padding.
+QString Leido(const vb::Variant& v) {
+    if (v.isNull()) return QStringLiteral("Null");
+    if (v.isDate()) return QStringLiteral("D:") + QString::number(v.toOADate(), 'g', 17);
+    if (v.isNumeric() && v.type() != vb::Variant::Type::Boolean)
+        return QStringLiteral("N:") + QString::number(v.toDouble(), 'g', 17);
+    if (v.isString()) {
+        QString t = v.stringRef();
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        return QStringLiteral("T:") + t;
+    }
+    return QStringLiteral("O:") + v.toString();
+}
+
+QString Leido(const RawValue& v) {
+    switch (v.kind) {
+        case RawValue::Kind::Null:
+            return QStringLiteral("Null");
+        case RawValue::Kind::Number:
+            return QStringLiteral("N:") + QString::number(v.number, 'g', 17);
+        case RawValue::Kind::Date:
+            return QStringLiteral("D:") + QString::number(v.number, 'g', 17);
+        case RawValue::Kind::Text:
+            return Leido(vb::Variant(QString::fromUtf8(v.text, v.size)));
+        case RawValue::Kind::Other:
+            return Leido(v.other);
+    }
+    return {};
+}
+
+// Rows handed out as the engine holds their values read as the fields do, Null, dates and
+// accented texts included, from the current row on; the reader may stop at any row.
+TEST_P(BackendTest, RawRowsReadAsTheirFields) {
+    cn.Execute(QStringLiteral("INSERT INTO TIPOS (i) VALUES (NULL)"));
+    const QString sql = QStringLiteral("SELECT i, s, b, f, m, d, dt, c, v, nc, nv, t, nt FROM TIPOS");
+    QList<QStringList> campos;
+    for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext()) {
+        QStringList fila;
+        for (int i = 0; i < rs->Fields().Count(); ++i) fila << Leido(rs->Fields(i).Value());
+        campos << fila;
+    }
+    ASSERT_EQ(campos.size(), 2);
+    Recordset rs;
+    rs.Open(sql, cn);
+    QList<QStringList> crudas;
+    EXPECT_EQ(rs.ReadRaw([&](const std::vector<RawValue>& valores) {
+        QStringList fila;
+        for (const RawValue& v : valores) fila << Leido(v);
+        crudas << fila;
+        return true;
+    }),
+              2);
+    EXPECT_EQ(crudas, campos);
+    EXPECT_TRUE(rs.Eof());
+
+    // Stopped at the first row, the recordset stands on the second, and reading goes on from there.
+    cn.Execute(QStringLiteral("INSERT INTO TIPOS (i) VALUES (9)"));
+    Recordset otro;
+    otro.Open(sql, cn);
+    for (int desde = 0; desde < 2; ++desde) {
+        SCOPED_TRACE(desde);
+        EXPECT_EQ(otro.ReadRaw([](const std::vector<RawValue>&) { return false; }), 1);
+        ASSERT_FALSE(otro.Eof());
+        EXPECT_EQ(Leido(otro.Fields(0).Value()), desde == 0 ? campos[1][0] : QStringLiteral("N:9"));
+    }
+    EXPECT_EQ(otro.ReadRaw([](const std::vector<RawValue>&) { return true; }), 1);
+    EXPECT_TRUE(otro.Eof());
+    EXPECT_EQ(otro.RecordCount(), 3);
+    // Stopped at a row read past the current one.
+    Recordset tercero;
+    tercero.Open(sql, cn);
+    int vistas = 0;
+    EXPECT_EQ(tercero.ReadRaw([&](const std::vector<RawValue>&) { return ++vistas < 2; }), 2);
+    ASSERT_FALSE(tercero.Eof());
+    EXPECT_EQ(Leido(tercero.Fields(0).Value()), QStringLiteral("N:9"));
+    EXPECT_EQ(tercero.RecordCount(), 3);
+}
+
+// The count leaves out the statement's closing order, which gives no row more or less, but keeps
+// any order that decides which rows there are.
+TEST_F(EngineTest, CountingAnOrderedStatementCountsItsRows) {
+    cn.Execute(QStringLiteral("CREATE TABLE NUMEROS (N int NOT NULL PRIMARY KEY)"));
+    for (int n = 1; n <= 20; ++n) cn.Execute(QStringLiteral("INSERT INTO NUMEROS VALUES (%1)").arg(n));
+    const std::pair<const char*, long> casos[] = {
+        {"SELECT N FROM NUMEROS ORDER BY N DESC", 20},
+        {"SELECT TOP 5 N FROM NUMEROS ORDER BY N DESC", 5},
+        {"SELECT TOP 50 PERCENT N FROM NUMEROS ORDER BY N", 10},
+        {"SELECT N FROM NUMEROS WHERE N IN (SELECT TOP 3 N FROM NUMEROS ORDER BY N DESC) ORDER BY N", 3},
+        {"SELECT N FROM NUMEROS WHERE N > 15 UNION SELECT N FROM NUMEROS WHERE N < 3 ORDER BY 1 DESC", 7},
+        {"SELECT 'ORDER BY' AS T, N FROM NUMEROS WHERE N <= 4 ORDER BY [N]", 4},
+    };
+    for (const auto& [sql, filas] : casos) {
+        SCOPED_TRACE(sql);
+        Recordset rs;
+        rs.Open(QString::fromLatin1(sql), cn);
+        EXPECT_EQ(rs.RecordCount(), filas);
+        long leidas = 0;
+        for (; !rs.Eof(); rs.MoveNext()) ++leidas;
+        EXPECT_EQ(leidas, filas);
+    }
+}
+
 TEST_P(BackendTest, AnOpenRecordsetKeepsItsRowsWhenTheConnectionChangesData) {
     // The program reads a recordset while it runs statements on the same connection.
     auto rs = cn.Execute(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"));

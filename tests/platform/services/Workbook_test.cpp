@@ -6,6 +6,7 @@
 #include "VbError.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,36 @@ TEST(Workbook, ReplacesAnExistingFileOnlyWhenSaved) {
     EXPECT_TRUE(Contenido(archivo).startsWith("PK"));
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("libro.xlsx")});
+}
+
+// Colleagues open exports from a shared folder: a saved workbook gets the mode any new file of the
+// user's gets, not the owner-only mode of a temporary file, whether it is new or replaces another.
+TEST(Workbook, ASavedWorkbookHasTheModeOfANewFileOfTheUser) {
+    struct Caso {
+        mode_t umask;
+        QFileDevice::Permissions esperado;
+    };
+    using P = QFileDevice::Permission;
+    const QFileDevice::Permissions rwDueno = P::ReadOwner | P::WriteOwner | P::ReadUser | P::WriteUser;
+    const Caso casos[] = {{022, rwDueno | P::ReadGroup | P::ReadOther},
+                          {002, rwDueno | P::ReadGroup | P::WriteGroup | P::ReadOther},
+                          {077, rwDueno}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.umask);
+        const mode_t antes = ::umask(c.umask);
+        vqtest::TempFolder carpeta;
+        const QString nuevo = carpeta.file(QStringLiteral("nuevo.xlsx"));
+        const QString viejo = carpeta.file(QStringLiteral("viejo.xlsx"));
+        Escribir(viejo, "viejo");
+        QFile::setPermissions(viejo, P::ReadOwner | P::WriteOwner);
+        for (const QString& archivo : {nuevo, viejo}) {
+            vb::Workbook libro(archivo);
+            libro.WriteText(1, 1, QStringLiteral("compartido"));
+            libro.Save();
+            EXPECT_EQ(QFile::permissions(archivo), c.esperado) << archivo.toStdString();
+        }
+        ::umask(antes);
+    }
 }
 
 TEST(Workbook, RowsAreWrittenInOrder) {

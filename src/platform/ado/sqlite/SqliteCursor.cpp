@@ -1,5 +1,8 @@
 #include "SqliteCursor.h"
 
+#include "TSqlLexer.h"
+#include "TSqlTranslator.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -77,6 +80,55 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
     }
     const Variant v = ReadValue(s, column, type);
     if (!v.isNull() && !v.isEmpty()) out += v.toString();
+}
+
+// Texts and dates straight from the statement; other values as their Variant, which for numbers
+// costs no allocation.
+void ReadRawValue(ado::RawValue& out, sqlite3_stmt* s, int column, const DeclaredType& type) {
+    const int storage = sqlite3_column_type(s, column);
+    if (storage == SQLITE_TEXT) {
+        const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
+        switch (type.kind) {
+            case ValueKind::Text:
+            case ValueKind::FixedText:
+                out.kind = ado::RawValue::Kind::Text;
+                out.text = text();
+                out.size = sqlite3_column_bytes(s, column);
+                return;
+            case ValueKind::Date:
+                if (const auto serial = ParseIsoDate(text(), sqlite3_column_bytes(s, column))) {
+                    out.kind = ado::RawValue::Kind::Date;
+                    out.number = *serial;
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    out.set(ReadValue(s, column, type));
+}
+
+// The statement without its closing ORDER BY, which does not change how many rows it gives unless a
+// LIMIT follows it.
+QString withoutOrder(const QString& sql) {
+    std::vector<tsql::Token> tokens;
+    try {
+        tokens = tsql::Lex(sql);
+    } catch (const TranslateError&) {
+        return sql;
+    }
+    int depth = 0;
+    int order = -1;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const tsql::Token& t = tokens[i];
+        if (t.type == tsql::TokenType::LParen) ++depth;
+        if (t.type == tsql::TokenType::RParen) --depth;
+        if (depth != 0) continue;
+        if (t.is("ORDER") && i + 1 < tokens.size() && tokens[i + 1].is("BY")) order = t.begin;
+        if (t.is("LIMIT")) order = -1;
+    }
+    return order < 0 ? sql : sql.left(order);
 }
 
 }  // namespace
@@ -216,10 +268,21 @@ bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
     return true;
 }
 
+bool SqliteCursor::fetchRaw(std::vector<ado::RawValue>& row) {
+    if (detached_) return BackendCursor::fetchRaw(row);
+    if (!advance()) return false;
+    sqlite3_stmt* s = stmt_.get();
+    row.resize(types_.size());
+    for (std::size_t i = 0; i < types_.size(); ++i) ReadRawValue(row[i], s, int(i) + offset_, types_[i]);
+    ++delivered_;
+    return true;
+}
+
 long SqliteCursor::count() {
     if (detached_) return total_;
-    // Counting runs the statement as a subquery: SQLite never decodes the row values.
-    const QByteArray sql = "SELECT COUNT(*) FROM (" + engineSql_.toUtf8() + "\n)";
+    // Counting runs the statement as a subquery: SQLite never decodes the row values, and without
+    // the statement's own order it sorts none of them.
+    const QByteArray sql = "SELECT COUNT(*) FROM (" + withoutOrder(engineSql_).toUtf8() + "\n)";
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_.get(), sql.constData(), int(sql.size()), &raw, nullptr) == SQLITE_OK) {
         Statement st(raw);

@@ -42,6 +42,7 @@ public:
     const std::vector<ado::ColumnInfo>& columns() const override { return columns_; }
     bool fetch(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) override;
     bool fetchText(QString& text, std::vector<qsizetype>& ends) override;
+    bool fetchRaw(std::vector<ado::RawValue>& row) override;
     long count() override;
     void rewind() override;
     QString baseTable() const override { return baseTable_; }
