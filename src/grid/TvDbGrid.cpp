@@ -139,7 +139,11 @@ void TvDbGrid::construirControles() {
     cmdUltimo->setText(QStringLiteral(">|"));
     lblPagSelect = crear<QLabel>(FrmComandos, "lblPagSelect");
     lblPagSelect->setText(QStringLiteral("Página:"));
-    cboPagSelect = crear<QComboBox>(FrmComandos, "cboPagSelect");
+    // A page is chosen from the pages around the current one or typed: the list stays short
+    // whatever the page count.
+    cboPagSelect = crear<vb::ComboBox>(FrmComandos, "cboPagSelect");
+    cboPagSelect->setEditable(true);
+    cboPagSelect->setInsertPolicy(QComboBox::NoInsert);
     lblPaginas = crear<QLabel>(FrmComandos, "lblPaginas");
     lblPaginas->setText(QStringLiteral("Página 1 de 1"));
     cmdColumnas = crear<vb::CommandButton>(FrmComandos, "cmdColumnas");
@@ -233,6 +237,12 @@ void TvDbGrid::conectarEventos() {
     connect(cboPagSelect, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!cargandoCombo_) cboPagSelect_Click();
     });
+    cboPagSelect->KeyDown = [this](int& k, int s) { cboPagSelect_KeyDown(k, s); };
+    cboPagSelect->KeyPress = [this](int& k) { cboPagSelect_KeyPress(k); };
+    // A number typed and left without Enter is not a page: the box shows the page again.
+    cboPagSelect->LostFocus = [this] {
+        if (const qint32 p = PaginaElegida(); p > 0) cboPagSelect->setEditText(QString::number(p));
+    };
     connect(CboRegistros, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) CboRegistros_Click();
     });
