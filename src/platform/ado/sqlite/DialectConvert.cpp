@@ -1,5 +1,6 @@
 #include "DialectInternal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -370,6 +371,14 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
                                    : target.length < 0         ? 30
                                                                : target.length;
+        // Plain ASCII (dates, numbers) counts its characters by its bytes.
+        if (std::all_of(out.begin(), out.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+            std::int64_t(out.size()) <= limit) {
+            if (padded && std::int64_t(out.size()) < limit)
+                out.append(size_t(limit - std::int64_t(out.size())), ' ');
+            return ResultText(ctx, out);
+        }
         const std::u32string cps = ToCodePoints(out);
         if (std::int64_t(cps.size()) > limit) {
             if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
@@ -423,9 +432,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(ctx, 220,
-                                    "Arithmetic overflow error for data type " + t + ", value = " +
-                                        std::to_string(v) + ".");
+                return ResultNative(
+                    ctx, 220,
+                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +
