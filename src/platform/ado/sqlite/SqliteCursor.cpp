@@ -31,24 +31,30 @@ void appendUtf8(QString& out, const char* p, int n) {
 // in the fraction, "0" for zero, the regional decimal separator.
 void appendTenThousandths(QString& out, long long units, QChar separator) {
     const bool negative = units < 0;
-    const unsigned long long magnitude =
+    unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
     char b[32];
-    int n = 0;
-    if (negative && magnitude != 0) b[n++] = '-';
-    n += std::snprintf(b + n, sizeof b - size_t(n), "%llu", magnitude / 10000);
+    char* end = b + sizeof b;
+    char* p = end;
     unsigned fraction = unsigned(magnitude % 10000);
-    out.append(QLatin1StringView(b, n));
-    if (fraction == 0) return;
-    int digits = 4;
-    while (fraction % 10 == 0) {
+    int decimals = 4;
+    while (decimals > 0 && fraction % 10 == 0 && fraction != 0) {
         fraction /= 10;
-        --digits;
+        --decimals;
     }
-    out += separator;
-    char f[8];
-    std::snprintf(f, sizeof f, "%0*u", digits, fraction);
-    out.append(QLatin1StringView(f, digits));
+    if (fraction != 0) {
+        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = char('0' + fraction % 10);
+        *--p = '.';  // the separator's place
+    }
+    magnitude /= 10000;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative && units != 0) *--p = '-';
+    const qsizetype at = out.size();
+    out.append(QLatin1StringView(p, end - p));
+    if (const qsizetype dot = out.indexOf(QLatin1Char('.'), at); dot >= 0) out[dot] = separator;
 }
 
 // The value's text as Variant::toString gives it, without making the Variant where the text is
