@@ -294,6 +294,12 @@ private:
     QString abrirSentencia(QString sentencia, RecordsetRef& rs);
     void vistaPaginaSiguiente();
     void vistaPaginaAnterior();
+    // The page label as wide as its text; what follows it on the page bar moves right to leave it
+    // room, and back when it needs none.
+    void AcomodarBarraPaginas();
+    static constexpr int kAnchoBarraPaginas = 10605;  // twips, as designed
+    static constexpr int kAnchoLblPaginas = 1700;
+    std::vector<int> xDiseno_;  // the design-time left of each control after the page label (pixels)
     // The page picker's list around `pagina`, that entry selected (none with `elegir` false)
     // without loading it.
     void ListarPaginas(qint32 pagina, bool elegir = true);

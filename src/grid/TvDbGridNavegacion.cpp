@@ -6,11 +6,15 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
+#include "Twips.h"
 #include "VbColor.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -40,6 +44,7 @@ void TvDbGrid::MostrarPagina() {
          },
          [&] {
              lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(PaginaActual_).arg(UltimaPagina_));
+             AcomodarBarraPaginas();
          },
          [&] {
              if (PaginaActual_ < 1 || PaginaActual_ > UltimaPagina_)
@@ -50,6 +55,20 @@ void TvDbGrid::MostrarPagina() {
              if (otra) cboPagSelect_Click();
          }},
         vb::ResumeNext);
+}
+
+void TvDbGrid::AcomodarBarraPaginas() {
+    const QList<QWidget*> siguientes = {cmdColumnas, Toolbar2,     ImgOrdenN,
+                                        ImgOrdenAsc, ImgOrdenDesc, LblTotalReg};
+    if (xDiseno_.empty())
+        for (QWidget* w : siguientes) xDiseno_.push_back(w->x());
+    const int diseno = vb::TwipsToPixels(kAnchoLblPaginas);
+    const int ancho = std::max(diseno, lblPaginas->fontMetrics().horizontalAdvance(lblPaginas->text()) + 4);
+    lblPaginas->resize(ancho, lblPaginas->height());
+    const int corrimiento = ancho - diseno;
+    for (qsizetype i = 0; i < siguientes.size(); ++i)
+        siguientes[i]->move(xDiseno_[size_t(i)] + corrimiento, siguientes[i]->y());
+    FrmComandos->resize(vb::TwipsToPixels(kAnchoBarraPaginas) + corrimiento, FrmComandos->height());
 }
 
 void TvDbGrid::ListarPaginas(qint32 pagina, bool elegir) {

@@ -62,10 +62,21 @@ protected:
 TEST_F(PaginasTest, PagesBeyondSixteenBitsByButtonsKeysAndTypedNumbers) {
     EnPagina(1);
     EXPECT_EQ(grid->UltimaPagina(), kFilas);
+    // The numbers are seen whole, in the box and in the label, and the bar makes room for the label.
+    EXPECT_LE(grid->cboPagSelect->lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("1234567")),
+              grid->cboPagSelect->lineEdit()->width());
+    auto completa = [&] {
+        const QLabel* l = grid->lblPaginas;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+        EXPECT_LE(l->geometry().right(), grid->cmdColumnas->geometry().left());
+        EXPECT_LE(grid->LblTotalReg->geometry().right(), grid->FrmComandos->width());
+    };
+    completa();
     EXPECT_EQ(Entradas(), Rango(1, 11) << QString::number(kFilas));
 
     vqtest::Clic(grid->cmdUltimo);
     EnPagina(kFilas);
+    completa();
     EXPECT_EQ(Entradas(), QStringList{"1"} << Rango(kFilas - 10, kFilas));
     vqtest::Clic(grid->cmdSiguiente);  // nothing after the last page
     EnPagina(kFilas);
