@@ -365,12 +365,15 @@ long long KeyPagingCache::Count(sqlite3* db, const QString& table, const QString
 
 QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCache* cache) {
     if (!sql.contains(QLatin1String("NOT IN"), Qt::CaseInsensitive)) return sql;
+    // The table may have an alias, which the statement's condition and order then name.
     static const QRegularExpression head(
         QStringLiteral(
-            R"(\(\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|\w+)\s+WHERE\s+(\[[^\]]+\]|\w+)\s+NOT\s+IN\s*\()"),
+            R"(\(\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|\w+)(?:\s+(?:AS\s+)?(?!WHERE\b)(\[[^\]]+\]|\w+))?)"
+            R"(\s+WHERE\s+(\[[^\]]+\]|\w+)\s+NOT\s+IN\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inner(
-        QStringLiteral(R"(^\s*SELECT\s+(\[[^\]]+\]|\w+)\s+FROM\s+(\[[^\]]+\]|\w+)(\s+WHERE\s|\s+ORDER\s))"),
+        QStringLiteral(R"(^\s*SELECT\s+(\[[^\]]+\]|\w+)\s+FROM\s+(\[[^\]]+\]|\w+))"
+                       R"((?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b)(\[[^\]]+\]|\w+))?(\s+WHERE\s|\s+ORDER\s))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression andWord(QStringLiteral(R"(^\s*AND\s)"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -378,7 +381,8 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
     qsizetype from = 0;
     for (auto m = head.match(out, from); m.hasMatch(); m = head.match(out, from)) {
         from = m.capturedStart() + 1;
-        const QString table = m.captured(1), key = m.captured(2);
+        const QString table = m.captured(1), alias = m.captured(2), key = m.captured(3);
+        const QString source = alias.isEmpty() ? table : table + u' ' + alias;
         const qsizetype derivedEnd = skipGroup(out, m.capturedStart());
         const qsizetype listOpen = m.capturedEnd() - 1;
         const qsizetype listEnd = skipGroup(out, listOpen);
@@ -387,11 +391,12 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
         const QString sub = out.mid(listOpen + 1, listEnd - listOpen - 2);
         const auto im = inner.match(sub);
         if (!im.hasMatch() || bare(im.captured(1)).compare(bare(key), Qt::CaseInsensitive) != 0 ||
-            bare(im.captured(2)).compare(bare(table), Qt::CaseInsensitive) != 0)
+            bare(im.captured(2)).compare(bare(table), Qt::CaseInsensitive) != 0 ||
+            bare(im.captured(3)).compare(bare(alias), Qt::CaseInsensitive) != 0)
             continue;
         const bool subWhere =
-            im.captured(3).trimmed().compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0;
-        const auto subTail = splitTail(subWhere ? sub.mid(im.capturedEnd()) : sub.mid(im.capturedStart(3)));
+            im.captured(4).trimmed().compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0;
+        const auto subTail = splitTail(subWhere ? sub.mid(im.capturedEnd()) : sub.mid(im.capturedStart(4)));
         // The page: [AND c] ORDER BY o LIMIT n, after the key list.
         QString rest = out.mid(listEnd, derivedEnd - 1 - listEnd);
         const auto am = andWord.match(rest);
@@ -404,7 +409,8 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
         if (!restWhere && !normalized(pageTail->condition).isEmpty()) continue;
         // K NOT IN (...) AND a OR b keeps the rows of b whatever their key: no page of c.
         if (!topLevel(pageTail->condition, {QStringLiteral("OR")}).isEmpty()) continue;
-        if (normalized(subTail->order) != normalized(pageTail->order) || !orderNamesKey(pageTail->order, key))
+        if (normalized(subTail->order) != normalized(pageTail->order) ||
+            !orderNamesKey(unqualified(pageTail->order, alias), key))
             continue;
         if (!uniqueKey(db, table, key)) continue;
         // Read by keys, the page's keys are chosen first from what the condition's index holds and
@@ -422,11 +428,11 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
         const long long n = pageTail->limit.toLongLong(), skip = subTail->limit.toLongLong();
         if (cache && n > 0 && skip >= 8 * n) {
             const QString reverse = reversedOrder(order);
-            const long long total = reverse.isEmpty() ? -1 : cache->Count(db, table, condition);
+            const long long total = reverse.isEmpty() ? -1 : cache->Count(db, source, condition);
             if (total > skip && total - skip < skip) {
                 const long long rows = std::min(n, total - skip);
-                page = QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
-                       QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table + where +
+                page = QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") + key +
+                       QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + source + where +
                        QStringLiteral(" ORDER BY ") + reverse +
                        QStringLiteral(" LIMIT %1 OFFSET %2) ORDER BY ").arg(rows).arg(total - skip - rows) +
                        order + QStringLiteral(" LIMIT ") + pageTail->limit + u')';
@@ -436,19 +442,19 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
         // read, unless the rows to skip can be skipped in an index of the keys alone; otherwise only
         // the keys are sorted, and the page's own rows read by key.
         const auto rowsInOrder = [&] {
-            if (!planOf(db, QStringLiteral("*"), table, condition, order, limit).ordered) return false;
+            if (!planOf(db, QStringLiteral("*"), source, condition, order, limit).ordered) return false;
             if (skip == 0) return true;
-            const Plan keys = planOf(db, key, table, condition, order, limit);
+            const Plan keys = planOf(db, key, source, condition, order, limit);
             return !(keys.ordered && keys.covering);
         };
         if (page.isEmpty())
-            page = rowsInOrder()
-                       ? QStringLiteral("(SELECT * FROM ") + table + where + QStringLiteral(" ORDER BY ") +
-                             order + limit + u')'
-                       : QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
-                             QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table + where +
-                             QStringLiteral(" ORDER BY ") + order + limit + QStringLiteral(") ORDER BY ") +
-                             order + QStringLiteral(" LIMIT ") + pageTail->limit + u')';
+            page = rowsInOrder() ? QStringLiteral("(SELECT * FROM ") + source + where +
+                                       QStringLiteral(" ORDER BY ") + order + limit + u')'
+                                 : QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") +
+                                       key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
+                                       source + where + QStringLiteral(" ORDER BY ") + order + limit +
+                                       QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT ") +
+                                       pageTail->limit + u')';
         // The outer query over the page: the whole statement when the page is its only source.
         static const QRegularExpression fromBefore(QStringLiteral(R"(\bFROM\s*$)"),
                                                    QRegularExpression::CaseInsensitiveOption);
