@@ -1,10 +1,12 @@
-// The accountant's road on the large demo database (2,000,000 journal lines), timed as the user
-// waits for it: the query form's "Cargar" (count, page list, first page shown), a later page, and a
-// row change that shows the movement's entry, with the grid's tab on screen (offscreen platform).
-// Beside each, in the same process and interleaved run by run, raw SQLite runs the best plain
-// statements for the same rows (COUNT(*) and an ordered LIMIT/OFFSET read with the same columns as
-// display text into a flat text table). Prints medians of the runs and the ratios, and the heap
-// each grid row costs.
+// The query form's roads on the large demo database (2,000,000 journal lines), timed as the user
+// waits for them, the grid's tab on screen (offscreen platform): "Cargar" (count, page list, first
+// page shown) for the busiest account over one year and over all years, and for the list of every
+// account; a later page and the last page by number; and the window itself, built and shown.
+// Beside each, in the same process and alternating which side goes first, raw SQLite reads the same
+// rows with the best plain statement (COUNT(*) and the page's rows in key order, LIMIT/OFFSET or its
+// keys first, whichever is faster) and writes their display text in C into one flat buffer. Both
+// sides check the same rows: the count, the rows shown and the sum of their keys. Prints medians and
+// ratios, and the heap each grid row costs.
 // Run: ./build/bench/asientos_bench [runs]  (the database is built once into $VQ_BENCH_DB, by
 // default /tmp/vq-bench-db, and reused while its schema and size match; 15 runs by default).
 
@@ -16,25 +18,21 @@
 #include "FrmConsultaAsiento.h"
 #include "SSTab.h"
 #include "SchemaScript.h"
-#include "TSqlTranslator.h"
 #include "TvDbGrid.h"
 
 #include <malloc.h>
-#include <sqlite3.h>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
-#include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
+using vqbench::Pagina;
+
 constexpr qint64 kMovimientos = 2000000;
-constexpr int kPagina = 5000;
+constexpr int kFilas = 5000;
 
 // Builds the database unless the folder holds one of this schema and size.
 void PrepararBase() {
@@ -65,125 +63,49 @@ void PrepararBase() {
     if (marca.open(QIODevice::WriteOnly | QIODevice::Truncate)) marca.write(firma);
 }
 
-// ---- Raw SQLite: the best plain statements for the same rows ----
-
-sqlite3* Raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2((vqbench::CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        // The columns are declared with the suite's collation: the raw side needs it to read them.
-        vb::sqlite::RegisterSqlServerDialect(d);
-        // The same mapping and cache as the program's connection: the raw side reads no slower.
-        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
-                     nullptr);
-        return d;
-    }();
-    return db;
-}
-
-// The grid's columns as display text: dates dd/mm/yyyy, amounts as VB writes them (no trailing
-// zeros, the regional decimal comma), Null as empty.
-#define VQ_IMPORTE(x) "replace(rtrim(rtrim(printf('%.2f', " x "), '0'), '.'), '.', ',')"
-const char* const kColumnas =
-    "Cuenta, strftime('%d/%m/%Y', Fecha), TC, SUCURSAL, NUMERO, LETRA, "
-    VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END") ", "
-    VQ_IMPORTE("CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END") ", [DEBE-HABER], "
-    VQ_IMPORTE("IMPORTE") ", Detalle, strftime('%d/%m/%Y', Vencimiento), NroComprobanteBancario";
-
-struct Rango {
-    const char* desde;  // ISO, inclusive; empty for no bound
+// One list of the form: the account ("*" for every account) and the dates as the user types them,
+// and the same rows' condition for the raw side.
+struct Lista {
+    const char* cuenta;
+    const char* desde;  // dd/mm/yyyy, or empty
     const char* hasta;
+    std::string condicion;
 };
 
-QByteArray Condicion(const Rango& r) {
-    QByteArray c = QByteArray("Cuenta = '") + vq::demo::kCuentaMasMovida + "'";
-    if (*r.desde) c += QByteArray(" AND Fecha >= '") + r.desde + " 00:00:00'";
-    if (*r.hasta) c += QByteArray(" AND Fecha <= '") + r.hasta + " 00:00:00'";
-    return c;
+// ---- Raw SQLite ----
+
+std::string Limite(int pagina) {
+    return " LIMIT " + std::to_string(kFilas) + " OFFSET " + std::to_string(qint64(kFilas) * (pagina - 1));
 }
 
-// A page as one text buffer with offsets, the least a reader keeps to show it.
-struct TablaTexto {
-    QString texto;
-    std::vector<int> fin;  // end of each cell in `texto`
-};
-
-sqlite3_stmt* Preparar(const QByteArray& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(Raw(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(Raw()));
-        std::exit(1);
-    }
-    return st;
-}
-
-long RawCuenta(const Rango& r) {
-    sqlite3_stmt* st = Preparar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE " + Condicion(r));
-    sqlite3_step(st);
-    const long n = long(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    return n;
-}
-
-// Two plain ways to read page `pagina` in key order: the rows themselves ordered and offset, or the
-// page's keys first (ordered and offset from the condition's index alone) and then their rows.
-// A competent engineer measures both: MejorForma picks the faster for each case.
+// Page `pagina` in key order, read the faster of two plain ways: the rows themselves ordered and
+// offset, or the page's keys first (from the condition's index alone) and then their rows.
 enum class Forma { Filas, ClavesPrimero };
-
-TablaTexto RawPagina(const Rango& r, int pagina, Forma forma) {
-    const QByteArray limite = " ORDER BY ID LIMIT " + QByteArray::number(kPagina) + " OFFSET " +
-                              QByteArray::number(qint64(kPagina) * (pagina - 1));
-    sqlite3_stmt* st =
-        Preparar(forma == Forma::Filas
-                     ? QByteArray("SELECT ") + kColumnas + " FROM MV_ASIENTOS WHERE " + Condicion(r) + limite
-                     : QByteArray("SELECT ") + kColumnas +
-                           " FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE " + Condicion(r) +
-                           limite + ") ORDER BY ID");
-    TablaTexto t;
-    t.fin.reserve(size_t(kPagina) * 13);
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < n; ++i) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (p) t.texto += QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-            t.fin.push_back(int(t.texto.size()));
-        }
-    sqlite3_finalize(st);
-    t.texto.squeeze();
-    return t;
+std::string SqlPagina(const Lista& l, int pagina, Forma f, const char* orden = "ID") {
+    const std::string o = std::string(" ORDER BY ") + orden;
+    if (f == Forma::Filas)
+        return std::string("SELECT ") + vqbench::kColumnasRaw + " FROM MV_ASIENTOS WHERE " + l.condicion + o +
+               Limite(pagina);
+    return std::string("SELECT ") + vqbench::kColumnasRaw +
+           " FROM MV_ASIENTOS WHERE ID IN (SELECT ID FROM MV_ASIENTOS WHERE " + l.condicion + o +
+           Limite(pagina) + ")" + o;
 }
 
-Forma MejorForma(const Rango& r, int pagina) {
+double Ms(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+Forma MejorForma(const Lista& l, int pagina, const char* orden = "ID") {
     double mejor[2] = {1e300, 1e300};
+    Pagina p;
     for (int vuelta = 0; vuelta < 3; ++vuelta)
-        for (Forma f : {Forma::Filas, Forma::ClavesPrimero}) {
-            QElapsedTimer t;
-            t.start();
-            RawPagina(r, pagina, f);
-            mejor[int(f)] = std::min(mejor[int(f)], double(t.nsecsElapsed()));
-        }
+        for (Forma f : {Forma::Filas, Forma::ClavesPrimero})
+            mejor[int(f)] =
+                std::min(mejor[int(f)], Ms([&] { vqbench::LeerPagina(SqlPagina(l, pagina, f, orden), p); }));
     return mejor[1] < mejor[0] ? Forma::ClavesPrimero : Forma::Filas;
-}
-
-// The entry of a movement: its lines in sequence with each account's description.
-long RawAsiento(const QString& tc, const QString& suc, const QString& nro, const QString& letra) {
-    const QByteArray sql =
-        "SELECT m.Cuenta, c.DESCRIPCION, m.[DEBE-HABER], " VQ_IMPORTE("m.IMPORTE") ", "
-        "m.Fecha, m.Detalle, m.liva_tipo FROM MV_ASIENTOS m LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.Cuenta "
-        "WHERE m.TC = '" +
-        tc.toUtf8() + "' AND m.SUCURSAL = '" + suc.toUtf8() + "' AND m.NUMERO = '" + nro.toUtf8() +
-        "' AND m.LETRA = '" + letra.toUtf8() + "' ORDER BY m.secuencia";
-    sqlite3_stmt* st = Preparar(sql);
-    TablaTexto t;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (p) t.texto += QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-            t.fin.push_back(int(t.texto.size()));
-        }
-    sqlite3_finalize(st);
-    return long(t.fin.size());
 }
 
 // ---- The program's road ----
@@ -191,7 +113,7 @@ long RawAsiento(const QString& tc, const QString& suc, const QString& nro, const
 struct Road {
     FrmConsultaAsiento* form = nullptr;
 
-    void Abrir() {
+    static void Conectar() {
         DB_Dll& db = *DbPrincipal;
         db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
         db.gDBName = QStringLiteral("DEMO");
@@ -203,11 +125,15 @@ struct Road {
         db.Cnn().SetCommandTimeout(0);
         db.gOpenFlag = true;
         db.gEsAdmin = true;
+    }
+    // The window built and shown, as the user first sees it.
+    void Abrir() {
         form = new FrmConsultaAsiento;
         form->show();
-        MostrarGrilla();
+        Pintar();
     }
-    vb::FlexGrid& Grilla() { return *form->TvDbGrid1->MsFlexGrid; }
+    TvDbGrid& Tv() { return *form->TvDbGrid1; }
+    vb::FlexGrid& Grilla() { return *Tv().MsFlexGrid; }
     // The user sees the movements' tab, the grid holding the focus.
     void MostrarGrilla() {
         form->SSTab1->SetTab(2);
@@ -218,41 +144,32 @@ struct Road {
     // What is left for the screen (layout, paint) is part of what the user waits for.
     static void Pintar() { QApplication::processEvents(); }
 
-    void Cargar(const Rango& r) {
-        auto fecha = [](const char* iso) {
-            const QString t = QString::fromLatin1(iso);
-            return t.isEmpty() ? t
-                               : t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
-        };
-        form->CargarCuenta(QString::fromLatin1(vq::demo::kCuentaMasMovida), fecha(r.desde), fecha(r.hasta));
+    void Cargar(const Lista& l) {
+        form->CargarCuenta(QString::fromLatin1(l.cuenta), QString::fromLatin1(l.desde),
+                           QString::fromLatin1(l.hasta));
         Pintar();
     }
-    void Pagina(short n) {
-        form->TvDbGrid1->CargarPagina(n);
+    void Pagina(qint32 n) {
+        Tv().CargarPagina(n);
         Pintar();
     }
-    // A Down key to the grid that holds the focus: the form shows that movement's entry.
-    void BajarFila() {
-        QWidget* foco = QApplication::focusWidget();
-        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(foco ? foco : &Grilla(), &abajo);
-        QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(foco ? foco : &Grilla(), &arriba);
+    // The sort the user asks for: a click in the column's header cell, then the ascending image.
+    void Ordenar(const char* titulo) {
+        Grilla().SetCol(Tv().IndexColGrid(QString::fromLatin1(titulo), &Grilla()));
+        Tv().ImgOrdenAsc_Click();
         Pintar();
+    }
+    long long SumaClaves() {
+        long long s = 0;
+        for (int r = 1; r < Grilla().Rows(); ++r) s += Tv().ClaveFila(r).toLongLong();
+        return s;
     }
     QString Celda(int fila, const char* titulo) {
         vb::FlexGrid& g = Grilla();
-        const int c = form->TvDbGrid1->IndexColGrid(QString::fromLatin1(titulo), &g);
+        const int c = Tv().IndexColGrid(QString::fromLatin1(titulo), &g);
         return c < g.Cols() ? g.TextMatrix(fila, c) : QString();
     }
 };
-
-double Ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 size_t Heap() {
     malloc_trim(0);
@@ -260,118 +177,208 @@ size_t Heap() {
     return m.uordblks + m.hblkhd;  // large blocks are mapped apart from the arena
 }
 
-const Rango kUnAnio{"2024-01-01", "2024-12-31"};
-const Rango kTodos{"", ""};
+// One road: the program's side and the raw side, each leaving what it showed for the check.
+struct Caso {
+    std::string nombre;
+    std::function<void()> preparar;  // untimed, before each run of either side
+    std::function<void()> programa;
+    std::function<void()> raw;
+    long long cuenta = -1;  // the raw side's count, when the road counts
+    std::vector<double> tp = {}, tr = {};
+    std::string control = {};
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The regional settings the program's tests pin, and no desktop needed.
     vqbench::EntornoDePrueba();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const int corridas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     PrepararBase();
+    Road::Conectar();
 
     Road road;
+    std::vector<double> inicio;
+    // The first window pays for what the process loads once; the runs after it are what a user's
+    // start-up costs beyond that.
+    for (int i = 0; i < 1 + std::min(corridas, 5); ++i) {
+        Road r;
+        const double ms = Ms([&] { r.Abrir(); });
+        if (i > 0) inicio.push_back(ms);
+        // Hidden, not destroyed: the grid's end releases the program-wide connection.
+        r.form->hide();
+    }
     road.Abrir();
+    road.MostrarGrilla();
 
-    // The same rows on both sides: the grid's first page against the raw page, cell by cell.
-    road.Cargar(kUnAnio);
+    const std::string cuenta = std::string("Cuenta = '") + vq::demo::kCuentaMasMovida + "'";
+    const Lista unAnio{vq::demo::kCuentaMasMovida, "01/01/2024", "31/12/2024",
+                       cuenta + " AND Fecha >= '2024-01-01' AND Fecha <= '2024-12-31 23:59:59'"};
+    const Lista todos{vq::demo::kCuentaMasMovida, "", "", cuenta};
+    const Lista lista{"*", "", "", "Fecha >= '2000-01-01'"};
+
+    if (qEnvironmentVariableIntValue("VQ_BENCH_SOLO") == 99) {  // page turns alone
+        for (int i = 0; i < 3; ++i) {
+            const double ms = Ms([&] { road.Cargar(lista); });
+            std::fprintf(stderr, "Cargar %.1f ms\n", ms);
+        }
+        for (int i = 0; i < corridas; ++i) {
+            const double ms = Ms([&] { road.Pagina(2 - i % 2); });
+            std::fprintf(stderr, "Pagina %.1f ms\n", ms);
+        }
+        std::_Exit(0);
+    }
+    // The same texts on both sides: the grid's first page against the raw page, cell by cell.
+    road.Cargar(unAnio);
     {
-        const TablaTexto t = RawPagina(kUnAnio, 1, Forma::Filas);
-        vb::FlexGrid& g = road.Grilla();
-        const int filas = int(t.fin.size() / 13);
+        Pagina t;
+        vqbench::LeerPagina(SqlPagina(unAnio, 1, Forma::Filas), t);
         int distintas = 0;
-        const auto& titulos = vqbench::kTitulosMovimientos;
-        for (int r = 0; r < filas && distintas < 3; ++r)
+        for (long r = 0; r < t.filas && distintas < 3; ++r)
             for (int c = 0; c < 13; ++c) {
-                const int a = r * 13 + c == 0 ? 0 : t.fin[size_t(r * 13 + c - 1)];
-                const QString raw = t.texto.mid(a, t.fin[size_t(r * 13 + c)] - a);
-                const QString grid = road.Celda(r + 1, titulos[c]).trimmed();
+                const QString raw = QString::fromStdString(t.Celda(r, c, 13));
+                const QString grid = road.Celda(int(r) + 1, vqbench::kTitulosMovimientos[c]).trimmed();
                 if (raw != grid && distintas++ < 3)
-                    std::fprintf(stderr, "fila %d %s: grilla '%s', SQLite '%s'\n", r + 1, titulos[c],
-                                 qPrintable(grid), qPrintable(raw));
+                    std::fprintf(stderr, "fila %ld %s: grilla '%s', SQLite '%s'\n", r + 1,
+                                 vqbench::kTitulosMovimientos[c], qPrintable(grid), qPrintable(raw));
             }
-        std::printf("Primera página: grilla %d filas, SQLite %d filas%s\n", g.Rows() - 1, filas,
-                    distintas ? " (textos distintos, ver arriba)" : ", mismos textos");
+        std::printf("Primera página: grilla %d filas, SQLite %ld filas%s\n", road.Grilla().Rows() - 1,
+                    t.filas, distintas ? " (textos distintos, ver arriba)" : ", mismos textos");
     }
 
-    struct Caso {
-        const char* nombre;
-        std::function<void()> preparar;  // untimed
-        std::function<void()> programa;
-        std::function<void()> raw;
-        std::vector<double> tp = {}, tr = {};
+    const Forma f20 = MejorForma(todos, 20), fLista1 = MejorForma(lista, 1), fLista20 = MejorForma(lista, 20),
+                fAnio = MejorForma(unAnio, 1), fTodos = MejorForma(todos, 1),
+                fOrden1 = MejorForma(todos, 1, "Fecha, ID"), fOrden20 = MejorForma(todos, 20, "Fecha, ID");
+    const qint32 ultima = qint32(
+        (vqbench::Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE " + lista.condicion) + kFilas - 1) / kFilas);
+    // The last page read by key, the boundary known: the least a page can cost.
+    long long limite = 0;
+    {
+        sqlite3_stmt* st = vqbench::Preparar("SELECT ID FROM MV_ASIENTOS WHERE " + lista.condicion +
+                                             " ORDER BY ID LIMIT 1 OFFSET " +
+                                             std::to_string(qint64(kFilas) * (ultima - 1) - 1));
+        if (sqlite3_step(st) == SQLITE_ROW) limite = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    Lista ultimaPorClave = lista;
+    ultimaPorClave.condicion += " AND ID > " + std::to_string(limite);
+
+    Pagina raw;
+    auto contarYLeer = [&](Caso& c, const Lista& l, Forma f) {
+        c.cuenta = vqbench::Contar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE " + l.condicion);
+        vqbench::LeerPagina(SqlPagina(l, 1, f), raw);
     };
-    const Forma formaAnio = MejorForma(kUnAnio, 1), formaTodos = MejorForma(kTodos, 1),
-                forma20 = MejorForma(kTodos, 20);
-    auto nombre = [](Forma f) { return f == Forma::Filas ? "filas ordenadas" : "claves primero"; };
-    std::printf("SQLite lee las páginas por %s (un año), %s (todos), %s (página 20)\n", nombre(formaAnio),
-                nombre(formaTodos), nombre(forma20));
-    long filas = 0;
-    QString tc, suc, nro, letra;
-    Caso casos[] = {
-        {"cuenta + primera página, un año", [] {}, [&] { road.Cargar(kUnAnio); },
-         [&] {
-             filas = RawCuenta(kUnAnio);
-             RawPagina(kUnAnio, 1, formaAnio);
-         }},
-        {"cuenta + primera página, todos los años", [] {}, [&] { road.Cargar(kTodos); },
-         [&] {
-             filas = RawCuenta(kTodos);
-             RawPagina(kTodos, 1, formaTodos);
-         }},
-        {"página 20, todos los años",
-         [&] {
-             road.Cargar(kTodos);
-             road.MostrarGrilla();
-         },
-         [&] { road.Pagina(20); }, [&] { RawPagina(kTodos, 20, forma20); }},
-        {"cambio de fila al asiento mostrado",
-         [&] {
-             road.MostrarGrilla();
-             const int f = road.Grilla().Row() + 1;
-             tc = road.Celda(f, "TC");
-             suc = road.Celda(f, "Suc");
-             nro = road.Celda(f, "Nro");
-             letra = road.Celda(f, "Let");
-         },
-         [&] { road.BajarFila(); }, [&] { RawAsiento(tc, suc, nro, letra); }},
-    };
-    road.Cargar(kTodos);
+    std::vector<Caso> casos;
+    casos.push_back({"cuenta + 1.a página, un año", [] {}, [&] { road.Cargar(unAnio); }, {}});
+    casos.back().raw = [&, c = casos.size() - 1] { contarYLeer(casos[c], unAnio, fAnio); };
+    casos.push_back({"cuenta + 1.a página, todos los años", [] {}, [&] { road.Cargar(todos); }, {}});
+    casos.back().raw = [&, c = casos.size() - 1] { contarYLeer(casos[c], todos, fTodos); };
+    casos.push_back({"página 20, todos los años", [&] { road.Cargar(todos); }, [&] { road.Pagina(20); },
+                     [&] { vqbench::LeerPagina(SqlPagina(todos, 20, f20), raw); }});
+    casos.push_back({"lista completa: cuenta + página 1", [] {}, [&] { road.Cargar(lista); }, {}});
+    casos.back().raw = [&, c = casos.size() - 1] { contarYLeer(casos[c], lista, fLista1); };
+    casos.push_back({"lista completa: vuelta a la página 1",
+                     [&] {
+                         road.Cargar(lista);
+                         road.Pagina(2);
+                     },
+                     [&] { road.Pagina(1); },
+                     [&] { vqbench::LeerPagina(SqlPagina(lista, 1, fLista1), raw); }});
+    casos.push_back({"lista completa: página 20", [&] { road.Cargar(lista); }, [&] { road.Pagina(20); },
+                     [&] { vqbench::LeerPagina(SqlPagina(lista, 20, fLista20), raw); }});
+    casos.push_back({"lista completa: última página", [&] { road.Cargar(lista); },
+                     [&] { road.Pagina(ultima); },
+                     [&] { vqbench::LeerPagina(SqlPagina(ultimaPorClave, 1, Forma::Filas), raw); }});
+    casos.push_back({"orden por Fecha: página 1",
+                     [&] {
+                         road.Cargar(todos);
+                         road.MostrarGrilla();
+                     },
+                     [&] { road.Ordenar("Fecha"); },
+                     [&] { vqbench::LeerPagina(SqlPagina(todos, 1, fOrden1, "Fecha, ID"), raw); }});
+    casos.push_back({"orden por Fecha: página 20",
+                     [&] {
+                         road.Cargar(todos);
+                         road.MostrarGrilla();
+                         road.Ordenar("Fecha");
+                     },
+                     [&] { road.Pagina(20); },
+                     [&] { vqbench::LeerPagina(SqlPagina(todos, 20, fOrden20, "Fecha, ID"), raw); }});
+
+    // VQ_BENCH_SOLO=n runs the program's side of road n alone, for a profiler.
+    if (const int solo = qEnvironmentVariableIntValue("VQ_BENCH_SOLO");
+        solo > 0 && solo <= int(casos.size())) {
+        for (int i = 0; i < corridas; ++i) {
+            casos[size_t(solo - 1)].preparar();
+            casos[size_t(solo - 1)].programa();
+        }
+        std::_Exit(0);
+    }
+    bool iguales = true;
     for (int i = 0; i < corridas; ++i)
         for (Caso& c : casos) {
             // Which side goes first alternates, so a change of load falls on both.
+            std::fprintf(stderr, "\r%d/%d %-40s", i + 1, corridas, c.nombre.c_str());
             c.preparar();
             if (i % 2) c.tr.push_back(Ms(c.raw));
             c.tp.push_back(Ms(c.programa));
             if (i % 2 == 0) c.tr.push_back(Ms(c.raw));
+            // The same rows on both sides: the count, the rows shown and the sum of their keys.
+            const long filas = road.Grilla().Rows() - 1;
+            const long long claves = road.SumaClaves();
+            const long long total = road.Tv().CantRegistros();
+            if (filas != raw.filas || claves != raw.sumaClaves || (c.cuenta >= 0 && total != c.cuenta)) {
+                iguales = false;
+                std::fprintf(stderr,
+                             "%s: grilla %ld filas (claves %lld, cuenta %lld), SQLite %ld (%lld, %lld)\n",
+                             c.nombre.c_str(), filas, claves, total, raw.filas, raw.sumaClaves, c.cuenta);
+            }
+            char control[96];
+            std::snprintf(control, sizeof control, "%lld / %ld / %lld", c.cuenta >= 0 ? c.cuenta : total,
+                          raw.filas, raw.sumaClaves);
+            c.control = control;
         }
-    if (road.form->SSTab1->Tab() != 0) std::fprintf(stderr, "el cambio de fila no mostró el asiento\n");
 
-    // Heap per grid row: a 5,000-row page against an empty one, and the raw flat table.
+    // Heap per grid row: a 5,000-row page against an empty one, and the raw flat buffer.
     road.MostrarGrilla();
     road.form->CargarCuenta(QStringLiteral("NO-EXISTE"), QString(), QString());
     Road::Pintar();
     const size_t vacio = Heap();
-    road.Cargar(kTodos);
+    road.Cargar(todos);
     const size_t lleno = Heap();
     const int filasGrilla = road.Grilla().Rows() - 1;
     const size_t antes = Heap();
-    TablaTexto t = RawPagina(kTodos, 1, Forma::Filas);
+    Pagina plano;
+    vqbench::LeerPagina(SqlPagina(todos, 1, Forma::Filas), plano);
+    plano.texto.shrink_to_fit();
+    plano.fin.shrink_to_fit();
     const size_t despues = Heap();
     const double bytesGrilla = double(lleno > vacio ? lleno - vacio : 0) / std::max(1, filasGrilla);
-    const double bytesRaw = double(despues > antes ? despues - antes : 0) / double(t.fin.size() / 13);
+    const double bytesRaw = double(despues > antes ? despues - antes : 0) / double(std::max(1L, plano.filas));
 
-    std::printf("\n%d corridas intercaladas, medianas; %ld movimientos de la cuenta %s en todos los años\n",
-                corridas, filas, vq::demo::kCuentaMasMovida);
-    std::printf("%-42s %12s %12s %8s\n", "caso", "programa ms", "SQLite ms", "razón");
+    auto forma = [](Forma f) { return f == Forma::Filas ? "filas" : "claves primero"; };
+    std::printf(
+        "SQLite lee por %s (un año), %s (todos), %s (página 20), %s / %s (lista, páginas 1 / 20), "
+        "%s / %s (orden por Fecha, páginas 1 / 20)\n",
+        forma(fAnio), forma(fTodos), forma(f20), forma(fLista1), forma(fLista20), forma(fOrden1),
+        forma(fOrden20));
+    std::printf("\n%d corridas intercaladas, medianas; cuenta %s, lista completa de %d páginas\n", corridas,
+                vq::demo::kCuentaMasMovida, ultima);
+    std::printf("%-40s %12s %12s %8s   %s\n", "camino", "programa ms", "SQLite ms", "razón",
+                "filas contadas / mostradas / suma de claves");
+    double pagina1 = 1, ultimaMs = 0;
     for (const Caso& c : casos) {
         const double p = vqbench::Mediana(c.tp), r = vqbench::Mediana(c.tr);
-        std::printf("%-42s %12.1f %12.1f %8.2f\n", c.nombre, p, r, p / r);
+        if (c.nombre == "lista completa: vuelta a la página 1") pagina1 = p;
+        if (c.nombre == "lista completa: última página") ultimaMs = p;
+        std::printf("%-40s %12.1f %12.1f %8.2f   %s\n", c.nombre.c_str(), p, r, p / r, c.control.c_str());
     }
-    std::printf("%-42s %12.0f %12.0f\n", "bytes por fila de la grilla (página de 5000)", bytesGrilla,
-                bytesRaw);
+    std::printf("%-40s %12.2f\n", "última página / página 1 (programa)", ultimaMs / pagina1);
+    std::printf("%-40s %12.1f\n", "ventana construida y mostrada, ms", vqbench::Mediana(inicio));
+    std::printf("%-40s %12.0f %12.0f\n", "bytes por fila de la grilla (5000)", bytesGrilla, bytesRaw);
+    std::printf("%s\n", iguales ? "Ambos lados mostraron las mismas filas en cada corrida."
+                                : "LAS FILAS DIFIEREN (ver arriba).");
     std::fflush(stdout);
     // The form and the connection are left to the process's end, as the program leaves them.
     std::_Exit(0);

@@ -142,7 +142,11 @@ void TvDbGrid::construirControles() {
     cmdUltimo->setText(QStringLiteral(">|"));
     lblPagSelect = crear<QLabel>(FrmComandos, "lblPagSelect");
     lblPagSelect->setText(QStringLiteral("Página:"));
-    cboPagSelect = crear<QComboBox>(FrmComandos, "cboPagSelect");
+    // A page is chosen from the pages around the current one or typed: the list stays short
+    // whatever the page count.
+    cboPagSelect = crear<vb::ComboBox>(FrmComandos, "cboPagSelect");
+    cboPagSelect->setEditable(true);
+    cboPagSelect->setInsertPolicy(QComboBox::NoInsert);
     lblPaginas = crear<QLabel>(FrmComandos, "lblPaginas");
     lblPaginas->setText(QStringLiteral("Página 1 de 1"));
     cmdColumnas = crear<vb::CommandButton>(FrmComandos, "cmdColumnas");
@@ -183,20 +187,20 @@ void TvDbGrid::construirControles() {
     SetGeometryTwips(PicMsg, 10600, 240, 1900, 315);
     SetGeometryTwips(Pbar, 10600, 240, 1900, 315);
     SetGeometryTwips(MSFlexGrid1, 0, 720, 10455, 4095);
-    SetGeometryTwips(FrmComandos, 60, 4770, 10305, 600);
+    SetGeometryTwips(FrmComandos, 60, 4770, kAnchoBarraPaginas, 600);
     SetGeometryTwips(cmdPrimero, 60, 120, 450, 375);
     SetGeometryTwips(cmdAnterior, 540, 120, 450, 375);
     SetGeometryTwips(cmdSiguiente, 1020, 120, 450, 375);
     SetGeometryTwips(cmdUltimo, 1500, 120, 450, 375);
     SetGeometryTwips(lblPagSelect, 2100, 165, 700, 255);
-    SetGeometryTwips(cboPagSelect, 2820, 120, 900, 315);
-    SetGeometryTwips(lblPaginas, 3840, 165, 1700, 255);
-    SetGeometryTwips(cmdColumnas, 5600, 120, 1100, 375);
-    SetGeometryTwips(Toolbar2, 6780, 60, 450, 480);
-    SetGeometryTwips(ImgOrdenN, 7260, 120, 375, 375);
-    SetGeometryTwips(ImgOrdenAsc, 7680, 120, 375, 375);
-    SetGeometryTwips(ImgOrdenDesc, 8100, 120, 375, 375);
-    SetGeometryTwips(LblTotalReg, 8640, 165, 1600, 255);
+    SetGeometryTwips(cboPagSelect, 2820, 120, 1200, 315);  // seven digits
+    SetGeometryTwips(lblPaginas, 4140, 165, kAnchoLblPaginas, 255);
+    SetGeometryTwips(cmdColumnas, 5900, 120, 1100, 375);
+    SetGeometryTwips(Toolbar2, 7080, 60, 450, 480);
+    SetGeometryTwips(ImgOrdenN, 7560, 120, 375, 375);
+    SetGeometryTwips(ImgOrdenAsc, 7980, 120, 375, 375);
+    SetGeometryTwips(ImgOrdenDesc, 8400, 120, 375, 375);
+    SetGeometryTwips(LblTotalReg, 8940, 165, 1600, 255);
     SetGeometryTwips(StatusBar1, 0, 5355, 13140, 255);
 }
 
@@ -236,6 +240,12 @@ void TvDbGrid::conectarEventos() {
     connect(cboPagSelect, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!cargandoCombo_) cboPagSelect_Click();
     });
+    cboPagSelect->KeyDown = [this](int& k, int s) { cboPagSelect_KeyDown(k, s); };
+    cboPagSelect->KeyPress = [this](int& k) { cboPagSelect_KeyPress(k); };
+    // A number typed and left without Enter is not a page: the box shows the page again.
+    cboPagSelect->LostFocus = [this] {
+        if (const qint32 p = PaginaElegida(); p > 0) cboPagSelect->setEditText(QString::number(p));
+    };
     connect(CboRegistros, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) CboRegistros_Click();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComboBox.h"
 #include "DB_Dll.h"
 #include "FlexGrid.h"
 #include "PictureBox.h"
@@ -84,7 +85,7 @@ public:
     void CargarGrid();
     void AsignarOrdinal();
     void AjustarColumnas();
-    void CargarPagina(short Cual);
+    void CargarPagina(qint32 Cual);
     void CargarPaginas();
     void CargarCampos();
 
@@ -121,8 +122,8 @@ public:
     void SetOrderBy(const QString& value);
     short OrdenSent() const { return OrdenSent_; }
     void SetOrdenSent(short value);
-    short PaginaActual() const { return PaginaActual_; }
-    short UltimaPagina() const { return UltimaPagina_; }
+    qint32 PaginaActual() const { return PaginaActual_; }
+    qint32 UltimaPagina() const { return UltimaPagina_; }
     short FormatDate() const { return FormatDate_; }
     void SetFormatDate(short value);
 
@@ -158,7 +159,7 @@ public:
     QPushButton* cmdAnterior = nullptr;
     QPushButton* cmdSiguiente = nullptr;
     QPushButton* cmdUltimo = nullptr;
-    QComboBox* cboPagSelect = nullptr;
+    vb::ComboBox* cboPagSelect = nullptr;
     QLabel* lblPagSelect = nullptr;
     QLabel* lblPaginas = nullptr;
     QPushButton* cmdColumnas = nullptr;
@@ -176,6 +177,8 @@ public:
     void cmdSiguiente_Click();
     void cmdUltimo_Click();
     void cboPagSelect_Click();
+    void cboPagSelect_KeyDown(int& KeyCode, int Shift);
+    void cboPagSelect_KeyPress(int& KeyAscii);
     void CboRegistros_Click();
     void CboRegistros_KeyDown(int& KeyCode, int Shift);
     void CboRegistros_KeyPress(int& KeyAscii);
@@ -218,6 +221,19 @@ public:
     // for the page's own statement, where the derived table's columns are named as such.
     QString OrdenConClave(const QString& orden, bool externo) const;
     void ArmarWhere();
+    // The statement's table as written after FROM, and the alias it is given there (empty if none).
+    struct TablaPagina {
+        QString tabla;
+        QString alias;
+    };
+    TablaPagina TablaDePagina() const;
+    // `texto` of the page's outer statement with the table's qualified names naming Paginacion.
+    QString NombresDePagina(const QString& texto) const;
+    // An ORDER BY term of the statement as the page's statements can name it: a position or a
+    // select-list alias becomes its expression.
+    QString TerminoDeOrden(const QString& termino) const;
+    // The items of the statement's own select list.
+    QStringList elementosDelSelect() const;
     void CargarEquivalencias();
     void ArmarOrden();
     QString AplicarEquivalencias(QString& lista) const;
@@ -243,7 +259,7 @@ public:
     static QStringList& ProgramasExportacionPropia();
 
 signals:
-    void PaginaCargada(short& PageNumber);
+    void PaginaCargada(qint32& PageNumber);
     void ColumnasAjustadas();
     void MsFlexGridClick();
     void MsFlexGridDblClick();
@@ -283,6 +299,17 @@ private:
     QString abrirSentencia(QString sentencia, RecordsetRef& rs);
     void vistaPaginaSiguiente();
     void vistaPaginaAnterior();
+    // The page label as wide as its text; what follows it on the page bar moves right to leave it
+    // room, and back when it needs none.
+    void AcomodarBarraPaginas();
+    static constexpr int kAnchoBarraPaginas = 10605;  // twips, as designed
+    static constexpr int kAnchoLblPaginas = 1700;
+    std::vector<int> xDiseno_;  // the design-time left of each control after the page label (pixels)
+    // The page picker's list around `pagina`, that entry selected (none with `elegir` false)
+    // without loading it.
+    void ListarPaginas(qint32 pagina, bool elegir = true);
+    // The page of the picker's selected entry; 0 when none is selected.
+    qint32 PaginaElegida() const;
 
     QString SqlCompleto_;
     short OrdenSent_ = 0;
@@ -291,8 +318,8 @@ private:
     // The paging key; an empty one means "ID".
     QString Clave() const { return PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_; }
     long CantRegistros_ = 0;
-    short PaginaActual_ = 1;
-    short UltimaPagina_ = 0;
+    qint32 PaginaActual_ = 1;
+    qint32 UltimaPagina_ = 0;
     QString Campos_;
     QString ListaCampos_;
     QString ListaCamposSel_;
@@ -316,6 +343,8 @@ private:
     bool OcultarOrdenar_ = false;
     bool RestaurandoControles_ = false;
     QString ColumnasFecha_;
+    // Every column name of the statement's result, in order (the last column discovery).
+    QStringList NombresConsulta_;
     QString TablaBase_;
     short FormatDate_ = 103;
     bool CancelarCarga_ = false;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 using vb::InStr;
 using vb::Left;
@@ -80,6 +81,10 @@ bool nombraColumna(const QString& lista, const QString& nombre) {
 }
 
 }  // namespace
+
+QStringList TvDbGrid::elementosDelSelect() const {
+    return elementosSelect(sql_);
+}
 
 void TvDbGrid::LoadTvDBGrid() {
     if (tvdbgrid::sinPaginas(sql_)) {
@@ -170,6 +175,7 @@ void TvDbGrid::CargarCampos() {
         return;
     if (!s([&] {
             ListaCampos_.clear();
+            NombresConsulta_.clear();
             CboFiltroCampo->clear();
             CboFiltroCampo->addItem(QStringLiteral("Todos"));
         }))
@@ -199,6 +205,7 @@ void TvDbGrid::CargarCampos() {
             for (int i = 0; i < campos.Count(); ++i) {
                 if (!s([&] {
                         vb::ado::Field& f = campos.Item(i);
+                        NombresConsulta_ << f.Name();
                         const long tipo = f.Type();
                         if (tipo == 203 || tipo == 205) return;
                         const QString N = f.Name();
@@ -253,6 +260,7 @@ void TvDbGrid::CargarCampos() {
         for (int i = 0; i < campos.Count(); ++i) {
             if (!s([&] {
                     vb::ado::Field& f = campos.Item(i);
+                    NombresConsulta_ << f.Name();
                     const long tipo = f.Type();
                     if (tipo == 203 || tipo == 205) return;
                     const QString N = f.Name();
@@ -390,37 +398,24 @@ void TvDbGrid::CargarPaginas() {
             }))
             return;
     }
-    long m = 0;
+    qint64 m = 0;
     if (!s([&] {
             Pbar->setValue(70);
-            cargandoCombo_ = true;
-            cboPagSelect->clear();
-            // One entry per started page; a page size below 1 makes the whole count one page.
+            // One page per started page of rows; a page size below 1 makes the whole count one page.
             if (CantRegistros_ > 0) m = PageSize_ > 0 ? (CantRegistros_ + PageSize_ - 1) / PageSize_ : 1;
-            QStringList paginas;
-            paginas.reserve(qsizetype(m));
-            for (long k = 1; k <= m; ++k) paginas << QString::number(k);
-            vb::DoEvents();
-            cboPagSelect->addItems(paginas);
-            cboPagSelect->setCurrentIndex(-1);
-            cargandoCombo_ = false;
-        })) {
-        cargandoCombo_ = false;
-        return;
-    }
-    if (!s([&] {
-            Pbar->setValue(90);
-            if (PaginaActual_ > m) PaginaActual_ = short(m);
-            UltimaPagina_ = short(m);
+            m = std::min<qint64>(m, std::numeric_limits<qint32>::max());
         }))
         return;
     if (!s([&] {
-            if (cboPagSelect->count() == 0) {
-                cargandoCombo_ = true;
-                cboPagSelect->addItem(QStringLiteral("1"));
-                cboPagSelect->setCurrentIndex(-1);
-                cargandoCombo_ = false;
-            }
+            Pbar->setValue(90);
+            if (PaginaActual_ > m) PaginaActual_ = qint32(m);
+            UltimaPagina_ = qint32(m);
+        }))
+        return;
+    if (!s([&] {
+            vb::DoEvents();
+            // Nothing chosen yet: showing the page below chooses it, and that loads it.
+            ListarPaginas(PaginaActual_, false);
         }))
         return;
     if (!s([&] {
@@ -469,9 +464,10 @@ void TvDbGrid::CargarGrid() {
                 // columns are shown.
                 ClaveOculta_ = !nombraColumna(lista, PrimaryKey_);
                 if (ClaveOculta_) seleccion += QStringLiteral(", Paginacion.") + PrimaryKey_;
-                sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + seleccion +
-                            QStringLiteral(" ") + pagina + QStringLiteral(" ") + CondicionWhere_ +
-                            QStringLiteral(" ") + OrdenConClave(OrderBy_, true);
+                sentencia = QStringLiteral("SELECT ") + QStringLiteral(" ") + NombresDePagina(seleccion) +
+                            QStringLiteral(" ") + pagina + QStringLiteral(" ") +
+                            NombresDePagina(CondicionWhere_) + QStringLiteral(" ") +
+                            OrdenConClave(OrderBy_, true);
             }))
             return vaciarTrasFalla();
     }
@@ -548,16 +544,15 @@ void TvDbGrid::vaciarTrasFalla() {
     cboPagSelect->clear();
     cargandoCombo_ = false;
     lblPaginas->setText(QStringLiteral(" Página 1 de 1"));
+    AcomodarBarraPaginas();
     LblTotalReg->setText(QStringLiteral("Total Reg: 0"));
     Pbar->setVisible(false);
     CmdCancel->setVisible(false);
 }
 
-void TvDbGrid::CargarPagina(short Cual) {
+void TvDbGrid::CargarPagina(qint32 Cual) {
     // A number below 1 names no page.
     if (Cual > UltimaPagina_ || Cual < 1) return;
     PaginaActual_ = Cual;
-    lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(PaginaActual_).arg(UltimaPagina_));
-    cboPagSelect->setCurrentIndex(PaginaActual_ - 1);
     MostrarPagina();
 }

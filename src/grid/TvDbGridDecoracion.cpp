@@ -226,8 +226,13 @@ void TvDbGrid::RestaurarControles() {
     } else {
         CboRegistros->setEditText(QString::number(PageSize_));
     }
-    if (cboPagSelect->currentText().isEmpty())
-        cboPagSelect->setCurrentIndex(UltimaPagina_ < PaginaActual_ ? UltimaPagina_ - 1 : PaginaActual_ - 1);
+    if (PaginaElegida() == 0) {
+        const qint32 p = UltimaPagina_ < PaginaActual_ ? UltimaPagina_ : PaginaActual_;
+        if (p >= 1) {
+            ListarPaginas(p);
+            cboPagSelect_Click();
+        }
+    }
     if (CboFiltroCampo->currentText().isEmpty()) CboFiltroCampo->setCurrentIndex(0);
     // The sort column is found by its header: a reload or a new column choice may have moved it.
     if (!TituloOrden_.isEmpty() && OrdenSent_ != 0) {

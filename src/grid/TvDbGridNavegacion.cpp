@@ -1,3 +1,4 @@
+#include "ComboBox.h"
 #include "Conversions.h"
 #include "DateTime.h"
 #include "DialogService.h"
@@ -6,11 +7,18 @@
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
+#include "Twips.h"
 #include "VbColor.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 using vb::InStr;
 using vb::Trim;
@@ -38,19 +46,87 @@ void TvDbGrid::MostrarPagina() {
          },
          [&] {
              lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(PaginaActual_).arg(UltimaPagina_));
+             AcomodarBarraPaginas();
          },
          [&] {
-             const int i = PaginaActual_ - 1;
-             if (i < -1 || i >= cboPagSelect->count()) vb::Raise(380, QStringLiteral("ComboBox"));
-             cboPagSelect->setCurrentIndex(i);  // a change raises the combo's Click, which loads the page
+             if (PaginaActual_ < 1 || PaginaActual_ > UltimaPagina_)
+                 vb::Raise(380, QStringLiteral("ComboBox"));
+             const bool otra = PaginaElegida() != PaginaActual_;
+             ListarPaginas(PaginaActual_);
+             // Choosing another page is the picker's Click, which loads it.
+             if (otra) cboPagSelect_Click();
          }},
         vb::ResumeNext);
 }
 
+void TvDbGrid::AcomodarBarraPaginas() {
+    const QList<QWidget*> siguientes = {cmdColumnas, Toolbar2,     ImgOrdenN,
+                                        ImgOrdenAsc, ImgOrdenDesc, LblTotalReg};
+    if (xDiseno_.empty())
+        for (QWidget* w : siguientes) xDiseno_.push_back(w->x());
+    const int diseno = vb::TwipsToPixels(kAnchoLblPaginas);
+    const int ancho = std::max(diseno, lblPaginas->fontMetrics().horizontalAdvance(lblPaginas->text()) + 4);
+    lblPaginas->resize(ancho, lblPaginas->height());
+    const int corrimiento = ancho - diseno;
+    for (qsizetype i = 0; i < siguientes.size(); ++i)
+        siguientes[i]->move(xDiseno_[size_t(i)] + corrimiento, siguientes[i]->y());
+    FrmComandos->resize(vb::TwipsToPixels(kAnchoBarraPaginas) + corrimiento, FrmComandos->height());
+}
+
+void TvDbGrid::ListarPaginas(qint32 pagina, bool elegir) {
+    // The first and last pages and those around `pagina`: the list does not grow with the page
+    // count, and any other page is typed.
+    constexpr qint64 kVecinas = 10;
+    const qint64 ultima = std::max<qint64>(UltimaPagina_, 1);
+    const qint64 actual = std::clamp<qint64>(pagina, 1, ultima);
+    const qint64 desde = std::max<qint64>(1, actual - kVecinas);
+    const qint64 hasta = std::min(ultima, actual + kVecinas);
+    QStringList paginas;
+    if (desde > 1) paginas << QStringLiteral("1");
+    for (qint64 p = desde; p <= hasta; ++p) paginas << QString::number(p);
+    if (hasta < ultima) paginas << QString::number(ultima);
+    const bool antes = std::exchange(cargandoCombo_, true);
+    cboPagSelect->clear();
+    cboPagSelect->addItems(paginas);
+    cboPagSelect->setCurrentIndex(elegir ? int(paginas.indexOf(QString::number(actual))) : -1);
+    cargandoCombo_ = antes;
+}
+
+qint32 TvDbGrid::PaginaElegida() const {
+    const int i = cboPagSelect->currentIndex();
+    return i < 0 ? 0 : qint32(vb::Val(cboPagSelect->itemText(i)));
+}
+
 void TvDbGrid::cboPagSelect_Click() {
-    PaginaActual_ = short(vb::CInt(vb::Variant(cboPagSelect->currentText())));
+    const qint32 elegida = PaginaElegida();
+    if (elegida < 1) return;
+    PaginaActual_ = elegida;
     MostrarPagina();
     if (!RestaurandoControles_) CargarGrid();
+}
+
+void TvDbGrid::cboPagSelect_KeyPress(int& KeyAscii) {
+    // Digits only; editing keys (Backspace, Ctrl+A, ...) keep working.
+    if (KeyAscii >= 32 && (KeyAscii < '0' || KeyAscii > '9')) KeyAscii = 0;
+}
+
+void TvDbGrid::cboPagSelect_KeyDown(int& KeyCode, int /*Shift*/) {
+    if (KeyCode != 13) return;
+    // The box's own Enter would choose an entry of the same text once more.
+    KeyCode = 0;
+    bool numero = false;
+    const qlonglong n = Trim(cboPagSelect->currentText()).toLongLong(&numero);
+    const qint32 ultima = std::max<qint32>(UltimaPagina_, 1);
+    if (!numero || n < 1 || n > ultima) {
+        vb::Dialogs().MsgBox(QStringLiteral("El número de página debe estar entre 1 y %1.").arg(ultima),
+                             vb::vbInformation, kTitulo);
+        cboPagSelect->setEditText(QString::number(PaginaElegida() > 0 ? PaginaElegida() : PaginaActual_));
+        cboPagSelect->lineEdit()->selectAll();
+        return;
+    }
+    PaginaActual_ = qint32(n);
+    MostrarPagina();
+    MSFlexGrid1->setFocus();
 }
 
 void TvDbGrid::cmdPrimero_Click() {
@@ -61,13 +137,13 @@ void TvDbGrid::cmdPrimero_Click() {
 
 void TvDbGrid::cmdAnterior_Click() {
     if (PaginaActual_ < 2) return;
-    PaginaActual_ = short(PaginaActual_ - 1);
+    --PaginaActual_;
     MostrarPagina();
 }
 
 void TvDbGrid::cmdSiguiente_Click() {
     if (PaginaActual_ >= UltimaPagina_) return;
-    PaginaActual_ = short(PaginaActual_ + 1);
+    ++PaginaActual_;
     MostrarPagina();
 }
 

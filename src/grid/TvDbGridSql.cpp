@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -57,7 +58,74 @@ QString valorDeOrden(const QString& expresion) {
     return argumentos[1].trimmed();
 }
 
+bool letraDeNombre(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
 }  // namespace
+
+TvDbGrid::TablaPagina TvDbGrid::TablaDePagina() const {
+    // FROM T [AS] [alias]: the alias is any name that follows the table and is not the next clause.
+    static const QRegularExpression tabla(
+        QStringLiteral(R"re(^\s*(\S+)(\s+(AS\s+)?(\[[^\]]+\]|[A-Za-z_#@][\w#@$]*)(?![\w#@$(.]))?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList clausulas = {
+        QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),  QStringLiteral("HAVING"),
+        QStringLiteral("WITH"),  QStringLiteral("JOIN"),  QStringLiteral("INNER"),  QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("FULL"),  QStringLiteral("CROSS"),  QStringLiteral("OUTER"),
+        QStringLiteral("UNION"), QStringLiteral("ON"),    QStringLiteral("OPTION"), QStringLiteral("FOR")};
+    const int f = posPalabra(sql_, QStringLiteral("FROM"));
+    if (f < 0) return {};
+    const QRegularExpressionMatch m = tabla.match(sql_.mid(f + 4));
+    TablaPagina t{m.captured(1), m.captured(4)};
+    if (clausulas.contains(t.alias, Qt::CaseInsensitive)) t.alias.clear();
+    return t;
+}
+
+QString TvDbGrid::NombresDePagina(const QString& texto) const {
+    // The page's outer statement reads the derived table only: a name qualified by the statement's
+    // table or its alias is that table's column there.
+    const TablaPagina t = TablaDePagina();
+    QString out = texto;
+    for (const QString& q : {t.alias, sinCorchetes(t.tabla)}) {
+        if (q.isEmpty()) continue;
+        const QString calificado = q + QLatin1Char('.');
+        for (int i = vb::ado::sqltext::IndexOf(out, calificado); i >= 0;
+             i = vb::ado::sqltext::IndexOf(out, calificado, i + 1)) {
+            if (i > 0 && (letraDeNombre(out.at(i - 1)) || out.at(i - 1) == u'.')) continue;
+            out.replace(i, calificado.size(), QStringLiteral("Paginacion."));
+        }
+    }
+    return out;
+}
+
+QString TvDbGrid::TerminoDeOrden(const QString& termino) const {
+    // A position names an item of the statement's select list, an alias the expression it stands
+    // for: the key subquery and the page select other lists, where neither means the same.
+    static const QRegularExpression posicion(QStringLiteral(R"re(^\d+$)re"));
+    const QString t = termino.trimmed();
+    if (posicion.match(t).hasMatch()) {
+        const qsizetype k = t.toLongLong() - 1;
+        const QStringList items = elementosDelSelect();
+        const bool estrella = std::any_of(items.cbegin(), items.cend(), [](const QString& i) {
+            const QString e = i.trimmed();
+            return e == QLatin1String("*") || e.endsWith(QLatin1String(".*"));
+        });
+        if (!estrella && k >= 0 && k < items.size()) {
+            const QString item = items.at(k);
+            const int as = tvdbgrid::posUltimaPalabra(item, QStringLiteral("as"));
+            return (as >= 0 ? item.left(as) : item).trimmed();
+        }
+        if (k < 0 || k >= NombresConsulta_.size()) return termino;
+        return EquiCampo(QStringLiteral("[") + NombresConsulta_.at(k) + QStringLiteral("]"));
+    }
+    if (!esNombreSolo(t)) return termino;
+    const QString expresion = EquiCampo(QStringLiteral("[") + sinCorchetes(t) + QStringLiteral("]"));
+    return expresion.compare(QStringLiteral("[") + sinCorchetes(t) + QStringLiteral("]"),
+                             Qt::CaseInsensitive) == 0
+               ? termino
+               : expresion;
+}
 
 QString TvDbGrid::OrdenConClave(const QString& orden, bool externo) const {
     // Rows with equal sort values come in no fixed order, so the key decides among them: the key
@@ -80,7 +148,7 @@ QString TvDbGrid::OrdenConClave(const QString& orden, bool externo) const {
     bool conClave = false;
     for (QString& t : terminos) {
         const QRegularExpressionMatch m = sentido.match(t);
-        const QString expresion = m.captured(2);
+        const QString expresion = TerminoDeOrden(m.captured(2));
         if (sinCorchetes(expresion).compare(sinCorchetes(K), Qt::CaseInsensitive) == 0) conClave = true;
         t = m.captured(1) + nombrar(expresion) + m.captured(3) + m.captured(5);
     }
@@ -88,7 +156,7 @@ QString TvDbGrid::OrdenConClave(const QString& orden, bool externo) const {
     if (!conClave)
         texto += (texto.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + QStringLiteral(", ") +
                  nombrar(K) + QStringLiteral(" ");
-    return texto;
+    return externo ? NombresDePagina(texto) : texto;
 }
 
 void TvDbGrid::ArmarWhere() {
@@ -105,15 +173,13 @@ void TvDbGrid::ArmarWhere() {
 
 QString TvDbGrid::ArmarSqlPagina() {
     if (tvdbgrid::sinPaginas(sql_)) return {};
-    const int f = posPalabra(sql_, QStringLiteral("FROM"));
-    const QString resto = f >= 0 ? sql_.mid(f + 4).trimmed() : QString();
-    const int blanco = resto.indexOf(QRegularExpression(QStringLiteral("\\s")));
-    const QString T = blanco >= 0 ? resto.left(blanco) : resto;
+    // The table keeps its alias: the statement's condition and order may name it.
+    const TablaPagina tabla = TablaDePagina();
+    const QString T = tabla.alias.isEmpty() ? tabla.tabla : tabla.tabla + QLatin1Char(' ') + tabla.alias;
     if (PrimaryKey_.isEmpty()) PrimaryKey_ = QStringLiteral("ID");
     const QString K = PrimaryKey_;
     const long n = PageSize_;
-    const double saltar =
-        std::nearbyint(double(PageSize_) * vb::Val(cboPagSelect->currentText()) - double(PageSize_));
+    const double saltar = std::nearbyint(double(PageSize_) * double(PaginaElegida()) - double(PageSize_));
     if (saltar > 2147483647.0 || saltar < -2147483648.0)
         vb::Raise(vb::err::Overflow, QStringLiteral("TvDbGrid"));
     const long s = long(saltar);

@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "App.h"
+#include "ComboBox.h"
 #include "Conversions.h"
 #include "Globales.h"
 
@@ -28,7 +29,7 @@ protected:
                      .value(0);
         total = Escalar(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta +
                         QStringLiteral("'"));
-        QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [this](short& p) { paginas << p; });
+        QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [this](qint32& p) { paginas << p; });
         QObject::connect(grid.get(), &TvDbGrid::MSFlexGridRowColChange, [this] { ++cambios; });
     }
     void Cargar(long tamano) {
@@ -51,7 +52,7 @@ protected:
     }
     QString cuenta;
     qint64 total = 0;
-    QList<short> paginas;
+    QList<qint32> paginas;
     int cambios = 0;
 };
 
@@ -62,7 +63,9 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     vb::FlexGrid& g = *grid->MSFlexGrid1;
     EXPECT_EQ(grid->CantRegistros(), total);
     EXPECT_EQ(grid->UltimaPagina(), ultima);
-    EXPECT_EQ(grid->cboPagSelect->count(), ultima);
+    // The picker lists the pages near the current one and the last one, however many there are.
+    EXPECT_EQ(grid->cboPagSelect->count(), std::min(ultima, 11) + (ultima > 11 ? 1 : 0));
+    EXPECT_EQ(grid->cboPagSelect->itemText(grid->cboPagSelect->count() - 1), QString::number(ultima));
     EXPECT_EQ(g.Rows(), 51);
     EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
     EXPECT_EQ(g.TextMatrix(50, 0), QStringLiteral("50"));
@@ -74,7 +77,7 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     EXPECT_EQ(g.TextMatrix(1, 2), cuenta);
     EXPECT_TRUE(g.TextMatrix(1, 3).contains(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))))
         << g.TextMatrix(1, 3).toStdString();
-    EXPECT_EQ(paginas, QList<short>{1});
+    EXPECT_EQ(paginas, QList<qint32>{1});
     EXPECT_EQ(cambios, 0) << "loading and decorating a page moves no row for the host";
     QSet<QString> primera = Ids();
 
@@ -87,7 +90,7 @@ TEST_F(CargaDemoTest, FirstAndLastPagesOfAnAccount) {
     EXPECT_EQ(grid->PaginaActual(), ultima);
     EXPECT_EQ(g.Rows() - 1, total - 50 * (ultima - 1));
     EXPECT_EQ(g.TextMatrix(1, 0), QString::number(50 * (ultima - 1) + 1));
-    EXPECT_EQ(paginas, (QList<short>{1, 2, short(ultima)}));
+    EXPECT_EQ(paginas, (QList<qint32>{1, 2, ultima}));
     grid->cmdSiguiente_Click();  // beyond the last page: nothing
     EXPECT_EQ(paginas.size(), 3);
     EXPECT_EQ(cambios, 0);
@@ -135,7 +138,7 @@ TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
         QSet<QString> vistos;
         qint64 filas = 0;
         QString anterior;
-        for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+        for (qint32 p = 1; p <= grid->UltimaPagina(); ++p) {
             if (p > 1) grid->CargarPagina(p);
             ASSERT_EQ(grid->PaginaActual(), p);
             const QSet<QString> ids = Ids();
@@ -512,7 +515,7 @@ TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
     EXPECT_FALSE(g.CellBackColorAt(1, c + 1).has_value());
     EXPECT_EQ(grid->Filtro(), QString());
     EXPECT_EQ(grid->CantRegistros(), total);
-    EXPECT_EQ(paginas, QList<short>{1});
+    EXPECT_EQ(paginas, QList<qint32>{1});
     EXPECT_LE(cambios, 2) << "one move to the last match, not one per match";
 }
 
@@ -546,7 +549,7 @@ TEST_F(CargaDemoTest, TheChosenSortHoldsAfterAClickInAnotherColumn) {
     const QString orden = grid->OrderBy();
     QSet<QString> vistos;
     double anterior = monto(1);
-    for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+    for (qint32 p = 1; p <= grid->UltimaPagina(); ++p) {
         if (p > 1) {
             g.SetRow(3);
             g.SetCol(detalle);  // the user reads a movement's detail, then turns the page
@@ -593,7 +596,7 @@ TEST_F(CargaDemoTest, SearchingThePageAfterAFilterKeepsItsPagesWhole) {
     const int lado = ColumnaDe(QStringLiteral("DEBE-HABER"));
     QSet<QString> vistos;
     qint64 filas = 0;
-    for (short p = 1; p <= grid->UltimaPagina(); ++p) {
+    for (qint32 p = 1; p <= grid->UltimaPagina(); ++p) {
         grid->CargarPagina(p);
         ASSERT_EQ(grid->PaginaActual(), p);
         EXPECT_EQ(g.Rows() - 1, p < grid->UltimaPagina() ? 50 : debitos - 50 * (p - 1)) << p;

@@ -285,19 +285,19 @@ TEST_F(ControlDemoTest, PagesByNumberAndTheRefreshKeepsThePage) {
     grid->SetPageSize(20);
     grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
     grid->LoadTvDBGrid();
-    QList<short> cargadas;
-    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [&](short& p) { cargadas << p; });
+    QList<qint32> cargadas;
+    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [&](qint32& p) { cargadas << p; });
     grid->CargarPagina(3);
     EXPECT_EQ(grid->PaginaActual(), 3);
     EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("41"));
-    grid->CargarPagina(short(grid->UltimaPagina() + 1));
+    grid->CargarPagina(grid->UltimaPagina() + 1);
     grid->CargarPagina(0);
     EXPECT_EQ(grid->PaginaActual(), 3);
-    EXPECT_EQ(cargadas, QList<short>{3});
+    EXPECT_EQ(cargadas, QList<qint32>{3});
     grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
     EXPECT_EQ(grid->PaginaActual(), 3);
     // A handler that assigns the page number changes the control's.
-    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [](short& p) { p = 1; });
+    QObject::connect(grid.get(), &TvDbGrid::PaginaCargada, [](qint32& p) { p = 1; });
     grid->cmdSiguiente_Click();
     EXPECT_EQ(grid->PaginaActual(), 1);
 }

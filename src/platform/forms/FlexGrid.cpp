@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace vb {
 
@@ -545,12 +546,17 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     // Header row: the fields' names; then every row as text straight from the recordset.
     QString text;
     std::vector<qsizetype> ends;
-    ends.reserve(size_t(total));
+    // A page is read into room of the last one's size: grown by copies, the text of thousands of
+    // rows would be moved many times over.
+    text.reserve(boundChars_ + boundChars_ / 8);
+    ends.reserve(std::max(size_t(total), boundCells_ + boundCells_ / 8));
     for (int i = 0; i < total; ++i) {
         text += fields.Item(i).Name();
         ends.push_back(text.size());
     }
     int rows = 1 + int(rs.ReadText(text, ends));
+    boundChars_ = text.size();
+    boundCells_ = ends.size();
     std::vector<CellTexts::Span> spans(size_t(qMax(rows, 2)) * size_t(cols));
     // The key field goes to its own texts, one per row, and takes no column; the cells' texts close
     // up over it in place.

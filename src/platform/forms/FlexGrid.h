@@ -243,6 +243,9 @@ private:
     QHash<quint64, CellStyle> styles_;
     qint32 alternateBack_ = 0;
     int alternateEnd_ = 0;  // rows below it are shaded by parity
+    // The size of the last page bound: the next one is read into room of that size at once.
+    qsizetype boundChars_ = 0;
+    size_t boundCells_ = 0;
     bool paletteDirty_ = false;
     QVector<int> widths_;  // twips; -1 default
     int row_ = 1;

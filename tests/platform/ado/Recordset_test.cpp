@@ -208,6 +208,33 @@ TEST_P(BackendTest, RowsReadAsTextShowWhatTheirValuesShow) {
     EXPECT_EQ(texto, esperado.mid(finesEsperados[finesEsperados.size() / 2 - 1]));
 }
 
+// Amounts read as text are written as their values are: the sign, up to four decimals without
+// trailing zeros, the regional separator, whatever the stored double.
+TEST_P(BackendTest, AmountsReadAsTextShowWhatTheirValuesShow) {
+    cn.Execute(QStringLiteral("DELETE FROM TIPOS"));
+    for (const char* fila : {"-0.0005, -12.5", "1234567.8912, 0", "0, 0.07", "-7, 99999999999.99",
+                             "0.1, -0.01", "922337203685.4775, 123.456"})
+        cn.Execute(QStringLiteral("INSERT INTO TIPOS (m, d) VALUES (%1)").arg(QString::fromLatin1(fila)));
+    const QString sql =
+        QStringLiteral("SELECT m, d, m * 3 AS triple, CONVERT(decimal(14,2), m) AS redondo FROM TIPOS");
+    QString esperado;
+    for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext())
+        for (int i = 0; i < rs->Fields().Count(); ++i) esperado += rs->Fields(i).Value().toString() + u'|';
+    Recordset rs;
+    rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+    QString texto;
+    std::vector<qsizetype> fines;
+    EXPECT_EQ(rs.ReadText(texto, fines), 6);
+    QString celdas;
+    qsizetype desde = 0;
+    for (const qsizetype fin : fines) {
+        celdas += texto.mid(desde, fin - desde) + u'|';
+        desde = fin;
+    }
+    EXPECT_EQ(celdas, esperado);
+    EXPECT_TRUE(esperado.startsWith(QStringLiteral("-0,0005|-12,5|"))) << esperado.toStdString();
+}
+
 TEST_F(EngineTest, CountingDoesNotReadTheRowsValues) {
     cn.Execute(QStringLiteral("CREATE TABLE NUMEROS (N int NOT NULL PRIMARY KEY)"));
     sqlite3* db = NativeSqliteHandle(cn);

@@ -1,5 +1,6 @@
 #include "DialectInternal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -311,6 +312,36 @@ bool YearDayMonth(std::string_view text, std::string& out) {
     return true;
 }
 
+// "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss[.fff]", a valid date and time, as dd/mm/yyyy in `out`; false
+// for any other text, which takes the general road.
+bool IsoDay103(std::string_view text, char* out) {
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto number = [&](size_t i, size_t n) {
+        int v = 0;
+        for (size_t k = i; k < i + n; ++k) {
+            if (!digit(k)) return -1;
+            v = v * 10 + (text[k] - '0');
+        }
+        return v;
+    };
+    if (text.size() != 10 && text.size() != 19 && text.size() != 23) return false;
+    if (text[4] != '-' || text[7] != '-') return false;
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 1753 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+    if (text.size() > 10) {
+        if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
+        const int h = number(11, 2), m = number(14, 2), sec = number(17, 2);
+        if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+        if (text.size() == 23 && (text[19] != '.' || number(20, 3) < 0)) return false;
+    }
+    const char d[10] = {text[8], text[9], '/', text[5], text[6], '/', text[0], text[1], text[2], text[3]};
+    std::memcpy(out, d, 10);
+    return true;
+}
+
 // The type named by argument i, parsed once per statement: the type names are constants of the
 // statement, and a page of thousands of rows would otherwise parse them for every row.
 TypeName ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i) {
@@ -338,6 +369,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
 
     if (IsTextBase(t)) {
+        // The grid's dates (style 103 of a stored ISO date and time) are written without the general
+        // parse: a page of thousands of rows converts two of them per row.
+        if (fromDate && style == 103 && (t == "varchar" || t == "nvarchar") &&
+            (target.length < 0 || target.length >= 10)) {
+            char d[10];
+            if (IsoDay103(text, d)) return sqlite3_result_text(ctx, d, 10, SQLITE_TRANSIENT);
+        }
         std::string out;
         bool numeric = false;
         if (fromDate && kind == SQLITE_TEXT) {
@@ -370,6 +408,14 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
                                    : target.length < 0         ? 30
                                                                : target.length;
+        // Plain ASCII (dates, numbers) counts its characters by its bytes.
+        if (std::all_of(out.begin(), out.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+            std::int64_t(out.size()) <= limit) {
+            if (padded && std::int64_t(out.size()) < limit)
+                out.append(size_t(limit - std::int64_t(out.size())), ' ');
+            return ResultText(ctx, out);
+        }
         const std::u32string cps = ToCodePoints(out);
         if (std::int64_t(cps.size()) > limit) {
             if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
@@ -423,9 +469,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(ctx, 220,
-                                    "Arithmetic overflow error for data type " + t + ", value = " +
-                                        std::to_string(v) + ".");
+                return ResultNative(
+                    ctx, 220,
+                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +

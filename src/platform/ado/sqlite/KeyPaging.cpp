@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace vb::sqlite {
@@ -231,16 +232,148 @@ bool orderNamesKey(const QString& order, const QString& key) {
     return withKey;
 }
 
+// Whether SQLite reads `T WHERE c ORDER BY o` in that order from a table or index as it stands,
+// without sorting: a plain LIMIT then stops after the page's rows.
+// How SQLite reads `SELECT columns FROM T WHERE c ORDER BY o LIMIT ...` (the page's own LIMIT: it
+// decides which index is walked): in order without sorting, and from an index alone.
+struct Plan {
+    bool ordered = false;
+    bool covering = false;
+};
+Plan planOf(sqlite3* db, const QString& columns, const QString& table, const QString& condition,
+            const QString& order, const QString& limit) {
+    const QByteArray sql =
+        (QStringLiteral("EXPLAIN QUERY PLAN SELECT ") + columns + QStringLiteral(" FROM ") + table +
+         (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+         QStringLiteral(" ORDER BY ") + order + limit)
+            .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) return {};
+    Statement st(raw);
+    Plan plan{true, false};
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(raw, 3));
+        if (std::strstr(detail, "TEMP B-TREE")) plan.ordered = false;
+        if (std::strstr(detail, "COVERING INDEX")) plan.covering = true;
+    }
+    return plan;
+}
+
+// `text` without the qualifier `alias.` before its names.
+QString unqualified(const QString& text, const QString& alias) {
+    if (alias.isEmpty()) return text;
+    QString out = text;
+    for (const QString& q : {alias + u'.', u'[' + alias + QStringLiteral("].")}) {
+        for (qsizetype i = out.indexOf(q, 0, Qt::CaseInsensitive); i >= 0;
+             i = out.indexOf(q, i, Qt::CaseInsensitive)) {
+            if (i > 0 && (wordChar(out[i - 1]) || out[i - 1] == u'.')) {
+                ++i;
+                continue;
+            }
+            out.remove(i, q.size());
+        }
+    }
+    return out;
+}
+
+// The outer query over the page, "[AS] alias [WHERE c] [ORDER BY o]" to the end, without the
+// condition when it is the page's own (every row of the page meets it) and without the order when it
+// is the page's own (the page comes in it): the page's rows are then read once, in order, and only
+// the columns shown are decoded.
+QString outerWithoutRepeats(const QString& tail, const QString& condition, const QString& order) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*(AS\s+)?(\[[^\]]+\]|\w+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto hm = head.match(tail);
+    if (!hm.hasMatch()) return tail;
+    const QString alias = bare(hm.captured(2));
+    for (const char* word : {"WHERE", "ORDER", "LIMIT", "GROUP", "UNION", "JOIN"})
+        if (alias.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return tail;
+    const QString after = tail.mid(hm.capturedEnd());
+    for (const QStringList& w : {QStringList{QStringLiteral("LIMIT")}, QStringList{QStringLiteral("GROUP")},
+                                 QStringList{QStringLiteral("HAVING")}, QStringList{QStringLiteral("UNION")},
+                                 QStringList{QStringLiteral("JOIN")}, QStringList{QStringLiteral("OFFSET")}})
+        if (!topLevel(after, w).isEmpty()) return tail;
+    const auto wheres = topLevel(after, {QStringLiteral("WHERE")});
+    const auto orders = topLevel(after, {QStringLiteral("ORDER"), QStringLiteral("BY")});
+    if (wheres.size() > 1 || orders.size() > 1) return tail;
+    if (!wheres.isEmpty() && !orders.isEmpty() && orders[0].first < wheres[0].second) return tail;
+    const qsizetype whereEnd = orders.isEmpty() ? after.size() : orders[0].first;
+    if (!normalized(after.left(wheres.isEmpty() ? whereEnd : wheres[0].first)).isEmpty()) return tail;
+    QString out = tail.left(hm.capturedEnd());
+    if (!wheres.isEmpty()) {
+        const QString c = after.mid(wheres[0].second, whereEnd - wheres[0].second);
+        if (condition.isEmpty() || !sameCondition(unqualified(c, alias), condition))
+            out += QStringLiteral(" WHERE ") + c;
+    }
+    if (!orders.isEmpty()) {
+        const QString o = after.mid(orders[0].second);
+        if (normalized(unqualified(o, alias)) != normalized(order)) out += QStringLiteral(" ORDER BY ") + o;
+    }
+    return out;
+}
+
+// The order with every term's direction turned; empty when a term fixes where Nulls go.
+QString reversedOrder(const QString& order) {
+    static const QRegularExpression term(QStringLiteral(R"(^(.*?)(\s+(ASC|DESC))?$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!topLevel(order, {QStringLiteral("NULLS")}).isEmpty()) return {};
+    QStringList terms;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const QChar c = order[i];
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'(') {
+            const qsizetype k = skipGroup(order, i);
+            if (k < 0) return {};
+            i = k - 1;
+        } else if (c == u',') {
+            terms << order.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    terms << order.mid(from);
+    for (QString& t : terms) {
+        const auto m = term.match(normalized(t));
+        const bool desc = m.captured(3).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
+        t = m.captured(1) + (desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return terms.join(QStringLiteral(", "));
+}
+
+long long pragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return -1;
+    Statement st(raw);
+    return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : -1;
+}
+
 }  // namespace
 
-QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
+long long KeyPagingCache::Count(sqlite3* db, const QString& table, const QString& condition) {
+    const long long version = pragmaValue(db, "PRAGMA data_version");
+    const long long changes = sqlite3_total_changes64(db);
+    const QString key = table + QLatin1Char('\n') + condition;
+    if (const auto it = counts_.constFind(key);
+        it != counts_.constEnd() && it->dataVersion == version && it->changes == changes)
+        return it->rows;
+    const QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                            (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition))
+                               .toUtf8();
+    const long long rows = pragmaValue(db, sql.constData());
+    if (rows >= 0) counts_.insert(key, Entry{rows, version, changes});
+    return rows;
+}
+
+QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCache* cache) {
     if (!sql.contains(QLatin1String("NOT IN"), Qt::CaseInsensitive)) return sql;
+    // The table may have an alias, which the statement's condition and order then name.
     static const QRegularExpression head(
         QStringLiteral(
-            R"(\(\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|\w+)\s+WHERE\s+(\[[^\]]+\]|\w+)\s+NOT\s+IN\s*\()"),
+            R"(\(\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|\w+)(?:\s+(?:AS\s+)?(?!WHERE\b)(\[[^\]]+\]|\w+))?)"
+            R"(\s+WHERE\s+(\[[^\]]+\]|\w+)\s+NOT\s+IN\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inner(
-        QStringLiteral(R"(^\s*SELECT\s+(\[[^\]]+\]|\w+)\s+FROM\s+(\[[^\]]+\]|\w+)(\s+WHERE\s|\s+ORDER\s))"),
+        QStringLiteral(R"(^\s*SELECT\s+(\[[^\]]+\]|\w+)\s+FROM\s+(\[[^\]]+\]|\w+))"
+                       R"((?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b)(\[[^\]]+\]|\w+))?(\s+WHERE\s|\s+ORDER\s))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression andWord(QStringLiteral(R"(^\s*AND\s)"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -248,7 +381,8 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
     qsizetype from = 0;
     for (auto m = head.match(out, from); m.hasMatch(); m = head.match(out, from)) {
         from = m.capturedStart() + 1;
-        const QString table = m.captured(1), key = m.captured(2);
+        const QString table = m.captured(1), alias = m.captured(2), key = m.captured(3);
+        const QString source = alias.isEmpty() ? table : table + u' ' + alias;
         const qsizetype derivedEnd = skipGroup(out, m.capturedStart());
         const qsizetype listOpen = m.capturedEnd() - 1;
         const qsizetype listEnd = skipGroup(out, listOpen);
@@ -257,11 +391,12 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
         const QString sub = out.mid(listOpen + 1, listEnd - listOpen - 2);
         const auto im = inner.match(sub);
         if (!im.hasMatch() || bare(im.captured(1)).compare(bare(key), Qt::CaseInsensitive) != 0 ||
-            bare(im.captured(2)).compare(bare(table), Qt::CaseInsensitive) != 0)
+            bare(im.captured(2)).compare(bare(table), Qt::CaseInsensitive) != 0 ||
+            bare(im.captured(3)).compare(bare(alias), Qt::CaseInsensitive) != 0)
             continue;
         const bool subWhere =
-            im.captured(3).trimmed().compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0;
-        const auto subTail = splitTail(subWhere ? sub.mid(im.capturedEnd()) : sub.mid(im.capturedStart(3)));
+            im.captured(4).trimmed().compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0;
+        const auto subTail = splitTail(subWhere ? sub.mid(im.capturedEnd()) : sub.mid(im.capturedStart(4)));
         // The page: [AND c] ORDER BY o LIMIT n, after the key list.
         QString rest = out.mid(listEnd, derivedEnd - 1 - listEnd);
         const auto am = andWord.match(rest);
@@ -274,22 +409,59 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql) {
         if (!restWhere && !normalized(pageTail->condition).isEmpty()) continue;
         // K NOT IN (...) AND a OR b keeps the rows of b whatever their key: no page of c.
         if (!topLevel(pageTail->condition, {QStringLiteral("OR")}).isEmpty()) continue;
-        if (normalized(subTail->order) != normalized(pageTail->order) || !orderNamesKey(pageTail->order, key))
+        if (normalized(subTail->order) != normalized(pageTail->order) ||
+            !orderNamesKey(unqualified(pageTail->order, alias), key))
             continue;
         if (!uniqueKey(db, table, key)) continue;
-        // The keys of the page are chosen first, in order, from what the condition's index holds;
-        // only the page's own rows are then read whole, by their key. The page's LIMIT (the keys are
-        // no more) keeps the derived table whole: merged into the outer query, the condition's index
-        // would be walked a second time.
+        // Read by keys, the page's keys are chosen first from what the condition's index holds and
+        // only the page's own rows are read whole; the page's LIMIT (the keys are no more) keeps the
+        // derived table whole: merged into the outer query, the condition's index would be walked a
+        // second time.
         const QString order = normalized(pageTail->order);
-        const QString page =
-            QStringLiteral("(SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
-            QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + table +
-            (restWhere ? QStringLiteral(" WHERE ") + normalized(pageTail->condition) : QString()) +
-            QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") + pageTail->limit +
-            QStringLiteral(" OFFSET ") + subTail->limit + QStringLiteral(") ORDER BY ") + order +
-            QStringLiteral(" LIMIT ") + pageTail->limit + u')';
-        out.replace(m.capturedStart(), derivedEnd - m.capturedStart(), page);
+        const QString condition = restWhere ? normalized(pageTail->condition) : QString();
+        const QString where = restWhere ? QStringLiteral(" WHERE ") + condition : QString();
+        const QString limit =
+            QStringLiteral(" LIMIT ") + pageTail->limit + QStringLiteral(" OFFSET ") + subTail->limit;
+        // A page nearer the end than the start is the same rows counted from the end in the
+        // reverse order: its keys are read that way, and its rows in the page's order.
+        QString page;
+        const long long n = pageTail->limit.toLongLong(), skip = subTail->limit.toLongLong();
+        if (cache && n > 0 && skip >= 8 * n) {
+            const QString reverse = reversedOrder(order);
+            const long long total = reverse.isEmpty() ? -1 : cache->Count(db, source, condition);
+            if (total > skip && total - skip < skip) {
+                const long long rows = std::min(n, total - skip);
+                page = QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") + key +
+                       QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + source + where +
+                       QStringLiteral(" ORDER BY ") + reverse +
+                       QStringLiteral(" LIMIT %1 OFFSET %2) ORDER BY ").arg(rows).arg(total - skip - rows) +
+                       order + QStringLiteral(" LIMIT ") + pageTail->limit + u')';
+            }
+        }
+        // Where an index already gives the order, the rows are read in it and the LIMIT stops the
+        // read, unless the rows to skip can be skipped in an index of the keys alone; otherwise only
+        // the keys are sorted, and the page's own rows read by key.
+        const auto rowsInOrder = [&] {
+            if (!planOf(db, QStringLiteral("*"), source, condition, order, limit).ordered) return false;
+            if (skip == 0) return true;
+            const Plan keys = planOf(db, key, source, condition, order, limit);
+            return !(keys.ordered && keys.covering);
+        };
+        if (page.isEmpty())
+            page = rowsInOrder() ? QStringLiteral("(SELECT * FROM ") + source + where +
+                                       QStringLiteral(" ORDER BY ") + order + limit + u')'
+                                 : QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") +
+                                       key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
+                                       source + where + QStringLiteral(" ORDER BY ") + order + limit +
+                                       QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT ") +
+                                       pageTail->limit + u')';
+        // The outer query over the page: the whole statement when the page is its only source.
+        static const QRegularExpression fromBefore(QStringLiteral(R"(\bFROM\s*$)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        const bool outerFrom = fromBefore.match(out.left(m.capturedStart())).hasMatch();
+        const QString tail = out.mid(derivedEnd);
+        const QString outer = outerFrom ? outerWithoutRepeats(tail, condition, order) : tail;
+        out = out.left(m.capturedStart()) + page + outer;
         from = m.capturedStart() + page.size();
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -13,6 +14,26 @@ namespace vb::sqlite {
 // both conditions are the same, those are exactly rows m+1 .. m+n of T WHERE c in order o: the
 // statement is given back with the derived table read that way (the keys of ORDER BY o LIMIT n
 // OFFSET m first, then their rows in order o). Any other statement comes back unchanged.
-QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql);
+//
+// A page far from the start is read from the end instead, in the reverse order, when that is
+// nearer: its cost then does not grow towards the last page. That needs the count of T WHERE c,
+// kept in `cache` (one per connection) while the database is unchanged; without a cache no page is
+// read from the end.
+class KeyPagingCache {
+public:
+    // The number of rows of `T WHERE c`, counted once while neither this connection nor another
+    // has changed the database.
+    long long Count(sqlite3* db, const QString& table, const QString& condition);
+
+private:
+    struct Entry {
+        long long rows = 0;
+        long long dataVersion = 0;
+        long long changes = 0;
+    };
+    QHash<QString, Entry> counts_;
+};
+
+QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCache* cache = nullptr);
 
 }  // namespace vb::sqlite

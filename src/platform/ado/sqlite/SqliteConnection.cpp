@@ -317,7 +317,8 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             state.columnTypes = t.columnTypes;
             const size_t failures = state.result.errors.size();
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
-            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql) : t.sql,
+            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql, &keyPaging_)
+                                                   : t.sql,
                    statement, state, last);
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
                 sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "KeyPaging.h"
 #include "SchemaCache.h"
 #include "SqlServerTypes.h"
 #include "SqliteCursor.h"
@@ -85,6 +86,8 @@ private:
     std::shared_ptr<CursorRegistry> cursors_;
     int level_ = 0;
     IdentityInsertTables identityInsert_;
+    // The counts the grid's paging reads pages from the end with, while the database is unchanged.
+    KeyPagingCache keyPaging_;
     int timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
     std::chrono::steady_clock::time_point lockWaitStart_{};

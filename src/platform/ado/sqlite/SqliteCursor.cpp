@@ -2,9 +2,12 @@
 
 #include "TSqlLexer.h"
 #include "TSqlTranslator.h"
+#include "Regional.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace vb::sqlite {
 
@@ -17,23 +20,49 @@ QString utf8(const char* s) {
 }
 
 void appendUtf8(QString& out, const char* p, int n) {
-    const qsizetype before = out.size();
-    out.resize(before + n);
-    QChar* d = out.data() + before;
-    for (int i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 0x80) {
-            out.resize(before);
+    // Plain ASCII, the usual case, widens as Latin-1 does.
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
             out += QString::fromUtf8(p, n);
             return;
         }
-        d[i] = QChar(c);
+    out.append(QLatin1StringView(p, n));
+}
+
+// An amount held as ten-thousandths, as the runtime writes a Currency or Decimal: no trailing zeros
+// in the fraction, "0" for zero, the regional decimal separator.
+void appendTenThousandths(QString& out, long long units, QChar separator) {
+    const bool negative = units < 0;
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    char b[32];
+    char* end = b + sizeof b;
+    char* p = end;
+    unsigned fraction = unsigned(magnitude % 10000);
+    int decimals = 4;
+    while (decimals > 0 && fraction % 10 == 0 && fraction != 0) {
+        fraction /= 10;
+        --decimals;
     }
+    if (fraction != 0) {
+        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = char('0' + fraction % 10);
+        *--p = '.';  // the separator's place
+    }
+    magnitude /= 10000;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative && units != 0) *--p = '-';
+    const qsizetype at = out.size();
+    out.append(QLatin1StringView(p, end - p));
+    if (const qsizetype dot = out.indexOf(QLatin1Char('.'), at); dot >= 0) out[dot] = separator;
 }
 
 // The value's text as Variant::toString gives it, without making the Variant where the text is
-// the stored one: texts, whole numbers of integer columns, and computed texts that are no date.
-void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const DeclaredType& type) {
+// the stored one: texts, whole numbers of integer columns, computed texts that are no date, and
+// amounts of at most four decimals.
+void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const DeclaredType& type, QChar separator) {
     const int storage = sqlite3_column_type(s, column);
     if (storage == SQLITE_NULL) return;
     const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
@@ -60,6 +89,31 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
                 out += QString::number(v);
             }
             return;
+        case ValueKind::Money:
+            if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+                // Currency::fromDouble: the value rounded to ten-thousandths.
+                const long double scaled =
+                    std::nearbyint(static_cast<long double>(sqlite3_column_double(s, column)) * 10000.0L);
+                if (!(std::fabs(scaled) < 9e18L)) break;
+                appendTenThousandths(out, static_cast<long long>(scaled), separator);
+                return;
+            }
+            break;
+        case ValueKind::Decimal:
+            if (storage == SQLITE_FLOAT) {
+                // The stored decimal of at most four decimals, as StoredDecimal reads it.
+                const double v = sqlite3_column_double(s, column);
+                if (!(std::fabs(v) < 1e11)) break;
+                const double scaled = std::nearbyint(v * 10000.0);
+                static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
+                const long long units = static_cast<long long>(scaled);
+                if (scaled / 10000.0 != v ||
+                    (type.scale >= 0 && type.scale < 4 && units % kStep[type.scale] != 0))
+                    break;
+                appendTenThousandths(out, units, separator);
+                return;
+            }
+            break;
         case ValueKind::Computed:
             if (storage == SQLITE_TEXT) {
                 const char* t = text();
@@ -260,8 +314,9 @@ bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
     if (detached_) return BackendCursor::fetchText(text, ends);
     if (!advance()) return false;
     sqlite3_stmt* s = stmt_.get();
+    if (separator_.isNull()) separator_ = Regional().decimalSeparator;
     for (std::size_t i = 0; i < types_.size(); ++i) {
-        AppendDisplayText(text, s, int(i) + offset_, types_[i]);
+        AppendDisplayText(text, s, int(i) + offset_, types_[i], separator_);
         ends.push_back(text.size());
     }
     ++delivered_;

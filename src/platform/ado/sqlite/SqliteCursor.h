@@ -66,6 +66,8 @@ private:
     std::vector<ado::ColumnInfo> columns_;
     std::vector<DeclaredType> types_;
     int offset_ = 0;  // 1 when column 0 is the row identity
+    // The regional decimal separator amounts are written with, read once for the cursor.
+    QChar separator_;
     bool pending_ = false;
     bool done_ = false;
     QString baseTable_;

@@ -10,11 +10,15 @@ namespace {
 class Functions : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.run("CREATE TABLE T (t varchar(20), n nvarchar(10), d datetime, m money, i int, x decimal(10,3), z "
-               "varchar(5) NULL)\n"
-               "INSERT INTO T (t, n, d, m, i, x) VALUES ('Hola  ', N'ñandú', '15/03/2024 10:30', 1234.5, 7, 2.675)");
+        db.run(
+            "CREATE TABLE T (t varchar(20), n nvarchar(10), d datetime, m money, i int, x decimal(10,3), z "
+            "varchar(5) NULL)\n"
+            "INSERT INTO T (t, n, d, m, i, x) VALUES ('Hola  ', N'ñandú', '15/03/2024 10:30', 1234.5, 7, "
+            "2.675)");
     }
-    QString eval(const QString& expression) { return db.value(QStringLiteral("SELECT ") + expression + " FROM T"); }
+    QString eval(const QString& expression) {
+        return db.value(QStringLiteral("SELECT ") + expression + " FROM T");
+    }
 
     TSqlDb db;
 };
@@ -61,6 +65,9 @@ TEST_F(Functions, AnswerAsTheServer) {
         {"IIF(i > 5, 'big', 'small')", "big"},
         // conversions
         {"CONVERT(NVARCHAR,[d],103)", "15/03/2024"},
+        {"CONVERT(NVARCHAR, CONVERT(datetime, '29/02/2024'), 103)", "29/02/2024"},
+        {"CONVERT(NVARCHAR(5), d, 103)", "15/03"},
+        {"CONVERT(CHAR(12), d, 103) + '|'", "15/03/2024  |"},
         {"CONVERT(NVARCHAR, d, 112)", "20240315"},
         {"CONVERT(varchar(19), d, 120)", "2024-03-15 10:30:00"},
         {"CONVERT(NVARCHAR, d, 108)", "10:30:00"},
@@ -150,7 +157,8 @@ TEST_F(Functions, FailuresCarryTheServersNumbers) {
     };
     for (const auto& c : cases)
         EXPECT_TRUE(db.error("SELECT " + QString::fromUtf8(c.expression) + " FROM T").startsWith(c.message))
-            << c.expression << ": " << qPrintable(db.error("SELECT " + QString::fromUtf8(c.expression) + " FROM T"));
+            << c.expression << ": "
+            << qPrintable(db.error("SELECT " + QString::fromUtf8(c.expression) + " FROM T"));
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ TEST_F(KeyPagingTest, PagesAreTheSameRowsReadByOffset) {
         {"filtro en otro orden", "P", "ID", "WHERE G = 'a' AND V > 0", "Order by [ID]",
          "and V > 0 and G = 'a'", "Order by [ID]", true},
         {"sin condición", "P", "ID", "", "Order by ID", "", "Order by ID", true},
+        {"con alias", "P m", "ID", "WHERE m.G = 'a'", "Order by m.V, m.ID", "and m.G = 'a'",
+         "Order by m.V, m.ID", true},
+        {"con alias y AS", "P AS m", "ID", "WHERE m.G = 'a'", "Order by ID", "and m.G = 'a'", "Order by ID",
+         true},
         {"orden sin la clave", "P", "ID", "WHERE G = 'a'", "Order by V", "and G = 'a'", "Order by V", false},
         {"otra condición", "P", "ID", "WHERE G = 'a'", "Order by ID", "and G = 'B'", "Order by ID", false},
         {"con OR", "P", "ID", "WHERE G = 'a' OR V = 1", "Order by ID", "and G = 'a' OR V = 1", "Order by ID",
@@ -78,6 +82,84 @@ TEST_F(KeyPagingTest, PagesAreTheSameRowsReadByOffset) {
             }
             EXPECT_EQ(db.raw(nueva), db.raw(original));
         }
+    }
+}
+
+// The grid's whole page statement: the page read in order from the table where nothing needs
+// sorting, only the keys sorted where something does, and the outer query's repeat of the page's
+// own condition and order dropped; the rows stay those of the statement as written.
+TEST_F(KeyPagingTest, TheWholePageStatementReadOnce) {
+    struct Caso {
+        const char* nombre;
+        const char* orden;
+        const char* exterior;  // after the derived table
+        bool clavesPrimero;
+        const char* esperadoExterior;
+    };
+    const Caso casos[] = {
+        {"orden de la clave, repetido fuera", "Order by ID", "WHERE G = 'a' Order by Paginacion.ID", false,
+         ""},
+        {"orden que se ordena", "Order by V Desc, ID",
+         "WHERE G = 'a' Order by Paginacion.V Desc, Paginacion.ID", true, ""},
+        {"otra condición fuera", "Order by ID", "WHERE V > 1 Order by Paginacion.ID", false, " WHERE V > 1"},
+        {"otro orden fuera", "Order by ID", "WHERE G = 'a' Order by Paginacion.V", false,
+         " ORDER BY Paginacion.V"},
+    };
+    for (const Caso& c : casos) {
+        for (int p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(std::string(c.nombre) + ", página " + std::to_string(p));
+            const QString tsql = QStringLiteral(
+                                     "SELECT ID, G FROM (SELECT TOP 5 *  FROM P WHERE ID NOT IN (SELECT TOP "
+                                     "%1 ID FROM P WHERE G = "
+                                     "'a' %2 ) and G = 'a' %2 ) AS Paginacion %3")
+                                     .arg(5 * (p - 1))
+                                     .arg(QString::fromLatin1(c.orden), QString::fromLatin1(c.exterior));
+            const QString original = db.sqliteText(tsql);
+            const QString nueva = vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original);
+            EXPECT_FALSE(nueva.contains("NOT IN")) << nueva.toStdString();
+            EXPECT_EQ(nueva.contains(" IN ("), c.clavesPrimero) << nueva.toStdString();
+            const qsizetype alias = nueva.lastIndexOf(QStringLiteral("AS Paginacion"));
+            ASSERT_GT(alias, 0) << nueva.toStdString();
+            EXPECT_EQ(nueva.mid(alias + 13).simplified(),
+                      QString::fromLatin1(c.esperadoExterior).simplified());
+            EXPECT_EQ(db.raw(nueva), db.raw(original));
+        }
+    }
+}
+
+// Pages near the end are read from the end: the same rows as the statement as written, and a
+// change to the table is seen at once.
+TEST_F(KeyPagingTest, PagesNearTheEndReadFromTheEnd) {
+    vb::sqlite::KeyPagingCache cache;
+    auto pagina1 = [](int p, const char* condicion, const char* orden) {
+        return QStringLiteral(
+                   "SELECT ID, V FROM (SELECT TOP 1 *  FROM P WHERE ID NOT IN (SELECT TOP %1 ID FROM P "
+                   "%2 %3 ) %4 %3 ) AS Paginacion")
+            .arg(p - 1)
+            .arg(QString::fromLatin1(condicion), QString::fromLatin1(orden),
+                 QString::fromLatin1(*condicion ? "and G = 'a'" : ""));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const char* condicion : {"", "WHERE G = 'a'"}) {
+            for (const char* orden : {"Order by ID", "Order by V Desc, ID"}) {
+                const int filas = int(db.raw(QStringLiteral("SELECT ID FROM P %1").arg(condicion)).size());
+                for (int p = 1; p <= filas + 1; ++p) {
+                    SCOPED_TRACE(std::string(condicion) + " " + orden + ", página " + std::to_string(p));
+                    const QString original = db.sqliteText(pagina1(p, condicion, orden));
+                    const QString nueva =
+                        vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original, &cache);
+                    EXPECT_EQ(nueva.contains(QStringLiteral(" DESC LIMIT 1 ")) ||
+                                  nueva.contains(QStringLiteral(" ASC LIMIT 1 ")),
+                              p > 8 && p - 1 > filas - p + 1 && p <= filas)
+                        << nueva.toStdString();
+                    EXPECT_EQ(db.raw(nueva), db.raw(original));
+                }
+            }
+        }
+        // New rows at both ends of every order: the counts kept must not serve any more.
+        db.run("INSERT INTO P (G, V) VALUES ('a', 9)");
+        db.run("INSERT INTO P (G, V) VALUES ('a', NULL)");
+        db.run("DELETE FROM P WHERE ID = 3");
     }
 }
 
