@@ -338,6 +338,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
 
     if (IsTextBase(t)) {
+        const bool padded = t == "char" || t == "nchar";
+        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
+                                   : target.length < 0         ? 30
+                                                               : target.length;
+        // A text that fits is itself: no copy, no count of its characters (never more than its bytes).
+        if (kind == SQLITE_TEXT && !fromDate && !padded && std::int64_t(text.size()) <= limit)
+            return sqlite3_result_value(ctx, value);
         std::string out;
         bool numeric = false;
         if (fromDate && kind == SQLITE_TEXT) {
@@ -366,10 +373,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             else
                 out = RealText(v);
         }
-        const bool padded = t == "char" || t == "nchar";
-        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
-                                   : target.length < 0         ? 30
-                                                               : target.length;
+        if (!padded && std::int64_t(out.size()) <= limit) return ResultText(ctx, out);
         const std::u32string cps = ToCodePoints(out);
         if (std::int64_t(cps.size()) > limit) {
             if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
@@ -423,9 +427,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(ctx, 220,
-                                    "Arithmetic overflow error for data type " + t + ", value = " +
-                                        std::to_string(v) + ".");
+                return ResultNative(
+                    ctx, 220,
+                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +
