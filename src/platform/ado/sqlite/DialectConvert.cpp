@@ -1,6 +1,7 @@
 #include "DialectInternal.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -612,9 +613,10 @@ double RoundDecimal(double value, int digits, bool truncate) {
 std::string FixedText(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 38);
     const double r = RoundDecimal(value, decimals);
+    // As printf writes it ("%.*f"), without parsing a format for every value of a column.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-    std::string s = buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(r);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
