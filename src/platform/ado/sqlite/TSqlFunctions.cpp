@@ -152,6 +152,40 @@ Seq ConvertArgs(const QString& type, const Seq& kids, size_t ea, size_t eb, cons
     return out;
 }
 
+bool IsPlainTextType(const QString& type) {
+    const QString base = type.section(u'(', 0, 0).trimmed().toLower();
+    static const QSet<QString> text{QStringLiteral("char"),     QStringLiteral("character"),
+                                    QStringLiteral("nchar"),    QStringLiteral("varchar"),
+                                    QStringLiteral("nvarchar"), QStringLiteral("text"),
+                                    QStringLiteral("ntext"),    QStringLiteral("sysname")};
+    return text.contains(base);
+}
+
+// vq_convert('nvarchar(max)' or 'varchar(max)', a text value, no style): the value unchanged.
+bool IdentityText(const Seq& kids, const std::vector<std::pair<size_t, size_t>>& parts,
+                  const QString& declared) {
+    if (parts.size() < 4 || !IsPlainTextType(declared)) return false;
+    const auto [ta, tb] = parts[0];
+    const auto [sa, sb] = parts[2];
+    if (tb - ta != 1 || !kids[ta].isType(TokenType::String) || sb - sa != 1 ||
+        kids[sa].raw != QLatin1String("NULL"))
+        return false;
+    const QString target = kids[ta].tok.text.toLower().remove(u' ');
+    return target == QLatin1String("nvarchar(max)") || target == QLatin1String("varchar(max)");
+}
+
+// The call at i is the whole left operand of [NOT] LIKE.
+bool OperandOfLike(const Seq& seq, size_t i) {
+    const size_t n = seq.size();
+    const bool like = (i + 2 < n && seq[i + 2].isWord("LIKE")) ||
+                      (i + 3 < n && seq[i + 2].isWord("NOT") && seq[i + 3].isWord("LIKE"));
+    if (!like) return false;
+    if (i == 0) return true;
+    const Node& p = seq[i - 1];
+    return p.isWord("WHERE") || p.isWord("AND") || p.isWord("OR") || p.isWord("NOT") || p.isWord("ON") ||
+           p.isWord("WHEN") || p.isWord("HAVING");
+}
+
 bool TableNameBefore(const Node& p) {
     return p.isWord("INTO") || p.isWord("INSERT") || p.isWord("TABLE") || p.isWord("VIEW") ||
            p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") || p.isWord("WITH");
@@ -292,6 +326,15 @@ void CallsAfter(Seq& seq, Scope& scope) {
                         declared =
                             kids[a].tok.national ? QStringLiteral("nvarchar") : QStringLiteral("varchar");
                     kids.back().tok.text = declared;
+                    // A search compares every cell of a column: a text column "converted" to an
+                    // unbounded text is itself, and a call per cell only slows the scan.
+                    if (IdentityText(kids, parts, declared) && OperandOfLike(seq, i)) {
+                        const Seq value(kids.begin() + qsizetype(a), kids.begin() + qsizetype(b));
+                        seq.erase(seq.begin() + qsizetype(i), seq.begin() + qsizetype(i + 2));
+                        seq.insert(seq.begin() + qsizetype(i), value.begin(), value.end());
+                        i += value.size() - 1;
+                        continue;
+                    }
                 }
                 break;
             case Special::DataLength: {
