@@ -37,8 +37,9 @@ if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVQ_SANITIZE=
   exit 1
 fi
 
-# Every finding is fatal to its test; leaks are reported too.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1"
+# Every finding is fatal to its test; leaks are reported too. Whole allocation stacks (slower) let the
+# suppressions recognise leaks inside libraries built without frame pointers.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
 log="$build/ctest.log"
