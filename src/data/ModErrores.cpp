@@ -66,15 +66,18 @@ private:
     int fd_;
 };
 
-// The log lives in a folder every user may write: a link left there under its name is never
-// followed (nor a pipe or device waited on), and a new log is readable by its owner only.
+// The log's folder may be one that others can write: a link left there under its name is never
+// followed (nor a pipe or device waited on), a file another user made is never written, and a new
+// log is readable by its owner only.
 Descriptor abrirLog(const QString& archivo) {
     const QByteArray ruta = QFile::encodeName(QFileInfo(vb::ResolvePath(archivo)).absoluteFilePath());
     Descriptor fd(::open(ruta.constData(),
                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                          S_IRUSR | S_IWUSR));
     struct stat info {};
-    if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) return Descriptor(-1);
+    if (fd.get() >= 0 &&
+        (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()))
+        return Descriptor(-1);
     return fd;
 }
 

@@ -11,7 +11,7 @@
 constexpr int kBotonesError = 18;  // critical icon, Abort/Retry/Ignore
 
 // The shared error handler of the modules, forms and controls: shows the error, appends one line
-// to TVERR.LOG in the temporary folder and returns the button pressed. Never raises.
+// to TVERR.LOG in the user's temporary folder and returns the button pressed. Never raises.
 int ManejaError(const vb::VbError& error, const vb::Variant& Botones = vb::Variant(kBotonesError),
                 const vb::Variant& Rutina = {});
 
@@ -31,7 +31,7 @@ QString PalabraRespuesta(int respuesta, bool acentos);
 QString LineaLogErrores(const QDateTime& momento, const QString& rutina, const QString& mensaje,
                         const QString& separador, const QString& palabra);
 // Appends one line (Windows-1252, CR LF), creating the file readable by its owner only; a symbolic
-// link or anything but a plain file under that name is not written. False when it could not be.
+// link, anything but a plain file, or a file another user owns is not written. False when it could not be.
 bool AgregarLineaLog(const QString& archivo, const QString& linea);
 // Creates the log as AgregarLineaLog would, writing nothing; false when it cannot be opened.
 bool CrearLog(const QString& archivo);

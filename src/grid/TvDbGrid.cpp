@@ -64,6 +64,7 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent) {
 }
 
 TvDbGrid::~TvDbGrid() {
+    desconectarEventos();
     // Terminate: the program-wide connection object goes; the next use makes a fresh one.
     DbPrincipal.Release();
 }
@@ -258,6 +259,18 @@ void TvDbGrid::conectarEventos() {
             [this](QAction* a) { Toolbar1_ButtonMenuClick(int(MenuBuscar->actions().indexOf(a)) + 1); });
     connect(MenuOrden, &QMenu::triggered, this,
             [this](QAction* a) { Toolbar2_ButtonMenuClick(int(MenuOrden->actions().indexOf(a)) + 1); });
+}
+
+// The inner controls outlive this part of the control while it is torn down: what they report then
+// (the rows losing the focus as the window goes) must reach none of its handlers.
+void TvDbGrid::desconectarEventos() {
+    for (QObject* hijo : findChildren<QObject*>()) {
+        QObject::disconnect(hijo, nullptr, this, nullptr);
+        hijo->removeEventFilter(this);
+    }
+    auto* registros = static_cast<vb::ComboBox*>(CboRegistros);
+    registros->KeyDown = nullptr;
+    registros->KeyPress = nullptr;
 }
 
 bool TvDbGrid::eventFilter(QObject* watched, QEvent* event) {

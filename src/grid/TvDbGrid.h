@@ -290,6 +290,7 @@ protected:
 private:
     void construirControles();
     void conectarEventos();
+    void desconectarEventos();
     void marcarMenu(QMenu* menu, int v);
     void clickMenu(QMenu* menu, int index, short& destino);
     void mostrarGridVacio(vb::ado::Recordset& rs);

@@ -57,10 +57,10 @@ void MenuExes(QString& comando, QString& parametro, long& resultado) {
         if (blanco > 0) parametro = vb::Mid(parametro, blanco + 1);
     });
     paso([&] {
-        // The command line of a running program can be read by every user of the machine: the sibling
-        // gets the database name for the password, which makes it take the user's stored one.
+        // Every user of the machine can read a running program's command line: the sibling gets the
+        // session's own password and nothing stronger (the database name would open any account).
         const DB_Dll& db = *DbPrincipal;
-        lineaComando = LineaComandoPrograma(db.gServidor, db.gDBName, UsuarioActual, db.gDBName, parametro,
+        lineaComando = LineaComandoPrograma(db.gServidor, db.gDBName, UsuarioActual, ClaveUsuario, parametro,
                                             UsuarioActual, CajaActual);
     });
     paso([&] { c = sinPrefijoShell(comando); });

@@ -5,6 +5,8 @@
 #include "VbError.h"
 #include "cStringBuilder.h"
 
+#include <utility>
+
 namespace {
 
 using vb::Variant;
@@ -59,6 +61,59 @@ private:
 
 }  // namespace
 
+// A text being built: what it has taken counts as held until it goes.
+class cJSONScript::Salida {
+public:
+    explicit Salida(cJSONScript& script) : script_(script) {}
+    ~Salida() { script_.liberar(sb_.Length()); }
+    Salida(const Salida&) = delete;
+    Salida& operator=(const Salida&) = delete;
+
+    bool agregar(const QString& texto) {
+        if (!script_.reservar(texto.size())) return false;
+        sb_.Append(texto);
+        return true;
+    }
+    QString texto() const { return sb_.toString(); }
+
+private:
+    cJSONScript& script_;
+    cStringBuilder sb_;
+};
+
+// A value a command holds while it runs; it counts as held until it goes or a variable takes it.
+class cJSONScript::Valor {
+public:
+    Valor(cJSONScript& script, QString texto)
+        : script_(script),
+          texto_(std::move(texto)),
+          contado_(script_.reservar(texto_.size()) ? texto_.size() : 0) {}
+    ~Valor() { script_.liberar(contado_); }
+    Valor(const Valor&) = delete;
+    Valor& operator=(const Valor&) = delete;
+
+    const QString& texto() const { return texto_; }
+    // The text and what it counts, handed to the variable that keeps it.
+    QString ceder() {
+        contado_ = 0;
+        return texto_;
+    }
+
+private:
+    cJSONScript& script_;
+    QString texto_;
+    qsizetype contado_;
+};
+
+bool cJSONScript::reservar(qsizetype n) {
+    if (excedido_ || n > kMaxTexto - retenido_) {
+        excedido_ = true;
+        return false;
+    }
+    retenido_ += n;
+    return true;
+}
+
 QString cJSONScript::Eval(const QString& sJSON) {
     const vb::ObjectRef root = JSON::JsonParse(sJSON);
     const QString errors = JSON::JsonErrorText();
@@ -68,17 +123,17 @@ QString cJSONScript::Eval(const QString& sJSON) {
     }
     excedido_ = false;
     try {
-        cStringBuilder sb;
+        Salida salida(*this);
         if (const auto list = std::dynamic_pointer_cast<vb::Collection>(root)) {
             for (const Variant& element : *list) {
                 if (excedido_) break;
                 if (element.isNull()) {
-                    agregar(sb, QStringLiteral("null"));
+                    salida.agregar(QStringLiteral("null"));
                 } else if (element.isString() || element.isDate()) {
-                    agregar(sb, element.toString());
+                    salida.agregar(element.toString());
                 } else if (element.isObject()) {
                     const QString texto = ExecCommand(element);
-                    if (!excedido_) agregar(sb, texto);
+                    if (!excedido_) salida.agregar(texto);
                 } else {
                     vb::Raise(424, QStringLiteral("cJSONScript"));
                 }
@@ -88,7 +143,7 @@ QString cJSONScript::Eval(const QString& sJSON) {
             // Elements of an object root are read by position, which an object does not have.
             vb::Raise(424, QStringLiteral("cJSONScript"));
         }
-        return excedido_ ? kErrorTamano : sb.toString();
+        return excedido_ ? kErrorTamano : salida.texto();
     } catch (const vb::VbError& e) {
         util::MsgBox(QStringLiteral("Error %1: %2").arg(e.Number).arg(e.Description), util::vbExclamation,
                      QStringLiteral("Script Error"));
@@ -96,15 +151,6 @@ QString cJSONScript::Eval(const QString& sJSON) {
         util::MsgBox(QString::fromLocal8Bit(e.what()), util::vbExclamation, QStringLiteral("Script Error"));
     }
     return {};
-}
-
-bool cJSONScript::agregar(cStringBuilder& sb, const QString& texto) {
-    if (excedido_ || texto.size() > kMaxTexto - sb.Length()) {
-        excedido_ = true;
-        return false;
-    }
-    sb.Append(texto);
-    return true;
 }
 
 QString cJSONScript::ExecCommand(const Variant& obj) {
@@ -122,10 +168,10 @@ QString cJSONScript::ExecCommand(const Variant& obj) {
             return obj.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         case Variant::Type::Object: {
             if (const auto list = asCollection(obj)) {
-                cStringBuilder sb;
+                Salida salida(*this);
                 for (const Variant& element : *list)
-                    if (!agregar(sb, ExecCommand(element))) return kErrorTamano;
-                return sb.toString();
+                    if (!salida.agregar(ExecCommand(element))) return kErrorTamano;
+                return salida.texto();
             }
             if (const auto dict = asDictionary(obj)) return execMembers(*dict);
             return {};
@@ -136,72 +182,86 @@ QString cJSONScript::ExecCommand(const Variant& obj) {
 }
 
 QString cJSONScript::execMembers(const vb::Dictionary& node) {
-    cStringBuilder sb;
+    Salida salida(*this);
     for (const QString& key : node.Keys())
-        if (!agregar(sb, execMember(key, node.ItemOrEmpty(key)))) return kErrorTamano;
-    return sb.toString();
+        if (!salida.agregar(execMember(key, node.ItemOrEmpty(key)))) return kErrorTamano;
+    return salida.texto();
 }
 
 QString cJSONScript::execMember(const QString& key, const Variant& value) {
     const QString command = key.toLower();
+    // An argument evaluated and held while the command runs; once the bound is passed the
+    // command does nothing with what it got.
+    const auto argumento = [&](const vb::Dictionary& args, const QString& nombre) {
+        return Valor(*this, ExecCommand(args.ItemOrEmpty(nombre)));
+    };
     if (command == u"alert") {
         const vb::Dictionary& args = arguments(value);
-        const QString message = ExecCommand(args.ItemOrEmpty(QStringLiteral("message")));
-        const QString title = ExecCommand(args.ItemOrEmpty(QStringLiteral("title")));
-        util::MsgBox(message, util::vbInformation, title);
+        const Valor message = argumento(args, QStringLiteral("message"));
+        const Valor title = argumento(args, QStringLiteral("title"));
+        if (excedido_) return kErrorTamano;
+        util::MsgBox(message.texto(), util::vbInformation, title.texto());
         return {};
     }
     if (command == u"input") {
         const vb::Dictionary& args = arguments(value);
-        const QString prompt = ExecCommand(args.ItemOrEmpty(QStringLiteral("prompt")));
-        const QString title = ExecCommand(args.ItemOrEmpty(QStringLiteral("title")));
-        const QString defaultText = ExecCommand(args.ItemOrEmpty(QStringLiteral("default")));
-        return util::InputBox(prompt, title, defaultText);
+        const Valor prompt = argumento(args, QStringLiteral("prompt"));
+        const Valor title = argumento(args, QStringLiteral("title"));
+        const Valor defaultText = argumento(args, QStringLiteral("default"));
+        if (excedido_) return kErrorTamano;
+        return util::InputBox(prompt.texto(), title.texto(), defaultText.texto());
     }
     if (command == u"switch") {
         const vb::Dictionary& args = arguments(value);
-        const QString defaultText = ExecCommand(args.ItemOrEmpty(QStringLiteral("default")));
-        const QString wanted = ExecCommand(args.ItemOrEmpty(QStringLiteral("case"))).toLower();
+        const Valor defaultText = argumento(args, QStringLiteral("default"));
+        const Valor wanted(*this, ExecCommand(args.ItemOrEmpty(QStringLiteral("case"))).toLower());
+        if (excedido_) return kErrorTamano;
         const auto items = asCollection(args.ItemOrEmpty(QStringLiteral("items")));
         if (!items) vb::Raise(424, QStringLiteral("cJSONScript"));
         for (const Variant& item : *items) {
             const vb::Dictionary& choice = arguments(item);
             const Variant label = choice.ItemOrEmpty(QStringLiteral("case"));
-            if (!label.isNull() && rawText(label).toLower() == wanted)
+            if (!label.isNull() && rawText(label).toLower() == wanted.texto())
                 return ExecCommand(choice.ItemOrEmpty(QStringLiteral("return")));
         }
-        return defaultText;
+        return defaultText.texto();
     }
     if (command == u"set") {
         const vb::Dictionary& args = arguments(value);
         const QString name = rawText(args.ItemOrEmpty(QStringLiteral("name")));
-        const QString text = ExecCommand(args.ItemOrEmpty(QStringLiteral("value")));
-        variables().Set(name, Variant(text));
+        Valor text = argumento(args, QStringLiteral("value"));
+        // A value cut short is an error, never data a later run would read.
+        if (excedido_) return kErrorTamano;
+        const qsizetype anterior = variables().ItemOrEmpty(name).toString().size();
+        variables().Set(name, Variant(text.ceder()));
+        liberar(anterior);
         return {};
     }
     if (command == u"get") {
         const vb::Dictionary& args = arguments(value);
         const QString name = rawText(args.ItemOrEmpty(QStringLiteral("name")));
-        const QString defaultText = ExecCommand(args.ItemOrEmpty(QStringLiteral("default")));
+        const Valor defaultText = argumento(args, QStringLiteral("default"));
+        if (excedido_) return kErrorTamano;
         const QString text = variables().Item(name).toString();
-        return text.isEmpty() ? defaultText : text;
+        return text.isEmpty() ? defaultText.texto() : text;
     }
     if (command == u"if") {
         const vb::Dictionary& args = arguments(value);
-        const QString a = ExecCommand(args.ItemOrEmpty(QStringLiteral("value1")));
-        const QString b = ExecCommand(args.ItemOrEmpty(QStringLiteral("value2")));
+        const Valor a = argumento(args, QStringLiteral("value1"));
+        const Valor b = argumento(args, QStringLiteral("value2"));
+        if (excedido_) return kErrorTamano;
         const QString type = rawText(args.ItemOrEmpty(QStringLiteral("type"))).toLower();
         bool holds = false;
         if (type == u"eq")
-            holds = a.toLower() == b.toLower();
+            holds = a.texto().toLower() == b.texto().toLower();
         else if (type == u"gt")
-            holds = a > b;
+            holds = a.texto() > b.texto();
         else if (type == u"lt")
-            holds = a < b;
+            holds = a.texto() < b.texto();
         else if (type == u"gte")
-            holds = a >= b;
+            holds = a.texto() >= b.texto();
         else if (type == u"lte")
-            holds = a <= b;
+            holds = a.texto() <= b.texto();
         return ExecCommand(args.ItemOrEmpty(holds ? QStringLiteral("true") : QStringLiteral("false")));
     }
     if (command == u"return") {

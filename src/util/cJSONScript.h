@@ -18,18 +18,24 @@ public:
     QString ExecCommand(const vb::Variant& obj);
 
     static constexpr int kMaxNesting = 40;
-    // Characters a script may build; past them it stops with an error line (a few dozen commands
-    // that each double a value would otherwise ask for gigabytes).
+    // Characters the object may hold at once: its variables, the texts being built and the values a
+    // command is using. Past them the script stops with an error line (a few dozen commands that
+    // each double a value, or copy one into many variables, would otherwise ask for gigabytes).
     static constexpr qsizetype kMaxTexto = 8 * 1024 * 1024;
 
 private:
+    class Salida;
+    class Valor;
+
     QString execMembers(const vb::Dictionary& node);
     QString execMember(const QString& key, const vb::Variant& value);
     vb::Dictionary& variables();
-    // Appends within kMaxTexto; false (and the script stops) past it.
-    bool agregar(class cStringBuilder& sb, const QString& texto);
+    // Counts `n` more characters held; false (and the script stops) past kMaxTexto.
+    bool reservar(qsizetype n);
+    void liberar(qsizetype n) { retenido_ -= n; }
 
     int depth_ = 0;
     bool excedido_ = false;
+    qsizetype retenido_ = 0;  // characters held now, the variables' included
     std::shared_ptr<vb::Dictionary> variables_;
 };

@@ -4,8 +4,6 @@
 #include "Launcher.h"
 #include "Strings.h"
 
-#include <QDir>
-
 QString ClsSistema::NombreMaquina() const {
     return vb::Environ(QStringLiteral("COMPUTERNAME"));
 }
@@ -18,7 +16,7 @@ QString ClsSistema::CarpetaTemporal() const {
     for (const char* name : {"TEMP", "TMP"})
         if (const QString folder = vb::Trim(vb::Environ(QString::fromLatin1(name))); !folder.isEmpty())
             return folder;
-    return QDir::tempPath();
+    return vb::UserTempFolder();
 }
 
 long ClsSistema::EjecutarShell(long ventana, const QString& verbo, const QString& archivo,

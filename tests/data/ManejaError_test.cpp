@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vqtest::DialogScript;
 
 namespace {
@@ -210,6 +213,44 @@ TEST_F(ManejadoresError, TheSharedLogFollowsNoLinkAndIsTheOwnersAlone) {
                   ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
               QFile::Permissions());
     EXPECT_TRUE(leer(logTemporal()).endsWith("Respondio : Ignorar\r\n"));
+}
+
+TEST_F(ManejadoresError, WithoutTempNorTmpTheLogIsInTheUsersOwnFolder) {
+    vqtest::TempFolder propia;
+    const bool habia = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(propia.path()));
+    vb::ScopedEnviron sinTemp(QStringLiteral("TEMP"), QString());
+    vb::ScopedEnviron sinTmp(QStringLiteral("TMP"), QString());
+    DialogScript dialogos;
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbIgnore);
+    ManejaError(vb::VbError(6, QStringLiteral("Desbordamiento")));
+    if (habia)
+        qputenv("TMPDIR", antes);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(leer(propia.file(QStringLiteral("TVERR.LOG"))).endsWith("Respondio : Ignorar\r\n"));
+    EXPECT_FALSE(QFile::exists(logTemporal()));
+}
+
+// Another user's file under the log's name, open to all, is never appended to; the answer still comes.
+TEST_F(ManejadoresError, NeitherLogIsWrittenIntoAFileAnotherUserOwns) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the administrator can give a file to another user";
+    for (const QString& log : {logTemporal(), logPrograma()}) {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ajeno\r\n");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(log).constData(), 65534, 65534), 0);
+    }
+    DialogScript dialogos;
+    dialogos.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbRetry).Times(2);
+    EXPECT_EQ(ManejaError(vb::VbError(5, QStringLiteral("x"))), 4);
+    EXPECT_EQ(db.TratamientoErrores(vb::VbError(5, QStringLiteral("x"))), 4);
+    db.RegistrarErrorLog(vb::VbError(5, QStringLiteral("x")), QStringLiteral("R"));
+    EXPECT_EQ(leer(logTemporal()), "ajeno\r\n");
+    EXPECT_EQ(leer(logPrograma()), "ajeno\r\n");
 }
 
 TEST_F(ManejadoresError, AMessageOfSeveralLinesIsOneLineOfTheLog) {

@@ -194,6 +194,25 @@ TEST_F(ControlDemoTest, ConStringOpensNothingWhileConnected) {
     EXPECT_EQ(cambios, QStringList{"ConString"});
 }
 
+// The inner controls outlive the control's own part while it is torn down: the rows losing the
+// focus as its window goes reach none of its handlers.
+TEST_F(ControlDemoTest, ClosingWithTheFocusInTheRowsRunsNoHandlerOfTheControl) {
+    grid->SetPageSize(50);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    int relevados = 0;
+    QObject::connect(grid.get(), &TvDbGrid::MsFlexGridLostFocus, [&] { ++relevados; });
+    vqtest::Clic(grid->MSFlexGrid1);
+    vqtest::Clic(grid->CboRegistros);
+    ASSERT_EQ(relevados, 1) << "while the control stands, the rows' focus-out is relayed";
+    vqtest::Clic(grid->MSFlexGrid1);
+    ASSERT_EQ(QApplication::focusWidget(), grid->MSFlexGrid1);
+    relevados = 0;
+    grid.reset();
+    EXPECT_EQ(relevados, 0);
+}
+
 // Typed into the page-size box as a user does: clicked into, digits only, Enter applies the size
 // once and hands the focus to the rows.
 TEST_F(ControlDemoTest, ThePageSizeBoxAsTyped) {

@@ -40,11 +40,11 @@ protected:
         ClaveUsuario.clear();
         CajaActual.clear();
     }
-    // What the started program receives: the parameter string, exactly, as its one argument; the
-    // database name stands for the password.
+    // What the started program receives: the parameter string, exactly, as its one argument, with
+    // the session's own password.
     static QStringList Parametros(const QString& adicional, const QString& usuario = QStringLiteral("ANA")) {
         return {LineaComandoPrograma(QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("DEMO"), usuario,
-                                     QStringLiteral("DEMO"), adicional, usuario, QStringLiteral("3"))};
+                                     QStringLiteral("pw"), adicional, usuario, QStringLiteral("3"))};
     }
 
     TempFolder appFolder;
@@ -103,24 +103,30 @@ TEST_F(MenuExesTest, ValuesWithQuotesAndBlanksArriveUnchanged) {
     ASSERT_EQ(launcher.requests().size(), 1u);
     EXPECT_EQ(launcher.requests().front().arguments, Parametros({}, UsuarioActual));
     EXPECT_TRUE(launcher.requests().front().arguments.front().contains(
-        QStringLiteral("; @usuario=a \"b\"  'c'; @Password=DEMO;")));
+        QStringLiteral("; @usuario=a \"b\"  'c'; @Password=pw;")));
 }
 
-// Every user of the machine can read a running program's command line: the session's password
-// never goes there, and the database name in its place has the sibling take the stored one.
-TEST_F(MenuExesTest, TheSessionsPasswordNeverReachesTheCommandLine) {
-    ClaveUsuario = QStringLiteral("Secreta-7");
-    DialogScript dialogs;
-    QString comando = QStringLiteral("SHELL:VENTAS");
-    QString parametro = QStringLiteral("NUEVO @TC=FA|");
-    long resultado = 0;
-    MenuExes(comando, parametro, resultado);
-    ASSERT_EQ(launcher.requests().size(), 1u);
-    const QString linea = launcher.requests().front().arguments.join(QLatin1Char(' '));
-    EXPECT_FALSE(linea.contains(QStringLiteral("Secreta"), Qt::CaseInsensitive)) << linea.toStdString();
-    const ParametrosLinea leidos = ParametrosLinea::Leer(linea);
-    EXPECT_EQ(leidos.Password.valor, leidos.DbName.valor);
-    EXPECT_EQ(ClaveUsuario, "Secreta-7");
+// Every user of the machine can read a running program's command line: the sibling gets the
+// session's own password there, never the database name, which would open every account.
+TEST_F(MenuExesTest, SiblingsGetTheSessionsOwnPasswordAndNothingStronger) {
+    for (const QString& clave : {QStringLiteral("Secreta-7"), QString()}) {
+        SCOPED_TRACE(clave.toStdString());
+        ClaveUsuario = clave;
+        FakeLauncher recorded;
+        DialogScript dialogs;
+        QString comando = QStringLiteral("SHELL:VENTAS");
+        QString parametro = QStringLiteral("NUEVO @TC=FA|");
+        long resultado = 0;
+        MenuExes(comando, parametro, resultado);
+        ASSERT_EQ(recorded.requests().size(), 1u);
+        const QString linea = recorded.requests().front().arguments.join(QLatin1Char(' '));
+        const ParametrosLinea leidos = ParametrosLinea::Leer(linea);
+        EXPECT_EQ(leidos.Password.valor, clave);
+        EXPECT_EQ(leidos.DbName.valor, "DEMO");
+        EXPECT_FALSE(linea.contains(QStringLiteral("@Password=DEMO"), Qt::CaseInsensitive))
+            << linea.toStdString();
+        EXPECT_EQ(ClaveUsuario, clave);
+    }
 }
 
 TEST_F(MenuExesTest, FullPathKeepsEveryCharacter) {

@@ -98,25 +98,70 @@ TEST_F(cJSONScriptTest, NestingBeyondFortyLevelsIsCut) {
               u"aERROR: Nesting level exceeded.c"_qs);
 }
 
+namespace {
+
+QString set(const QString& name, const QString& value) {
+    return u"{\"set\":{\"name\":\""_qs + name + u"\",\"value\":"_qs + value + u"}}"_qs;
+}
+
+QString get(const QString& name, const QString& byDefault = {}) {
+    return u"{\"get\":{\"name\":\""_qs + name + u"\",\"default\":\""_qs + byDefault + u"\"}}"_qs;
+}
+
+// Sets `name` to `seed` doubled `times` times.
+QString doubled(const QString& name, const QString& seed, int times) {
+    QString s = set(name, u"\""_qs + seed + u"\""_qs);
+    for (int i = 0; i < times; ++i)
+        s += u","_qs + set(name, u"["_qs + get(name) + u","_qs + get(name) + u"]"_qs);
+    return s;
+}
+
+}  // namespace
+
 TEST_F(cJSONScriptTest, AScriptThatBuildsTooMuchStopsWithAnErrorLine) {
     // 32 commands that each double a value: 2.4 KB of script asking for 2^33 characters.
-    QString doblar = u"[{\"set\":{\"name\":\"a\",\"value\":\"ab\"}}"_qs;
-    for (int i = 0; i < 32; ++i)
-        doblar +=
-            u",{\"set\":{\"name\":\"a\",\"value\":[{\"get\":{\"name\":\"a\"}},"
-            u"{\"get\":{\"name\":\"a\"}}]}}"_qs;
-    EXPECT_EQ(script_.Eval(doblar + u",{\"get\":{\"name\":\"a\"}}]"_qs), u"ERROR: Output size exceeded."_qs);
+    EXPECT_EQ(script_.Eval(u"["_qs + doubled(u"a"_qs, u"ab"_qs, 32) + u","_qs + get(u"a"_qs) + u"]"_qs),
+              u"ERROR: Output size exceeded."_qs);
+    EXPECT_TRUE(dialogs_.Shown().empty());
+    // The value cut short was not stored: a later run reads the last whole one.
+    const QString a = script_.Eval(u"["_qs + get(u"a"_qs) + u"]"_qs);
+    EXPECT_GT(a.size(), 2);
+    EXPECT_EQ(a, u"ab"_qs.repeated(a.size() / 2));
+}
+
+TEST_F(cJSONScriptTest, TheBoundHoldsForAllTheScriptKeepsAtOnce) {
+    // 15 KB of script: a text of 2.5 million characters copied into 300 variables.
+    QString copias = u"["_qs + doubled(u"t"_qs, u"0123456789"_qs, 18);
+    for (int i = 1; i <= 300; ++i) copias += u","_qs + set(u"c%1"_qs.arg(i), get(u"t"_qs));
+    EXPECT_EQ(script_.Eval(copias + u"]"_qs), u"ERROR: Output size exceeded."_qs);
     EXPECT_TRUE(dialogs_.Shown().empty());
 
-    // Up to the limit a script builds what it says; the next one starts afresh.
-    const QString mitad(cJSONScript::kMaxTexto / 2, QLatin1Char('x'));
-    EXPECT_EQ(script_
-                  .Eval(u"[{\"set\":{\"name\":\"m\",\"value\":\""_qs + mitad +
-                        u"\"}},{\"get\":{\"name\":\"m\"}},{\"get\":{\"name\":\"m\"}}]"_qs)
+    // The copies made before the bound stay; the one it stopped and those after it were never set.
+    // Emptying two variables makes room to read a third whole.
+    EXPECT_EQ(script_.Eval(u"["_qs + set(u"t"_qs, u"\"\""_qs) + u","_qs + set(u"c1"_qs, u"\"\""_qs) +
+                           u","_qs + get(u"c3"_qs, u"sin valor"_qs) + u",\"|\","_qs +
+                           get(u"c300"_qs, u"sin valor"_qs) + u",\"|\","_qs + get(u"c2"_qs) + u"]"_qs),
+              u"sin valor|sin valor|"_qs + u"0123456789"_qs.repeated(1 << 18));
+}
+
+TEST_F(cJSONScriptTest, TheBoundCountsWhatIsHeldNotWhatWasEverBuilt) {
+    const qsizetype cuarto = cJSONScript::kMaxTexto / 4;
+    const QString q(cuarto, QLatin1Char('x'));
+    // Variables and output together fill the bound exactly: the output is whole.
+    ASSERT_EQ(script_
+                  .Eval(u"["_qs + set(u"q"_qs, u"\""_qs + q + u"\""_qs) + u","_qs + get(u"q"_qs) + u","_qs +
+                        get(u"q"_qs) + u","_qs + get(u"q"_qs) + u"]"_qs)
                   .size(),
-              cJSONScript::kMaxTexto);
-    EXPECT_EQ(script_.Eval(u"[{\"get\":{\"name\":\"m\"}},\"!\",{\"get\":{\"name\":\"m\"}}]"_qs),
+              3 * cuarto);
+    // One character past it is not.
+    EXPECT_EQ(script_.Eval(u"["_qs + get(u"q"_qs) + u",\"!\","_qs + get(u"q"_qs) + u","_qs + get(u"q"_qs) +
+                           u"]"_qs),
               u"ERROR: Output size exceeded."_qs);
+    // A value replaced, and texts built and let go, no longer count.
+    QString liberado = u"["_qs;
+    for (int i = 0; i < 6; ++i) liberado += set(u"m"_qs, u"["_qs + get(u"q"_qs) + u"]"_qs) + u","_qs;
+    liberado += u"[["_qs + get(u"m"_qs) + u"]],\"!\"]"_qs;
+    EXPECT_EQ(script_.Eval(liberado).size(), cuarto + 1);
     EXPECT_EQ(script_.Eval(u"[\"ok\"]"_qs), u"ok"_qs);
 }
 

@@ -3,7 +3,6 @@
 #include "Launcher.h"
 
 #include <gtest/gtest.h>
-#include <QDir>
 #include <vector>
 
 namespace {
@@ -16,7 +15,7 @@ TEST(ClsSistema, NamesComeFromTheEnvironment) {
     EXPECT_EQ(s.UsuarioWindows(), "ana");
 }
 
-TEST(ClsSistema, TemporaryFolderTempThenTmpThenTheSystemOne) {
+TEST(ClsSistema, TemporaryFolderTempThenTmpThenTheUsersOwn) {
     ClsSistema s;
     {
         vb::ScopedEnviron temp("TEMP", " /var/tmp/a ");
@@ -31,7 +30,7 @@ TEST(ClsSistema, TemporaryFolderTempThenTmpThenTheSystemOne) {
     {
         vb::ScopedEnviron temp("TEMP", "");
         vb::ScopedEnviron tmp("TMP", "  ");
-        EXPECT_EQ(s.CarpetaTemporal(), QDir::tempPath());
+        EXPECT_EQ(s.CarpetaTemporal(), vb::UserTempFolder());
     }
 }
 

@@ -1,11 +1,14 @@
 #include "Environ.h"
 
-#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QSysInfo>
 
+#include <cstdlib>
+
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vb {
@@ -36,7 +39,32 @@ QString accountName() {
     return {};
 }
 
+// A folder of ours alone: made when missing, a real folder (not a link) owned by us, its mode
+// narrowed to the owner when it is wider.
+bool ownFolder(const QByteArray& path) {
+    ::mkdir(path.constData(), S_IRWXU);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    // Nobody else can swap a folder we own out of a sticky temporary folder, so the path still names it.
+    return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::chmod(path.constData(), S_IRWXU) == 0;
+}
+
 }  // namespace
+
+QString UserTempFolder(const QString& base) {
+    if (const QString tmpdir = qEnvironmentVariable("TMPDIR"); !tmpdir.trimmed().isEmpty()) return tmpdir;
+    const QByteArray folder = QFile::encodeName(base) + "/vq-" + QByteArray::number(geteuid());
+    if (ownFolder(folder)) return QFile::decodeName(folder);
+    // The name is taken: one private folder per base for the whole run, so the log stays in one place.
+    static QHash<QString, QString> replacements;
+    QString& replacement = replacements[base];
+    if (replacement.isEmpty()) {
+        QByteArray pattern = folder + "-XXXXXX";
+        if (::mkdtemp(pattern.data())) replacement = QFile::decodeName(pattern);
+    }
+    return replacement;
+}
 
 QString Environ(const QString& name) {
     const QString k = key(name.trimmed());
@@ -51,7 +79,7 @@ QString Environ(const QString& name) {
         return value.isEmpty() ? accountName() : value;
     }
     if (k == QLatin1String("COMPUTERNAME")) return QSysInfo::machineHostName();
-    if (k == QLatin1String("TEMP") || k == QLatin1String("TMP")) return QDir::tempPath();
+    if (k == QLatin1String("TEMP") || k == QLatin1String("TMP")) return UserTempFolder();
     return {};
 }
 

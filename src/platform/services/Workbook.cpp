@@ -298,7 +298,7 @@ QString ColumnLetters(int col) {
 
 QString ShownWorkbookPath(const QString& nombre) {
     QString carpeta = Environ(QStringLiteral("TEMP"));
-    if (carpeta.isEmpty()) carpeta = QDir::tempPath();
+    if (carpeta.isEmpty()) carpeta = UserTempFolder();
     const QString base = nombre.isEmpty() ? QStringLiteral("Libro") : nombre;
     return QDir(carpeta).filePath(
         QStringLiteral("%1_%2.xlsx")

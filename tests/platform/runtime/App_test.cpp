@@ -1,6 +1,7 @@
 #include "App.h"
 #include "Environ.h"
 #include "Events.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +40,13 @@ private:
     bool had_;
     QByteArray saved_;
 };
+
+// A real folder (not a link) of the user's, closed to everyone else.
+bool soloDelUsuario(const QString& carpeta) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(carpeta).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
 
 }  // namespace
 
@@ -80,18 +93,75 @@ TEST(Environ, WindowsNamesFallBackToTheirLinuxCounterparts) {
     ScopedProcessVariable computer("COMPUTERNAME", nullptr);
     ScopedProcessVariable temp("TEMP", nullptr);
     ScopedProcessVariable tmp("TMP", nullptr);
+    ScopedProcessVariable tmpdir("TMPDIR", nullptr);
     ScopedProcessVariable mine("VQ_PRUEBA", "valor");
 
     EXPECT_EQ(vb::Environ("USERNAME"), QStringLiteral("ana"));
     EXPECT_EQ(vb::Environ("ComputerName"), QSysInfo::machineHostName());
-    EXPECT_EQ(vb::Environ("TEMP"), QDir::tempPath());
-    EXPECT_EQ(vb::Environ("tmp"), QDir::tempPath());
+    const QString propia = QStringLiteral("/tmp/vq-%1").arg(geteuid());
+    EXPECT_EQ(vb::Environ("TEMP"), propia);
+    EXPECT_EQ(vb::Environ("tmp"), propia);
     EXPECT_EQ(vb::Environ("vq_prueba"), QStringLiteral("valor")) << "names ignore case";
     EXPECT_EQ(vb::Environ("VQ_NO_EXISTE"), QString());
 
     // A variable that is set wins over the fallback.
     ScopedProcessVariable realUser("USERNAME", "ANA.GOMEZ");
     EXPECT_EQ(vb::Environ("USERNAME"), QStringLiteral("ANA.GOMEZ"));
+}
+
+// The temporary folder holds the error log and exported workbooks: it is the user's alone.
+TEST(Environ, TheTemporaryFolderIsTheUsersOwn) {
+    const QString nombre = QStringLiteral("vq-%1").arg(geteuid());
+    {
+        ScopedProcessVariable tmpdir("TMPDIR", "/var/tmp/ana");
+        EXPECT_EQ(vb::UserTempFolder(), QStringLiteral("/var/tmp/ana"));
+    }
+    ScopedProcessVariable tmpdir("TMPDIR", nullptr);
+    {
+        const QString propia = vb::UserTempFolder();
+        EXPECT_EQ(propia, QStringLiteral("/tmp/") + nombre);
+        EXPECT_TRUE(soloDelUsuario(propia));
+    }
+    {
+        // A folder of ours left open to others is closed.
+        vqtest::TempFolder base;
+        const QString propia = base.file(nombre);
+        ASSERT_TRUE(QDir().mkdir(propia));
+        ASSERT_EQ(::chmod(QFile::encodeName(propia).constData(), 0777), 0);
+        EXPECT_EQ(vb::UserTempFolder(base.path()), propia);
+        EXPECT_TRUE(soloDelUsuario(propia));
+    }
+
+    // Whatever someone else left under the name is not used: a private folder beside it serves the run.
+    struct Caso {
+        const char* que;
+        std::function<bool(const QString& nombre, const QString& otro)> dejar;
+    };
+    const Caso casos[] = {
+        {"a link to another user's folder",
+         [](const QString& n, const QString& otro) { return QFile::link(otro, n); }},
+        {"a file", [](const QString& n, const QString&) { return QFile(n).open(QIODevice::WriteOnly); }},
+        {"another user's folder",
+         [](const QString& n, const QString&) {
+             return QDir().mkdir(n) && ::chmod(QFile::encodeName(n).constData(), 0777) == 0 &&
+                    ::chown(QFile::encodeName(n).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        vqtest::TempFolder base;
+        vqtest::TempFolder otro;
+        const QString tomado = base.file(nombre);
+        if (!c.dejar(tomado, otro.path())) {
+            ASSERT_NE(geteuid(), 0u);
+            continue;  // only the administrator can give a folder to another user
+        }
+        const QString propia = vb::UserTempFolder(base.path());
+        EXPECT_TRUE(propia.startsWith(tomado + QLatin1Char('-'))) << propia.toStdString();
+        EXPECT_TRUE(soloDelUsuario(propia));
+        EXPECT_EQ(vb::UserTempFolder(base.path()), propia) << "one folder for the whole run";
+        EXPECT_TRUE(QDir(otro.path()).isEmpty());
+    }
 }
 
 TEST(Environ, OverridesWinEvenWhenEmpty) {
