@@ -8,6 +8,7 @@
 #include "Globales.h"
 #include "RegistroAcceso.h"
 #include "SSTab.h"
+#include "SoltarHijos.h"
 #include "StepRunner.h"
 #include "StorableText.h"
 #include "Strings.h"
@@ -78,6 +79,10 @@ float Twips(int pixels) {
 }
 
 }  // namespace
+
+FrmConsultaAsiento::~FrmConsultaAsiento() {
+    vb::SoltarHijos(this);
+}
 
 FrmConsultaAsiento::FrmConsultaAsiento(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmConsultaAsiento"));

@@ -26,6 +26,7 @@ class FrmConsultaAsiento : public QWidget, public DestinoAsiento {
 
 public:
     explicit FrmConsultaAsiento(QWidget* parent = nullptr);
+    ~FrmConsultaAsiento() override;
 
     // ---- Controls ----
     vb::SSTab* SSTab1 = nullptr;

@@ -3,6 +3,7 @@
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "EstiloFormularios.h"
+#include "SoltarHijos.h"
 #include "StepRunner.h"
 #include "StorableText.h"
 #include "Strings.h"
@@ -261,13 +262,8 @@ void TvDbGrid::conectarEventos() {
             [this](QAction* a) { Toolbar2_ButtonMenuClick(int(MenuOrden->actions().indexOf(a)) + 1); });
 }
 
-// The inner controls outlive this part of the control while it is torn down: what they report then
-// (the rows losing the focus as the window goes) must reach none of its handlers.
 void TvDbGrid::desconectarEventos() {
-    for (QObject* hijo : findChildren<QObject*>()) {
-        QObject::disconnect(hijo, nullptr, this, nullptr);
-        hijo->removeEventFilter(this);
-    }
+    vb::SoltarHijos(this);
     auto* registros = static_cast<vb::ComboBox*>(CboRegistros);
     registros->KeyDown = nullptr;
     registros->KeyPress = nullptr;

@@ -1,10 +1,10 @@
 #include "Lib_FrmCons3.h"
-
 #include "CaptionFit.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "DialogService.h"
 #include "ModalShow.h"
+#include "SoltarHijos.h"
 #include "StepRunner.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -115,7 +115,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     resize(vb::TwipsToPixels(7200), vb::TwipsToPixels(5400));
 }
 
-Lib_FrmCons3::~Lib_FrmCons3() = default;
+Lib_FrmCons3::~Lib_FrmCons3() {
+    vb::SoltarHijos(this);
+}
 
 QComboBox* Lib_FrmCons3::NuevoFiltro(int index) {
     auto* caja = new vb::ComboBox(picFields);

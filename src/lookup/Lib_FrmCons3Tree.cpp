@@ -1,5 +1,4 @@
 #include "Lib_FrmCons3Tree.h"
-
 #include "CaptionFit.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
@@ -10,6 +9,7 @@
 #include "ModConsultas.h"
 #include "ModErrores.h"
 #include "ModalShow.h"
+#include "SoltarHijos.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "VbKeys.h"
@@ -102,7 +102,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QWidget(parent, Qt::Dialog
     TreeV->DblClick = [this] { TreeV_DblClick(); };
 }
 
-Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
+Lib_FrmCons3Tree::~Lib_FrmCons3Tree() {
+    vb::SoltarHijos(this);
+}
 
 QString Lib_FrmCons3Tree::ConsultaFamilias() {
     return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
