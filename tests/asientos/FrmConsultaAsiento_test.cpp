@@ -79,6 +79,22 @@ protected:
         return *form;
     }
     QLineEdit* CampoCuenta() { return form->txtfields[0]; }
+    // F5 in the account field, after typing the given text: the codes the account lookup lists.
+    QStringList CodigosDeLaConsulta(const QString& escrito) {
+        QStringList codigos;
+        script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
+            auto* lista = static_cast<Lib_FrmCons3*>(w);
+            for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
+                codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
+            lista->cmdCancelar->click();
+        });
+        vqtest::Activar(form.get());
+        vqtest::Clic(CampoCuenta());
+        EXPECT_EQ(QApplication::focusWidget(), CampoCuenta());
+        if (!escrito.isEmpty()) vqtest::Escribir(escrito);
+        vqtest::Pulsar(Qt::Key_F5);
+        return codigos;
+    }
     QLineEdit* Hasta() { return form->txtfields[1]; }
     QLineEdit* Desde() { return form->txtfields[2]; }
     std::vector<QStringList> Lineas() const {
@@ -826,18 +842,7 @@ TEST_F(FormularioTest, ElOperadorNoVeLasCuentasConfidenciales) {
 
 TEST_F(FormularioTest, LaConsultaDeCuentasDelOperadorOcultaLasConfidenciales) {
     Cargar("", "OPERADOR", "operador");
-    QStringList codigos;
-    script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
-        auto* lista = static_cast<Lib_FrmCons3*>(w);
-        for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
-            codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
-        lista->cmdCancelar->click();
-    });
-    vqtest::Activar(form.get());
-    vqtest::Clic(CampoCuenta());
-    ASSERT_EQ(QApplication::focusWidget(), CampoCuenta());
-    vqtest::Escribir("a pagar");
-    vqtest::Pulsar(Qt::Key_F5);
+    const QStringList codigos = CodigosDeLaConsulta("a pagar");
     EXPECT_TRUE(script.AllMet());
     EXPECT_TRUE(codigos.contains("21202")) << codigos.join(',').toStdString();
     EXPECT_FALSE(codigos.contains("21201")) << codigos.join(',').toStdString();
@@ -954,17 +959,7 @@ TEST_F(FormularioTest, UnApostrofoEnLaDefinicionNoAbreLasCuentasConfidenciales) 
         definiciones.write(campo("CUENTAS", 100) + campo("MA_CUENTAS", 100) + campo(campos, 500) +
                            QByteArray(500, ' ') + "\r\n");
         definiciones.close();
-        QStringList codigos;
-        script.OnModalForm("Lib_FrmCons3", [&](QWidget* w) {
-            auto* lista = static_cast<Lib_FrmCons3*>(w);
-            for (int i = 1; i <= lista->ListView1->ListItems().Count(); ++i)
-                codigos << lista->ListView1->ListItems().Item(i).SubItems(1);
-            lista->cmdCancelar->click();
-        });
-        vqtest::Activar(form.get());
-        vqtest::Clic(CampoCuenta());
-        ASSERT_EQ(QApplication::focusWidget(), CampoCuenta());
-        vqtest::Pulsar(Qt::Key_F5);
+        const QStringList codigos = CodigosDeLaConsulta("");
         EXPECT_TRUE(script.AllMet());
         EXPECT_EQ(codigos.size(), visibles);
         for (const QString& c : ocultas) EXPECT_FALSE(codigos.contains(c)) << c.toStdString();
