@@ -70,6 +70,10 @@ void Construir(const QString& carpeta, const QString& base, const QString& scrip
     }
     EjecutarEsquema(cn, esquema.indices, base);
     EjecutarSql(db, "PRAGMA analysis_limit = 1000; ANALYZE");
+    // A condition without an account (every account's lines in a date range, searched in their detail)
+    // reads the date index: skipping through the account index account by account costs twice as much.
+    EjecutarSql(
+        db, "UPDATE sqlite_stat1 SET stat = stat || ' noskipscan' WHERE idx = 'IX_MV_ASIENTOS_CUENTA_FECHA'");
     cn.Close();
 }
 

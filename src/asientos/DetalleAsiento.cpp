@@ -170,10 +170,20 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
             destino.SetTextMatrix(r, 0, cuentaFila);
         });
         paso([&] {
-            destino.SetTextMatrix(r, 1,
-                                  gFunciones->ValorATexto(db.DatosTabla(
-                                      QStringLiteral("MA_CUENTAS"), cuentaFila, QStringLiteral("DESCRIPCION"),
-                                      QStringLiteral("CODIGO"), vb::Variant(8), QString(), true, false)));
+            // An entry repeats the accounts of the one before: each description is read once.
+            QHash<QString, QString>* leidas = destino.DescripcionesCuentas();
+            const auto hallada =
+                leidas ? leidas->constFind(cuentaFila) : QHash<QString, QString>::const_iterator();
+            if (leidas && hallada != leidas->cend()) {
+                destino.SetTextMatrix(r, 1, *hallada);
+                return;
+            }
+            const QString descripcion = gFunciones->ValorATexto(
+                db.DatosTabla(QStringLiteral("MA_CUENTAS"), cuentaFila, QStringLiteral("DESCRIPCION"),
+                              QStringLiteral("CODIGO"), vb::Variant(8), QString(), true, false));
+            // An empty text may be a read that failed: it is asked for again next time.
+            if (leidas && !descripcion.isEmpty()) leidas->insert(cuentaFila, descripcion);
+            destino.SetTextMatrix(r, 1, descripcion);
         });
         paso([&] {
             debeHaber = Texto(*rs, "Debe-Haber");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // One journal entry shown whole: its lines (account, description, debit, credit), a four-line
@@ -17,6 +18,9 @@ public:
     virtual void SetTextMatrix(int row, int col, const QString& text) = 0;
     virtual void SetEncabezado(const QString& texto) = 0;
     virtual void SetLibroIVA(const QString& texto) = 0;
+    // The account descriptions already read, by account as the lines give it; none when the
+    // destination keeps none.
+    virtual QHash<QString, QString>* DescripcionesCuentas() { return nullptr; }
 };
 
 // Headings of the entry grid, and their widths in "X" characters.

@@ -88,6 +88,7 @@ private:
     int Rows() const override;
     void SetRows(int rows) override;
     void SetTextMatrix(int row, int col, const QString& text) override;
+    QHash<QString, QString>* DescripcionesCuentas() override { return &descripciones_; }
     void SetEncabezado(const QString& texto) override;
     void SetLibroIVA(const QString& texto) override;
 
@@ -96,4 +97,7 @@ private:
     int indiceCampo(const QString& nombre) const;
     // Key preview: the form sees the keys of every control first.
     void vigilarTeclas();
+
+    // The accounts' descriptions the entries have shown, until the next load of the list.
+    QHash<QString, QString> descripciones_;
 };

@@ -141,6 +141,8 @@ void FrmConsultaAsiento::Cmdcargar_Click() {
 
 void FrmConsultaAsiento::CargarCuenta(const QString& codigo, const QString& fhDesde, const QString& fhHasta) {
     const QString s = SentenciaMovimientos(codigo, fhDesde, fhHasta);
+    // A new load reads the chart of accounts afresh: a description changed since shows.
+    descripciones_.clear();
     TvDbGrid1->SetPrimaryKey(kClaveMovimientos);
     TvDbGrid1->SetPageSize(kFilasPaginaMovimientos);
     TvDbGrid1->Setsql(s);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringMatcher>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -32,6 +33,20 @@ const QString kTitulo = QStringLiteral("Aviso al Usuario");
 // Day first only: a month written first would reach the server as a date it cannot read.
 bool esFecha(const QString& texto) {
     return LeerFechaDMA(texto).has_value();
+}
+
+// What the user typed is looked for as it stands: LIKE's wildcards and its class bracket, each
+// written as a one-character class, match only themselves ("50%" finds "50%", not "500").
+QString PatronLiteral(const QString& texto) {
+    QString patron;
+    patron.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            patron += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            patron += c;
+    }
+    return patron;
 }
 
 }  // namespace
@@ -260,46 +275,41 @@ void TvDbGrid::BuscarTexto() {
             PonerForeColor(txtBuscar, 2);
             return;
         }
+        // The cells are read where they lie and marked where they stand; only the last match
+        // becomes the current cell, as if each had been visited in turn.
+        const QStringMatcher buscado(texto, Qt::CaseInsensitive);
+        int fila = -1;
+        int col = -1;
         auto marcar = [&](int r, int c) {
-            if (g.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive)) {
-                g.SetRow(r);
-                g.SetCol(c);
-                g.SetCellBackColor(vb::RGB(192, 232, 232));
-            }
+            if (buscado.indexIn(g.TextView(r, c)) < 0) return;
+            g.SetCellBackColorAt(r, c, vb::RGB(192, 232, 232));
+            fila = r;
+            col = c;
         };
-        // The matches are marked quietly; the host hears of the move to the last one only.
-        const int filaAntes = g.Row();
-        const int colAntes = g.Col();
-        {
-            vb::FlexGrid::QuietMoves quieto(g);
-            if (todos) {
-                for (int r = 1; r < g.Rows(); ++r)
-                    for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
-            } else {
-                for (int c = 1; c < g.Cols(); ++c) {
-                    if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
-                    for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
-                    break;
-                }
+        if (todos) {
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
+        } else {
+            for (int c = 1; c < g.Cols(); ++c) {
+                if (g.TextView(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
+                for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
+                break;
             }
         }
-        const int fila = g.Row();
-        const int col = g.Col();
-        {
-            vb::FlexGrid::QuietMoves quieto(g);
-            g.SetRow(filaAntes);
-            g.SetCol(colAntes);
+        // The host hears of the move to the last match only.
+        if (fila >= 0) {
+            g.SetRow(fila);
+            g.SetCol(col);
         }
-        g.SetRow(fila);
-        g.SetCol(col);
     } else {
         if (!Trim(texto).isEmpty()) {
             // The typed text goes into the SQL as a quoted literal: an apostrophe must not end it.
             const QString literal = vb::Replace(texto, QStringLiteral("'"), QStringLiteral("''"));
             // The whole value is compared: a bare NVARCHAR would cut it at 30 characters.
+            const QString patron = PatronLiteral(literal);
             auto contiene = [&](const QString& columna) {
                 return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + columna + QStringLiteral(") LIKE '%") +
-                       literal + QStringLiteral("%'");
+                       patron + QStringLiteral("%'");
             };
             QString condicion;
             if (todos) {

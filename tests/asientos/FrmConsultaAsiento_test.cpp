@@ -341,6 +341,46 @@ TEST_F(FormularioTest, CargarPasaLaConsultaAlGrillaYUnMovimientoAbreSuAsiento) {
     Captura("asiento");
 }
 
+// The entries of a list name each account with its description; a description changed meanwhile shows
+// once the list is loaded again.
+TEST_F(FormularioTest, LosAsientosNombranLasCuentasYUnaNuevaCargaLeeSusDescripciones) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    Desde()->setText("01/03/2024");
+    Hasta()->setText("31/03/2024");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 4);
+    const auto descripciones = [&] {
+        QStringList d;
+        for (const QStringList& f : Lineas())
+            if (f[0] != "Cuenta") d << f[0] + "=" + f[1];
+        return d;
+    };
+    const auto esperadas = [&] {
+        QStringList d;
+        for (const QStringList& f : Lineas())
+            if (f[0] != "Cuenta")
+                d << f[0] + "=" +
+                         Columnas("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '" + f[0] + "'")
+                             .value(0);
+        return d;
+    };
+    for (int r : {2, 3, 2}) {
+        g.SetRow(r);
+        ASSERT_EQ(form->SSTab1->Tab(), 0);
+        EXPECT_EQ(descripciones(), esperadas()) << r;
+        EXPECT_TRUE(descripciones().contains("11301=Deudores por ventas"));
+    }
+    Sql("DEMO", {"UPDATE MA_CUENTAS SET DESCRIPCION = 'Clientes' WHERE CODIGO = '11301'"});
+    form->SSTab1->SetTab(2);
+    form->Cmdcargar->click();
+    g.SetRow(3);
+    ASSERT_EQ(form->SSTab1->Tab(), 0);
+    EXPECT_TRUE(descripciones().contains("11301=Clientes")) << descripciones().join(", ").toStdString();
+    EXPECT_EQ(descripciones(), esperadas());
+}
+
 TEST_F(FormularioTest, F5EnLaCuentaAbreLaConsultaDeCuentas) {
     Cargar("");
     script.OnModalForm("Lib_FrmCons3", [this](QWidget* w) {

@@ -4,6 +4,7 @@
 #include "ComboBox.h"
 #include "Conversions.h"
 #include "Globales.h"
+#include "Teclado.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace gridtest {
 namespace {
@@ -357,6 +360,61 @@ TEST_F(CargaDemoTest, SearchNarrowsTheCountAndKeepsApostrophesInsideTheLiteral) 
 
     grid->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
     EXPECT_EQ(grid->CantRegistros(), total);
+}
+
+// What the user types into the search box is what is found: LIKE's wildcards and its class bracket
+// match only themselves, in one column and in every column ("Todos").
+TEST_F(CargaDemoTest, TheSearchFindsTheTypedSymbolsAsThemselves) {
+    const char* detalles[] = {"bonificacion 50% anual",
+                              "cuota 500 anual",
+                              "50 por ciento",
+                              "lote 5_0",
+                              "lote 510",
+                              "ref [a] saldo",
+                              "ref a saldo",
+                              "tasa 7%",
+                              "pago_1",
+                              "pago 21",
+                              "[x]-[y] ajuste",
+                              "100%"};
+    const QStringList ids = Columna(QStringLiteral("SELECT TOP 12 ID FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                    cuenta + QStringLiteral("' ORDER BY ID"));
+    ASSERT_EQ(ids.size(), qsizetype(std::size(detalles)));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        Ejecutar(QStringLiteral("UPDATE MV_ASIENTOS SET Detalle = '") + QString::fromUtf8(detalles[i]) +
+                 QStringLiteral("' WHERE ID = ") + ids[i]);
+    // The rows each text should find, counted here on the details themselves.
+    const QStringList todos = Columna(QStringLiteral("SELECT Detalle FROM MV_ASIENTOS WHERE Cuenta = '") +
+                                      cuenta + QStringLiteral("'"));
+    const auto esperados = [&](const QString& t) {
+        return qint64(std::count_if(todos.begin(), todos.end(),
+                                    [&](const QString& d) { return d.contains(t, Qt::CaseInsensitive); }));
+    };
+    struct Caso {
+        const char* tecleado;
+        qint64 filas;  // as the user counts them in the list above
+    } casos[] = {{"50%", 1}, {"%", 3}, {"5_0", 1}, {"_", 2}, {"[a]", 1}, {"[", 2}, {"0% a", 1}};
+    for (const char* campo : {"Detalle", "Todos"}) {
+        for (const Caso& c : casos) {
+            const QString t = QString::fromUtf8(c.tecleado);
+            SCOPED_TRACE(std::string(campo) + " / " + c.tecleado);
+            ASSERT_EQ(esperados(t), c.filas) << "the demo details hold none of these symbols";
+            Cargar(50);
+            grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QString::fromLatin1(campo)));
+            vqtest::Activar(grid.get());
+            vqtest::Clic(grid->txtBuscar);
+            ASSERT_EQ(QApplication::focusWidget(), grid->txtBuscar);
+            vqtest::Escribir(t);
+            vqtest::Pulsar(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            EXPECT_EQ(grid->CantRegistros(), c.filas);
+            const vb::FlexGrid& g = *grid->MSFlexGrid1;
+            ASSERT_EQ(g.Rows() - 1, c.filas);
+            const int detalle = ColumnaDe(QStringLiteral("Detalle"));
+            for (int r = 1; r < g.Rows(); ++r)
+                EXPECT_TRUE(g.TextMatrix(r, detalle).contains(t)) << g.TextMatrix(r, detalle).toStdString();
+        }
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
 }
 
 // The "Buscar" button with the cue still in the box is an empty search: the user is asked for the text,

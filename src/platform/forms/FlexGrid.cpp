@@ -66,6 +66,11 @@ QString CellTexts::at(int i) const {
     return sp.size ? buf_.mid(sp.start, sp.size) : QString();
 }
 
+QStringView CellTexts::view(int i) const {
+    const Span& sp = spans_[size_t(i)];
+    return QStringView(buf_).mid(sp.start, sp.size);
+}
+
 void CellTexts::set(int i, QStringView text) {
     Span& sp = spans_[size_t(i)];
     if (text.size() <= qsizetype(sp.size)) {
@@ -280,6 +285,11 @@ int FlexGrid::TextLength(int row, int col) const {
     return texts_.size(row * cols_ + col);
 }
 
+QStringView FlexGrid::TextView(int row, int col) const {
+    checkCell(row, col);
+    return texts_.view(row * cols_ + col);
+}
+
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
     texts_.set(row * cols_ + col, text);
@@ -403,6 +413,13 @@ std::optional<qint32> FlexGrid::CellBackColorAt(int row, int col) const {
     if (it != styles_.constEnd() && it->back) return it->back;
     if (shaded(row, col)) return alternateBack_;
     return std::nullopt;
+}
+
+void FlexGrid::SetCellBackColorAt(int row, int col, qint32 color) {
+    checkCell(row, col);
+    ColorFromVb(color);  // error 380 for a value that is no colour
+    styles_[key(row, col)].back = color;
+    refreshCell(row, col);
 }
 
 void FlexGrid::SetAlternateRowBackColor(qint32 color, int endRow) {

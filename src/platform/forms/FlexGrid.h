@@ -29,6 +29,7 @@ public:
     int count() const { return int(spans_.size()); }
     int size(int i) const { return int(spans_[size_t(i)].size); }
     QString at(int i) const;
+    QStringView view(int i) const;
     void set(int i, QStringView text);
     // Every cell empty, `cells` of them.
     void reset(int cells);
@@ -94,6 +95,8 @@ public:
     QString TextMatrix(int row, int col) const;
     // Length of a cell's text, without copying it.
     int TextLength(int row, int col) const;
+    // A cell's text, without copying it; valid until the grid's texts change.
+    QStringView TextView(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
@@ -121,6 +124,7 @@ public:
     void SetCellAlignment(int alignment);  // flexAlign* codes; 4 centre-centre
     // Style of any cell without moving the current one.
     std::optional<qint32> CellBackColorAt(int row, int col) const;
+    void SetCellBackColorAt(int row, int col, qint32 color);
     // Every data cell (column 1 on) of the even rows below `endRow` (rows 2, 4, 6 ...) takes the
     // background `color`, as if each had been given it; a cell's own colour wins. Clear, a new
     // binding or a row count below a shaded row end it.

@@ -61,6 +61,31 @@ TEST_P(TextColumns, CharValuesKeepTheirPaddingInExpressions) {
               QStringList{"1"});
 }
 
+// A search compares a text column converted to unbounded text: the value, padding included, as it is.
+TEST_P(TextColumns, ATextColumnConvertedForLikeMatchesAsItself) {
+    const struct {
+        const char* condition;
+        const char* count;
+    } cases[] = {
+        {"CONVERT(NVARCHAR(MAX),[Codigo]) LIKE '%1 %'", "1"},  // char(16): its blanks are there
+        {"CONVERT(NVARCHAR(MAX),[Codigo]) LIKE '%01%'", "1"},
+        {"CONVERT(NVARCHAR(MAX),[Nombre]) LIKE 'an%'", "1"},
+        {"CONVERT(NVARCHAR(MAX),[Nombre]) NOT LIKE 'an%'", "0"},
+        {"CONVERT(NVARCHAR(MAX),[Alias]) LIKE N'Ñ%'", "1"},
+        {"CONVERT(NVARCHAR(MAX),[Letra]) LIKE '%'", "0"},  // Null matches nothing
+        {"CAST(Cliente AS varchar(max)) LIKE 'C01 '", "1"},
+        {"CONVERT(NVARCHAR(MAX),[Cliente]) + 'x' LIKE 'C01 x'", "1"},
+        {"CONVERT(NVARCHAR(2),[Cliente]) LIKE 'C01'", "0"},  // a bounded text is cut
+        {"ID = 1 AND (CONVERT(NVARCHAR(MAX),[Sucursal]) LIKE '%[1]%' OR CONVERT(NVARCHAR(MAX),[ID]) LIKE "
+         "'x')",
+         "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM CLI WHERE ") + QString::fromUtf8(c.condition)),
+                  QStringList{QString::fromLatin1(c.count)})
+            << c.condition;
+}
+
 TEST_P(TextColumns, WritesKeepThePadding) {
     cn.Execute(QStringLiteral("UPDATE CLI SET Cliente = 'X', Letra = 'B'"));
     EXPECT_EQ(value(QStringLiteral("Cliente + Letra + '|'")), "X   B|");

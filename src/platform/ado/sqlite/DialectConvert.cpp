@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -369,6 +370,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
 
     if (IsTextBase(t)) {
+        const bool padded = t == "char" || t == "nchar";
+        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
+                                   : target.length < 0         ? 30
+                                                               : target.length;
+        // A text that fits is itself: no copy, no count of its characters (never more than its bytes).
+        if (kind == SQLITE_TEXT && !fromDate && !padded && std::int64_t(text.size()) <= limit)
+            return sqlite3_result_value(ctx, value);
         // The grid's dates (style 103 of a stored ISO date and time) are written without the general
         // parse: a page of thousands of rows converts two of them per row.
         if (fromDate && style == 103 && (t == "varchar" || t == "nvarchar") &&
@@ -404,16 +412,12 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             else
                 out = RealText(v);
         }
-        const bool padded = t == "char" || t == "nchar";
-        const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
-                                   : target.length < 0         ? 30
-                                                               : target.length;
+        if (!padded && std::int64_t(out.size()) <= limit) return ResultText(ctx, out);
         // Plain ASCII (dates, numbers) counts its characters by its bytes.
-        if (std::all_of(out.begin(), out.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-            std::int64_t(out.size()) <= limit) {
-            if (padded && std::int64_t(out.size()) < limit)
-                out.append(size_t(limit - std::int64_t(out.size())), ' ');
+        if (padded && std::int64_t(out.size()) <= limit && std::all_of(out.begin(), out.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) {
+            if (std::int64_t(out.size()) < limit) out.append(size_t(limit - std::int64_t(out.size())), ' ');
             return ResultText(ctx, out);
         }
         const std::u32string cps = ToCodePoints(out);
@@ -654,9 +658,10 @@ double RoundDecimal(double value, int digits, bool truncate) {
 std::string FixedText(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 38);
     const double r = RoundDecimal(value, decimals);
+    // As printf writes it ("%.*f"), without parsing a format for every value of a column.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-    std::string s = buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(r);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
