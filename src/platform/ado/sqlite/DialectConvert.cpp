@@ -473,9 +473,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(
-                    ctx, 220,
-                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
+                return ResultNative(ctx, 220,
+                                    "Arithmetic overflow error for data type " + t + ", value = " +
+                                        std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +
