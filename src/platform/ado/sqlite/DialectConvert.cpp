@@ -414,11 +414,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         if (!padded && std::int64_t(out.size()) <= limit) return ResultText(ctx, out);
         // Plain ASCII (dates, numbers) counts its characters by its bytes.
-        if (std::all_of(out.begin(), out.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-            std::int64_t(out.size()) <= limit) {
-            if (padded && std::int64_t(out.size()) < limit)
-                out.append(size_t(limit - std::int64_t(out.size())), ' ');
+        if (padded && std::int64_t(out.size()) <= limit && std::all_of(out.begin(), out.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) {
+            if (std::int64_t(out.size()) < limit) out.append(size_t(limit - std::int64_t(out.size())), ' ');
             return ResultText(ctx, out);
         }
         const std::u32string cps = ToCodePoints(out);
@@ -474,9 +473,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(
-                    ctx, 220,
-                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
+                return ResultNative(ctx, 220,
+                                    "Arithmetic overflow error for data type " + t + ", value = " +
+                                        std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +

@@ -312,6 +312,66 @@ QString outerWithoutRepeats(const QString& tail, const QString& condition, const
     return out;
 }
 
+// The whole statement `SELECT list FROM page AS alias`, where the page is read in order from the
+// table itself, as one plain read of the table: SQLite keeps a derived table with an OFFSET apart
+// and copies every column of every row it yields, while the list shows only a few of them. Only a
+// list that reads each row on its own qualifies (no DISTINCT, aggregate, window or subquery).
+std::optional<QString> readDirectly(const QString& head, const QString& outer, const QString& page,
+                                    const QString& order) {
+    static const QRegularExpression select(
+        QStringLiteral(R"(^\s*SELECT\s+(.*)\bFROM\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression alias(QStringLiteral(R"(^\s*(?:AS\s+)?(\[[^\]]+\]|\w+)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression perRow(
+        QStringLiteral(
+            R"(\b(DISTINCT|ALL|SELECT|OVER|COUNT|SUM|MIN|MAX|AVG|TOTAL|GROUP_CONCAT|STRING_AGG)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto sm = select.match(head);
+    const auto am = alias.match(outer);
+    if (!sm.hasMatch() || !am.hasMatch()) return std::nullopt;
+    const QString list = sm.captured(1);
+    if (topLevel(list, {QStringLiteral("FROM")}).size() != 0 || perRow.match(list).hasMatch())
+        return std::nullopt;
+    // Read directly, the order's names would mean the list's own columns first, and its numbers
+    // their positions: only an order that means the same table columns either way qualifies.
+    const QString unq = unqualified(list, bare(am.captured(1)));
+    static const QRegularExpression named(
+        QStringLiteral(R"(^(.*?)\s+AS\s+(\[[^\]]+\]|\w+)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList renamed;
+    qsizetype from = 0;
+    const auto items = [&] {
+        QStringList out;
+        for (qsizetype i = 0; i < unq.size(); ++i) {
+            const QChar c = unq[i];
+            if (c == u'\'' || c == u'"' || c == u'[' || c == u'(') {
+                const qsizetype k = skipGroup(unq, i);
+                if (k < 0) return QStringList();
+                i = k - 1;
+            } else if (c == u',') {
+                out << unq.mid(from, i - from).trimmed();
+                from = i + 1;
+            }
+        }
+        out << unq.mid(from).trimmed();
+        return out;
+    }();
+    if (items.isEmpty()) return std::nullopt;
+    for (const QString& item : items)
+        if (const auto nm = named.match(item);
+            nm.hasMatch() && bare(nm.captured(1)).compare(bare(nm.captured(2)), Qt::CaseInsensitive) != 0)
+            renamed << bare(nm.captured(2));
+    static const QRegularExpression word(QStringLiteral(R"(\[[^\]]+\]|[\w$@#]+)"));
+    for (auto it = word.globalMatch(order); it.hasNext();) {
+        const QString w = bare(it.next().captured(0));
+        if (std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
+        if (renamed.contains(w, Qt::CaseInsensitive)) return std::nullopt;
+    }
+    // The page: "(SELECT * FROM rest)".
+    return QStringLiteral("SELECT ") + unq + QStringLiteral(" FROM ") + page.mid(15, page.size() - 16);
+}
+
 // The order with every term's direction turned; empty when a term fixes where Nulls go.
 QString reversedOrder(const QString& order) {
     static const QRegularExpression term(QStringLiteral(R"(^(.*?)(\s+(ASC|DESC))?$)"),
@@ -447,20 +507,24 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
             const Plan keys = planOf(db, key, source, condition, order, limit);
             return !(keys.ordered && keys.covering);
         };
+        const bool inOrder = page.isEmpty() && rowsInOrder();
         if (page.isEmpty())
-            page = rowsInOrder() ? QStringLiteral("(SELECT * FROM ") + source + where +
-                                       QStringLiteral(" ORDER BY ") + order + limit + u')'
-                                 : QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") +
-                                       key + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") +
-                                       source + where + QStringLiteral(" ORDER BY ") + order + limit +
-                                       QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT ") +
-                                       pageTail->limit + u')';
+            page = inOrder ? QStringLiteral("(SELECT * FROM ") + source + where +
+                                 QStringLiteral(" ORDER BY ") + order + limit + u')'
+                           : QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") + key +
+                                 QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + source +
+                                 where + QStringLiteral(" ORDER BY ") + order + limit +
+                                 QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT ") +
+                                 pageTail->limit + u')';
         // The outer query over the page: the whole statement when the page is its only source.
         static const QRegularExpression fromBefore(QStringLiteral(R"(\bFROM\s*$)"),
                                                    QRegularExpression::CaseInsensitiveOption);
         const bool outerFrom = fromBefore.match(out.left(m.capturedStart())).hasMatch();
         const QString tail = out.mid(derivedEnd);
         const QString outer = outerFrom ? outerWithoutRepeats(tail, condition, order) : tail;
+        if (inOrder && outerFrom)
+            if (const auto plain = readDirectly(out.left(m.capturedStart()), outer, page, order))
+                return *plain;
         out = out.left(m.capturedStart()) + page + outer;
         from = m.capturedStart() + page.size();
     }

@@ -86,39 +86,55 @@ TEST_F(KeyPagingTest, PagesAreTheSameRowsReadByOffset) {
 }
 
 // The grid's whole page statement: the page read in order from the table where nothing needs
-// sorting, only the keys sorted where something does, and the outer query's repeat of the page's
-// own condition and order dropped; the rows stay those of the statement as written.
+// sorting (the whole statement one plain read when the outer query adds nothing), only the keys
+// sorted where something does, and the outer query's repeat of the page's own condition and order
+// dropped; the rows stay those of the statement as written.
 TEST_F(KeyPagingTest, TheWholePageStatementReadOnce) {
     struct Caso {
         const char* nombre;
+        const char* lista;
         const char* orden;
         const char* exterior;  // after the derived table
         bool clavesPrimero;
-        const char* esperadoExterior;
+        const char* esperadoExterior;  // null: no derived table is left
     };
     const Caso casos[] = {
-        {"orden de la clave, repetido fuera", "Order by ID", "WHERE G = 'a' Order by Paginacion.ID", false,
+        {"orden de la clave, repetido fuera", "ID, G", "Order by ID", "WHERE G = 'a' Order by Paginacion.ID",
+         false, nullptr},
+        {"columnas calificadas", "Paginacion.ID AS [ID], Paginacion.G", "Order by ID",
+         "WHERE G = 'a' Order by Paginacion.ID", false, nullptr},
+        {"otra columna con el nombre de la clave", "V AS ID, ID AS N", "Order by ID", "WHERE G = 'a'", false,
          ""},
-        {"orden que se ordena", "Order by V Desc, ID",
+        {"cuenta de la página", "COUNT(*)", "Order by ID", "WHERE G = 'a'", false, ""},
+        {"valores distintos de la página", "DISTINCT V", "Order by ID", "", false, ""},
+        {"orden que se ordena", "ID, G", "Order by V Desc, ID",
          "WHERE G = 'a' Order by Paginacion.V Desc, Paginacion.ID", true, ""},
-        {"otra condición fuera", "Order by ID", "WHERE V > 1 Order by Paginacion.ID", false, " WHERE V > 1"},
-        {"otro orden fuera", "Order by ID", "WHERE G = 'a' Order by Paginacion.V", false,
+        {"otra condición fuera", "ID, G", "Order by ID", "WHERE V > 1 Order by Paginacion.ID", false,
+         " WHERE V > 1"},
+        {"otro orden fuera", "ID, G", "Order by ID", "WHERE G = 'a' Order by Paginacion.V", false,
          " ORDER BY Paginacion.V"},
     };
     for (const Caso& c : casos) {
         for (int p = 1; p <= 3; ++p) {
             SCOPED_TRACE(std::string(c.nombre) + ", página " + std::to_string(p));
             const QString tsql = QStringLiteral(
-                                     "SELECT ID, G FROM (SELECT TOP 5 *  FROM P WHERE ID NOT IN (SELECT TOP "
+                                     "SELECT %4 FROM (SELECT TOP 5 *  FROM P WHERE ID NOT IN (SELECT TOP "
                                      "%1 ID FROM P WHERE G = "
                                      "'a' %2 ) and G = 'a' %2 ) AS Paginacion %3")
                                      .arg(5 * (p - 1))
-                                     .arg(QString::fromLatin1(c.orden), QString::fromLatin1(c.exterior));
+                                     .arg(QString::fromLatin1(c.orden), QString::fromLatin1(c.exterior),
+                                          QString::fromLatin1(c.lista));
             const QString original = db.sqliteText(tsql);
             const QString nueva = vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original);
             EXPECT_FALSE(nueva.contains("NOT IN")) << nueva.toStdString();
             EXPECT_EQ(nueva.contains(" IN ("), c.clavesPrimero) << nueva.toStdString();
             const qsizetype alias = nueva.lastIndexOf(QStringLiteral("AS Paginacion"));
+            if (!c.esperadoExterior) {
+                EXPECT_FALSE(nueva.contains(QStringLiteral("Paginacion"))) << nueva.toStdString();
+                EXPECT_TRUE(nueva.contains(QStringLiteral("OFFSET %1").arg(5 * (p - 1))));
+                EXPECT_EQ(db.raw(nueva), db.raw(original));
+                continue;
+            }
             ASSERT_GT(alias, 0) << nueva.toStdString();
             EXPECT_EQ(nueva.mid(alias + 13).simplified(),
                       QString::fromLatin1(c.esperadoExterior).simplified());
