@@ -5,6 +5,9 @@
 // side: SQLite's C API with the program's mapping and cache, reading the movement list's columns
 // with a plain statement and writing their display text in C into one flat buffer.
 
+#include "Connection.h"
+#include "DB_Dll.h"
+#include "DemoDatabase.h"
 #include "TSqlTranslator.h"
 
 #include <sqlite3.h>
@@ -56,6 +59,32 @@ inline double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The program's connection to the large database, as the query form's session opens it.
+inline void ConectarPrograma() {
+    DB_Dll& db = *DbPrincipal;
+    db.gServidor = QStringLiteral("sqlite:") + CarpetaBase();
+    db.gDBName = QStringLiteral("DEMO");
+    db.gUsuario = db.gDBName;
+    db.gUserPassWord = db.gDBName;
+    db.gProveedor = db.pSQLOLEDB();
+    db.gConnString = vq::demo::TextoDeConexion(CarpetaBase(), db.gDBName);
+    db.Cnn().Open(db.gConnString);
+    db.Cnn().SetCommandTimeout(0);
+    db.gOpenFlag = true;
+    db.gEsAdmin = true;
+}
+
+// An amount as the grid writes it, into b: two decimals at most, no trailing zeros, the decimal
+// comma. Gives its length.
+inline int TextoImporte(char (&b)[48], double v) {
+    int n = std::snprintf(b, sizeof b, "%.2f", v);
+    while (n > 0 && b[n - 1] == '0') --n;
+    if (n > 0 && b[n - 1] == '.') --n;
+    for (int i = 0; i < n; ++i)
+        if (b[i] == '.') b[i] = ',';
+    return n;
 }
 
 // ---- The raw side ----
@@ -138,12 +167,7 @@ inline void Fecha(Pagina& p, sqlite3_stmt* st, int col) {
 // An amount as the grid writes it: two decimals at most, no trailing zeros, the decimal comma.
 inline void Importe(Pagina& p, double v) {
     char b[48];
-    int n = std::snprintf(b, sizeof b, "%.2f", v);
-    while (n > 0 && b[n - 1] == '0') --n;
-    if (n > 0 && b[n - 1] == '.') --n;
-    for (int i = 0; i < n; ++i)
-        if (b[i] == '.') b[i] = ',';
-    p.texto.append(b, size_t(n));
+    p.texto.append(b, size_t(TextoImporte(b, v)));
 }
 
 }  // namespace detalle

@@ -113,19 +113,7 @@ Forma MejorForma(const Lista& l, int pagina, const char* orden = "ID") {
 struct Road {
     FrmConsultaAsiento* form = nullptr;
 
-    static void Conectar() {
-        DB_Dll& db = *DbPrincipal;
-        db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
-        db.gDBName = QStringLiteral("DEMO");
-        db.gUsuario = db.gDBName;
-        db.gUserPassWord = db.gDBName;
-        db.gProveedor = db.pSQLOLEDB();
-        db.gConnString = vq::demo::TextoDeConexion(vqbench::CarpetaBase(), db.gDBName);
-        db.Cnn().Open(db.gConnString);
-        db.Cnn().SetCommandTimeout(0);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
-    }
+    static void Conectar() { vqbench::ConectarPrograma(); }
     // The window built and shown, as the user first sees it.
     void Abrir() {
         form = new FrmConsultaAsiento;

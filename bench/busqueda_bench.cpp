@@ -12,6 +12,7 @@
 // Run: ./build/bench/busqueda_bench [runs]  (15 runs by default). The database is read from
 // $VQ_BENCH_DB (default /tmp/vq-bench-db) and built there when the folder has none.
 
+#include "BenchComun.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
@@ -42,9 +43,8 @@ namespace {
 constexpr qint64 kMovimientos = 2000000;
 constexpr int kPagina = 5000;
 
-QString Carpeta() {
-    const QString env = qEnvironmentVariable("VQ_BENCH_DB");
-    return env.isEmpty() ? QStringLiteral("/tmp/vq-bench-db") : env;
+inline QString Carpeta() {
+    return vqbench::CarpetaBase();
 }
 
 // The regional settings of the program's tests, and no desktop needed.
@@ -71,30 +71,9 @@ double Ms(const std::function<void()>& f) {
 
 // ---- Raw SQLite: the best plain statements, display text made in C ----
 
-sqlite3* Raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        // The columns carry the suite's collation, and LIKE compares as the suite's server does: the
-        // raw side needs the same functions to read and match the same rows.
-        vb::sqlite::RegisterSqlServerDialect(d);
-        // The same mapping and cache as the program's connection.
-        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
-                     nullptr);
-        return d;
-    }();
-    return db;
-}
+using vqbench::Raw;
 
-sqlite3_stmt* Preparar(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(Raw(), sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "SQLite: %s\n%s\n", sqlite3_errmsg(Raw()), sql.c_str());
-        std::exit(1);
-    }
-    return st;
-}
+using vqbench::Preparar;
 
 // Display texts in one flat buffer, with the end of each cell.
 struct Tabla {
@@ -117,12 +96,7 @@ struct Tabla {
 // An amount as VB writes it: two decimals at most, no trailing zeros, the regional comma.
 void Importe(Tabla& t, double v) {
     char b[48];
-    int n = std::snprintf(b, sizeof b, "%.2f", v);
-    while (n > 0 && b[n - 1] == '0') --n;
-    if (n > 0 && b[n - 1] == '.') --n;
-    for (int i = 0; i < n; ++i)
-        if (b[i] == '.') b[i] = ',';
-    t.Celda(b, size_t(n));
+    t.Celda(b, size_t(vqbench::TextoImporte(b, v)));
 }
 
 // A stored date (yyyy-mm-dd ...) as dd/mm/yyyy; Null as empty.
@@ -303,17 +277,7 @@ struct Road {
     FrmConsultaAsiento* form = nullptr;
 
     void Abrir() {
-        DB_Dll& db = *DbPrincipal;
-        db.gServidor = QStringLiteral("sqlite:") + Carpeta();
-        db.gDBName = QStringLiteral("DEMO");
-        db.gUsuario = db.gDBName;
-        db.gUserPassWord = db.gDBName;
-        db.gProveedor = db.pSQLOLEDB();
-        db.gConnString = vq::demo::TextoDeConexion(Carpeta(), db.gDBName);
-        db.Cnn().Open(db.gConnString);
-        db.Cnn().SetCommandTimeout(0);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
+        vqbench::ConectarPrograma();
         form = new FrmConsultaAsiento;
         form->show();
         MostrarGrilla();

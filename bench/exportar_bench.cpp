@@ -78,20 +78,7 @@ struct Pico {
 
 // ---- The raw side: SQLite's C API and libxlsxwriter ----
 
-sqlite3* Raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        sqlite3_open_v2((vqbench::CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        // The text columns are declared with the suite's collation.
-        vb::sqlite::RegisterSqlServerDialect(d);
-        // The same mapping and cache as the program's connection.
-        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
-                     nullptr);
-        return d;
-    }();
-    return db;
-}
+using vqbench::Raw;
 
 const char* const kSqlRaw =
     "SELECT Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 "
@@ -258,17 +245,7 @@ struct Programa {
     QString ultimo;  // the workbook handed to the desktop
 
     void Abrir() {
-        DB_Dll& db = *DbPrincipal;
-        db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
-        db.gDBName = QStringLiteral("DEMO");
-        db.gUsuario = db.gDBName;
-        db.gUserPassWord = db.gDBName;
-        db.gProveedor = db.pSQLOLEDB();
-        db.gConnString = vq::demo::TextoDeConexion(vqbench::CarpetaBase(), db.gDBName);
-        db.Cnn().Open(db.gConnString);
-        db.Cnn().SetCommandTimeout(0);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
+        vqbench::ConectarPrograma();
         // The grid as the query form sets it up for "Cargar", on screen.
         grid = new TvDbGrid;
         grid->resize(1200, 700);

@@ -57,15 +57,7 @@ int main(int argc, char** argv) {
                      qPrintable(vqbench::CarpetaBase()));
         return 1;
     }
-    DB_Dll& db = *DbPrincipal;
-    db.gServidor = QStringLiteral("sqlite:") + vqbench::CarpetaBase();
-    db.gDBName = QStringLiteral("DEMO");
-    db.gProveedor = db.pSQLOLEDB();
-    db.gConnString = vq::demo::TextoDeConexion(vqbench::CarpetaBase(), db.gDBName);
-    db.Cnn().Open(db.gConnString);
-    db.Cnn().SetCommandTimeout(0);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    vqbench::ConectarPrograma();
 
     // Left alive, as a form keeps its grid: its end releases the program-wide connection.
     TvDbGrid& tv = *new TvDbGrid;

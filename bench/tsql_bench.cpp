@@ -14,9 +14,11 @@ vb::sqlite::SchemaLookup JournalSchema() {
     vb::sqlite::SchemaLookup s;
     s.column = [](const QString&, const QString& column) -> std::optional<vb::sqlite::ColumnInfo> {
         const QString c = column.toUpper();
-        if (c == QLatin1String("FECHA") || c == QLatin1String("VENCIMIENTO")) return vb::sqlite::ColumnInfo{"datetime"};
+        if (c == QLatin1String("FECHA") || c == QLatin1String("VENCIMIENTO"))
+            return vb::sqlite::ColumnInfo{"datetime"};
         if (c == QLatin1String("IMPORTE")) return vb::sqlite::ColumnInfo{"money"};
-        if (c == QLatin1String("ID") || c == QLatin1String("MES_OPERATIVO")) return vb::sqlite::ColumnInfo{"int"};
+        if (c == QLatin1String("ID") || c == QLatin1String("MES_OPERATIVO"))
+            return vb::sqlite::ColumnInfo{"int"};
         return vb::sqlite::ColumnInfo{"varchar(15)"};
     };
     return s;
@@ -24,11 +26,16 @@ vb::sqlite::SchemaLookup JournalSchema() {
 
 void TranslatePageStatement(benchmark::State& state) {
     const QString page = QStringLiteral(
-        "SELECT  [Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [TC], [Suc], CONVERT(decimal(14,2),[DEBE]) AS "
-        "[DEBE], ID  FROM (SELECT TOP 5000 *  FROM MV_ASIENTOS WHERE ID NOT IN (SELECT TOP 10000 ID FROM MV_ASIENTOS  "
-        "WHERE  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA ='4' Order by [Cuenta] Asc , [Fecha] "
-        "Desc)  and  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA ='4' Order by [Cuenta] Asc , "
-        "[Fecha] Desc) AS Paginacion   WHERE  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA ='4' "
+        "SELECT  [Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [TC], [Suc], "
+        "CONVERT(decimal(14,2),[DEBE]) AS "
+        "[DEBE], ID  FROM (SELECT TOP 5000 *  FROM MV_ASIENTOS WHERE ID NOT IN (SELECT TOP 10000 ID FROM "
+        "MV_ASIENTOS  "
+        "WHERE  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA ='4' Order by [Cuenta] Asc , "
+        "[Fecha] "
+        "Desc)  and  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA ='4' Order by [Cuenta] Asc "
+        ", "
+        "[Fecha] Desc) AS Paginacion   WHERE  (Fecha >= '01/03/2024' and fecha <='31/03/2024') and CUENTA "
+        "='4' "
         "Order by [Cuenta] Asc , [Fecha] Desc");
     const auto schema = JournalSchema();
     for (auto _ : state) benchmark::DoNotOptimize(vb::sqlite::Translate(page, schema).sql);
@@ -54,7 +61,8 @@ void SortTable(benchmark::State& state) {
     vb::sqlite::RegisterSqlServerDialect(db);
     sqlite3_exec(db, "CREATE TABLE T (w TEXT)", nullptr, nullptr, nullptr);
     std::mt19937 rng(7);
-    const char* words[] = {"Caja", "caja", "Banco", "Deudores", "ventas", "Árbol", "ñandú", "Nube", "IVA", "débito"};
+    const char* words[] = {"Caja",  "caja",  "Banco", "Deudores", "ventas",
+                           "Árbol", "ñandú", "Nube",  "IVA",      "débito"};
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?1)", -1, &insert, nullptr);

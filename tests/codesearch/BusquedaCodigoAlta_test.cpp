@@ -5,6 +5,7 @@
 #include "Regional.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 namespace codigotest {
 namespace {
@@ -29,6 +30,28 @@ protected:
         sentencias.clear();
         control->imgMas_Click();
     }
+    // A second user's control on the rubros, with the description typed: it creates its row at the
+    // moment this one's first INSERT is about to be sent.
+    struct OtroUsuario {
+        BusquedaCodigo control;
+        QStringList codigos;
+        OtroUsuario(Alta& prueba, const QString& descripcion) {
+            control.Usuario = QStringLiteral("ADMIN");
+            control.SetgConnString(prueba.TextoConexion());
+            QString tabla = QStringLiteral("V_TA_Rubros");
+            EXPECT_TRUE(control.BusquedaDisponible(tabla));
+            control.TxtBusqueda->setText(descripcion);
+            QObject::connect(&control, &BusquedaCodigo::CodigoSeleccionado, &control,
+                             [this] { codigos << control.codigo; });
+            auto primera = std::make_shared<bool>(true);
+            prueba.control->SetObservadorSql([this, &prueba, primera](const QString& sql) {
+                prueba.sentencias << sql;
+                if (!*primera || !sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros"))) return;
+                *primera = false;
+                control.imgMas_Click();
+            });
+        }
+    };
     // The batch of a motive's input rows, as sent.
     QString Lote() const {
         for (const QString& sql : sentencias)
@@ -266,23 +289,9 @@ TEST_F(Alta, ACreationWhoseInputRowsFailLeavesNothingWritten) {
 }
 
 TEST_F(Alta, TwoUsersCreatingAtTheSameMomentGetDifferentCodes) {
-    BusquedaCodigo otro;
-    otro.Usuario = QStringLiteral("ADMIN");
-    otro.SetgConnString(TextoConexion());
-    QString tabla = QStringLiteral("V_TA_Rubros");
-    ASSERT_TRUE(otro.BusquedaDisponible(tabla));
-    otro.TxtBusqueda->setText(QStringLiteral("Ferretería"));
-    QStringList codigosDelOtro;
-    QObject::connect(&otro, &BusquedaCodigo::CodigoSeleccionado, &otro,
-                     [&] { codigosDelOtro << otro.codigo; });
     // The other user writes while this one has its code computed and is about to write it.
-    bool primera = true;
-    control->SetObservadorSql([&](const QString& sql) {
-        sentencias << sql;
-        if (!primera || !sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros"))) return;
-        primera = false;
-        otro.imgMas_Click();
-    });
+    OtroUsuario otro(*this, QStringLiteral("Ferretería"));
+    const QStringList& codigosDelOtro = otro.codigos;
     Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Librería"));
     EXPECT_EQ(codigosDelOtro, QStringList({QStringLiteral("6")}));
     EXPECT_EQ(codigos, QStringList({QStringLiteral("7")}));
@@ -302,23 +311,9 @@ TEST_F(Alta, TwoUsersCreatingAtTheSameMomentGetDifferentCodes) {
 // The same description created by two users at the same moment: the second to write finds the
 // first one's row when its transaction checks again, and is told to pick it.
 TEST_F(Alta, TwoUsersCreatingTheSameDescriptionAtTheSameMomentMakeOneRow) {
-    BusquedaCodigo otro;
-    otro.Usuario = QStringLiteral("ADMIN");
-    otro.SetgConnString(TextoConexion());
-    QString tabla = QStringLiteral("V_TA_Rubros");
-    ASSERT_TRUE(otro.BusquedaDisponible(tabla));
-    otro.TxtBusqueda->setText(QStringLiteral("Librería"));
-    QStringList codigosDelOtro;
-    QObject::connect(&otro, &BusquedaCodigo::CodigoSeleccionado, &otro,
-                     [&] { codigosDelOtro << otro.codigo; });
     // The other user creates the same text while this one has checked it and is about to write it.
-    bool primera = true;
-    control->SetObservadorSql([&](const QString& sql) {
-        sentencias << sql;
-        if (!primera || !sql.startsWith(QStringLiteral("INSERT INTO V_TA_Rubros"))) return;
-        primera = false;
-        otro.imgMas_Click();
-    });
+    OtroUsuario otro(*this, QStringLiteral("Librería"));
+    const QStringList& codigosDelOtro = otro.codigos;
     dialogos.ExpectMsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"),
                           vb::vbOKOnly);
     Crear(QStringLiteral("V_TA_Rubros"), QStringLiteral("Librería"));
