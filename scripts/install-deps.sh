@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need. Idempotent and quiet.
+# Installs the Debian packages the build, the program and the tests need, and any named as
+# arguments. Idempotent and quiet.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libgl-dev
@@ -7,6 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core)
+# Further packages named on the command line (the sanitizer run's clang) are installed the same way.
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

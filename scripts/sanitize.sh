@@ -5,24 +5,8 @@
 # (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-
-# clang and its sanitizer runtimes, installed the way install-deps.sh does.
-missing=()
-for p in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  log=$(mktemp)
-  if ! { $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "sanitize: could not install: ${missing[*]}" >&2
-    exit 1
-  fi
-  rm -f "$log"
-fi
+# clang and its sanitizer runtimes besides what the plain build needs.
+"$root/scripts/install-deps.sh" clang libclang-rt-dev
 
 build=${VQ_SANITIZE_DIR:-$root/build-sanitize}
 jobs=${VQ_JOBS:-$(nproc)}

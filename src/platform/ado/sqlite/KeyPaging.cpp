@@ -232,8 +232,6 @@ bool orderNamesKey(const QString& order, const QString& key) {
     return withKey;
 }
 
-// Whether SQLite reads `T WHERE c ORDER BY o` in that order from a table or index as it stands,
-// without sorting: a plain LIMIT then stops after the page's rows.
 // How SQLite reads `SELECT columns FROM T WHERE c ORDER BY o LIMIT ...` (the page's own LIMIT: it
 // decides which index is walked): in order without sorting, and from an index alone.
 struct Plan {
