@@ -565,6 +565,66 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultNative(ctx, 243, "Type " + t + " is not a defined system type.");
 }
 
+// A number as a column of the given type stores it (vq_number(value, 'type', precision, scale)):
+// integers cut their decimals, decimal and money round to their scale, and a value beyond the
+// type's range fails as on the server. Texts and other values pass unchanged.
+void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+    const std::string t(TextArg(argv[1]));
+    const bool integerValue = kind == SQLITE_INTEGER;
+    const std::int64_t whole = sqlite3_value_int64(argv[0]);
+    // The type the server would name as the value's own in its message.
+    const std::string from = !integerValue                              ? "numeric"
+                             : whole >= INT32_MIN && whole <= INT32_MAX ? "int"
+                                                                        : "bigint";
+    if (IsIntBase(t)) {
+        const std::int64_t lo = t == "tinyint"    ? 0
+                                : t == "smallint" ? -32768
+                                : t == "bigint"   ? INT64_MIN
+                                                  : INT32_MIN;
+        const std::int64_t hi = t == "tinyint"    ? 255
+                                : t == "smallint" ? 32767
+                                : t == "bigint"   ? INT64_MAX
+                                                  : INT32_MAX;
+        std::int64_t v = whole;
+        if (!integerValue) {
+            const double r = std::trunc(sqlite3_value_double(argv[0]));
+            if (!(std::fabs(r) < 9.2e18))
+                return ResultNative(
+                    ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+            v = std::int64_t(r);
+        }
+        if (v < lo || v > hi)
+            return ResultNative(ctx, 8115,
+                                "Arithmetic overflow error converting expression to data type " + t + ".");
+        return integerValue ? sqlite3_result_value(ctx, argv[0]) : sqlite3_result_int64(ctx, v);
+    }
+    const bool money = t == "money" || t == "smallmoney";
+    const int precision = money ? 0 : int(sqlite3_value_int64(argv[2]));
+    const int scale = money ? 4 : int(sqlite3_value_int64(argv[3]));
+    const double limit = t == "money" ? 922337203685477.5807 : t == "smallmoney" ? 214748.3647 : 0;
+    if (integerValue) {
+        const bool fits =
+            money ? std::fabs(double(whole)) <= limit
+                  : (precision - scale >= 19 || std::fabs(double(whole)) < PowerOfTen(precision - scale));
+        if (!fits)
+            return ResultNative(ctx, 8115,
+                                "Arithmetic overflow error converting " +
+                                    (money ? std::string("expression") : from) + " to data type " +
+                                    (money ? t : std::string("numeric")) + ".");
+        return sqlite3_result_value(ctx, argv[0]);
+    }
+    const double r = RoundDecimal(sqlite3_value_double(argv[0]), scale);
+    if (money ? !(std::fabs(r) <= limit) : !(std::fabs(r) < PowerOfTen(precision - scale)))
+        return ResultNative(ctx, 8115,
+                            "Arithmetic overflow error converting " +
+                                (money ? std::string("expression") : from) + " to data type " +
+                                (money ? t : std::string("numeric")) + ".");
+    if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
+    sqlite3_result_double(ctx, r);
+}
+
 void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(2, argv)) return;
     const std::int64_t digits = sqlite3_value_int64(argv[1]);
@@ -679,13 +739,10 @@ int RegisterConvertFunctions(sqlite3* db) {
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Function functions[] = {
-        {"vq_convert", 4, Convert},
-        {"round", 2, Round},
-        {"round", 3, Round},
-        {"floor", 1, Integral<Floor>},
-        {"ceiling", 1, Integral<Ceil>},
-        {"power", 2, Power},
-        {"sqrt", 1, Sqrt},
+        {"vq_convert", 4, Convert},    {"vq_number", 4, StoredNumber},
+        {"round", 2, Round},           {"round", 3, Round},
+        {"floor", 1, Integral<Floor>}, {"ceiling", 1, Integral<Ceil>},
+        {"power", 2, Power},           {"sqrt", 1, Sqrt},
     };
     for (const Function& f : functions) {
         const int rc =

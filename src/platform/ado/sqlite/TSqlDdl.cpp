@@ -338,18 +338,33 @@ QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
     return out;
 }
 
-// A text column whose values are fitted to its length after each write.
+// A column whose values are fitted to its type after each write: a text to its length, a number
+// to its type's scale and range.
 struct Fitted {
     QString name;
     int length = 0;
     bool fixed = false;  // char(n), nchar(n): padded with blanks to n
+    QString number;      // the number type ("int", "decimal", "money", ...); empty for a text
+    int precision = 0, scale = 0;
 };
 
 std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
-    const bool fixed = type.base == QLatin1String("char") || type.base == QLatin1String("nchar");
-    const bool varying = type.base == QLatin1String("varchar") || type.base == QLatin1String("nvarchar");
+    const QString& b = type.base;
+    if (type.integer || b == QLatin1String("money") || b == QLatin1String("smallmoney"))
+        return Fitted{name, 0, false, b, 0, 0};
+    if (b == QLatin1String("decimal") || b == QLatin1String("numeric")) {
+        // decimal alone is decimal(18,0); decimal(p) has no decimals.
+        const QStringList args =
+            type.text.section(u'(', 1).chopped(type.text.contains(u'(') ? 1 : 0).split(u',');
+        const int precision = type.text.contains(u'(') ? args.value(0).toInt() : 18;
+        const int scale = args.size() > 1 ? args[1].toInt() : 0;
+        if (precision <= 0) return std::nullopt;
+        return Fitted{name, 0, false, QStringLiteral("decimal"), precision, scale};
+    }
+    const bool fixed = b == QLatin1String("char") || b == QLatin1String("nchar");
+    const bool varying = b == QLatin1String("varchar") || b == QLatin1String("nvarchar");
     if (!type.textual || type.length <= 0 || !(fixed || varying)) return std::nullopt;
-    return Fitted{name, type.length, fixed};
+    return Fitted{name, type.length, fixed, QString(), 0, 0};
 }
 
 // The server stores char(n) padded to n and cuts trailing blanks beyond a column's length (the
@@ -364,12 +379,21 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
     QStringList when, set, names;
     for (const Fitted& c : columns) {
         const QString column = Bracket(c.name);
+        names << column;
+        if (!c.number.isEmpty()) {
+            // Fails on a value beyond the type's range; otherwise the value as the type stores it.
+            const QString args = u',' + Quote(c.number) + u',' + QString::number(c.precision) + u',' +
+                                 QString::number(c.scale) + u')';
+            when << QStringLiteral("NEW.") + column + QStringLiteral(" IS NOT vq_number(NEW.") + column +
+                        args;
+            set << column + QStringLiteral(" = vq_number(") + column + args;
+            continue;
+        }
         const QString n = QString::number(c.length);
         when << QStringLiteral("length(NEW.") + column +
                     (c.fixed ? QStringLiteral(") <> ") : QStringLiteral(") > ")) + n;
         set << column + QStringLiteral(" = vq_fit(") + column + u',' + n +
                    (c.fixed ? QStringLiteral(",1)") : QStringLiteral(",0)"));
-        names << column;
     }
     const QString body = QStringLiteral(" FOR EACH ROW WHEN ") + when.join(QStringLiteral(" OR ")) +
                          QStringLiteral(" BEGIN UPDATE ") + Bracket(table) + QStringLiteral(" SET ") +
@@ -388,7 +412,8 @@ std::vector<Fitted> FittedColumns(const SchemaLookup& schema, const QString& tab
     for (const QString& name : schema.columns(table)) {
         if (name.compare(without, Qt::CaseInsensitive) == 0) continue;
         const auto info = schema.column(table, name);
-        if (!info || info->declaredType.isEmpty()) continue;
+        // (An IDENTITY key is the row id, declared INTEGER: the engine fills it.)
+        if (!info || info->declaredType.isEmpty() || info->declaredType == QLatin1String("INTEGER")) continue;
         const std::vector<Token> tokens = Lex(info->declaredType);
         const Seq seq = BuildTree(tokens, 0, tokens.size());
         size_t k = 0;
@@ -520,7 +545,7 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
     out << constraints;
     std::vector<Fitted> fitted;
     for (const ColumnDef& c : columns)
-        if (const auto f = FittedColumn(c.name, c.type)) fitted.push_back(*f);
+        if (const auto f = FittedColumn(c.name, c.type); f && !c.identity) fitted.push_back(*f);
     Translated t;
     t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") + out.join(QStringLiteral(", ")) +
             u')';

@@ -1,0 +1,143 @@
+// Numbers that do not fit where they go fail with the server's overflow errors; those that fit
+// are stored as the column's type stores them. Backend-neutral.
+#include "Connection.h"
+#include "EngineFixture.h"
+#include "ErrorOf.h"
+#include "Recordset.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb::ado;
+using adotest::BackendTest;
+using adotest::Show;
+
+namespace {
+
+// One row of every number type with a range.
+const char* const kNumeros =
+    "CREATE TABLE NUMEROS (d52 decimal(5,2) NULL, n40 numeric(4,0) NULL, dec decimal NULL, m money NULL, "
+    "sm smallmoney NULL, i int NULL, si smallint NULL, ti tinyint NULL, bi bigint NULL)";
+
+struct StoredCase {
+    const char* sql;
+    const char* column;  // what is read back
+    const char* value;   // as Show gives it (decimal comma); "" when the statement must fail
+    long native;
+};
+
+}  // namespace
+
+TEST_P(BackendTest, NumberColumnsStoreWhatFitsAndRefuseTheRest) {
+    cn.Execute(QString::fromUtf8(kNumeros));
+    cn.Execute(QStringLiteral(
+        "INSERT INTO NUMEROS (d52, n40, dec, m, sm, i, si, ti, bi) VALUES (1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    const StoredCase cases[] = {
+        // decimal(5,2) holds 999.99 at most; more decimals are rounded to two.
+        {"UPDATE NUMEROS SET d52 = 1234.5", "d52", "", 8115},
+        {"UPDATE NUMEROS SET d52 = 999.995", "d52", "", 8115},
+        {"UPDATE NUMEROS SET d52 = -1000", "d52", "", 8115},
+        {"UPDATE NUMEROS SET d52 = 999.994", "d52", "999,99", 0},
+        {"UPDATE NUMEROS SET d52 = -999.99", "d52", "-999,99", 0},
+        {"UPDATE NUMEROS SET d52 = 1.235", "d52", "1,24", 0},
+        {"UPDATE NUMEROS SET d52 = 10.0 / 3", "d52", "3,33", 0},
+        {"UPDATE NUMEROS SET d52 = d52 * 1000", "d52", "", 8115},
+        {"UPDATE NUMEROS SET d52 = i * 1000", "d52", "", 8115},
+        {"UPDATE NUMEROS SET d52 = i * 999", "d52", "999", 0},
+        {"UPDATE NUMEROS SET n40 = 10000", "n40", "", 8115},
+        {"UPDATE NUMEROS SET n40 = 9999.4", "n40", "9999", 0},
+        {"UPDATE NUMEROS SET n40 = 12.5", "n40", "13", 0},
+        // decimal without precision is decimal(18,0).
+        {"UPDATE NUMEROS SET dec = 1000000000000000000", "dec", "", 8115},
+        {"UPDATE NUMEROS SET dec = 2.5", "dec", "3", 0},
+        // money: four decimals, up to 922,337,203,685,477.5807; smallmoney up to 214,748.3647.
+        {"UPDATE NUMEROS SET m = 922337203685478", "m", "", 8115},
+        {"UPDATE NUMEROS SET m = 1.23456", "m", "1,2346", 0},
+        {"UPDATE NUMEROS SET m = m / 3", "m", "0,4115", 0},
+        {"UPDATE NUMEROS SET sm = 214749", "sm", "", 8115},
+        {"UPDATE NUMEROS SET sm = -214748.3647", "sm", "-214748,3647", 0},
+        // Integer columns: decimals cut, the range of the type kept.
+        {"UPDATE NUMEROS SET i = 2147483647 * 1.0 + 1", "i", "", 8115},
+        {"UPDATE NUMEROS SET i = -2147483648", "i", "-2147483648", 0},
+        {"UPDATE NUMEROS SET ti = -1", "ti", "", 8115},
+        {"UPDATE NUMEROS SET ti = 255", "ti", "255", 0},
+        {"UPDATE NUMEROS SET si = 32767.9", "si", "32767", 0},
+        {"UPDATE NUMEROS SET bi = 9223372036854775807", "CAST(bi AS varchar(20))", "9223372036854775807", 0},
+        {"UPDATE NUMEROS SET bi = 9223372036854775808", "CAST(bi AS varchar(20))", "", 8115},
+    };
+    for (const StoredCase& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString name = QString::fromUtf8(c.column);
+        const QString before =
+            column(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM NUMEROS")).value(0);
+        EXPECT_EQ(native(sql), c.native) << c.sql;
+        const QString after =
+            column(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM NUMEROS")).value(0);
+        // A refused value leaves the row as it was.
+        EXPECT_EQ(after, c.native ? before : QString::fromUtf8(c.value)) << c.sql;
+    }
+}
+
+TEST_P(BackendTest, EveryWriteIsCheckedAgainstTheColumnType) {
+    cn.Execute(QString::fromUtf8(kNumeros));
+    const adotest::NativeCase cases[] = {
+        {"INSERT INTO NUMEROS (d52) VALUES (1234.5)", 8115},
+        {"INSERT INTO NUMEROS (d52) SELECT 5000", 8115},
+        {"INSERT INTO NUMEROS (d52) SELECT d * 1 FROM TIPOS", 8115},  // 1234.56
+        {"INSERT INTO NUMEROS (m) SELECT 1e16", 8115},
+        {"INSERT INTO NUMEROS (i) SELECT CAST(3000000000 AS bigint)", 8115},
+        {"INSERT INTO NUMEROS (si) SELECT i * 10000 FROM TIPOS", 8115},  // 70000
+        {"INSERT INTO NUMEROS (ti) SELECT s * 100 FROM TIPOS", 8115},    // 300
+        {"INSERT INTO NUMEROS (ti, d52) VALUES (1, 0.5), (2, 999.999)", 8115},
+        {"INSERT INTO NUMEROS (d52, m, i) SELECT d / 10, m, i FROM TIPOS", 0},
+        {"INSERT INTO NUMEROS (d52, si, ti) VALUES (-5.555, 2.5, 200)", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    // A statement that fails writes none of its rows.
+    EXPECT_EQ(rows(QStringLiteral("SELECT d52, m, i, si, ti FROM NUMEROS ORDER BY d52")),
+              (QStringList{"-5,56|NULL|NULL|2|200", "123,46|12,3456|7|NULL|NULL"}));
+    // A column added later is checked as well, and the others still are.
+    cn.Execute(QStringLiteral("ALTER TABLE NUMEROS ADD extra decimal(3,1) NULL"));
+    EXPECT_EQ(native(QStringLiteral("UPDATE NUMEROS SET extra = 100")), 8115);
+    EXPECT_EQ(native(QStringLiteral("UPDATE NUMEROS SET d52 = 1000")), 8115);
+    EXPECT_EQ(native(QStringLiteral("UPDATE NUMEROS SET extra = 99.94")), 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT extra FROM NUMEROS")), QStringList{"99,9"});
+    // The program's own rows go in as they are.
+    EXPECT_EQ(native(QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, [DEBE-HABER], IMPORTE, "
+                                    "Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES ('4', '01/05/2024', "
+                                    "'FA', 'D', 1234567.89, 5, 103, 1)")),
+              0);
+    EXPECT_EQ(column(QStringLiteral("SELECT IMPORTE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 103")),
+              QStringList{"1234567,89"});
+}
+
+TEST_P(BackendTest, RecordsetChangesAreCheckedAgainstTheColumnType) {
+    cn.Execute(QString::fromUtf8(kNumeros));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM NUMEROS"), cn, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("d52")) = vb::Variant(1234.5);
+    EXPECT_NE(vqtest::ErrorOf([&] { rs.Update(); }), 0);
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 8115);
+    rs.CancelUpdate();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("d52")) = vb::Variant(12.345);
+    rs.Fields(QStringLiteral("ti")) = vb::Variant(300);
+    EXPECT_NE(vqtest::ErrorOf([&] { rs.Update(); }), 0);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 8115);
+    rs.CancelUpdate();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("d52")) = vb::Variant(12.345);
+    rs.Fields(QStringLiteral("m")) = vb::Variant(0.12346);
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT d52, m FROM NUMEROS")), QStringList{"12,35|0,1235"});
+    rs.Open(QStringLiteral("SELECT * FROM NUMEROS"), cn, adOpenDynamic, adLockOptimistic);
+    rs.Fields(QStringLiteral("d52")) = vb::Variant(-1000.0);
+    EXPECT_NE(vqtest::ErrorOf([&] { rs.Update(); }), 0);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 8115);
+    rs.CancelUpdate();
+    rs.Close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT d52, m FROM NUMEROS")), QStringList{"12,35|0,1235"});
+}
