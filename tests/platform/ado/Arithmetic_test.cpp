@@ -66,7 +66,7 @@ TEST_P(BackendTest, IntegerColumnsRefuseWhatIsBeyondTheirRange) {
     const adotest::NativeCase cases[] = {
         {"UPDATE TIPOS SET s = 40000", 220},
         {"INSERT INTO TIPOS (s) VALUES (70000)", 220},
-        {"UPDATE TIPOS SET s = -40000", 8115},
+        {"UPDATE TIPOS SET s = -40000", 220},
         {"UPDATE TIPOS SET s = i * 10000", 8115},
         {"UPDATE TIPOS SET s = '40000'", 244},
         {"UPDATE TIPOS SET i = 3000000000", 8115},

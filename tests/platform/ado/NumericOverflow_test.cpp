@@ -59,7 +59,8 @@ TEST_P(BackendTest, NumberColumnsStoreWhatFitsAndRefuseTheRest) {
         // Integer columns: decimals cut, the range of the type kept.
         {"UPDATE NUMEROS SET i = 2147483647 * 1.0 + 1", "i", "", 8115},
         {"UPDATE NUMEROS SET i = -2147483648", "i", "-2147483648", 0},
-        {"UPDATE NUMEROS SET ti = -1", "ti", "", 8115},
+        {"UPDATE NUMEROS SET ti = -1", "ti", "", 220},  // a constant: the server names its value
+        {"UPDATE NUMEROS SET ti = si - 10", "ti", "", 8115},
         {"UPDATE NUMEROS SET ti = 255", "ti", "255", 0},
         {"UPDATE NUMEROS SET si = 32767.9", "si", "32767", 0},
         {"UPDATE NUMEROS SET bi = 9223372036854775807", "CAST(bi AS varchar(20))", "9223372036854775807", 0},
@@ -140,4 +141,64 @@ TEST_P(BackendTest, RecordsetChangesAreCheckedAgainstTheColumnType) {
     rs.CancelUpdate();
     rs.Close();
     EXPECT_EQ(rows(QStringLiteral("SELECT d52, m FROM NUMEROS")), QStringList{"12,35|0,1235"});
+}
+
+TEST_P(BackendTest, ResultsBeyondTheirTypeFail) {
+    cn.Execute(QString::fromUtf8(kNumeros));
+    cn.Execute(QStringLiteral(
+        "INSERT INTO NUMEROS (d52, m, i, si, ti, bi) VALUES (999.99, 1, 2147483647, 32767, 255, "
+        "9223372036854775807), (999.99, 1, 2147483647, 32767, 255, 9223372036854775807)"));
+    const adotest::NativeCase cases[] = {
+        // SUM and AVG of int add up in int; of bigint in bigint.
+        {"SELECT SUM(i) FROM NUMEROS", 8115},
+        {"SELECT AVG(i) FROM NUMEROS", 8115},
+        {"SELECT SUM(i + 0) FROM NUMEROS GROUP BY ti", 8115},
+        {"SELECT SUM(bi) FROM NUMEROS", 8115},
+        {"SELECT AVG(bi) FROM NUMEROS", 8115},
+        {"SELECT SUM(CAST(i AS bigint)) FROM NUMEROS", 0},
+        {"SELECT SUM(si), SUM(ti), AVG(si) FROM NUMEROS", 0},
+        {"SELECT SUM(i) FROM NUMEROS WHERE 1 = 0", 0},
+        // ABS keeps its argument's type.
+        {"SELECT ABS(CAST(-2147483648 AS int))", 8115},
+        {"SELECT ABS(CAST(-32768 AS smallint))", 8115},
+        {"SELECT ABS(-bi - 1) FROM NUMEROS", 8115},
+        {"SELECT ABS(-2147483647)", 0},
+        {"SELECT ABS(CAST(-32768 AS int))", 0},
+        // ROUND keeps the precision of a decimal, and int of the integers.
+        {"SELECT ROUND(748.58, -3)", 8115},
+        {"SELECT ROUND(d52, 0) FROM NUMEROS", 8115},
+        {"SELECT ROUND(d52, 1) FROM NUMEROS", 8115},
+        {"SELECT ROUND(2147483647, -1)", 8115},
+        {"SELECT ROUND(748.58, -2), ROUND(748.58, -4), ROUND(d52, 2) FROM NUMEROS", 0},
+        {"SELECT ROUND(CAST(748.58 AS decimal(6,2)), -3)", 0},
+        {"SELECT ROUND(si, -1), ROUND(CAST(214748.3647 AS smallmoney), -1) FROM NUMEROS", 0},
+        // An int constant converted to a narrower integer type names its value.
+        {"SELECT CAST(300 AS tinyint)", 220},
+        {"SELECT CONVERT(smallint, 70000)", 220},
+        {"SELECT CAST(-1 AS tinyint)", 220},
+        {"SELECT CAST(3000000000 AS int)", 8115},
+        {"SELECT CAST(255 AS tinyint), CAST(-32768 AS smallint), CONVERT(int, -2147483648)", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(si), SUM(ti), AVG(si), SUM(d52), ROUND(d52, 2) FROM NUMEROS")),
+              QStringList{"65534|510|32767|1999,98|999,99"});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT ROUND(748.58, -2), ROUND(748.58, -4), ROUND(CAST(748.58 AS decimal(6,2)), "
+                  "-3), ABS(-2147483647)")),
+              QStringList{"700|0|1000|2147483647"});
+    // ROUND of smallint is int, of smallmoney money: no overflow there.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT TOP 1 ROUND(si, -1), ROUND(CAST(214748.3647 AS smallmoney), -1) FROM NUMEROS")),
+              QStringList{"32770|214750"});
+    const QStringList messages[] = {
+        {"SELECT CAST(300 AS tinyint)", "Arithmetic overflow error for data type tinyint, value = 300."},
+        {"SELECT SUM(i) FROM NUMEROS", "Arithmetic overflow error converting expression to data type int."},
+        {"SELECT SUM(bi) FROM NUMEROS",
+         "Arithmetic overflow error converting expression to data type bigint."},
+    };
+    for (const QStringList& m : messages) {
+        native(m[0]);
+        ASSERT_GT(cn.Errors().Count(), 0) << m[0].toStdString();
+        EXPECT_EQ(cn.Errors()[0].Description, m[1]);
+    }
 }

@@ -237,10 +237,11 @@ ProviderError otherEngineError(int primary, const QString& message) {
         return ServerError(3701,
                            QStringLiteral("Cannot drop the index, because it does not exist or you do not "
                                           "have permission."));
+    // SQLite's own overflow is of its 64-bit integers (SUM and ABS of a bigint).
     if (message == QLatin1String("integer overflow"))
         return ServerError(8115,
                            QStringLiteral("Arithmetic overflow error converting expression to data type "
-                                          "int."));
+                                          "bigint."));
     switch (primary) {
         case SQLITE_FULL:
             return ServerError(1105,

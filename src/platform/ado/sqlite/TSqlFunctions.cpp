@@ -7,7 +7,20 @@ namespace vb::sqlite::tsql {
 namespace {
 
 enum class Result { Keep, Text, Num, Date, Arg0, Arg1 };
-enum class Special { None, Convert, Cast, DatePart, DataLength, NullIf, MinMax, Avg, ScopeIdentity, Trim };
+enum class Special {
+    None,
+    Convert,
+    Cast,
+    DatePart,
+    DataLength,
+    NullIf,
+    MinMax,
+    Avg,
+    Sum,
+    Checked,
+    ScopeIdentity,
+    Trim
+};
 
 struct Function {
     const char* name;
@@ -46,16 +59,16 @@ constexpr Function kFunctions[] = {
     {"UNICODE", 1, 1, "unicode", Result::Num},
     {"ISNUMERIC", 1, 1, "isnumeric", Result::Num},
     {"ISDATE", 1, 1, "isdate", Result::Num},
-    {"ABS", 1, 1, "abs", Result::Arg0},
+    {"ABS", 1, 1, "abs", Result::Arg0, Special::Checked},
     {"SIGN", 1, 1, "sign", Result::Arg0},
-    {"ROUND", 2, 3, "round", Result::Arg0},
+    {"ROUND", 2, 3, "round", Result::Arg0, Special::Checked},
     {"FLOOR", 1, 1, "floor", Result::Arg0},
     {"CEILING", 1, 1, "ceiling", Result::Arg0},
     {"POWER", 2, 2, "power", Result::Arg0},
     {"SQRT", 1, 1, "sqrt", Result::Num},
     {"COUNT", 1, 1, "count", Result::Num},
     {"COUNT_BIG", 1, 1, "count", Result::Num},
-    {"SUM", 1, 1, "sum", Result::Arg0},
+    {"SUM", 1, 1, "sum", Result::Arg0, Special::Sum},
     {"AVG", 1, 1, "avg", Result::Arg0, Special::Avg},
     {"MIN", 1, 1, "min", Result::Arg0, Special::MinMax},
     {"MAX", 1, 1, "max", Result::Arg0, Special::MinMax},
@@ -191,6 +204,29 @@ bool TableNameBefore(const Node& p) {
            p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") || p.isWord("WITH");
 }
 
+// The integer type of a typed expression ("" when it is none): a bit counts as none.
+QString IntegerType(const QString& type) {
+    if (type == QLatin1String("int") || type == QLatin1String("smallint") ||
+        type == QLatin1String("tinyint") || type == QLatin1String("bigint"))
+        return type;
+    return {};
+}
+
+// vq_int(call, 'type'): the call's integer result, failing beyond the type's range.
+Seq RangeChecked(Seq call, const QString& type) {
+    Node fn = WordNode(QStringLiteral("vq_int"));
+    fn.call = true;
+    fn.vtype = VType::Num;
+    call.push_back(CommaNode());
+    call.push_back(StringNode(type));
+    return Seq{fn, ParenNode(std::move(call))};
+}
+
+// The aggregate at i is a window function (an OVER clause follows its arguments).
+bool Windowed(const Seq& seq, size_t i) {
+    return i + 2 < seq.size() && seq[i + 2].isWord("OVER");
+}
+
 }  // namespace
 
 void CallsBefore(Seq& seq, Scope&) {
@@ -316,6 +352,9 @@ void CallsAfter(Seq& seq, Scope& scope) {
                     QString declared = DeclaredOf(kids, a, b, scope);
                     if (declared.isEmpty() && TypeOf(kids, a, b, scope) == VType::Date)
                         declared = QStringLiteral("datetime");
+                    // An int constant beyond a narrower integer type names its value (220).
+                    if (declared.isEmpty() && IsIntConstant(kids, a, b))
+                        declared = QStringLiteral("constant");
                     // A computed number shows as its type does: float in six digits, decimal
                     // and money with their decimals.
                     if (declared.isEmpty() && b - a > 1) {
@@ -368,17 +407,69 @@ void CallsAfter(Seq& seq, Scope& scope) {
                 break;
             }
             case Special::Avg: {
-                // AVG of an integer column is an integer on the server (the decimals are cut).
+                // AVG of an integer is an integer on the server, its decimals cut, and its sum is
+                // an integer of the same range.
+                if (Windowed(seq, i)) break;
                 const auto [a, b] = parts[0];
-                if (!IsIntegerDeclared(DeclaredOf(kids, a, b, scope))) break;
-                Node avg = seq[i];
-                Node args = std::move(seq[i + 1]);
-                Node cast = WordNode(QStringLiteral("CAST"));
-                cast.call = true;
-                cast.vtype = VType::Num;
-                seq[i] = cast;
-                seq[i + 1] = ParenNode(Seq{avg, std::move(args), WordNode(QStringLiteral("AS")),
-                                           WordNode(QStringLiteral("INTEGER"))});
+                const QString type = IntegerType(ExpressionType(kids, a, b, scope));
+                if (type.isEmpty()) break;
+                Node sum = seq[i];
+                sum.raw = QStringLiteral("sum");
+                Node count = seq[i];
+                count.raw = QStringLiteral("count");
+                const Node args = seq[i + 1];
+                // (SQLite's own sum fails beyond bigint's range.)
+                Seq quotient = type == QLatin1String("bigint")
+                                   ? Seq{sum, args}
+                                   : RangeChecked(Seq{sum, args}, QStringLiteral("int"));
+                quotient.push_back(RawNode(QStringLiteral("/")));
+                quotient.push_back(count);
+                quotient.push_back(args);
+                seq[i] = ParenNode(std::move(quotient));
+                seq[i].vtype = VType::Num;
+                seq.erase(seq.begin() + qsizetype(i + 1));
+                break;
+            }
+            case Special::Sum: {
+                // SUM of int, smallint or tinyint is an int, and fails beyond int's range.
+                if (Windowed(seq, i)) break;
+                const auto [a, b] = parts[0];
+                const QString type = IntegerType(ExpressionType(kids, a, b, scope));
+                if (type.isEmpty() || type == QLatin1String("bigint")) break;
+                const Seq checked = RangeChecked(Seq{seq[i], seq[i + 1]}, QStringLiteral("int"));
+                seq[i] = checked[0];
+                seq[i + 1] = checked[1];
+                break;
+            }
+            case Special::Checked: {
+                // ABS keeps the type of its argument, ROUND too but for int of the smaller integers
+                // and money of smallmoney: a result beyond its range (ABS of the smallest int, ROUND
+                // carried past the precision) fails as on the server.
+                if (parts.empty()) break;
+                const auto [a, b] = parts[0];
+                const bool round = seq[i].tok.is("ROUND");
+                const QString type = ExpressionType(kids, a, b, scope);
+                QString base = type.section(u'(', 0, 0);
+                if (round && base == QLatin1String("smallmoney")) base = QStringLiteral("money");
+                Seq checked;
+                if (!IntegerType(type).isEmpty() && type != QLatin1String("bigint")) {
+                    checked = RangeChecked(Seq{seq[i], seq[i + 1]}, round ? QStringLiteral("int") : type);
+                } else if (round && (base == QLatin1String("decimal") || base == QLatin1String("money"))) {
+                    const QStringList ps =
+                        type.section(u'(', 1).chopped(type.contains(u'(') ? 1 : 0).split(u',');
+                    Node fn = WordNode(QStringLiteral("vq_number"));
+                    fn.call = true;
+                    fn.vtype = VType::Num;
+                    Seq inner{seq[i],      seq[i + 1],
+                              CommaNode(), StringNode(base),
+                              CommaNode(), RawNode(QString::number(ps.value(0).toInt())),
+                              CommaNode(), RawNode(QString::number(ps.value(1).toInt()))};
+                    checked = Seq{fn, ParenNode(std::move(inner))};
+                } else {
+                    break;
+                }
+                seq[i] = checked[0];
+                seq[i + 1] = checked[1];
                 break;
             }
             default:

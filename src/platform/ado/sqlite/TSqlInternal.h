@@ -89,6 +89,9 @@ void Rewrite(Seq& seq, Scope& scope, int depth = 0, bool caseBody = false);
 // The outer select list: expressions without a name get an empty one, as SQL Server reports them.
 void NameOutputColumns(Seq& seq);
 
+// [a, b) is an int constant, signed or not (the server names its value when it overflows a
+// narrower integer type: 220).
+bool IsIntConstant(const Seq& seq, size_t a, size_t b);
 // Literal rewritten for a column of the declared type: dates to ISO text, numbers to numbers.
 // Returns false when the type asks for nothing. `assignment`: a value stored into the column.
 bool ConvertLiteral(Node& literal, const QString& declared, bool assignment);

@@ -50,7 +50,7 @@ void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const 
     args.push_back(CommaNode());
     args.push_back(RawNode(QStringLiteral("NULL")));
     args.push_back(CommaNode());
-    args.push_back(StringNode(type));
+    args.push_back(StringNode(IsIntConstant(seq, a, b) ? QStringLiteral("constant") : type));
     Node fn = WordNode(QStringLiteral("vq_convert"));
     fn.call = true;
     fn.vtype = VType::Num;

@@ -465,6 +465,18 @@ bool FitsInteger(const QString& digits, const QString& base) {
 
 }  // namespace
 
+bool IsIntConstant(const Seq& seq, size_t a, size_t b) {
+    if (b - a == 2 && (seq[a].isOp("-") || seq[a].isOp("+"))) ++a;
+    if (b - a != 1 || !seq[a].isType(TokenType::Number)) return false;
+    const QString& digits = seq[a].tok.text;
+    if (digits.contains(u'.') || digits.contains(u'e', Qt::CaseInsensitive) ||
+        digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return false;
+    bool fits = false;
+    digits.toInt(&fits);
+    return fits;
+}
+
 bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
     const VType type = ClassifyDeclared(declared);
     if (lit.kind != Node::Kind::Token) return false;

@@ -656,6 +656,9 @@ private:
             f == QLatin1String("ROUND") || f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
             T t = arg(paren, 0, depth);
             if (t.b == B::Null && f == QLatin1String("ISNULL")) t = arg(paren, 1, depth);
+            // ROUND gives int for the smaller integers and money for smallmoney.
+            if (f == QLatin1String("ROUND") && (t.b == B::TinyInt || t.b == B::SmallInt)) return Of(B::Int);
+            if (f == QLatin1String("ROUND") && t.b == B::SmallMoney) return Of(B::Money);
             return t;
         }
         if (f == QLatin1String("SIGN") || f == QLatin1String("FLOOR") || f == QLatin1String("CEILING") ||
@@ -697,7 +700,7 @@ private:
             f == QLatin1String("RANK") || f == QLatin1String("DENSE_RANK") || f == QLatin1String("NTILE"))
             return Of(B::BigInt);
         if (f == QLatin1String("SQRT")) return Of(B::Float);
-        if (f == QLatin1String("VQ_INT")) return arg(paren, 0, depth);
+        if (f == QLatin1String("VQ_INT") || f == QLatin1String("VQ_NUMBER")) return arg(paren, 0, depth);
         if (f == QLatin1String("VQ_DIV") || f == QLatin1String("VQ_MOD"))
             return Arithmetic(arg(paren, 0, depth), f == QLatin1String("VQ_DIV") ? Op::Div : Op::Mod,
                               arg(paren, 1, depth));
