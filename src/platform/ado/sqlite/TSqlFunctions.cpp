@@ -212,6 +212,14 @@ QString IntegerType(const QString& type) {
     return {};
 }
 
+// The argument of an aggregate without its DISTINCT or ALL.
+std::pair<size_t, size_t> AggregateArgument(const Seq& kids, std::pair<size_t, size_t> part) {
+    if (part.second - part.first > 1 &&
+        (kids[part.first].isWord("DISTINCT") || kids[part.first].isWord("ALL")))
+        ++part.first;
+    return part;
+}
+
 // vq_int(call, 'type'): the call's integer result, failing beyond the type's range.
 Seq RangeChecked(Seq call, const QString& type) {
     Node fn = WordNode(QStringLiteral("vq_int"));
@@ -410,8 +418,24 @@ void CallsAfter(Seq& seq, Scope& scope) {
                 // AVG of an integer is an integer on the server, its decimals cut, and its sum is
                 // an integer of the same range.
                 if (Windowed(seq, i)) break;
-                const auto [a, b] = parts[0];
-                const QString type = IntegerType(ExpressionType(kids, a, b, scope));
+                const auto [a, b] = AggregateArgument(kids, parts[0]);
+                const QString argument = ExpressionType(kids, a, b, scope);
+                const QString type = IntegerType(argument);
+                const QString base = argument.section(u'(', 0, 0);
+                if (base == QLatin1String("decimal") || base == QLatin1String("money") ||
+                    base == QLatin1String("smallmoney")) {
+                    // AVG of a decimal keeps at least six decimals, of money four: no more.
+                    const int scale = base == QLatin1String("decimal")
+                                          ? std::max(6, argument.section(u',', 1).chopped(1).toInt())
+                                          : 4;
+                    Node round = WordNode(QStringLiteral("round"));
+                    round.call = true;
+                    round.vtype = VType::Num;
+                    Seq inner{seq[i], seq[i + 1], CommaNode(), RawNode(QString::number(scale))};
+                    seq[i] = round;
+                    seq[i + 1] = ParenNode(std::move(inner));
+                    break;
+                }
                 if (type.isEmpty()) break;
                 Node sum = seq[i];
                 sum.raw = QStringLiteral("sum");
@@ -433,7 +457,7 @@ void CallsAfter(Seq& seq, Scope& scope) {
             case Special::Sum: {
                 // SUM of int, smallint or tinyint is an int, and fails beyond int's range.
                 if (Windowed(seq, i)) break;
-                const auto [a, b] = parts[0];
+                const auto [a, b] = AggregateArgument(kids, parts[0]);
                 const QString type = IntegerType(ExpressionType(kids, a, b, scope));
                 if (type.isEmpty() || type == QLatin1String("bigint")) break;
                 const Seq checked = RangeChecked(Seq{seq[i], seq[i + 1]}, QStringLiteral("int"));
@@ -446,7 +470,7 @@ void CallsAfter(Seq& seq, Scope& scope) {
                 // and money of smallmoney: a result beyond its range (ABS of the smallest int, ROUND
                 // carried past the precision) fails as on the server.
                 if (parts.empty()) break;
-                const auto [a, b] = parts[0];
+                const auto [a, b] = AggregateArgument(kids, parts[0]);
                 const bool round = seq[i].tok.is("ROUND");
                 const QString type = ExpressionType(kids, a, b, scope);
                 QString base = type.section(u'(', 0, 0);

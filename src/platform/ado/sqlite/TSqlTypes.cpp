@@ -79,7 +79,7 @@ std::pair<int, int> Exact(const T& t) {
         case B::SmallInt:
             return {5, 0};
         case B::Int:
-            return {10, 0};
+            return {t.p > 0 ? t.p : 10, 0};  // a constant takes the precision of its digits
         case B::BigInt:
             return {19, 0};
         case B::SmallMoney:
@@ -297,8 +297,11 @@ T Arithmetic(const T& a, Op op, const T& c) {
     switch (op) {
         case Op::Add:
         case Op::Sub: {
+            // Beyond 38 digits the scale gives way to the whole part.
             const int s = std::max(s1, s2);
-            return Fit(s + std::max(p1 - s1, p2 - s2) + 1, s);
+            const int whole = std::max(p1 - s1, p2 - s2);
+            if (s + whole + 1 > 38) return Decimal(38, std::max(0, std::min(s, 38 - whole)));
+            return Decimal(s + whole + 1, s);
         }
         case Op::Mul:
             return Fit(p1 + p2 + 1, s1 + s2);
@@ -321,9 +324,9 @@ T NumberLiteral(const QString& text) {
     if (dot < 0) {
         bool fits = false;
         text.toInt(&fits);
-        if (fits) return Of(B::Int);
         QString digits = text;
         while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+        if (fits) return Of(B::Int, 0, int(digits.size()));
         return Decimal(int(digits.size()), 0);
     }
     QString whole = text.left(dot);
@@ -519,7 +522,12 @@ private:
     T arg(const Node& paren, size_t k, int depth) {
         const auto parts = args(paren);
         if (k >= parts.size()) return Unknown();
-        return expression(paren.kids, parts[k].first, parts[k].second, depth + 1);
+        size_t a = parts[k].first;
+        // An aggregate's DISTINCT or ALL does not change the type of its argument.
+        if (k == 0 && parts[k].second - a > 1 &&
+            (paren.kids[a].isWord("DISTINCT") || paren.kids[a].isWord("ALL")))
+            ++a;
+        return expression(paren.kids, a, parts[k].second, depth + 1);
     }
 
     T primary(const Seq& seq, size_t b, size_t e, int depth) {

@@ -1,0 +1,104 @@
+// The type of arithmetic and aggregate results, value and declared type alike, as the server
+// works them out (data type precedence; precision and scale of decimal results). Backend-neutral.
+#include "Connection.h"
+#include "EngineFixture.h"
+#include "Recordset.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb::ado;
+using adotest::BackendTest;
+using adotest::Show;
+
+namespace {
+
+struct TypedCase {
+    const char* sql;
+    const char* value;     // as Show gives it (decimal comma)
+    long type;             // ADO type code
+    int precision, scale;  // of a decimal (adNumeric) result; otherwise not compared
+};
+
+}  // namespace
+
+TEST_P(BackendTest, ArithmeticResultsTakeTheServersTypes) {
+    // TIPOS: i int 7, s smallint 3, f float 2.5, m money 12.3456, d decimal(14,2) 1234.56.
+    const TypedCase cases[] = {
+        // An int constant meeting a decimal counts the digits it has.
+        {"SELECT 1.0 / 3", "0,333333", adNumeric, 7, 6},
+        {"SELECT 2.0 / 3", "0,666667", adNumeric, 7, 6},
+        {"SELECT 10 / 4.0", "2,5", adNumeric, 9, 6},
+        {"SELECT 1.0 / 3 * 3", "0,999999", adNumeric, 9, 6},
+        {"SELECT 1.5 + 2.25", "3,75", adNumeric, 4, 2},
+        {"SELECT 1.5 - 2.25", "-0,75", adNumeric, 4, 2},
+        {"SELECT 1.5 * 2.25", "3,375", adNumeric, 6, 3},
+        {"SELECT 1.0 * 3", "3", adNumeric, 4, 1},
+        // An int column counts as decimal(10,0).
+        {"SELECT i / 2.0 FROM TIPOS", "3,5", adNumeric, 17, 6},
+        {"SELECT d * i FROM TIPOS", "8641,92", adNumeric, 25, 2},
+        {"SELECT d * 2 FROM TIPOS", "2469,12", adNumeric, 16, 2},
+        {"SELECT d + m FROM TIPOS", "1246,9056", adNumeric, 20, 4},
+        {"SELECT CAST(1 AS decimal(10,2)) / CAST(3 AS decimal(10,2))", "0,3333333333333", adNumeric, 23, 13},
+        // Beyond 38 digits the scale gives way: to six decimals in a quotient, to the whole part in a sum.
+        {"SELECT CAST(1 AS decimal(38,10)) / CAST(3 AS decimal(38,10))", "0,333333", adNumeric, 38, 6},
+        {"SELECT CAST(1 AS decimal(38,10)) + CAST(3 AS decimal(38,10))", "4", adNumeric, 38, 10},
+        {"SELECT CAST(1 AS decimal(30,10)) + CAST(3 AS decimal(38,0))", "4", adNumeric, 38, 0},
+        // int with int is int: the quotient is cut toward zero.
+        {"SELECT 7 / 2", "3", adInteger, 0, 0},
+        {"SELECT -7 / 2", "-3", adInteger, 0, 0},
+        {"SELECT i / 2 FROM TIPOS", "3", adInteger, 0, 0},
+        {"SELECT s * 2 FROM TIPOS", "6", adInteger, 0, 0},
+        // money with an int stays money; with a float it is float.
+        {"SELECT m * 2 FROM TIPOS", "24,6912", adCurrency, 0, 0},
+        {"SELECT m / 3 FROM TIPOS", "4,1152", adCurrency, 0, 0},
+        {"SELECT i * f FROM TIPOS", "17,5", adDouble, 0, 0},
+    };
+    for (const TypedCase& c : cases) {
+        auto rs = cn.Execute(QString::fromUtf8(c.sql));
+        const Field& field = rs->Fields(0);
+        EXPECT_EQ(Show(field.Value()), QString::fromUtf8(c.value)) << c.sql;
+        EXPECT_EQ(field.Type(), c.type) << c.sql;
+        if (c.type != adNumeric) continue;
+        EXPECT_EQ(field.Precision(), c.precision) << c.sql;
+        EXPECT_EQ(field.NumericScale(), c.scale) << c.sql;
+    }
+}
+
+TEST_P(BackendTest, AggregatesTakeTheServersTypes) {
+    // MV_ASIENTOS.secuencia (int) holds 1, 2, 1, 2, 1; IMPORTE (money) adds up to 2630.98.
+    const TypedCase cases[] = {
+        // SUM of int is int, of decimal(p,s) decimal(38,s), of money money.
+        {"SELECT SUM(secuencia) FROM MV_ASIENTOS", "7", adInteger, 0, 0},
+        {"SELECT SUM(CAST(secuencia AS smallint)) FROM MV_ASIENTOS", "7", adInteger, 0, 0},
+        {"SELECT SUM(CAST(secuencia AS decimal(5,2))) FROM MV_ASIENTOS", "7", adNumeric, 38, 2},
+        {"SELECT SUM(IMPORTE) FROM MV_ASIENTOS", "2630,98", adCurrency, 0, 0},
+        {"SELECT SUM(CAST(IMPORTE AS smallmoney)) FROM MV_ASIENTOS", "2630,98", adCurrency, 0, 0},
+        {"SELECT SUM(f) FROM TIPOS", "2,5", adDouble, 0, 0},
+        // AVG of int is int, cut toward zero; of decimal at least six decimals; of money four.
+        {"SELECT AVG(secuencia) FROM MV_ASIENTOS", "1", adInteger, 0, 0},
+        {"SELECT AVG(-secuencia) FROM MV_ASIENTOS", "-1", adInteger, 0, 0},
+        {"SELECT AVG(secuencia * 3) FROM MV_ASIENTOS", "4", adInteger, 0, 0},
+        {"SELECT AVG(DISTINCT secuencia) FROM MV_ASIENTOS", "1", adInteger, 0, 0},
+        {"SELECT AVG(secuencia * 1.0) FROM MV_ASIENTOS", "1,4", adNumeric, 38, 6},
+        {"SELECT AVG(x) FROM (SELECT CAST(1 AS decimal(5,2)) AS x UNION ALL SELECT 1 UNION ALL SELECT 2) t",
+         "1,333333", adNumeric, 38, 6},
+        {"SELECT AVG(x) FROM (SELECT CAST(1 AS decimal(9,8)) AS x UNION ALL SELECT 1 UNION ALL SELECT 2) t",
+         "1,33333333", adNumeric, 38, 8},
+        {"SELECT AVG(IMPORTE) FROM MV_ASIENTOS WHERE [DEBE-HABER] = 'D'", "440,1633", adCurrency, 0, 0},
+        {"SELECT AVG(f) FROM TIPOS", "2,5", adDouble, 0, 0},
+        {"SELECT AVG(secuencia) FROM MV_ASIENTOS WHERE 1 = 0", "NULL", adInteger, 0, 0},
+    };
+    for (const TypedCase& c : cases) {
+        auto rs = cn.Execute(QString::fromUtf8(c.sql));
+        const Field& field = rs->Fields(0);
+        EXPECT_EQ(Show(field.Value()), QString::fromUtf8(c.value)) << c.sql;
+        EXPECT_EQ(field.Type(), c.type) << c.sql;
+        if (c.type != adNumeric) continue;
+        EXPECT_EQ(field.Precision(), c.precision) << c.sql;
+        EXPECT_EQ(field.NumericScale(), c.scale) << c.sql;
+    }
+    // Grouped, each group is averaged on its own.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT TC, SUM(secuencia), AVG(secuencia) FROM MV_ASIENTOS GROUP BY TC ORDER BY TC")),
+              (QStringList{"FA|6|1", "NC|1|1"}));
+}
