@@ -571,14 +571,17 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int kind = sqlite3_value_type(argv[0]);
     if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
-    const std::string t(TextArg(argv[1]));
+    // Called for every row written: no allocation unless it fails.
+    const std::string_view t = TextArg(argv[1]);
     const bool integerValue = kind == SQLITE_INTEGER;
     const std::int64_t whole = sqlite3_value_int64(argv[0]);
-    // The type the server would name as the value's own in its message.
-    const std::string from = !integerValue                              ? "numeric"
-                             : whole >= INT32_MIN && whole <= INT32_MAX ? "int"
-                                                                        : "bigint";
-    if (IsIntBase(t)) {
+    const auto overflow = [&](std::string_view from, std::string_view to) {
+        ResultNative(ctx, 8115,
+                     "Arithmetic overflow error converting " + std::string(from) + " to data type " +
+                         std::string(to) + ".");
+    };
+    const bool money = t == "money" || t == "smallmoney";
+    if (!money && t != "decimal") {
         const std::int64_t lo = t == "tinyint"    ? 0
                                 : t == "smallint" ? -32768
                                 : t == "bigint"   ? INT64_MIN
@@ -590,38 +593,34 @@ void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         std::int64_t v = whole;
         if (!integerValue) {
             const double r = std::trunc(sqlite3_value_double(argv[0]));
-            if (!(std::fabs(r) < 9.2e18))
-                return ResultNative(
-                    ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+            if (!(std::fabs(r) < 9.2e18)) return overflow("expression", t);
             v = std::int64_t(r);
         }
-        if (v < lo || v > hi)
-            return ResultNative(ctx, 8115,
-                                "Arithmetic overflow error converting expression to data type " + t + ".");
+        if (v < lo || v > hi) return overflow("expression", t);
         return integerValue ? sqlite3_result_value(ctx, argv[0]) : sqlite3_result_int64(ctx, v);
     }
-    const bool money = t == "money" || t == "smallmoney";
     const int precision = money ? 0 : int(sqlite3_value_int64(argv[2]));
     const int scale = money ? 4 : int(sqlite3_value_int64(argv[3]));
-    const double limit = t == "money" ? 922337203685477.5807 : t == "smallmoney" ? 214748.3647 : 0;
+    const double limit = t == "money" ? 922337203685477.5807 : 214748.3647;
+    // The type the server would name as the value's own in its message.
+    const std::string_view from = money                                      ? "expression"
+                                  : !integerValue                            ? "numeric"
+                                  : whole >= INT32_MIN && whole <= INT32_MAX ? "int"
+                                                                             : "bigint";
+    const std::string_view to = money ? t : "numeric";
     if (integerValue) {
         const bool fits =
             money ? std::fabs(double(whole)) <= limit
                   : (precision - scale >= 19 || std::fabs(double(whole)) < PowerOfTen(precision - scale));
-        if (!fits)
-            return ResultNative(ctx, 8115,
-                                "Arithmetic overflow error converting " +
-                                    (money ? std::string("expression") : from) + " to data type " +
-                                    (money ? t : std::string("numeric")) + ".");
+        if (!fits) return overflow(from, to);
         return sqlite3_result_value(ctx, argv[0]);
     }
-    const double r = RoundDecimal(sqlite3_value_double(argv[0]), scale);
+    const double v = sqlite3_value_double(argv[0]);
+    const double r = RoundDecimal(v, scale);
     if (money ? !(std::fabs(r) <= limit) : !(std::fabs(r) < PowerOfTen(precision - scale)))
-        return ResultNative(ctx, 8115,
-                            "Arithmetic overflow error converting " +
-                                (money ? std::string("expression") : from) + " to data type " +
-                                (money ? t : std::string("numeric")) + ".");
+        return overflow(from, to);
     if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
+    if (r == v) return sqlite3_result_value(ctx, argv[0]);
     sqlite3_result_double(ctx, r);
 }
 

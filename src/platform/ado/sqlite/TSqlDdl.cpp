@@ -384,8 +384,24 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
             // Fails on a value beyond the type's range; otherwise the value as the type stores it.
             const QString args = u',' + Quote(c.number) + u',' + QString::number(c.precision) + u',' +
                                  QString::number(c.scale) + u')';
-            when << QStringLiteral("NEW.") + column + QStringLiteral(" IS NOT vq_number(NEW.") + column +
-                        args;
+            const QString value = QStringLiteral("NEW.") + column;
+            if (c.precision == 0 && c.scale == 0 && c.number.endsWith(QLatin1String("int"))) {
+                // An integer in range needs no call (this runs for every row written).
+                const bool big = c.number == QLatin1String("bigint");
+                const QString lo = c.number == QLatin1String("tinyint")    ? QStringLiteral("0")
+                                   : c.number == QLatin1String("smallint") ? QStringLiteral("-32768")
+                                                                           : QStringLiteral("-2147483648");
+                const QString hi = c.number == QLatin1String("tinyint")    ? QStringLiteral("255")
+                                   : c.number == QLatin1String("smallint") ? QStringLiteral("32767")
+                                                                           : QStringLiteral("2147483647");
+                when << (big ? QString()
+                             : value + QStringLiteral(" NOT BETWEEN ") + lo + QStringLiteral(" AND ") + hi +
+                                   QStringLiteral(" OR ")) +
+                            QStringLiteral("typeof(") + value + QStringLiteral(") = 'real'");
+            } else {
+                when << value + QStringLiteral(" IS NOT NULL AND ") + value +
+                            QStringLiteral(" IS NOT vq_number(") + value + args;
+            }
             set << column + QStringLiteral(" = vq_number(") + column + args;
             continue;
         }
