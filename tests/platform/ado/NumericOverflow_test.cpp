@@ -202,3 +202,24 @@ TEST_P(BackendTest, ResultsBeyondTheirTypeFail) {
         EXPECT_EQ(cn.Errors()[0].Description, m[1]);
     }
 }
+
+TEST_P(BackendTest, IntArithmeticBeyondIntFails) {
+    // TIPOS.i is int 7.
+    const adotest::NativeCase cases[] = {
+        {"SELECT -CAST(-2147483648 AS int)", 8115},
+        {"SELECT i * 306783379 FROM TIPOS", 8115},
+        {"SELECT (i + 1) * 1000000000 FROM TIPOS", 8115},
+        {"SELECT i - (-2147483647) FROM TIPOS", 8115},
+        {"SELECT i FROM TIPOS WHERE i * 1000000000 > 0", 8115},
+        {"SELECT SUM(i * 1000000000) FROM TIPOS", 8115},
+        {"SELECT CASE WHEN i > 0 THEN i * 1000000000 END FROM TIPOS", 8115},
+        {"SELECT ISNULL(i, 0) * 1000000000 FROM TIPOS", 8115},
+        // In range, or not int: no error. A constant beyond int is a decimal.
+        {"SELECT i * 306783378, -i, -(-2147483647) FROM TIPOS", 0},
+        {"SELECT -2147483648 - 1, ABS(-2147483648)", 0},
+        {"SELECT CAST(i AS bigint) * 1000000000 FROM TIPOS", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT i * 306783378, -i, -2147483648 - 1, ABS(-2147483648) FROM TIPOS")),
+              QStringList{"2147483646|-7|-2147483649|2147483648"});
+}

@@ -542,6 +542,9 @@ void IntegerOverflow(Seq& seq, const Scope& scope) {
                              const std::vector<size_t>& ops) -> std::optional<Seq> {
         bool arithmetic = !ops.empty();
         for (size_t k = i; k < j && !arithmetic; ++k) arithmetic = seq[k].isOp("*");
+        // The negation of the smallest int leaves the range too (a negative constant does not).
+        arithmetic =
+            arithmetic || (seq[i].isOp("-") && !(j - i == 2 && seq[i + 1].isType(TokenType::Number)));
         const QString type = arithmetic ? ExpressionType(seq, i, j, scope) : QString();
         if (type != QLatin1String("int") && type != QLatin1String("smallint") &&
             type != QLatin1String("tinyint"))
