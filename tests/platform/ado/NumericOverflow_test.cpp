@@ -94,6 +94,19 @@ TEST_P(BackendTest, EveryWriteIsCheckedAgainstTheColumnType) {
         {"INSERT INTO NUMEROS (d52, si, ti) VALUES (-5.555, 2.5, 200)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    const QStringList messages[] = {
+        {"INSERT INTO NUMEROS (d52) VALUES (1234.5)",
+         "Arithmetic overflow error converting numeric to data type numeric."},
+        {"INSERT INTO NUMEROS (d52) VALUES (5000)",
+         "Arithmetic overflow error converting int to data type numeric."},
+        {"INSERT INTO NUMEROS (m) SELECT 1e16",
+         "Arithmetic overflow error converting expression to data type money."},
+    };
+    for (const QStringList& m : messages) {
+        EXPECT_EQ(native(m[0]), 8115) << m[0].toStdString();
+        ASSERT_GT(cn.Errors().Count(), 0);
+        EXPECT_EQ(cn.Errors()[0].Description, m[1]);
+    }
     // A statement that fails writes none of its rows.
     EXPECT_EQ(rows(QStringLiteral("SELECT d52, m, i, si, ti FROM NUMEROS ORDER BY d52")),
               (QStringList{"-5,56|NULL|NULL|2|200", "123,46|12,3456|7|NULL|NULL"}));

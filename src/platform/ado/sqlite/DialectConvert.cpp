@@ -602,11 +602,11 @@ void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int precision = money ? 0 : int(sqlite3_value_int64(argv[2]));
     const int scale = money ? 4 : int(sqlite3_value_int64(argv[3]));
     const double limit = t == "money" ? 922337203685477.5807 : 214748.3647;
-    // The type the server would name as the value's own in its message.
-    const std::string_view from = money                                      ? "expression"
-                                  : !integerValue                            ? "numeric"
-                                  : whole >= INT32_MIN && whole <= INT32_MAX ? "int"
-                                                                             : "bigint";
+    // The type the server would name as the value's own in its message (a whole number beyond
+    // int is most often a constant, which the server reads as numeric).
+    const std::string_view from = money                                                      ? "expression"
+                                  : integerValue && whole >= INT32_MIN && whole <= INT32_MAX ? "int"
+                                                                                             : "numeric";
     const std::string_view to = money ? t : "numeric";
     if (integerValue) {
         const bool fits =
