@@ -46,4 +46,10 @@ std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order = D
 // "yyyy-mm-dd hh:mm:ss", with ".fff" only when there are milliseconds: how dates are stored.
 std::string FormatIso(const DateTime& value);
 
+// The value a date type keeps: datetime its 1/300 s ticks, smalldatetime the minute, date no
+// time; datetime2 and unknown types keep the milliseconds.
+enum class DateKind { DateTime, SmallDateTime, Date, Exact };
+DateKind DateKindOf(std::string_view base);
+DateTime FitDate(const DateTime& t, DateKind kind);
+
 }  // namespace vb::sqlite::dialect

@@ -338,18 +338,23 @@ QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
     return out;
 }
 
-// A text column whose values are fitted to its length after each write.
+// A text column whose values are fitted to its length after each write, or a date column whose
+// values are fitted to what its type keeps.
 struct Fitted {
     QString name;
     int length = 0;
     bool fixed = false;  // char(n), nchar(n): padded with blanks to n
+    QString date;        // "datetime", "smalldatetime", "date"
 };
 
 std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
+    if (type.base == QLatin1String("datetime") || type.base == QLatin1String("smalldatetime") ||
+        type.base == QLatin1String("date"))
+        return Fitted{name, 0, false, type.base};
     const bool fixed = type.base == QLatin1String("char") || type.base == QLatin1String("nchar");
     const bool varying = type.base == QLatin1String("varchar") || type.base == QLatin1String("nvarchar");
     if (!type.textual || type.length <= 0 || !(fixed || varying)) return std::nullopt;
-    return Fitted{name, type.length, fixed};
+    return Fitted{name, type.length, fixed, {}};
 }
 
 // The server stores char(n) padded to n and cuts trailing blanks beyond a column's length (the
@@ -364,6 +369,24 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
     QStringList when, set, names;
     for (const Fitted& c : columns) {
         const QString column = Bracket(c.name);
+        if (!c.date.isEmpty()) {
+            // Only a value that is not already the type's ISO text calls the fitting: a datetime's
+            // milliseconds (".fff" from the 21st character) end in 0, 3 or 7.
+            const QString v = QStringLiteral("NEW.") + column;
+            const QString kept =
+                c.date == QLatin1String("datetime")
+                    ? QStringLiteral(
+                          "(length(%1) = 19 OR (length(%1) = 23 AND substr(%1, 23) IN ('0', '3', '7')))")
+                          .arg(v)
+                : c.date == QLatin1String("date")
+                    ? QStringLiteral("length(%1) = 19 AND substr(%1, 12) = '00:00:00'").arg(v)
+                    : QStringLiteral("length(%1) = 19 AND substr(%1, 18) = '00'").arg(v);
+            when << QStringLiteral("NOT (substr(%1, 5, 1) = '-' AND %2)").arg(v, kept);
+            set << column + QStringLiteral(" = vq_fitdate(") + column + QStringLiteral(", '") + c.date +
+                       QStringLiteral("')");
+            names << column;
+            continue;
+        }
         const QString n = QString::number(c.length);
         when << QStringLiteral("length(NEW.") + column +
                     (c.fixed ? QStringLiteral(") <> ") : QStringLiteral(") > ")) + n;
