@@ -76,6 +76,29 @@ TEST_P(BackendTest, DateaddOfMillisecondsMovesByWholeSteps) {
     }
 }
 
+TEST_P(BackendTest, DateArithmeticKeepsTheTypeOfItsDate) {
+    cn.Execute(QStringLiteral("CREATE TABLE FECHAS (sd smalldatetime NULL, d date NULL, d2 datetime2 NULL)"));
+    cn.Execute(
+        QStringLiteral("INSERT INTO FECHAS (sd, d, d2) VALUES ('31/01/2024 10:00', '31/01/2024', '31/01/2024 "
+                       "10:00:00.001')"));
+    const ValueCase cases[] = {
+        {"DATEADD(second, 30, sd)", "2024-01-31 10:01:00.000"},
+        {"DATEADD(second, 29, sd)", "2024-01-31 10:00:00.000"},
+        {"DATEADD(ms, 1, d2)", "2024-01-31 10:00:00.002"},
+        {"DATEADD(day, 1, d)", "2024-02-01 00:00:00.000"},
+        // A number of days added to or taken from a datetime (0.00000002 days is 1.728 ms).
+        {"CAST('31/01/2024 10:00' AS datetime) + 0.00000002", "2024-01-31 10:00:00.003"},
+        {"CAST('31/01/2024 10:00' AS datetime) - 0.00000002", "2024-01-31 09:59:59.997"},
+        {"CAST('31/01/2024 10:00' AS datetime) + 0.00000001", "2024-01-31 10:00:00.000"},
+    };
+    for (const ValueCase& c : cases) {
+        const QString sql = Ms(c.sql) + QStringLiteral(" FROM FECHAS");
+        EXPECT_EQ(column(sql).value(0), QString::fromUtf8(c.value)) << c.sql;
+    }
+    EXPECT_EQ(native(QStringLiteral("SELECT DATEADD(hour, 1, d) FROM FECHAS")), 9810);
+    EXPECT_EQ(native(QStringLiteral("SELECT DATEADD(month, 1, d) FROM FECHAS")), 0);
+}
+
 TEST_P(BackendTest, LiteralsComparedWithADatetimeColumnTakeItsSteps) {
     // TIPOS.dt holds 9 December 2026 18:30.
     const ValueCase cases[] = {

@@ -182,10 +182,19 @@ void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     ResultDate(ctx, FitDate((clock && *clock) ? (*clock)() : SystemNow(), DateKind::DateTime));
 }
 
-void DateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// A fourth argument names the date's type when it is not datetime: the result keeps that type.
+void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(3, argv)) return;
     const Part part = ReadPart(ctx, argv[0], "dateadd");
     if (part == Part::None) return;
+    const DateKind kind = argc == 4 ? DateKindOf(TextArg(argv[3])) : DateKind::DateTime;
+    if (kind == DateKind::Date &&
+        (part == Part::Hour || part == Part::Minute || part == Part::Second || part == Part::Millisecond)) {
+        static const char* const names[] = {"hour", "minute", "second", "millisecond"};
+        return ResultNative(ctx, 9810,
+                            std::string("The datepart ") + names[int(part) - int(Part::Hour)] +
+                                " is not supported by date function dateadd for data type date.");
+    }
     DateTime t;
     if (!DateArg(ctx, argv[2], t)) return;
     const std::int64_t n = sqlite3_value_int64(argv[1]);
@@ -211,14 +220,15 @@ void DateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         t.year = int(FloorDiv(total, 12));
         t.month = int(total - std::int64_t(t.year) * 12) + 1;
         if (t.year >= 1753 && t.year <= 9999) t.day = std::min(t.day, DaysInMonth(t.year, t.month));
-    } else if (part == Part::Millisecond) {
+    } else if (part == Part::Millisecond && kind == DateKind::DateTime) {
         // Counted on the value's own 1/300 s ticks: .003 is a third of a millisecond past 3 ms.
         const std::int64_t whole = FloorDiv(ToMillis(t), 1000) * 1000;
         const std::int64_t units = MillisToTicks(ToMillis(t) - whole) * 10 + n * 3;  // 1/3000 s
         t = FromMillis(whole + TicksToMillis(FloorDiv(units + 5, 10)));
     } else {
-        t = FitDate(FromMillis(ToMillis(t) + ms), DateKind::DateTime);
+        t = FromMillis(ToMillis(t) + ms);
     }
+    t = FitDate(t, kind);
     if (t.year < 1753 || t.year > 9999)
         return ResultNative(ctx, 517, "Adding a value to a 'datetime' column caused an overflow.");
     ResultDate(ctx, t);
@@ -518,6 +528,7 @@ int RegisterDateFunctions(sqlite3* db, Clock* now) {
     };
     static const Function functions[] = {
         {"dateadd", 3, DateAdd},
+        {"dateadd", 4, DateAdd},
         {"datediff", 3, DateDiff},
         {"datepart", 2, DatePart},
         {"year", 1, PartFunction<Part::Year>},

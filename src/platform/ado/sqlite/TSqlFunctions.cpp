@@ -193,7 +193,7 @@ bool TableNameBefore(const Node& p) {
 
 }  // namespace
 
-void CallsBefore(Seq& seq, Scope&) {
+void CallsBefore(Seq& seq, Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
         if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
@@ -257,6 +257,17 @@ void CallsBefore(Seq& seq, Scope&) {
                     Fail(QStringLiteral("'%1' is not a recognized %2 option.").arg(Emit(kids, a, b), t.text.toLower()),
                          155);
                 kids[a] = StringNode(part);
+                if (t.is("DATEADD")) {
+                    // The result has the date's own type: smalldatetime to the minute, date without
+                    // time, datetime2 exact; datetime (the dialect's default) in 1/300 s steps.
+                    const auto [da, db] = parts[2];
+                    const QString type = ExpressionType(kids, da, db, scope).section(u'(', 0, 0);
+                    if (type == QLatin1String("smalldatetime") || type == QLatin1String("date") ||
+                        type == QLatin1String("datetime2")) {
+                        kids.push_back(CommaNode());
+                        kids.push_back(StringNode(type));
+                    }
+                }
                 break;
             }
             case Special::Trim:
