@@ -99,20 +99,28 @@ TEST_P(BackendTest, DateArithmeticKeepsTheTypeOfItsDate) {
     EXPECT_EQ(native(QStringLiteral("SELECT DATEADD(month, 1, d) FROM FECHAS")), 0);
 }
 
-TEST_P(BackendTest, LiteralsComparedWithADatetimeColumnTakeItsSteps) {
-    // TIPOS.dt holds 9 December 2026 18:30.
+TEST_P(BackendTest, LiteralsComparedWithADateColumnTakeItsType) {
+    // TIPOS.dt holds 9 December 2026 18:30; FECHAS 31 January 2024 10:00 as smalldatetime and date.
+    cn.Execute(QStringLiteral("CREATE TABLE FECHAS (sd smalldatetime NULL, d date NULL)"));
+    cn.Execute(QStringLiteral("INSERT INTO FECHAS (sd, d) VALUES ('31/01/2024 10:00', '31/01/2024')"));
     const ValueCase cases[] = {
-        {"dt = '09/12/2026 18:30:00.001'", "1"},
-        {"dt = '09/12/2026 18:29:59.999'", "1"},
-        {"dt = '09/12/2026 18:30:00.002'", "0"},
-        {"dt < '09/12/2026 18:30:00.001'", "0"},
-        {"dt >= '09/12/2026 18:29:59.999'", "1"},
-        {"dt BETWEEN '09/12/2026 18:30:00.001' AND '10/12/2026'", "1"},
-        {"dt IN ('09/12/2026 18:30:00.001')", "1"},
-        {"dt = '09/12/2026 18:30'", "1"},
+        {"TIPOS WHERE dt = '09/12/2026 18:30:00.001'", "1"},
+        {"TIPOS WHERE dt = '09/12/2026 18:29:59.999'", "1"},
+        {"TIPOS WHERE dt = '09/12/2026 18:30:00.002'", "0"},
+        {"TIPOS WHERE dt < '09/12/2026 18:30:00.001'", "0"},
+        {"TIPOS WHERE dt >= '09/12/2026 18:29:59.999'", "1"},
+        {"TIPOS WHERE dt BETWEEN '09/12/2026 18:30:00.001' AND '10/12/2026'", "1"},
+        {"TIPOS WHERE dt IN ('09/12/2026 18:30:00.001')", "1"},
+        {"TIPOS WHERE '09/12/2026 18:30:00.001' = dt", "1"},
+        {"TIPOS WHERE dt = '09/12/2026 18:30'", "1"},
+        {"FECHAS WHERE sd = '31/01/2024 10:00:29'", "1"},
+        {"FECHAS WHERE sd = '31/01/2024 09:59:30'", "1"},
+        {"FECHAS WHERE sd = '31/01/2024 10:00:30'", "0"},
+        {"FECHAS WHERE d = '31/01/2024 23:59'", "1"},
+        {"FECHAS WHERE d < '31/01/2024 23:59'", "0"},
     };
     for (const ValueCase& c : cases) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM TIPOS WHERE ") + QString::fromUtf8(c.sql);
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(c.sql);
         EXPECT_EQ(column(sql).value(0), QString::fromUtf8(c.value)) << c.sql;
     }
 }
