@@ -177,9 +177,11 @@ void ResultNotADate(sqlite3_context* ctx, std::string_view text) {
 
 namespace {
 
+// GETDATE is a datetime, in 1/300 s steps; SYSDATETIME a datetime2, to the millisecond here.
+template <DateKind Kind>
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     const Clock* clock = static_cast<const Clock*>(sqlite3_user_data(ctx));
-    ResultDate(ctx, FitDate((clock && *clock) ? (*clock)() : SystemNow(), DateKind::DateTime));
+    ResultDate(ctx, FitDate((clock && *clock) ? (*clock)() : SystemNow(), Kind));
 }
 
 // A fourth argument names the date's type when it is not datetime: the result keeps that type.
@@ -542,8 +544,12 @@ int RegisterDateFunctions(sqlite3* db, Clock* now) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    // Not deterministic: each statement reads the clock again.
-    return sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now, GetDate, nullptr, nullptr,
+    // Not deterministic: each statement reads the clock again. getdate owns the clock.
+    const int rc = sqlite3_create_function_v2(db, "vq_sysdatetime", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now,
+                                              GetDate<DateKind::Exact>, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    return sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now,
+                                      GetDate<DateKind::DateTime>, nullptr, nullptr,
                                       [](void* p) { delete static_cast<Clock*>(p); });
 }
 

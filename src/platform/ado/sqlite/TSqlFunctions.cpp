@@ -60,7 +60,7 @@ constexpr Function kFunctions[] = {
     {"MIN", 1, 1, "min", Result::Arg0, Special::MinMax},
     {"MAX", 1, 1, "max", Result::Arg0, Special::MinMax},
     {"GETDATE", 0, 0, "getdate", Result::Date},
-    {"SYSDATETIME", 0, 0, "getdate", Result::Date},
+    {"SYSDATETIME", 0, 0, "vq_sysdatetime", Result::Date},
     {"DATEADD", 3, 3, "dateadd", Result::Date, Special::DatePart},
     {"DATEDIFF", 3, 3, "datediff", Result::Num, Special::DatePart},
     {"DATEPART", 2, 2, "datepart", Result::Num, Special::DatePart},
