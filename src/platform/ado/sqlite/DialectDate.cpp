@@ -223,7 +223,7 @@ void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         t.month = int(total - std::int64_t(t.year) * 12) + 1;
         if (t.year >= 1753 && t.year <= 9999) t.day = std::min(t.day, DaysInMonth(t.year, t.month));
     } else if (part == Part::Millisecond && kind == DateKind::DateTime) {
-        // Counted on the value's own 1/300 s ticks: .003 is a third of a millisecond past 3 ms.
+        // Counted on the value's own 1/300 s ticks (.003 stands for 3 1/3 ms), then rounded.
         const std::int64_t whole = FloorDiv(ToMillis(t), 1000) * 1000;
         const std::int64_t units = MillisToTicks(ToMillis(t) - whole) * 10 + n * 3;  // 1/3000 s
         t = FromMillis(whole + TicksToMillis(FloorDiv(units + 5, 10)));
