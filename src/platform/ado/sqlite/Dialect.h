@@ -35,6 +35,10 @@ int Compare(std::string_view a, std::string_view b);
 // T-SQL LIKE under the collation: %, _, [a-z], [^...], ESCAPE; trailing blanks of the value ignored.
 bool Like(std::string_view value, std::string_view pattern, char32_t escape = 0);
 
+// The escape argument the translator gives like() for a Unicode LIKE (nchar, nvarchar, N'...'),
+// where the value's trailing blanks count: this plus the escape character (none: 0).
+inline constexpr std::int64_t kUnicodeLike = std::int64_t(1) << 32;
+
 // Order of day and month in a slashed date ("01/03/2024").
 enum class DateOrder { Dmy, Mdy };
 
@@ -45,5 +49,11 @@ std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order = D
 
 // "yyyy-mm-dd hh:mm:ss", with ".fff" only when there are milliseconds: how dates are stored.
 std::string FormatIso(const DateTime& value);
+
+// The value a date type keeps: datetime its 1/300 s ticks, smalldatetime the minute, date no
+// time; datetime2 and unknown types keep the milliseconds.
+enum class DateKind { DateTime, SmallDateTime, Date, Exact };
+DateKind DateKindOf(std::string_view base);
+DateTime FitDate(const DateTime& t, DateKind kind);
 
 }  // namespace vb::sqlite::dialect

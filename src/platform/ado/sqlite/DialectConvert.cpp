@@ -555,11 +555,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second);
             return ResultText(ctx, b);
         }
-        if (t == "smalldatetime") {
-            // Whole minutes, half a minute rounding up.
-            const std::int64_t ms = ToMillis(d) + 30000;
-            d = FromMillis(ms - ((ms % 60000) + 60000) % 60000);
-        }
+        d = FitDate(d, DateKindOf(t));
+        if (d.year > 9999) return ResultNotADate(ctx, "9999-12-31");  // rounded past the last day
         return ResultDate(ctx, d);
     }
     ResultNative(ctx, 243, "Type " + t + " is not a defined system type.");

@@ -177,17 +177,26 @@ void ResultNotADate(sqlite3_context* ctx, std::string_view text) {
 
 namespace {
 
+// GETDATE is a datetime, in 1/300 s steps; SYSDATETIME a datetime2, to the millisecond here.
+template <DateKind Kind>
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     const Clock* clock = static_cast<const Clock*>(sqlite3_user_data(ctx));
-    DateTime now = (clock && *clock) ? (*clock)() : SystemNow();
-    now.millisecond = 0;  // stored dates keep whole seconds
-    ResultDate(ctx, now);
+    ResultDate(ctx, FitDate((clock && *clock) ? (*clock)() : SystemNow(), Kind));
 }
 
-void DateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// A fourth argument names the date's type when it is not datetime: the result keeps that type.
+void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(3, argv)) return;
     const Part part = ReadPart(ctx, argv[0], "dateadd");
     if (part == Part::None) return;
+    const DateKind kind = argc == 4 ? DateKindOf(TextArg(argv[3])) : DateKind::DateTime;
+    if (kind == DateKind::Date &&
+        (part == Part::Hour || part == Part::Minute || part == Part::Second || part == Part::Millisecond)) {
+        static const char* const names[] = {"hour", "minute", "second", "millisecond"};
+        return ResultNative(ctx, 9810,
+                            std::string("The datepart ") + names[int(part) - int(Part::Hour)] +
+                                " is not supported by date function dateadd for data type date.");
+    }
     DateTime t;
     if (!DateArg(ctx, argv[2], t)) return;
     const std::int64_t n = sqlite3_value_int64(argv[1]);
@@ -213,9 +222,15 @@ void DateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         t.year = int(FloorDiv(total, 12));
         t.month = int(total - std::int64_t(t.year) * 12) + 1;
         if (t.year >= 1753 && t.year <= 9999) t.day = std::min(t.day, DaysInMonth(t.year, t.month));
+    } else if (part == Part::Millisecond && kind == DateKind::DateTime) {
+        // Counted on the value's own 1/300 s ticks (.003 stands for 3 1/3 ms), then rounded.
+        const std::int64_t whole = FloorDiv(ToMillis(t), 1000) * 1000;
+        const std::int64_t units = MillisToTicks(ToMillis(t) - whole) * 10 + n * 3;  // 1/3000 s
+        t = FromMillis(whole + TicksToMillis(FloorDiv(units + 5, 10)));
     } else {
         t = FromMillis(ToMillis(t) + ms);
     }
+    t = FitDate(t, kind);
     if (t.year < 1753 || t.year > 9999)
         return ResultNative(ctx, 517, "Adding a value to a 'datetime' column caused an overflow.");
     ResultDate(ctx, t);
@@ -295,10 +310,51 @@ void IsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // A literal the translator could not read as a date: fails as the server does when it runs.
 void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime t;
-    if (DateArg(ctx, argv[0], t)) ResultDate(ctx, t);
+    if (!DateArg(ctx, argv[0], t)) return;
+    t = FitDate(t, DateKind::DateTime);
+    if (t.year > 9999) return ResultNotADate(ctx, TextArg(argv[0]));  // rounded past the last day
+    ResultDate(ctx, t);
+}
+
+// A value written to a date column of the kind named: the column's triggers fit it.
+void FitDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    DateTime t;
+    bool error = false;
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !ValueToDate(argv[0], t, error))
+        return sqlite3_result_value(ctx, argv[0]);
+    ResultDate(ctx, FitDate(t, DateKindOf(TextArg(argv[1]))));
 }
 
 }  // namespace
+
+std::int64_t MillisToTicks(std::int64_t ms) {
+    return FloorDiv(ms * 3 + 5, 10);
+}
+
+std::int64_t TicksToMillis(std::int64_t ticks) {
+    const std::int64_t seconds = FloorDiv(ticks, 300), rest = ticks - seconds * 300;
+    return seconds * 1000 + (rest * 10 + 1) / 3;
+}
+
+DateKind DateKindOf(std::string_view base) {
+    std::string b;
+    for (const char c : base) b.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    if (b == "datetime") return DateKind::DateTime;
+    if (b == "smalldatetime") return DateKind::SmallDateTime;
+    if (b == "date") return DateKind::Date;
+    return DateKind::Exact;
+}
+
+DateTime FitDate(const DateTime& t, DateKind kind) {
+    if (kind == DateKind::Exact) return t;
+    if (kind == DateKind::Date) return DateTime{t.year, t.month, t.day};
+    const std::int64_t ms = ToMillis(t);
+    const std::int64_t whole = FloorDiv(ms, 1000) * 1000;
+    const std::int64_t fitted = whole + TicksToMillis(MillisToTicks(ms - whole));
+    if (kind == DateKind::DateTime) return FromMillis(fitted);
+    // smalldatetime: the datetime value to the minute, 30 seconds rounding up (29.999 is 30.000).
+    return FromMillis(FloorDiv(fitted + 30000, 60000) * 60000);
+}
 
 // Days from 1 January 1970 (proleptic Gregorian calendar).
 std::int64_t DaysFromCivil(int y, int m, int d) {
@@ -430,6 +486,8 @@ DateTime SystemNow() {
     t.hour = tm.tm_hour;
     t.minute = tm.tm_min;
     t.second = tm.tm_sec;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    t.millisecond = int(ms % 1000);
     return t;
 }
 
@@ -446,7 +504,8 @@ bool ValueToDate(sqlite3_value* v, DateTime& out, bool& error) {
                 error = true;
                 return false;
             }
-            out = FromMillis(ToMillis(DateTime{}) + std::llround(days * double(kDayMs)));
+            out = FitDate(FromMillis(ToMillis(DateTime{}) + std::llround(days * double(kDayMs))),
+                          DateKind::DateTime);
             return true;
         }
         default: {
@@ -471,6 +530,7 @@ int RegisterDateFunctions(sqlite3* db, Clock* now) {
     };
     static const Function functions[] = {
         {"dateadd", 3, DateAdd},
+        {"dateadd", 4, DateAdd},
         {"datediff", 3, DateDiff},
         {"datepart", 2, DatePart},
         {"year", 1, PartFunction<Part::Year>},
@@ -478,13 +538,18 @@ int RegisterDateFunctions(sqlite3* db, Clock* now) {
         {"day", 1, PartFunction<Part::Day>},
         {"isdate", 1, IsDate},
         {"vq_datetime", 1, ToDate},
+        {"vq_fitdate", 2, FitDateValue},
     };
     for (const Function& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    // Not deterministic: each statement reads the clock again.
-    return sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now, GetDate, nullptr, nullptr,
+    // Not deterministic: each statement reads the clock again. getdate owns the clock.
+    const int rc = sqlite3_create_function_v2(db, "vq_sysdatetime", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now,
+                                              GetDate<DateKind::Exact>, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    return sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, now,
+                                      GetDate<DateKind::DateTime>, nullptr, nullptr,
                                       [](void* p) { delete static_cast<Clock*>(p); });
 }
 

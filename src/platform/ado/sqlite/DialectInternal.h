@@ -110,6 +110,9 @@ DateTime FromMillis(std::int64_t ms);
 // Returns false for NULL; sets `error` on a text that is not a date.
 bool ValueToDate(sqlite3_value* v, DateTime& out, bool& error);
 void ResultDate(sqlite3_context* ctx, const DateTime& t);
+// datetime keeps its time in 1/300 s ticks: milliseconds round to .000, .003 or .007 (half up).
+std::int64_t MillisToTicks(std::int64_t ms);
+std::int64_t TicksToMillis(std::int64_t ticks);
 // The failure of a text that is no date: 242 (out of range) when it has a date's shape
 // ("31/02/2024"), 241 otherwise.
 void ResultNotADate(sqlite3_context* ctx, std::string_view text);

@@ -137,7 +137,8 @@ void ToUnits(std::string_view value, std::vector<Unit>& out) {
 }
 
 // Iterative matching with one backtrack point per '%': linear in practice, never exponential.
-bool Match(const Pattern& pat, const std::vector<Unit>& value) {
+// `unicode`: the value's trailing blanks must be matched too, as in the server's Unicode LIKE.
+bool Match(const Pattern& pat, const std::vector<Unit>& value, bool unicode) {
     const auto& el = pat.elements;
     const size_t np = el.size(), nv = value.size();
     size_t p = 0, v = 0;
@@ -155,7 +156,7 @@ bool Match(const Pattern& pat, const std::vector<Unit>& value) {
         if (p == np) {
             // The value's trailing blanks do not count.
             size_t k = v;
-            while (k < nv && value[k].cp == ' ') ++k;
+            while (!unicode && k < nv && value[k].cp == ' ') ++k;
             if (k == nv) return true;
         } else if (pat.matches(el[p], value[v])) {
             ++p;
@@ -171,7 +172,13 @@ bool Match(const Pattern& pat, const std::vector<Unit>& value) {
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return;  // NULL
     char32_t escape = 0;
-    if (argc == 3) {
+    bool unicode = false;
+    if (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_INTEGER) {
+        // The translator's mark of a Unicode LIKE: kUnicodeLike plus the escape character, if any.
+        const std::int64_t mark = sqlite3_value_int64(argv[2]);
+        unicode = mark >= kUnicodeLike;
+        escape = char32_t(mark & 0xFFFFFFFF);
+    } else if (argc == 3) {
         const std::u32string e = ToCodePoints(TextArg(argv[2]));
         if (e.size() != 1) {
             ResultNative(ctx, 506, "The invalid escape character \"" + std::string(TextArg(argv[2])) +
@@ -190,9 +197,21 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     thread_local std::vector<Unit> units;
     ToUnits(TextArg(argv[1]), units);
-    sqlite3_result_int(ctx, Match(*pat, units) ? 1 : 0);
+    sqlite3_result_int(ctx, Match(*pat, units, unicode) ? 1 : 0);
     // SQLite may free it at once: nothing uses it after this call.
     if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<Pattern*>(p); });
+}
+
+// The escape of a Unicode LIKE given by an expression: its mark, or 506 for a text that is not
+// one character.
+void LikeEscape(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(1, argv)) return;
+    const std::u32string e = ToCodePoints(TextArg(argv[0]));
+    if (e.size() != 1)
+        return ResultNative(ctx, 506,
+                            "The invalid escape character \"" + std::string(TextArg(argv[0])) +
+                                "\" was specified in a LIKE predicate.");
+    sqlite3_result_int64(ctx, kUnicodeLike + std::int64_t(e[0]));
 }
 
 }  // namespace
@@ -201,13 +220,16 @@ bool Like(std::string_view value, std::string_view pattern, char32_t escape) {
     const Pattern p = Compile(pattern, escape);
     std::vector<Unit> units;
     ToUnits(value, units);
-    return Match(p, units);
+    return Match(p, units, false);
 }
 
 int RegisterLike(sqlite3* db) {
     int rc = sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "vq_like_escape", 1, kPure, nullptr, LikeEscape, nullptr, nullptr,
+                                        nullptr);
     return rc;
 }
 

@@ -309,7 +309,8 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (IsIsoDate(text)) {
         const DateTime d = *ParseDateTime(text);
         const double days = sqlite3_value_double(num);
-        return ResultDate(ctx, FromMillis(ToMillis(d) + std::llround(days * 86400000.0)));
+        return ResultDate(
+            ctx, FitDate(FromMillis(ToMillis(d) + std::llround(days * 86400000.0)), DateKind::DateTime));
     }
     // An empty or blank text converts to the number 0 ('' + 1 is 1).
     if (TrimTrailingBlanks(text).empty()) {
@@ -338,9 +339,13 @@ void SubtractDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto millis = [](sqlite3_value* v) { return std::llround(sqlite3_value_double(v) * 86400000.0); };
     // 1 January 1900, where a number counts its days from.
     const std::int64_t base = (DaysFromCivil(1900, 1, 1) - DaysFromCivil(1970, 1, 1)) * 86400000LL;
-    if (aDate && bDate) return ResultDate(ctx, FromMillis(base + ToMillis(a) - ToMillis(b)));
-    if (aDate) return ResultDate(ctx, FromMillis(ToMillis(a) - millis(argv[1])));
-    if (bDate) return ResultDate(ctx, FromMillis(base + millis(argv[0]) - (ToMillis(b) - base)));
+    // datetime arithmetic keeps the type's 1/300 s steps.
+    const auto result = [&](std::int64_t ms) {
+        ResultDate(ctx, FitDate(FromMillis(ms), DateKind::DateTime));
+    };
+    if (aDate && bDate) return result(base + ToMillis(a) - ToMillis(b));
+    if (aDate) return result(ToMillis(a) - millis(argv[1]));
+    if (bDate) return result(base + millis(argv[0]) - (ToMillis(b) - base));
     sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) - sqlite3_value_double(argv[1]));
 }
 

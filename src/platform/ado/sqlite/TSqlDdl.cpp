@@ -19,7 +19,8 @@ QString Quote(const QString& s) {
 }
 
 QString Near(const Seq& seq, size_t i) {
-    return QStringLiteral("Incorrect syntax near '%1'.").arg(i < seq.size() ? Emit(seq, i, i + 1) : QString());
+    return QStringLiteral("Incorrect syntax near '%1'.")
+        .arg(i < seq.size() ? Emit(seq, i, i + 1) : QString());
 }
 
 // An object name [dbo.]name or [dbo].[name]; returns the name and moves i past it.
@@ -27,7 +28,8 @@ QString ObjectName(const Seq& seq, size_t& i) {
     const size_t e = PathEnd(seq, i);
     QStringList parts = PathParts(seq, i, e);
     if (parts.isEmpty()) Fail(Near(seq, i));
-    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
     if (parts.size() != 1) Unsupported(QStringLiteral("The qualified name ") + parts.join(u'.'));
     i = e;
     return parts[0];
@@ -61,8 +63,9 @@ SqlType ReadType(const Seq& seq, size_t& i, size_t end) {
     QStringList words;
     while (i < end && seq[i].isName() && words.size() < 3) {
         const QString w = seq[i].tok.text.toLower();
-        if (!words.isEmpty() && !(words.first() == QLatin1String("double") || words.first() == QLatin1String("national") ||
-                                  words.first() == QLatin1String("char") || words.first() == QLatin1String("character")))
+        if (!words.isEmpty() &&
+            !(words.first() == QLatin1String("double") || words.first() == QLatin1String("national") ||
+              words.first() == QLatin1String("char") || words.first() == QLatin1String("character")))
             break;
         if (!words.isEmpty() && w != QLatin1String("precision") && w != QLatin1String("varying") &&
             w != QLatin1String("char") && w != QLatin1String("character"))
@@ -86,17 +89,34 @@ SqlType ReadType(const Seq& seq, size_t& i, size_t end) {
         {QStringLiteral("dec"), QStringLiteral("decimal")},
         {QStringLiteral("sysname"), QStringLiteral("nvarchar(128)")}};
     base = synonyms.value(base, base);
-    static const QSet<QString> known = {
-        QStringLiteral("char"),     QStringLiteral("varchar"),   QStringLiteral("nchar"),
-        QStringLiteral("nvarchar"), QStringLiteral("text"),      QStringLiteral("ntext"),
-        QStringLiteral("int"),      QStringLiteral("bigint"),    QStringLiteral("smallint"),
-        QStringLiteral("tinyint"),  QStringLiteral("bit"),       QStringLiteral("decimal"),
-        QStringLiteral("numeric"),  QStringLiteral("money"),     QStringLiteral("smallmoney"),
-        QStringLiteral("float"),    QStringLiteral("real"),      QStringLiteral("datetime"),
-        QStringLiteral("smalldatetime"), QStringLiteral("datetime2"), QStringLiteral("date"),
-        QStringLiteral("time"),     QStringLiteral("uniqueidentifier"), QStringLiteral("binary"),
-        QStringLiteral("varbinary"), QStringLiteral("image"),    QStringLiteral("xml"),
-        QStringLiteral("nvarchar(128)")};
+    static const QSet<QString> known = {QStringLiteral("char"),
+                                        QStringLiteral("varchar"),
+                                        QStringLiteral("nchar"),
+                                        QStringLiteral("nvarchar"),
+                                        QStringLiteral("text"),
+                                        QStringLiteral("ntext"),
+                                        QStringLiteral("int"),
+                                        QStringLiteral("bigint"),
+                                        QStringLiteral("smallint"),
+                                        QStringLiteral("tinyint"),
+                                        QStringLiteral("bit"),
+                                        QStringLiteral("decimal"),
+                                        QStringLiteral("numeric"),
+                                        QStringLiteral("money"),
+                                        QStringLiteral("smallmoney"),
+                                        QStringLiteral("float"),
+                                        QStringLiteral("real"),
+                                        QStringLiteral("datetime"),
+                                        QStringLiteral("smalldatetime"),
+                                        QStringLiteral("datetime2"),
+                                        QStringLiteral("date"),
+                                        QStringLiteral("time"),
+                                        QStringLiteral("uniqueidentifier"),
+                                        QStringLiteral("binary"),
+                                        QStringLiteral("varbinary"),
+                                        QStringLiteral("image"),
+                                        QStringLiteral("xml"),
+                                        QStringLiteral("nvarchar(128)")};
     if (!known.contains(base)) Unsupported(QStringLiteral("The data type ") + words.join(u' '));
     SqlType t;
     t.base = base;
@@ -122,17 +142,19 @@ SqlType ReadType(const Seq& seq, size_t& i, size_t end) {
                 base == QLatin1String("smallint") || base == QLatin1String("tinyint");
     if (max) {
         // SQLite reads no "(max)": the long types report the same to ADO.
-        if (!sized || base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("binary"))
+        if (!sized || base == QLatin1String("char") || base == QLatin1String("nchar") ||
+            base == QLatin1String("binary"))
             Fail(QStringLiteral("MAX is not allowed for the type %1.").arg(base));
-        t.text = base == QLatin1String("varchar") ? QStringLiteral("text")
+        t.text = base == QLatin1String("varchar")    ? QStringLiteral("text")
                  : base == QLatin1String("nvarchar") ? QStringLiteral("ntext")
-                                                      : QStringLiteral("image");
+                                                     : QStringLiteral("image");
         return t;
     }
     if (sized) {
         // Without a length a declared text column holds one character.
         t.length = args.isEmpty() ? 1 : args.toInt();
-        if (t.length <= 0 || t.length > 8000) Fail(QStringLiteral("The size given to the column is invalid."), 131);
+        if (t.length <= 0 || t.length > 8000)
+            Fail(QStringLiteral("The size given to the column is invalid."), 131);
         t.text = base + u'(' + QString::number(t.length) + u')';
         return t;
     }
@@ -165,7 +187,8 @@ struct LocalSchema {
 
     LocalSchema(const SchemaLookup& outer, const QString& table) {
         lookup.tableExists = outer.tableExists;
-        lookup.column = [this, outer, table](const QString& t, const QString& c) -> std::optional<ColumnInfo> {
+        lookup.column = [this, outer, table](const QString& t,
+                                             const QString& c) -> std::optional<ColumnInfo> {
             if (t.isEmpty() || t.compare(table, Qt::CaseInsensitive) == 0) {
                 const auto it = columns.constFind(c.toUpper());
                 if (it != columns.constEnd()) return ColumnInfo{*it};
@@ -189,7 +212,8 @@ QString References(const Seq& seq, size_t& k, size_t end) {
     ++k;
     QString out = QStringLiteral("REFERENCES ") + Bracket(ObjectName(seq, k));
     if (k < end && seq[k].isParen()) out += u' ' + ColumnList(seq[k++], false);
-    while (k + 1 < end && seq[k].isWord("ON") && (seq[k + 1].isWord("DELETE") || seq[k + 1].isWord("UPDATE"))) {
+    while (k + 1 < end && seq[k].isWord("ON") &&
+           (seq[k + 1].isWord("DELETE") || seq[k + 1].isWord("UPDATE"))) {
         out += QStringLiteral(" ON ") + seq[k + 1].tok.text.toUpper();
         k += 2;
         if (k + 1 < end && seq[k].isWord("NO") && seq[k + 1].isWord("ACTION")) {
@@ -198,14 +222,16 @@ QString References(const Seq& seq, size_t& k, size_t end) {
         } else if (k < end && seq[k].isWord("CASCADE")) {
             out += QStringLiteral(" CASCADE");
             ++k;
-        } else if (k + 1 < end && seq[k].isWord("SET") && (seq[k + 1].isWord("NULL") || seq[k + 1].isWord("DEFAULT"))) {
+        } else if (k + 1 < end && seq[k].isWord("SET") &&
+                   (seq[k + 1].isWord("NULL") || seq[k + 1].isWord("DEFAULT"))) {
             out += QStringLiteral(" SET ") + seq[k + 1].tok.text.toUpper();
             k += 2;
         } else {
             Fail(Near(seq, k));
         }
     }
-    if (k + 2 < end && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") && seq[k + 2].isWord("REPLICATION")) k += 3;
+    if (k + 2 < end && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") && seq[k + 2].isWord("REPLICATION"))
+        k += 3;
     return out;
 }
 
@@ -215,8 +241,8 @@ void SkipIndexOptions(const Seq& seq, size_t& k, size_t end) {
             ++k;
         } else if (k + 1 < end && seq[k].isWord("WITH") && seq[k + 1].isParen()) {
             k += 2;
-        } else if (k + 1 < end && seq[k].isWord("ON") && seq[k + 1].isName() && !seq[k + 1].isWord("DELETE") &&
-                   !seq[k + 1].isWord("UPDATE")) {
+        } else if (k + 1 < end && seq[k].isWord("ON") && seq[k + 1].isName() &&
+                   !seq[k + 1].isWord("DELETE") && !seq[k + 1].isWord("UPDATE")) {
             k += 2;  // filegroup
         } else {
             return;
@@ -250,10 +276,12 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
             if (k < b && seq[k].isParen()) {
                 const QString args = Emit(seq[k].kids).remove(u' ');
                 if (args != QLatin1String("1,1"))
-                    Unsupported(QStringLiteral("IDENTITY with a seed or increment other than 1 (") + args + u')');
+                    Unsupported(QStringLiteral("IDENTITY with a seed or increment other than 1 (") + args +
+                                u')');
                 ++k;
             }
-            if (k + 2 < b && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") && seq[k + 2].isWord("REPLICATION"))
+            if (k + 2 < b && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") &&
+                seq[k + 2].isWord("REPLICATION"))
                 k += 3;
         } else if (n.isWord("CONSTRAINT") && k + 1 < b && seq[k + 1].isName()) {
             pending = seq[k + 1].tok.text;
@@ -308,7 +336,8 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
             else
                 Unsupported(QStringLiteral("The collation ") + seq[k + 1].tok.text);
             k += 2;
-        } else if (n.isWord("ROWGUIDCOL") || n.isWord("SPARSE") || n.isWord("FILESTREAM") || n.isWord("MASKED")) {
+        } else if (n.isWord("ROWGUIDCOL") || n.isWord("SPARSE") || n.isWord("FILESTREAM") ||
+                   n.isWord("MASKED")) {
             Unsupported(n.tok.text.toUpper());
         } else {
             Fail(Near(seq, k));
@@ -322,9 +351,12 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
 }
 
 QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
-    if (c.identity && identityKey) return Bracket(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (c.identity && identityKey)
+        return Bracket(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     QString out = Bracket(c.name) + u' ' + c.type.text;
-    if (c.type.textual) out += QStringLiteral(" COLLATE ") + (c.collation.isEmpty() ? QLatin1String(kSuiteCollation) : c.collation);
+    if (c.type.textual)
+        out += QStringLiteral(" COLLATE ") +
+               (c.collation.isEmpty() ? QLatin1String(kSuiteCollation) : c.collation);
     if (c.notNull || forcedNotNull)
         out += QStringLiteral(" NOT NULL");
     else if (c.nullable)
@@ -333,25 +365,28 @@ QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
     if (c.primaryKey) out += u' ' + ConstraintName(c.pkName) + QStringLiteral("PRIMARY KEY");
     for (const QString& k : c.constraints) out += u' ' + k;
     if (c.type.textual && c.type.length > 0)
-        out += QStringLiteral(" CHECK (vq_len_ok(") + Bracket(c.name) + u',' + QString::number(c.type.length) +
-               QStringLiteral("))");
+        out += QStringLiteral(" CHECK (vq_len_ok(") + Bracket(c.name) + u',' +
+               QString::number(c.type.length) + QStringLiteral("))");
     return out;
 }
 
 // A column whose values are fitted to its type after each write: a text to its length, a number
-// to its type's scale and range.
+// to its type's scale and range, a date to what its type keeps.
 struct Fitted {
     QString name;
     int length = 0;
     bool fixed = false;  // char(n), nchar(n): padded with blanks to n
     QString number;      // the number type ("int", "decimal", "money", ...); empty for a text
     int precision = 0, scale = 0;
+    QString date;  // "datetime", "smalldatetime", "date"
 };
 
 std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
     const QString& b = type.base;
+    if (b == QLatin1String("datetime") || b == QLatin1String("smalldatetime") || b == QLatin1String("date"))
+        return Fitted{name, 0, false, QString(), 0, 0, b};
     if (type.integer || b == QLatin1String("money") || b == QLatin1String("smallmoney"))
-        return Fitted{name, 0, false, b, 0, 0};
+        return Fitted{name, 0, false, b, 0, 0, QString()};
     if (b == QLatin1String("decimal") || b == QLatin1String("numeric")) {
         // decimal alone is decimal(18,0); decimal(p) has no decimals.
         const QStringList args =
@@ -359,12 +394,12 @@ std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
         const int precision = type.text.contains(u'(') ? args.value(0).toInt() : 18;
         const int scale = args.size() > 1 ? args[1].toInt() : 0;
         if (precision <= 0) return std::nullopt;
-        return Fitted{name, 0, false, QStringLiteral("decimal"), precision, scale};
+        return Fitted{name, 0, false, QStringLiteral("decimal"), precision, scale, QString()};
     }
     const bool fixed = b == QLatin1String("char") || b == QLatin1String("nchar");
     const bool varying = b == QLatin1String("varchar") || b == QLatin1String("nvarchar");
     if (!type.textual || type.length <= 0 || !(fixed || varying)) return std::nullopt;
-    return Fitted{name, type.length, fixed, QString(), 0, 0};
+    return Fitted{name, type.length, fixed, QString(), 0, 0, QString()};
 }
 
 // The server stores char(n) padded to n and cuts trailing blanks beyond a column's length (the
@@ -379,6 +414,24 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
     QStringList when, set, names;
     for (const Fitted& c : columns) {
         const QString column = Bracket(c.name);
+        if (!c.date.isEmpty()) {
+            // Only a value that is not already the type's ISO text calls the fitting: a datetime's
+            // milliseconds (".fff" from the 21st character) end in 0, 3 or 7.
+            const QString v = QStringLiteral("NEW.") + column;
+            const QString kept =
+                c.date == QLatin1String("datetime")
+                    ? QStringLiteral(
+                          "(length(%1) = 19 OR (length(%1) = 23 AND substr(%1, 23) IN ('0', '3', '7')))")
+                          .arg(v)
+                : c.date == QLatin1String("date")
+                    ? QStringLiteral("length(%1) = 19 AND substr(%1, 12) = '00:00:00'").arg(v)
+                    : QStringLiteral("length(%1) = 19 AND substr(%1, 18) = '00'").arg(v);
+            when << QStringLiteral("NOT (substr(%1, 5, 1) = '-' AND %2)").arg(v, kept);
+            set << column + QStringLiteral(" = vq_fitdate(") + column + QStringLiteral(", '") + c.date +
+                       QStringLiteral("')");
+            names << column;
+            continue;
+        }
         names << column;
         if (!c.number.isEmpty()) {
             // Fails on a value beyond the type's range; otherwise the value as the type stores it.
@@ -514,10 +567,12 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
             const QString cols = ColumnList(defs[k + 2], false);
             k += 3;
             if (k >= b || !defs[k].isWord("REFERENCES")) Fail(Near(defs, k));
-            constraints << ConstraintName(name) + QStringLiteral("FOREIGN KEY ") + cols + u' ' + References(defs, k, b);
+            constraints << ConstraintName(name) + QStringLiteral("FOREIGN KEY ") + cols + u' ' +
+                               References(defs, k, b);
         } else if (defs[k].isWord("CHECK")) {
             ++k;
-            if (k + 2 < b && defs[k].isWord("NOT") && defs[k + 1].isWord("FOR") && defs[k + 2].isWord("REPLICATION"))
+            if (k + 2 < b && defs[k].isWord("NOT") && defs[k + 1].isWord("FOR") &&
+                defs[k + 2].isWord("REPLICATION"))
                 k += 3;
             if (k >= b || !defs[k].isParen()) Fail(Near(defs, k));
             constraints << ConstraintName(name) + QStringLiteral("CHECK (") +
@@ -535,7 +590,8 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
     const ColumnDef* identity = nullptr;
     for (const ColumnDef& c : columns) {
         if (!c.identity) continue;
-        if (identity) Fail(QStringLiteral("Multiple identity columns specified for table '%1'.").arg(table), 2744);
+        if (identity)
+            Fail(QStringLiteral("Multiple identity columns specified for table '%1'.").arg(table), 2744);
         identity = &c;
     }
     QStringList keyColumns;
@@ -555,22 +611,23 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
         const bool identityIsKey = identity && primary->columns.size() == 1 &&
                                    primary->columns[0].compare(identity->name, Qt::CaseInsensitive) == 0;
         if (!identityIsKey)
-            out << ConstraintName(primary->name) + (identity ? QStringLiteral("UNIQUE ") : QStringLiteral("PRIMARY KEY ")) +
-                       primary->sql;
+            out << ConstraintName(primary->name) +
+                       (identity ? QStringLiteral("UNIQUE ") : QStringLiteral("PRIMARY KEY ")) + primary->sql;
     }
     out << constraints;
     std::vector<Fitted> fitted;
     for (const ColumnDef& c : columns)
         if (const auto f = FittedColumn(c.name, c.type); f && !c.identity) fitted.push_back(*f);
     Translated t;
-    t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") + out.join(QStringLiteral(", ")) +
-            u')';
+    t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") +
+            out.join(QStringLiteral(", ")) + u')';
     if (!fitted.empty()) t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
     t.table = table;
     return t;
 }
 
-Translated CreateView(const std::vector<Token>& tokens, const Seq& top, size_t i, const SchemaLookup& schema) {
+Translated CreateView(const std::vector<Token>& tokens, const Seq& top, size_t i,
+                      const SchemaLookup& schema) {
     const QString view = ObjectName(top, i);
     QString columns;
     if (i < top.size() && top[i].isParen()) columns = u' ' + ColumnList(top[i++], false);
@@ -584,7 +641,8 @@ Translated CreateView(const std::vector<Token>& tokens, const Seq& top, size_t i
     ++i;
     // The select as written, without a trailing WITH CHECK OPTION (SQLite views take no writes).
     size_t end = top.size();
-    if (end >= 3 && top[end - 3].isWord("WITH") && top[end - 2].isWord("CHECK") && top[end - 1].isWord("OPTION"))
+    if (end >= 3 && top[end - 3].isWord("WITH") && top[end - 2].isWord("CHECK") &&
+        top[end - 1].isWord("OPTION"))
         end -= 3;
     if (i >= end || !(top[i].isWord("SELECT") || top[i].isParen() || top[i].isWord("WITH")))
         Fail(Near(top, i));
@@ -614,8 +672,9 @@ Translated CreateIndex(const Seq& top, size_t i, bool unique, const SchemaLookup
         } else if (top[i].isWord("WHERE")) {
             size_t e = i + 1;
             while (e < top.size() && !top[e].isWord("WITH") && !top[e].isWord("ON")) ++e;
-            where = QStringLiteral(" WHERE ") +
-                    Expression(Seq(top.begin() + qsizetype(i + 1), top.begin() + qsizetype(e)), schema, table);
+            where =
+                QStringLiteral(" WHERE ") +
+                Expression(Seq(top.begin() + qsizetype(i + 1), top.begin() + qsizetype(e)), schema, table);
             i = e;
         } else if (i + 1 < top.size() && top[i].isWord("WITH") && top[i + 1].isParen()) {
             i += 2;
@@ -626,8 +685,9 @@ Translated CreateIndex(const Seq& top, size_t i, bool unique, const SchemaLookup
         }
     }
     Translated t;
-    t.sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
-            Bracket(index) + QStringLiteral(" ON ") + Bracket(table) + u' ' + columns + where;
+    t.sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
+            QStringLiteral("INDEX ") + Bracket(index) + QStringLiteral(" ON ") + Bracket(table) + u' ' +
+            columns + where;
     t.table = table;
     return t;
 }
@@ -673,24 +733,28 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
     }
     if (!top[i].isWord("ADD")) Unsupported(QStringLiteral("ALTER TABLE ... ") + top[i].tok.text.toUpper());
     ++i;
-    if (i < top.size() && (top[i].isWord("CONSTRAINT") || top[i].isWord("PRIMARY") || top[i].isWord("UNIQUE") ||
-                           top[i].isWord("FOREIGN") || top[i].isWord("CHECK") || top[i].isWord("DEFAULT")))
+    if (i < top.size() &&
+        (top[i].isWord("CONSTRAINT") || top[i].isWord("PRIMARY") || top[i].isWord("UNIQUE") ||
+         top[i].isWord("FOREIGN") || top[i].isWord("CHECK") || top[i].isWord("DEFAULT")))
         Unsupported(QStringLiteral("ALTER TABLE ... ADD CONSTRAINT"));
     if (i < top.size() && top[i].isWord("COLUMN")) ++i;
     for (size_t k = i; k < top.size(); ++k)
-        if (top[k].isType(TokenType::Comma)) Unsupported(QStringLiteral("ALTER TABLE ... ADD with several columns"));
+        if (top[k].isType(TokenType::Comma))
+            Unsupported(QStringLiteral("ALTER TABLE ... ADD with several columns"));
     if (i >= top.size()) Fail(Near(top, i));
     LocalSchema local(schema, table);
     ColumnDef c = ReadColumn(top, i, top.size(), local.lookup, table);
     if (c.identity || c.primaryKey || c.constraints.contains(QStringLiteral("UNIQUE")))
         Unsupported(QStringLiteral("ALTER TABLE ... ADD of a key or identity column"));
-    if (c.defaultCall) Unsupported(QStringLiteral("ALTER TABLE ... ADD with a default that is not a constant"));
+    if (c.defaultCall)
+        Unsupported(QStringLiteral("ALTER TABLE ... ADD with a default that is not a constant"));
     QString sql = ColumnSql(c, false, false);
     if (c.notNull && c.defaultExpr.isEmpty()) {
         // SQLite wants a default for a NOT NULL column it adds; the check keeps the server's rule
         // (fails on a table with rows, then every new row needs a value).
         sql.replace(QStringLiteral(" NOT NULL"), QString());
-        sql += QStringLiteral(" CHECK (vq_not_null(") + Bracket(c.name) + u',' + Quote(c.name) + QStringLiteral("))");
+        sql += QStringLiteral(" CHECK (vq_not_null(") + Bracket(c.name) + u',' + Quote(c.name) +
+               QStringLiteral("))");
     }
     t.kind = Translated::Kind::AlterAddColumn;
     t.column = c.name;
@@ -720,7 +784,8 @@ Translated TranslateDrop(const std::vector<Token>& tokens) {
         // DROP INDEX table.index or DROP INDEX index ON table
         const size_t e = PathEnd(top, i);
         QStringList parts = PathParts(top, i, e);
-        if (parts.size() == 3 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+        if (parts.size() == 3 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+            parts.removeFirst();
         if (parts.isEmpty() || parts.size() > 2) Fail(Near(top, i));
         i = e;
         t.table = parts.size() == 2 ? parts[0] : QString();

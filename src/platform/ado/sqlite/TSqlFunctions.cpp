@@ -73,7 +73,7 @@ constexpr Function kFunctions[] = {
     {"MIN", 1, 1, "min", Result::Arg0, Special::MinMax},
     {"MAX", 1, 1, "max", Result::Arg0, Special::MinMax},
     {"GETDATE", 0, 0, "getdate", Result::Date},
-    {"SYSDATETIME", 0, 0, "getdate", Result::Date},
+    {"SYSDATETIME", 0, 0, "vq_sysdatetime", Result::Date},
     {"DATEADD", 3, 3, "dateadd", Result::Date, Special::DatePart},
     {"DATEDIFF", 3, 3, "datediff", Result::Num, Special::DatePart},
     {"DATEPART", 2, 2, "datepart", Result::Num, Special::DatePart},
@@ -237,7 +237,7 @@ bool Windowed(const Seq& seq, size_t i) {
 
 }  // namespace
 
-void CallsBefore(Seq& seq, Scope&) {
+void CallsBefore(Seq& seq, Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
         if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
@@ -301,6 +301,17 @@ void CallsBefore(Seq& seq, Scope&) {
                     Fail(QStringLiteral("'%1' is not a recognized %2 option.").arg(Emit(kids, a, b), t.text.toLower()),
                          155);
                 kids[a] = StringNode(part);
+                if (t.is("DATEADD")) {
+                    // The result has the date's own type: smalldatetime to the minute, date without
+                    // time, datetime2 exact; datetime (the dialect's default) in 1/300 s steps.
+                    const auto [da, db] = parts[2];
+                    const QString type = ExpressionType(kids, da, db, scope).section(u'(', 0, 0);
+                    if (type == QLatin1String("smalldatetime") || type == QLatin1String("date") ||
+                        type == QLatin1String("datetime2")) {
+                        kids.push_back(CommaNode());
+                        kids.push_back(StringNode(type));
+                    }
+                }
                 break;
             }
             case Special::Trim:

@@ -1,3 +1,4 @@
+#include "Dialect.h"
 #include "TSqlInternal.h"
 
 #include <QSet>
@@ -705,6 +706,89 @@ void Comparisons(Seq& seq, const Scope& scope, bool caseBody) {
     }
 }
 
+// End of the operand starting at i (terms joined by arithmetic operators) as written, before
+// calls are marked: a word and the group after it are a call. i when there is none.
+size_t OperandEnd(const Seq& seq, size_t i) {
+    const size_t n = seq.size();
+    size_t j = i, end = i;
+    for (;;) {
+        while (j < n && (seq[j].isOp("-") || seq[j].isOp("+") || seq[j].isOp("~"))) ++j;
+        if (j >= n) return end;
+        const Node& x = seq[j];
+        const bool word = x.isName() && !x.replaced;
+        const bool reserved = x.isType(TokenType::Word) && IsReserved(x.tok);
+        if (x.kind != Node::Kind::Token || x.replaced || x.isType(TokenType::String) ||
+            x.isType(TokenType::Number) || x.isType(TokenType::Variable) || x.isWord("NULL"))
+            ++j;
+        else if (word && j + 1 < n && seq[j + 1].isParen() && (!reserved || IsCallableReserved(x.tok)))
+            j += 2;
+        else if (word && !reserved)
+            j = std::max(PathEnd(seq, j), j + 1);
+        else
+            return end;
+        if (j + 1 < n && seq[j].isWord("COLLATE") && seq[j + 1].isName()) j += 2;
+        end = j;
+        if (j < n && (IsMultiplicative(seq[j]) || IsAdditive(seq[j]) || seq[j].isOp("&") ||
+                      seq[j].isOp("|") || seq[j].isOp("^")))
+            ++j;
+        else
+            return end;
+    }
+}
+
+// Start of the operand that ends right at `end`, or SIZE_MAX.
+size_t OperandEndingAt(const Seq& seq, size_t end) {
+    for (size_t i = 0; i < end;) {
+        const size_t j = OperandEnd(seq, i);
+        if (j > i && j == end) return i;
+        i = j > i ? j : i + 1;
+    }
+    return SIZE_MAX;
+}
+
+bool National(const QString& type) {
+    return type.startsWith(u'n');
+}
+
+// LIKE matches Unicode text (nchar, nvarchar, ntext, N'...' on either side or as the escape) with
+// the value's trailing blanks counting; other text ignores them. The pattern's always count. The
+// dialect's like() learns the kind from its escape argument. Runs on the statement as written,
+// where the operands' types can be told.
+void UnicodeLikes(Seq& seq, const Scope& scope) {
+    for (size_t k = 1; k + 1 < seq.size(); ++k) {
+        if (!seq[k].isWord("LIKE")) continue;
+        const size_t valueEnd = seq[k - 1].isWord("NOT") ? k - 1 : k;
+        const size_t valueStart = OperandEndingAt(seq, valueEnd);
+        const size_t patternEnd = OperandEnd(seq, k + 1);
+        if (valueStart == SIZE_MAX || patternEnd == k + 1) continue;
+        const bool escaped = patternEnd + 1 < seq.size() && seq[patternEnd].isWord("ESCAPE");
+        const size_t escapeEnd = escaped ? OperandEnd(seq, patternEnd + 1) : patternEnd;
+        if (escaped && escapeEnd == patternEnd + 1) continue;
+        const bool unicode = National(ExpressionType(seq, valueStart, valueEnd, scope)) ||
+                             National(ExpressionType(seq, k + 1, patternEnd, scope)) ||
+                             (escaped && National(ExpressionType(seq, patternEnd + 1, escapeEnd, scope)));
+        if (!unicode) continue;
+        const auto mark = [](char32_t escape) {
+            return RawNode(QString::number(dialect::kUnicodeLike + std::int64_t(escape)), VType::Num);
+        };
+        if (!escaped) {
+            const Seq add{WordNode(QStringLiteral("ESCAPE")), mark(0)};
+            seq.insert(seq.begin() + qsizetype(patternEnd), add.begin(), add.end());
+        } else if (escapeEnd == patternEnd + 2 && seq[patternEnd + 1].isType(TokenType::String)) {
+            // One character as written; any other text keeps its 506 from like().
+            const QList<uint> cps = seq[patternEnd + 1].tok.text.toUcs4();
+            if (cps.size() == 1) seq[patternEnd + 1] = mark(char32_t(cps[0]));
+        } else {
+            Node escape = RawNode(QStringLiteral("vq_like_escape"));
+            escape.call = true;
+            const Seq add{escape, ParenNode(Seq(seq.begin() + qsizetype(patternEnd + 1),
+                                                seq.begin() + qsizetype(escapeEnd)))};
+            seq.erase(seq.begin() + qsizetype(patternEnd + 1), seq.begin() + qsizetype(escapeEnd));
+            seq.insert(seq.begin() + qsizetype(patternEnd + 1), add.begin(), add.end());
+        }
+    }
+}
+
 // ---- SELECT clauses ----
 
 size_t FindTop(const Seq& seq, size_t from, size_t to, const char* word) {
@@ -955,6 +1039,7 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
 void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
     Prepare(seq);
+    UnicodeLikes(seq, scope);
     CallsBefore(seq, scope);
     for (Node& n : seq) {
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;

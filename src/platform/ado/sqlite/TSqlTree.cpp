@@ -517,8 +517,15 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
     if (type == VType::Date) {
         const QByteArray utf8 = value.toUtf8();
         const auto parsed = dialect::ParseDateTime(std::string_view(utf8.constData(), size_t(utf8.size())));
-        lit = parsed ? RawNode(Quote(QString::fromStdString(dialect::FormatIso(*parsed))), VType::Date)
-                     : RawNode(QStringLiteral("vq_datetime(") + Quote(value) + u')', VType::Date);
+        // The literal becomes a value of the column's type: a datetime keeps 1/300 s steps.
+        const QByteArray base = declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLatin1();
+        const auto fitted = parsed
+                                ? std::optional(dialect::FitDate(
+                                      *parsed, dialect::DateKindOf({base.constData(), size_t(base.size())})))
+                                : std::nullopt;
+        lit = fitted && fitted->year <= 9999
+                  ? RawNode(Quote(QString::fromStdString(dialect::FormatIso(*fitted))), VType::Date)
+                  : RawNode(QStringLiteral("vq_datetime(") + Quote(value) + u')', VType::Date);
         return true;
     }
     if (type != VType::Num) return false;

@@ -120,8 +120,9 @@ TEST_F(Functions, AnswerAsTheServer) {
 }
 
 TEST_F(Functions, GetDateFollowsTheProgramsClock) {
-    vb::SetClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500)); });
-    EXPECT_EQ(db.value("select  getDate() as fecha"), "2024-05-06 07:08:09");
+    vb::SetClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 502)); });
+    EXPECT_EQ(db.value("select  getDate() as fecha"), "2024-05-06 07:08:09.503");  // 1/300 s steps
+    EXPECT_EQ(db.value("select SYSDATETIME()"), "2024-05-06 07:08:09.502");
     EXPECT_EQ(eval("CONVERT(NVARCHAR, GETDATE(), 103) + ' ' + CONVERT(NVARCHAR, CURRENT_TIMESTAMP, 108)"),
               "06/05/2024 07:08:09");
     EXPECT_EQ(eval("DATEDIFF(day, d, GETDATE())"), "52");
