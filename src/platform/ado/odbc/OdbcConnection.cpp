@@ -274,12 +274,14 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         runText(sql, sql, state);
         return std::move(state.result);
     }
+    identity_.newBatch();
     for (const QString& statement : sqlite::SplitBatch(sql)) {
         refreshSchema();
         Translated t;
         try {
             sqlite::SchemaLookup schema = schema_.lookup();
             schema.identityInsert = identityInsert_.lookup();
+            schema.identity = &identity_;
             t = sqlite::Translate(statement, schema);
         } catch (const sqlite::TranslateError& e) {
             auto errors = sqlite::MapTranslateError(e.native, e.message);
@@ -307,6 +309,8 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
                     }
                 return;
             }
+            if (t.insert != Translated::Insert::None)
+                noteInsert(t.insert == Translated::Insert::IntoIdentity);
             return;
         case Translated::Kind::NoOp:
             return;
@@ -344,6 +348,15 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             state.columnTypes.clear();
             runText(sqlite::GetCfgSql(t.procArgument), statement, state);
             return;
+    }
+}
+
+void OdbcConnection::noteInsert(bool identityTable) {
+    try {
+        const auto rows = queryTexts(QStringLiteral("SELECT changes(), last_insert_rowid()"));
+        if (rows.empty() || rows.front().size() < 2) return;
+        identity_.inserted(identityTable, rows.front()[0].toLongLong(), rows.front()[1].toLongLong());
+    } catch (const BackendFailure&) {
     }
 }
 
@@ -992,6 +1005,9 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
         if (dialect_ != Dialect::Sqlite) return std::nullopt;
         const auto rows = queryTexts(QStringLiteral("SELECT last_insert_rowid()"));
         if (!rows.empty() && !rows.front().empty()) identity = rows.front().front();
+        if (identity)
+            identity_.inserted(!sqlite::IdentityColumn(schema_.lookup(), tableName).isEmpty(), 1,
+                               identity->toLongLong());
     }
     bool ok = false;
     const qlonglong id = identity ? identity->toLongLong(&ok) : 0;

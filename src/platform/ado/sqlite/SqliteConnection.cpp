@@ -225,6 +225,7 @@ void SqliteConnection::open(const QString& file) {
     db_ = std::move(db);
     cursors_ = std::make_shared<CursorRegistry>();
     level_ = 0;
+    identity_ = {};
     lockWaitOverUntil_ = {};
     forgetSchema();
 }
@@ -290,6 +291,8 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     const QStringList statements = SplitBatch(sql);
     SchemaLookup schema = schema_.lookup();
     schema.identityInsert = identityInsert_.lookup();
+    schema.identity = &identity_;
+    identity_.newBatch();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -322,6 +325,9 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
                    statement, state, last);
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
                 sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (t.insert != Translated::Insert::None && state.result.errors.size() == failures)
+                identity_.inserted(t.insert == Translated::Insert::IntoIdentity, sqlite3_changes64(db_.get()),
+                                   sqlite3_last_insert_rowid(db_.get()));
             return;
         }
         case Translated::Kind::NoOp:
@@ -658,7 +664,9 @@ std::optional<std::int64_t> SqliteConnection::insertRow(const QString& tableName
     sqlite3_stmt* raw = st.get();
     bindValues(raw, tableName, values);
     stepChange(raw, sql);
-    return sqlite3_last_insert_rowid(db_.get());
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_.get());
+    identity_.inserted(!IdentityColumn(schema_.lookup(), tableName).isEmpty(), 1, id);
+    return id;
 }
 
 void SqliteConnection::updateRow(const QString& tableName, const std::vector<ado::ColumnInfo>&,

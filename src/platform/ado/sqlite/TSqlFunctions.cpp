@@ -193,7 +193,13 @@ bool TableNameBefore(const Node& p) {
 
 }  // namespace
 
-void CallsBefore(Seq& seq, Scope&) {
+Node IdentityNode(const Scope& scope, bool batch) {
+    const IdentityValues* values = scope.schema ? scope.schema->identity : nullptr;
+    const std::optional<long long> v = !values ? std::nullopt : batch ? values->scope() : values->session();
+    return RawNode(v ? QString::number(*v) : QStringLiteral("NULL"), VType::Num);
+}
+
+void CallsBefore(Seq& seq, Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
         if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
@@ -264,7 +270,7 @@ void CallsBefore(Seq& seq, Scope&) {
                     if (k.isWord("FROM")) Unsupported(QStringLiteral("TRIM(... FROM ...)"));
                 break;
             case Special::ScopeIdentity:
-                w = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                w = IdentityNode(scope, true);
                 seq.erase(seq.begin() + qsizetype(i + 1));
                 break;
             default:

@@ -89,7 +89,7 @@ void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QS
     seq.insert(seq.begin() + qsizetype(i), add.begin(), add.end());
 }
 
-void Prepare(Seq& seq) {
+void Prepare(Seq& seq, const Scope& scope) {
     static const char* const unsupported[] = {
         "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
         "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
@@ -108,7 +108,7 @@ void Prepare(Seq& seq) {
         switch (t.type) {
             case TokenType::Variable:
                 if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0)
-                    n = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                    n = IdentityNode(scope, false);
                 else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                     n = RawNode(QStringLiteral("changes()"), VType::Num);
                 else if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)
@@ -951,7 +951,7 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
 
 void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
-    Prepare(seq);
+    Prepare(seq, scope);
     CallsBefore(seq, scope);
     for (Node& n : seq) {
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;

@@ -11,6 +11,30 @@ struct sqlite3;
 
 namespace vb::sqlite {
 
+// @@IDENTITY and SCOPE_IDENTITY() of a connection: the last identity value its inserts gave, in the
+// session and in the running batch (one Execute). NULL until an insert gives one.
+class IdentityValues {
+public:
+    // A batch starts: SCOPE_IDENTITY() is NULL until the batch inserts into an identity column.
+    void newBatch() { scope_.reset(); }
+    // An INSERT succeeded writing `rows` rows, the last with row id `lastRowId`. One that wrote no
+    // row changes nothing; rows in a table without an identity column make @@IDENTITY NULL.
+    void inserted(bool identityTable, long long rows, long long lastRowId) {
+        if (rows <= 0) return;
+        if (!identityTable) {
+            session_.reset();
+            return;
+        }
+        session_ = lastRowId;
+        scope_ = lastRowId;
+    }
+    std::optional<long long> session() const { return session_; }
+    std::optional<long long> scope() const { return scope_; }
+
+private:
+    std::optional<long long> session_, scope_;
+};
+
 // What the translator needs to know of the schema (declared SQL Server types of columns).
 struct ColumnInfo {
     QString declaredType;  // e.g. "datetime", "varchar(30)", "money"; empty when unknown
@@ -23,6 +47,8 @@ struct SchemaLookup {
     std::function<QStringList(const QString& table)> columns;
     // Optional: whether SET IDENTITY_INSERT table ON is in force on the connection.
     std::function<bool(const QString& table)> identityInsert;
+    // Optional: the connection's identity values, for @@IDENTITY and SCOPE_IDENTITY() (NULL without).
+    const IdentityValues* identity = nullptr;
 };
 
 // One T-SQL statement turned into what the engine runs.
@@ -50,6 +76,9 @@ struct Translated {
     // SELECT: SQL Server's declared type of each result column ("" where unknown), for the
     // columns the engine reports no declared type for.
     QStringList columnTypes;
+    // INSERT: whether its rows go into a table with an IDENTITY column.
+    enum class Insert { None, IntoIdentity, IntoPlain };
+    Insert insert = Insert::None;
 };
 
 // The tables a connection holds under SET IDENTITY_INSERT ... ON (names compared without case).
@@ -71,6 +100,9 @@ public:
 private:
     QSet<QString> tables_;  // upper case
 };
+
+// The IDENTITY column of `table` ("" when it has none or the schema does not say).
+QString IdentityColumn(const SchemaLookup& schema, const QString& table);
 
 // Error raised for what cannot be translated: names the construct. `native` is the number SQL
 // Server gives for the same fault (102 syntax, 105 unclosed quote, 137 variable, 195 function...).

@@ -47,7 +47,7 @@ TEST_F(Ddl, IdentityNumbersTheRows) {
     db.run("INSERT INTO I (Code) VALUES ('a')\nINSERT INTO I (Code) VALUES ('b')\nDELETE I WHERE Code = 'b'\n"
            "INSERT INTO I (Code) VALUES ('c')");
     EXPECT_EQ(list("SELECT ID, Code FROM I ORDER BY ID"), "1|a,3|c");
-    EXPECT_EQ(list("SELECT SCOPE_IDENTITY(), @@IDENTITY"), "3|3");
+    EXPECT_EQ(list("SELECT SCOPE_IDENTITY(), @@IDENTITY"), "NULL|3");  // another batch
     // The declared key on other columns stays unique (under the collation) and not null.
     EXPECT_TRUE(db.error("INSERT INTO I (Code) VALUES ('A')").contains("UNIQUE constraint failed"));
     EXPECT_TRUE(db.error("INSERT INTO I (Code) VALUES (NULL)").contains("NOT NULL constraint failed"));

@@ -13,6 +13,7 @@ TSqlDb::~TSqlDb() { sqlite3_close(db_); }
 
 SchemaLookup TSqlDb::schema() const {
     SchemaLookup s;
+    s.identity = &identity_;
     sqlite3* db = db_;
     s.column = [db](const QString& table, const QString& column) -> std::optional<ColumnInfo> {
         QStringList tables;
@@ -97,8 +98,13 @@ QString TSqlDb::rawError(const QString& sql) const {
 QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-        case Translated::Kind::AlterAddColumn:
-            return runSql(t.sql, names);
+        case Translated::Kind::AlterAddColumn: {
+            QStringList out = runSql(t.sql, names);
+            if (t.insert != Translated::Insert::None)
+                identity_.inserted(t.insert == Translated::Insert::IntoIdentity, sqlite3_changes64(db_),
+                                   sqlite3_last_insert_rowid(db_));
+            return out;
+        }
         case Translated::Kind::Begin:
             runSql(QStringLiteral("BEGIN"));
             return {};
@@ -131,6 +137,7 @@ void TSqlDb::run(const QString& batch) { rows(batch); }
 
 QStringList TSqlDb::rows(const QString& batch) {
     QStringList out;
+    identity_.newBatch();
     for (const QString& statement : SplitBatch(batch)) {
         Translated t;
         try {
