@@ -296,8 +296,9 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
 void OdbcConnection::runTranslated(const Translated& t, const QString& statement, Run& state) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-        case Translated::Kind::AlterAddColumn:
+        case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
+            const long affected = state.result.recordsAffected;
             for (const QString& piece : splitSqlite(t.sql)) {
                 const size_t failures = state.result.errors.size();
                 if (runText(piece, statement, state)) continue;
@@ -311,7 +312,10 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             }
             if (t.insert != Translated::Insert::None)
                 noteInsert(t.insert == Translated::Insert::IntoIdentity);
+            // The rows an added column's statements rewrite are no rows the ALTER affected.
+            if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             return;
+        }
         case Translated::Kind::NoOp:
             return;
         case Translated::Kind::IdentityInsert:

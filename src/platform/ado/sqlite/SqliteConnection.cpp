@@ -319,10 +319,13 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
             const size_t failures = state.result.errors.size();
+            const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql, &keyPaging_)
                                                    : t.sql,
                    statement, state, last);
+            // The rows an added column's statements rewrite are no rows the ALTER affected.
+            if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
                 sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
             if (t.insert != Translated::Insert::None && state.result.errors.size() == failures)

@@ -90,7 +90,7 @@ TEST_F(Ddl, AddedNotNullColumnWithoutDefault) {
     db.run("ALTER TABLE dbo.E ADD C int Not Null ");
     EXPECT_TRUE(db.error("INSERT INTO E (id) VALUES (1)").startsWith("VQ515"));
     db.run("INSERT INTO E (id, C) VALUES (1, 2)");
-    EXPECT_FALSE(db.error("ALTER TABLE dbo.R ADD C int Not Null ").isEmpty());
+    EXPECT_TRUE(db.error("ALTER TABLE dbo.R ADD C int Not Null ").startsWith("VQ4901"));
     EXPECT_EQ(db.raw("SELECT COUNT(*) FROM pragma_table_info('R')"), QStringList{"1"});
 }
 
