@@ -57,16 +57,22 @@ TEST_P(BackendTest, IdentityValuesFollowTheInsertsOfTheSessionAndTheBatch) {
         {"IF NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = '92') INSERT INTO CONTROL_ACCESO (Maquina) "
          "VALUES ('PC06')",
          "21|21"},
+        // Statements of an IF block see the inserts before them.
+        {"IF NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = '92') BEGIN\r\nINSERT INTO CONTROL_ACCESO "
+         "(Maquina) VALUES ('PC07')\r\nINSERT INTO CONTROL_ACCESO (Maquina) SELECT CAST(SCOPE_IDENTITY() AS "
+         "varchar(10)) + '|' + CAST(@@IDENTITY AS varchar(10))\r\nEND",
+         "23|23"},
         // The batch's value as the next statement stores it.
-        {"INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC07')\r\nINSERT INTO MV_DETALLE (ID, CODIGO, "
+        {"INSERT INTO CONTROL_ACCESO (Maquina) VALUES ('PC08')\r\nINSERT INTO MV_DETALLE (ID, CODIGO, "
          "IMPORTE) "
          "VALUES (SCOPE_IDENTITY(), '4', 1)",
-         "NULL|22"},
+         "NULL|24"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rows(QString::fromUtf8(c.batch) + kBoth), QStringList{QString::fromUtf8(c.values)})
             << c.batch;
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, CODIGO FROM MV_DETALLE")), QStringList{"22|4"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, CODIGO FROM MV_DETALLE")), QStringList{"24|4"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Maquina FROM CONTROL_ACCESO WHERE ID = 23")), QStringList{"22|22"});
 }
 
 TEST_P(BackendTest, FailedInsertsLeaveTheIdentityValues) {

@@ -281,7 +281,6 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         try {
             sqlite::SchemaLookup schema = schema_.lookup();
             schema.identityInsert = identityInsert_.lookup();
-            schema.identity = &identity_;
             t = sqlite::Translate(statement, schema);
         } catch (const sqlite::TranslateError& e) {
             auto errors = sqlite::MapTranslateError(e.native, e.message);
@@ -299,7 +298,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
         case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
             const long affected = state.result.recordsAffected;
-            for (const QString& piece : splitSqlite(t.sql)) {
+            for (const QString& piece : splitSqlite(identity_.fill(t.sql))) {
                 const size_t failures = state.result.errors.size();
                 if (runText(piece, statement, state)) continue;
                 for (const QString& sql :
@@ -328,7 +327,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             return;
         case Translated::Kind::IfExists: {
             StmtHandle st = newStatement();
-            SQLRETURN rc = execDirect(st.get(), t.condition);
+            SQLRETURN rc = execDirect(st.get(), identity_.fill(t.condition));
             if (rc == SQL_ERROR) {
                 auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), statement);
                 state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());

@@ -291,7 +291,6 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     const QStringList statements = SplitBatch(sql);
     SchemaLookup schema = schema_.lookup();
     schema.identityInsert = identityInsert_.lookup();
-    schema.identity = &identity_;
     identity_.newBatch();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
@@ -321,8 +320,9 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             const size_t failures = state.result.errors.size();
             const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
-            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql, &keyPaging_)
-                                                   : t.sql,
+            const QString sql = identity_.fill(t.sql);
+            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), sql, &keyPaging_)
+                                                   : sql,
                    statement, state, last);
             // The rows an added column's statements rewrite are no rows the ALTER affected.
             if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
@@ -344,7 +344,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             transaction(t.kind, &state);
             return;
         case Translated::Kind::IfExists: {
-            const QByteArray cond = t.condition.toUtf8();
+            const QByteArray cond = identity_.fill(t.condition).toUtf8();
             sqlite3_stmt* raw = nullptr;
             if (sqlite3_prepare_v2(db_.get(), cond.constData(), int(cond.size()), &raw, nullptr) !=
                 SQLITE_OK) {

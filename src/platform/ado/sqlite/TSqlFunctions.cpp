@@ -193,13 +193,11 @@ bool TableNameBefore(const Node& p) {
 
 }  // namespace
 
-Node IdentityNode(const Scope& scope, bool batch) {
-    const IdentityValues* values = scope.schema ? scope.schema->identity : nullptr;
-    const std::optional<long long> v = !values ? std::nullopt : batch ? values->scope() : values->session();
-    return RawNode(v ? QString::number(*v) : QStringLiteral("NULL"), VType::Num);
+Node IdentityNode(bool batch) {
+    return RawNode(QLatin1String(batch ? kScopeIdentityMark : kIdentityMark), VType::Num);
 }
 
-void CallsBefore(Seq& seq, Scope& scope) {
+void CallsBefore(Seq& seq, Scope&) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
         if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
@@ -270,7 +268,7 @@ void CallsBefore(Seq& seq, Scope& scope) {
                     if (k.isWord("FROM")) Unsupported(QStringLiteral("TRIM(... FROM ...)"));
                 break;
             case Special::ScopeIdentity:
-                w = IdentityNode(scope, true);
+                w = IdentityNode(true);
                 seq.erase(seq.begin() + qsizetype(i + 1));
                 break;
             default:

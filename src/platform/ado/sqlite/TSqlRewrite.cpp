@@ -89,7 +89,7 @@ void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QS
     seq.insert(seq.begin() + qsizetype(i), add.begin(), add.end());
 }
 
-void Prepare(Seq& seq, const Scope& scope) {
+void Prepare(Seq& seq) {
     static const char* const unsupported[] = {
         "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
         "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
@@ -108,7 +108,7 @@ void Prepare(Seq& seq, const Scope& scope) {
         switch (t.type) {
             case TokenType::Variable:
                 if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0)
-                    n = IdentityNode(scope, false);
+                    n = IdentityNode(false);
                 else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                     n = RawNode(QStringLiteral("changes()"), VType::Num);
                 else if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)
@@ -951,7 +951,7 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
 
 void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
-    Prepare(seq, scope);
+    Prepare(seq);
     CallsBefore(seq, scope);
     for (Node& n : seq) {
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;

@@ -11,6 +11,11 @@ struct sqlite3;
 
 namespace vb::sqlite {
 
+// Where the translator leaves @@IDENTITY and SCOPE_IDENTITY(): their values are the ones when the
+// statement runs, which may follow others translated with it (an IF block).
+inline constexpr const char* kIdentityMark = "/*@@IDENTITY*/NULL";
+inline constexpr const char* kScopeIdentityMark = "/*SCOPE_IDENTITY*/NULL";
+
 // @@IDENTITY and SCOPE_IDENTITY() of a connection: the last identity value its inserts gave, in the
 // session and in the running batch (one Execute). NULL until an insert gives one.
 class IdentityValues {
@@ -28,10 +33,19 @@ public:
         session_ = lastRowId;
         scope_ = lastRowId;
     }
-    std::optional<long long> session() const { return session_; }
-    std::optional<long long> scope() const { return scope_; }
+    // Translated `sql` with the values in place of their marks.
+    QString fill(const QString& sql) const {
+        if (!sql.contains(QLatin1String("IDENTITY*/"))) return sql;
+        QString out = sql;
+        out.replace(QLatin1String(kIdentityMark), text(session_));
+        out.replace(QLatin1String(kScopeIdentityMark), text(scope_));
+        return out;
+    }
 
 private:
+    static QString text(std::optional<long long> v) {
+        return v ? QString::number(*v) : QStringLiteral("NULL");
+    }
     std::optional<long long> session_, scope_;
 };
 
@@ -47,8 +61,6 @@ struct SchemaLookup {
     std::function<QStringList(const QString& table)> columns;
     // Optional: whether SET IDENTITY_INSERT table ON is in force on the connection.
     std::function<bool(const QString& table)> identityInsert;
-    // Optional: the connection's identity values, for @@IDENTITY and SCOPE_IDENTITY() (NULL without).
-    const IdentityValues* identity = nullptr;
 };
 
 // One T-SQL statement turned into what the engine runs.

@@ -13,7 +13,6 @@ TSqlDb::~TSqlDb() { sqlite3_close(db_); }
 
 SchemaLookup TSqlDb::schema() const {
     SchemaLookup s;
-    s.identity = &identity_;
     sqlite3* db = db_;
     s.column = [db](const QString& table, const QString& column) -> std::optional<ColumnInfo> {
         QStringList tables;
@@ -99,7 +98,7 @@ QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
     switch (t.kind) {
         case Translated::Kind::Sql:
         case Translated::Kind::AlterAddColumn: {
-            QStringList out = runSql(t.sql, names);
+            QStringList out = runSql(identity_.fill(t.sql), names);
             if (t.insert != Translated::Insert::None)
                 identity_.inserted(t.insert == Translated::Insert::IntoIdentity, sqlite3_changes64(db_),
                                    sqlite3_last_insert_rowid(db_));
@@ -115,7 +114,7 @@ QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
             runSql(QStringLiteral("ROLLBACK"));
             return {};
         case Translated::Kind::IfExists: {
-            const bool found = !runSql(t.condition).isEmpty();
+            const bool found = !runSql(identity_.fill(t.condition)).isEmpty();
             QStringList out;
             if (found != t.negate)
                 for (const Translated& b : t.body) out = runTranslated(b, names);
