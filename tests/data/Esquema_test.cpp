@@ -117,7 +117,10 @@ TEST_F(AgregarCampoTest, VerCampoDB) {
     EXPECT_TRUE(db().VerCampoDB(QStringLiteral("CLIENTES"), QStringLiteral("NOTA"), true,
                                 QStringLiteral("int"), true, vb::Variant(0)));
     EXPECT_TRUE(db().ExisteCampoDB(QStringLiteral("CLIENTES"), QStringLiteral("NOTA")));
-    EXPECT_EQ(Columna(QStringLiteral("SELECT NOTA FROM CLIENTES")), QStringList{"0"});
+    // A nullable column's default is for the rows inserted later: those already there stay NULL.
+    EXPECT_EQ(Columna(QStringLiteral("SELECT NOTA FROM CLIENTES")), QStringList{"NULL"});
+    Ejecutar(QStringLiteral("INSERT INTO CLIENTES (CODIGO) VALUES ('2')"));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT NOTA FROM CLIENTES WHERE CODIGO = '2'")), QStringList{"0"});
     // An existing column is left as it is.
     EXPECT_TRUE(db().VerCampoDB(QStringLiteral("CLIENTES"), QStringLiteral("nota"), true,
                                 QStringLiteral("int"), true));

@@ -51,8 +51,10 @@ TEST_P(BackendTest, IdentityColumnsAsOnTheServer) {
         EXPECT_EQ(rs->Fields(i).Type(), adNumeric);
         EXPECT_EQ(rs->Fields(i).Precision(), 38);
         EXPECT_EQ(rs->Fields(i).NumericScale(), 0);
-        EXPECT_EQ(adotest::Show(rs->Fields(i).Value()), "6");
     }
+    // SCOPE_IDENTITY() is the batch's own: this one inserted nothing.
+    EXPECT_EQ(adotest::Show(rs->Fields(0).Value()), "6");
+    EXPECT_EQ(adotest::Show(rs->Fields(1).Value()), "NULL");
 }
 
 TEST_P(BackendTest, EveryFailureCarriesAServerNumber) {

@@ -274,6 +274,7 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
         runText(sql, sql, state);
         return std::move(state.result);
     }
+    identity_.newBatch();
     for (const QString& statement : sqlite::SplitBatch(sql)) {
         refreshSchema();
         Translated t;
@@ -294,9 +295,10 @@ ExecResult OdbcConnection::execute(const QString& sql, bool updatable) {
 void OdbcConnection::runTranslated(const Translated& t, const QString& statement, Run& state) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-        case Translated::Kind::AlterAddColumn:
+        case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
-            for (const QString& piece : splitSqlite(t.sql)) {
+            const long affected = state.result.recordsAffected;
+            for (const QString& piece : splitSqlite(identity_.fill(t.sql))) {
                 const size_t failures = state.result.errors.size();
                 if (runText(piece, statement, state)) continue;
                 for (const QString& sql :
@@ -307,7 +309,12 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
                     }
                 return;
             }
+            if (t.insert != Translated::Insert::None)
+                noteInsert(t.insert == Translated::Insert::IntoIdentity);
+            // The rows an added column's statements rewrite are no rows the ALTER affected.
+            if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             return;
+        }
         case Translated::Kind::NoOp:
             return;
         case Translated::Kind::IdentityInsert:
@@ -320,7 +327,7 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             return;
         case Translated::Kind::IfExists: {
             StmtHandle st = newStatement();
-            SQLRETURN rc = execDirect(st.get(), t.condition);
+            SQLRETURN rc = execDirect(st.get(), identity_.fill(t.condition));
             if (rc == SQL_ERROR) {
                 auto errors = errorsOf(SQL_HANDLE_STMT, st.get(), statement);
                 state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
@@ -344,6 +351,15 @@ void OdbcConnection::runTranslated(const Translated& t, const QString& statement
             state.columnTypes.clear();
             runText(sqlite::GetCfgSql(t.procArgument), statement, state);
             return;
+    }
+}
+
+void OdbcConnection::noteInsert(bool identityTable) {
+    try {
+        const auto rows = queryTexts(QStringLiteral("SELECT changes(), last_insert_rowid()"));
+        if (rows.empty() || rows.front().size() < 2) return;
+        identity_.inserted(identityTable, rows.front()[0].toLongLong(), rows.front()[1].toLongLong());
+    } catch (const BackendFailure&) {
     }
 }
 
@@ -992,6 +1008,9 @@ std::optional<std::int64_t> OdbcConnection::insertRow(const QString& tableName,
         if (dialect_ != Dialect::Sqlite) return std::nullopt;
         const auto rows = queryTexts(QStringLiteral("SELECT last_insert_rowid()"));
         if (!rows.empty() && !rows.front().empty()) identity = rows.front().front();
+        if (identity)
+            identity_.inserted(!sqlite::IdentityColumn(schema_.lookup(), tableName).isEmpty(), 1,
+                               identity->toLongLong());
     }
     bool ok = false;
     const qlonglong id = identity ? identity->toLongLong(&ok) : 0;

@@ -101,6 +101,8 @@ private:
     QString whereRow(const QString& table, const std::vector<ado::ColumnInfo>& columns,
                      const ado::RowRef& row, std::vector<Param>& params);
     std::optional<QString> identityColumn(const QString& table);
+    // After an INSERT that succeeded on the SQLite road: @@IDENTITY and SCOPE_IDENTITY() from its rows.
+    void noteInsert(bool identityTable);
 
     OdbcTarget target_;
     DbcHandle dbc_;
@@ -110,6 +112,7 @@ private:
     QString database_;
     int level_ = 0;
     sqlite::IdentityInsertTables identityInsert_;  // SQLite road
+    sqlite::IdentityValues identity_;              // SQLite road
     int timeoutSeconds_ = 30;
     std::shared_ptr<sqlite3> errorDb_;  // answers the error mapping's questions on the SQLite road
     QString schemaVersion_;

@@ -439,6 +439,11 @@ void TranCount(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int(ctx, sqlite3_get_autocommit(sqlite3_context_db_handle(ctx)) ? 0 : 1);
 }
 
+// vq_raise(native, text): the server's error, for checks the translator writes as statements.
+void Raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ResultNative(ctx, sqlite3_value_int(argv[0]), std::string(TextArg(argv[1])));
+}
+
 void NotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) != SQLITE_NULL) return sqlite3_result_int(ctx, 1);
     ResultNative(ctx, 515, "Cannot insert the value NULL into column '" + std::string(TextArg(argv[1])) +
@@ -500,6 +505,7 @@ int RegisterTextFunctions(sqlite3* db) {
         {"vq_int", 2, IntResult},
         {"vq_mod", 3, Mod},
         {"vq_not_null", 2, NotNull},
+        {"vq_raise", 2, Raise},
         {"str", 1, Str},
         {"str", 2, Str},
         {"str", 3, Str},

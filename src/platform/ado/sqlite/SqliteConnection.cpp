@@ -225,6 +225,7 @@ void SqliteConnection::open(const QString& file) {
     db_ = std::move(db);
     cursors_ = std::make_shared<CursorRegistry>();
     level_ = 0;
+    identity_ = {};
     lockWaitOverUntil_ = {};
     forgetSchema();
 }
@@ -290,6 +291,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     const QStringList statements = SplitBatch(sql);
     SchemaLookup schema = schema_.lookup();
     schema.identityInsert = identityInsert_.lookup();
+    identity_.newBatch();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
         Translated t;
@@ -316,12 +318,19 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
             const size_t failures = state.result.errors.size();
+            const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
-            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), t.sql, &keyPaging_)
-                                                   : t.sql,
+            const QString sql = identity_.fill(t.sql);
+            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), sql, &keyPaging_)
+                                                   : sql,
                    statement, state, last);
+            // The rows an added column's statements rewrite are no rows the ALTER affected.
+            if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
                 sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (t.insert != Translated::Insert::None && state.result.errors.size() == failures)
+                identity_.inserted(t.insert == Translated::Insert::IntoIdentity, sqlite3_changes64(db_.get()),
+                                   sqlite3_last_insert_rowid(db_.get()));
             return;
         }
         case Translated::Kind::NoOp:
@@ -335,7 +344,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             transaction(t.kind, &state);
             return;
         case Translated::Kind::IfExists: {
-            const QByteArray cond = t.condition.toUtf8();
+            const QByteArray cond = identity_.fill(t.condition).toUtf8();
             sqlite3_stmt* raw = nullptr;
             if (sqlite3_prepare_v2(db_.get(), cond.constData(), int(cond.size()), &raw, nullptr) !=
                 SQLITE_OK) {
@@ -658,7 +667,9 @@ std::optional<std::int64_t> SqliteConnection::insertRow(const QString& tableName
     sqlite3_stmt* raw = st.get();
     bindValues(raw, tableName, values);
     stepChange(raw, sql);
-    return sqlite3_last_insert_rowid(db_.get());
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_.get());
+    identity_.inserted(!IdentityColumn(schema_.lookup(), tableName).isEmpty(), 1, id);
+    return id;
 }
 
 void SqliteConnection::updateRow(const QString& tableName, const std::vector<ado::ColumnInfo>&,

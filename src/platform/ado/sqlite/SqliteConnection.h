@@ -86,6 +86,7 @@ private:
     std::shared_ptr<CursorRegistry> cursors_;
     int level_ = 0;
     IdentityInsertTables identityInsert_;
+    IdentityValues identity_;
     // The counts the grid's paging reads pages from the end with, while the database is unchanged.
     KeyPagingCache keyPaging_;
     int timeoutSeconds_ = 30;

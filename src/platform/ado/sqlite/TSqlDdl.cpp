@@ -177,6 +177,7 @@ struct ColumnDef {
     QString collation;
     QString defaultExpr;
     bool defaultCall = false;
+    bool withValues = false;  // DEFAULT ... WITH VALUES: rows already there take the default too
     QStringList constraints;  // UNIQUE, CHECK, REFERENCES, in order
 };
 
@@ -308,6 +309,10 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
             ConvertLiteral(*single, c.type.text, true);
             c.defaultExpr = Expression(std::move(expr), schema, table);
             k = e;
+            if (k + 1 < b && seq[k].isWord("WITH") && seq[k + 1].isWord("VALUES")) {
+                c.withValues = true;
+                k += 2;
+            }
         } else if (n.isWord("PRIMARY") && k + 1 < b && seq[k + 1].isWord("KEY")) {
             c.primaryKey = true;
             c.pkName = pending;
@@ -749,9 +754,10 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
     if (c.defaultCall)
         Unsupported(QStringLiteral("ALTER TABLE ... ADD with a default that is not a constant"));
     QString sql = ColumnSql(c, false, false);
-    if (c.notNull && c.defaultExpr.isEmpty()) {
+    const bool needsRows = c.notNull && c.defaultExpr.isEmpty();
+    if (needsRows) {
         // SQLite wants a default for a NOT NULL column it adds; the check keeps the server's rule
-        // (fails on a table with rows, then every new row needs a value).
+        // that every new row needs a value.
         sql.replace(QStringLiteral(" NOT NULL"), QString());
         sql += QStringLiteral(" CHECK (vq_not_null(") + Bracket(c.name) + u',' + Quote(c.name) +
                QStringLiteral("))");
@@ -759,12 +765,37 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
     t.kind = Translated::Kind::AlterAddColumn;
     t.column = c.name;
     t.sql = QStringLiteral("ALTER TABLE ") + Bracket(table) + QStringLiteral(" ADD COLUMN ") + sql;
+    // SQLite shows a new column's default on the rows already there; the server leaves a nullable
+    // column NULL on them unless WITH VALUES is given.
+    if (!c.defaultExpr.isEmpty() && !c.notNull && !c.withValues)
+        t.sql += QStringLiteral(";\nUPDATE ") + Bracket(table) + QStringLiteral(" SET ") + Bracket(c.name) +
+                 QStringLiteral(" = NULL");
     if (const auto f = FittedColumn(c.name, c.type)) {
         std::vector<Fitted> fitted = FittedColumns(schema, table, c.name);
         fitted.push_back(*f);
         t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
     }
-    return t;
+    if (!needsRows) return t;
+    // Rows already there would have no value for it.
+    Translated refuse;
+    refuse.sql =
+        QStringLiteral("SELECT vq_raise(4901, ") +
+        Quote(QStringLiteral("ALTER TABLE only allows columns to be added that can contain nulls, or have a "
+                             "DEFAULT definition specified, or the column being added is an identity or "
+                             "timestamp column, or alternatively if none of the previous conditions are "
+                             "satisfied the table must be empty to allow addition of this column. Column "
+                             "'%1' cannot be added to non-empty table '%2' because it does not satisfy "
+                             "these conditions.")
+                  .arg(c.name, table)) +
+        u')';
+    Translated guarded;
+    guarded.kind = Translated::Kind::IfExists;
+    guarded.table = table;
+    guarded.column = c.name;
+    guarded.condition = QStringLiteral("SELECT 1 FROM ") + Bracket(table) + QStringLiteral(" LIMIT 1");
+    guarded.body.push_back(std::move(refuse));
+    guarded.elseBody.push_back(std::move(t));
+    return guarded;
 }
 
 Translated TranslateDrop(const std::vector<Token>& tokens) {

@@ -100,14 +100,17 @@ const Function* Find(const QString& name) {
 
 const QSet<QString>& DateParts() {
     static const QSet<QString> parts = {
-        QStringLiteral("year"),   QStringLiteral("yy"),        QStringLiteral("yyyy"),    QStringLiteral("quarter"),
-        QStringLiteral("qq"),     QStringLiteral("q"),         QStringLiteral("month"),   QStringLiteral("mm"),
-        QStringLiteral("m"),      QStringLiteral("dayofyear"), QStringLiteral("dy"),      QStringLiteral("y"),
-        QStringLiteral("day"),    QStringLiteral("dd"),        QStringLiteral("d"),       QStringLiteral("week"),
-        QStringLiteral("wk"),     QStringLiteral("ww"),        QStringLiteral("weekday"), QStringLiteral("dw"),
-        QStringLiteral("w"),      QStringLiteral("hour"),      QStringLiteral("hh"),      QStringLiteral("minute"),
-        QStringLiteral("mi"),     QStringLiteral("n"),         QStringLiteral("second"),  QStringLiteral("ss"),
-        QStringLiteral("s"),      QStringLiteral("millisecond"), QStringLiteral("ms")};
+        QStringLiteral("year"),      QStringLiteral("yy"), QStringLiteral("yyyy"),
+        QStringLiteral("quarter"),   QStringLiteral("qq"), QStringLiteral("q"),
+        QStringLiteral("month"),     QStringLiteral("mm"), QStringLiteral("m"),
+        QStringLiteral("dayofyear"), QStringLiteral("dy"), QStringLiteral("y"),
+        QStringLiteral("day"),       QStringLiteral("dd"), QStringLiteral("d"),
+        QStringLiteral("week"),      QStringLiteral("wk"), QStringLiteral("ww"),
+        QStringLiteral("weekday"),   QStringLiteral("dw"), QStringLiteral("w"),
+        QStringLiteral("hour"),      QStringLiteral("hh"), QStringLiteral("minute"),
+        QStringLiteral("mi"),        QStringLiteral("n"),  QStringLiteral("second"),
+        QStringLiteral("ss"),        QStringLiteral("s"),  QStringLiteral("millisecond"),
+        QStringLiteral("ms")};
     return parts;
 }
 
@@ -118,16 +121,19 @@ VType ResultType(const QString& type) {
 
 // The target type of CONVERT/CAST as text ("decimal(14,2)", "nvarchar(max)"), checked.
 QString TypeText(const Seq& seq, size_t a, size_t b, const QString& function) {
-    static const QSet<QString> known = {
-        QStringLiteral("char"),     QStringLiteral("varchar"),   QStringLiteral("nchar"),
-        QStringLiteral("nvarchar"), QStringLiteral("text"),      QStringLiteral("ntext"),
-        QStringLiteral("int"),      QStringLiteral("integer"),   QStringLiteral("bigint"),
-        QStringLiteral("smallint"), QStringLiteral("tinyint"),   QStringLiteral("bit"),
-        QStringLiteral("decimal"),  QStringLiteral("numeric"),   QStringLiteral("dec"),
-        QStringLiteral("money"),    QStringLiteral("smallmoney"), QStringLiteral("float"),
-        QStringLiteral("real"),     QStringLiteral("datetime"),  QStringLiteral("smalldatetime"),
-        QStringLiteral("datetime2"), QStringLiteral("date"),     QStringLiteral("time"),
-        QStringLiteral("sysname"),  QStringLiteral("double precision")};
+    static const QSet<QString> known = {QStringLiteral("char"),          QStringLiteral("varchar"),
+                                        QStringLiteral("nchar"),         QStringLiteral("nvarchar"),
+                                        QStringLiteral("text"),          QStringLiteral("ntext"),
+                                        QStringLiteral("int"),           QStringLiteral("integer"),
+                                        QStringLiteral("bigint"),        QStringLiteral("smallint"),
+                                        QStringLiteral("tinyint"),       QStringLiteral("bit"),
+                                        QStringLiteral("decimal"),       QStringLiteral("numeric"),
+                                        QStringLiteral("dec"),           QStringLiteral("money"),
+                                        QStringLiteral("smallmoney"),    QStringLiteral("float"),
+                                        QStringLiteral("real"),          QStringLiteral("datetime"),
+                                        QStringLiteral("smalldatetime"), QStringLiteral("datetime2"),
+                                        QStringLiteral("date"),          QStringLiteral("time"),
+                                        QStringLiteral("sysname"),       QStringLiteral("double precision")};
     QString base;
     size_t i = a;
     while (i < b && seq[i].isName()) {
@@ -201,7 +207,8 @@ bool OperandOfLike(const Seq& seq, size_t i) {
 
 bool TableNameBefore(const Node& p) {
     return p.isWord("INTO") || p.isWord("INSERT") || p.isWord("TABLE") || p.isWord("VIEW") ||
-           p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") || p.isWord("WITH");
+           p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") ||
+           p.isWord("WITH");
 }
 
 // The integer type of a typed expression ("" when it is none): a bit counts as none.
@@ -237,6 +244,10 @@ bool Windowed(const Seq& seq, size_t i) {
 
 }  // namespace
 
+Node IdentityNode(bool batch) {
+    return RawNode(QLatin1String(batch ? kScopeIdentityMark : kIdentityMark), VType::Num);
+}
+
 void CallsBefore(Seq& seq, Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
@@ -247,10 +258,11 @@ void CallsBefore(Seq& seq, Scope& scope) {
         if (i > 0) {
             const Node& p = seq[i - 1];
             if (p.isType(TokenType::Dot))
-                Unsupported(QStringLiteral("The function call ") + (i >= 2 ? seq[i - 2].tok.text + u'.' : QString()) +
-                            t.text);
+                Unsupported(QStringLiteral("The function call ") +
+                            (i >= 2 ? seq[i - 2].tok.text + u'.' : QString()) + t.text);
             if (TableNameBefore(p)) continue;
-            if (p.isWord("FROM") || p.isWord("JOIN")) Unsupported(QStringLiteral("The table-valued function ") + t.text);
+            if (p.isWord("FROM") || p.isWord("JOIN"))
+                Unsupported(QStringLiteral("The table-valued function ") + t.text);
             if (p.isWord("AS")) Unsupported(QStringLiteral("A column list after the alias ") + t.text);
         }
         const Function* f = Find(t.text);
@@ -261,8 +273,9 @@ void CallsBefore(Seq& seq, Scope& scope) {
         if (argc < f->minArgs || argc > f->maxArgs)
             Fail(QStringLiteral("The %1 function requires %2 argument(s).")
                      .arg(QString::fromLatin1(f->name))
-                     .arg(f->minArgs == f->maxArgs ? QString::number(f->minArgs)
-                                                   : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)),
+                     .arg(f->minArgs == f->maxArgs
+                              ? QString::number(f->minArgs)
+                              : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)),
                  174);
         w.call = true;
         if (f->engine) {
@@ -270,16 +283,26 @@ void CallsBefore(Seq& seq, Scope& scope) {
             w.raw = QString::fromLatin1(f->engine);
         }
         switch (f->result) {
-            case Result::Text: w.vtype = VType::Text; break;
-            case Result::Num: w.vtype = VType::Num; break;
-            case Result::Date: w.vtype = VType::Date; break;
-            default: break;
+            case Result::Text:
+                w.vtype = VType::Text;
+                break;
+            case Result::Num:
+                w.vtype = VType::Num;
+                break;
+            case Result::Date:
+                w.vtype = VType::Date;
+                break;
+            default:
+                break;
         }
         switch (f->special) {
             case Special::Convert: {
-                const QString type = TypeText(kids, parts[0].first, parts[0].second, QStringLiteral("CONVERT"));
+                const QString type =
+                    TypeText(kids, parts[0].first, parts[0].second, QStringLiteral("CONVERT"));
                 Seq style;
-                if (argc == 3) style.assign(kids.begin() + qsizetype(parts[2].first), kids.begin() + qsizetype(parts[2].second));
+                if (argc == 3)
+                    style.assign(kids.begin() + qsizetype(parts[2].first),
+                                 kids.begin() + qsizetype(parts[2].second));
                 kids = ConvertArgs(type, kids, parts[1].first, parts[1].second, argc == 3 ? &style : nullptr);
                 w.vtype = ResultType(type);
                 break;
@@ -296,9 +319,11 @@ void CallsBefore(Seq& seq, Scope& scope) {
             }
             case Special::DatePart: {
                 const auto [a, b] = parts[0];
-                const QString part = (b - a == 1 && kids[a].isName()) ? kids[a].tok.text.toLower() : QString();
+                const QString part =
+                    (b - a == 1 && kids[a].isName()) ? kids[a].tok.text.toLower() : QString();
                 if (!DateParts().contains(part))
-                    Fail(QStringLiteral("'%1' is not a recognized %2 option.").arg(Emit(kids, a, b), t.text.toLower()),
+                    Fail(QStringLiteral("'%1' is not a recognized %2 option.")
+                             .arg(Emit(kids, a, b), t.text.toLower()),
                          155);
                 kids[a] = StringNode(part);
                 if (t.is("DATEADD")) {
@@ -319,7 +344,7 @@ void CallsBefore(Seq& seq, Scope& scope) {
                     if (k.isWord("FROM")) Unsupported(QStringLiteral("TRIM(... FROM ...)"));
                 break;
             case Special::ScopeIdentity:
-                w = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                w = IdentityNode(true);
                 seq.erase(seq.begin() + qsizetype(i + 1));
                 break;
             default:

@@ -101,6 +101,8 @@ void Collate(Node& node);
 // rewritten, types and argument tweaks after.
 void CallsBefore(Seq& seq, Scope& scope);
 void CallsAfter(Seq& seq, Scope& scope);
+// The mark of @@IDENTITY (`batch` false) or SCOPE_IDENTITY(), filled in when the statement runs.
+Node IdentityNode(bool batch);
 VType TypeOf(const Seq& seq, size_t begin, size_t end, const Scope& scope);
 QString DeclaredOf(const Seq& seq, size_t begin, size_t end, const Scope& scope);
 

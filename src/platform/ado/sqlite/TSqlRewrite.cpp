@@ -109,7 +109,7 @@ void Prepare(Seq& seq) {
         switch (t.type) {
             case TokenType::Variable:
                 if (t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0)
-                    n = RawNode(QStringLiteral("last_insert_rowid()"), VType::Num);
+                    n = IdentityNode(false);
                 else if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
                     n = RawNode(QStringLiteral("changes()"), VType::Num);
                 else if (t.text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)

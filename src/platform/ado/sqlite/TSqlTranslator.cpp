@@ -74,11 +74,7 @@ void IdentityInsert(Seq& top, const SchemaLookup& schema) {
     if (target.isEmpty() || !schema.columns || !schema.column) return;
     const QString table = target.last();
     const QStringList columns = schema.columns(table);
-    QString identity;
-    for (const QString& c : columns) {
-        const auto info = schema.column(table, c);
-        if (info && IsIdentityDeclared(info->declaredType)) identity = c;
-    }
+    const QString identity = IdentityColumn(schema, table);
     if (identity.isEmpty()) return;
     i = pathEnd;
     if (i + 1 < top.size() && top[i].isWord("WITH") && top[i + 1].isParen()) i += 2;
@@ -190,6 +186,8 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
                 top.insert(top.begin() + 1, WordNode(QStringLiteral("INTO")));
             IdentityInsert(top, schema);
             TypeInsertValues(top, scope, schema);
+            t.insert = IdentityColumn(schema, t.table).isEmpty() ? Translated::Insert::IntoPlain
+                                                                 : Translated::Insert::IntoIdentity;
         } else if (first.is("DELETE")) {
             if (top.size() < 2 || !top[1].isWord("FROM"))
                 top.insert(top.begin() + 1, WordNode(QStringLiteral("FROM")));
@@ -478,6 +476,15 @@ Translated Translate(const QString& statement, const SchemaLookup& schema) {
                        .arg(ranges.size()));
     }
     return tsql::TranslateTokens(tokens, ranges[0].first, ranges[0].second, schema, 0);
+}
+
+QString IdentityColumn(const SchemaLookup& schema, const QString& table) {
+    if (!schema.columns || !schema.column) return {};
+    for (const QString& c : schema.columns(table)) {
+        const auto info = schema.column(table, c);
+        if (info && tsql::IsIdentityDeclared(info->declaredType)) return c;
+    }
+    return {};
 }
 
 QString GetCfgSql(const QString& key) {

@@ -11,6 +11,44 @@ struct sqlite3;
 
 namespace vb::sqlite {
 
+// Where the translator leaves @@IDENTITY and SCOPE_IDENTITY(): their values are the ones when the
+// statement runs, which may follow others translated with it (an IF block).
+inline constexpr const char* kIdentityMark = "/*@@IDENTITY*/NULL";
+inline constexpr const char* kScopeIdentityMark = "/*SCOPE_IDENTITY*/NULL";
+
+// @@IDENTITY and SCOPE_IDENTITY() of a connection: the last identity value its inserts gave, in the
+// session and in the running batch (one Execute). NULL until an insert gives one.
+class IdentityValues {
+public:
+    // A batch starts: SCOPE_IDENTITY() is NULL until the batch inserts into an identity column.
+    void newBatch() { scope_.reset(); }
+    // An INSERT succeeded writing `rows` rows, the last with row id `lastRowId`. One that wrote no
+    // row changes nothing; rows in a table without an identity column make @@IDENTITY NULL.
+    void inserted(bool identityTable, long long rows, long long lastRowId) {
+        if (rows <= 0) return;
+        if (!identityTable) {
+            session_.reset();
+            return;
+        }
+        session_ = lastRowId;
+        scope_ = lastRowId;
+    }
+    // Translated `sql` with the values in place of their marks.
+    QString fill(const QString& sql) const {
+        if (!sql.contains(QLatin1String("IDENTITY*/"))) return sql;
+        QString out = sql;
+        out.replace(QLatin1String(kIdentityMark), text(session_));
+        out.replace(QLatin1String(kScopeIdentityMark), text(scope_));
+        return out;
+    }
+
+private:
+    static QString text(std::optional<long long> v) {
+        return v ? QString::number(*v) : QStringLiteral("NULL");
+    }
+    std::optional<long long> session_, scope_;
+};
+
 // What the translator needs to know of the schema (declared SQL Server types of columns).
 struct ColumnInfo {
     QString declaredType;  // e.g. "datetime", "varchar(30)", "money"; empty when unknown
@@ -50,6 +88,9 @@ struct Translated {
     // SELECT: SQL Server's declared type of each result column ("" where unknown), for the
     // columns the engine reports no declared type for.
     QStringList columnTypes;
+    // INSERT: whether its rows go into a table with an IDENTITY column.
+    enum class Insert { None, IntoIdentity, IntoPlain };
+    Insert insert = Insert::None;
 };
 
 // The tables a connection holds under SET IDENTITY_INSERT ... ON (names compared without case).
@@ -71,6 +112,9 @@ public:
 private:
     QSet<QString> tables_;  // upper case
 };
+
+// The IDENTITY column of `table` ("" when it has none or the schema does not say).
+QString IdentityColumn(const SchemaLookup& schema, const QString& table);
 
 // Error raised for what cannot be translated: names the construct. `native` is the number SQL
 // Server gives for the same fault (102 syntax, 105 unclosed quote, 137 variable, 195 function...).

@@ -47,7 +47,7 @@ TEST_F(Ddl, IdentityNumbersTheRows) {
     db.run("INSERT INTO I (Code) VALUES ('a')\nINSERT INTO I (Code) VALUES ('b')\nDELETE I WHERE Code = 'b'\n"
            "INSERT INTO I (Code) VALUES ('c')");
     EXPECT_EQ(list("SELECT ID, Code FROM I ORDER BY ID"), "1|a,3|c");
-    EXPECT_EQ(list("SELECT SCOPE_IDENTITY(), @@IDENTITY"), "3|3");
+    EXPECT_EQ(list("SELECT SCOPE_IDENTITY(), @@IDENTITY"), "NULL|3");  // another batch
     // The declared key on other columns stays unique (under the collation) and not null.
     EXPECT_TRUE(db.error("INSERT INTO I (Code) VALUES ('A')").contains("UNIQUE constraint failed"));
     EXPECT_TRUE(db.error("INSERT INTO I (Code) VALUES (NULL)").contains("NOT NULL constraint failed"));
@@ -90,7 +90,7 @@ TEST_F(Ddl, AddedNotNullColumnWithoutDefault) {
     db.run("ALTER TABLE dbo.E ADD C int Not Null ");
     EXPECT_TRUE(db.error("INSERT INTO E (id) VALUES (1)").startsWith("VQ515"));
     db.run("INSERT INTO E (id, C) VALUES (1, 2)");
-    EXPECT_FALSE(db.error("ALTER TABLE dbo.R ADD C int Not Null ").isEmpty());
+    EXPECT_TRUE(db.error("ALTER TABLE dbo.R ADD C int Not Null ").startsWith("VQ4901"));
     EXPECT_EQ(db.raw("SELECT COUNT(*) FROM pragma_table_info('R')"), QStringList{"1"});
 }
 

@@ -97,8 +97,13 @@ QString TSqlDb::rawError(const QString& sql) const {
 QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
     switch (t.kind) {
         case Translated::Kind::Sql:
-        case Translated::Kind::AlterAddColumn:
-            return runSql(t.sql, names);
+        case Translated::Kind::AlterAddColumn: {
+            QStringList out = runSql(identity_.fill(t.sql), names);
+            if (t.insert != Translated::Insert::None)
+                identity_.inserted(t.insert == Translated::Insert::IntoIdentity, sqlite3_changes64(db_),
+                                   sqlite3_last_insert_rowid(db_));
+            return out;
+        }
         case Translated::Kind::Begin:
             runSql(QStringLiteral("BEGIN"));
             return {};
@@ -109,7 +114,7 @@ QStringList TSqlDb::runTranslated(const Translated& t, QStringList* names) {
             runSql(QStringLiteral("ROLLBACK"));
             return {};
         case Translated::Kind::IfExists: {
-            const bool found = !runSql(t.condition).isEmpty();
+            const bool found = !runSql(identity_.fill(t.condition)).isEmpty();
             QStringList out;
             if (found != t.negate)
                 for (const Translated& b : t.body) out = runTranslated(b, names);
@@ -131,6 +136,7 @@ void TSqlDb::run(const QString& batch) { rows(batch); }
 
 QStringList TSqlDb::rows(const QString& batch) {
     QStringList out;
+    identity_.newBatch();
     for (const QString& statement : SplitBatch(batch)) {
         Translated t;
         try {

@@ -51,4 +51,5 @@ private:
     QStringList runTranslated(const vb::sqlite::Translated& t, QStringList* names);
 
     sqlite3* db_ = nullptr;
+    vb::sqlite::IdentityValues identity_;
 };
