@@ -42,6 +42,7 @@ namespace {
 
 constexpr qint64 kMovimientos = 2000000;
 constexpr int kPagina = 5000;
+constexpr int kMuestrasAsiento = 40;  // of each entry, per run
 
 inline QString Carpeta() {
     return vqbench::CarpetaBase();
@@ -289,7 +290,8 @@ struct Road {
         form->SSTab1->SetTab(2);
         Pintar();
     }
-    void Teclear(QWidget* destino, int tecla) {
+    // Out of line, so a profiler can collect the user's road alone (callgrind --toggle-collect).
+    __attribute__((noinline)) void Teclear(QWidget* destino, int tecla) {
         QWidget* foco = QApplication::focusWidget();
         QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier,
                           tecla == Qt::Key_Return ? QStringLiteral("\r") : QString());
@@ -357,9 +359,10 @@ int main(int argc, char** argv) {
         std::vector<double> tp = {}, tr = {};
     };
     Tabla ultima;
-    // VQ_BENCH_CASO=n runs the n-th case alone (from 1), to profile one road.
-    const int solo = qEnvironmentVariableIntValue("VQ_BENCH_CASO");
-    const bool busquedas = solo == 0 || solo <= 2;
+    // VQ_BENCH_CASO=n runs the n-th case alone (from 1), to profile one road; "45" runs the two entries.
+    const QString soloCasos = qEnvironmentVariable("VQ_BENCH_CASO");
+    const auto elegido = [&](int k) { return soloCasos.isEmpty() || soloCasos.contains(QChar(u'1' + k)); };
+    const bool busquedas = elegido(0) || elegido(1);
     const Forma formaUna = busquedas ? MejorForma(false, patron) : Forma::ClavesUnaVez,
                 formaTodos = busquedas ? MejorForma(true, patron) : Forma::ClavesUnaVez;
     std::printf("SQLite busca por %s (una columna), %s (Todos)\n",
@@ -493,19 +496,21 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < corridas; ++i) {
         for (int k = 0; k < 3; ++k)
-            if (solo == 0 || solo == k + 1) medir(casos[k], i, 0);
+            if (elegido(k)) medir(casos[k], i, 0);
         // The two entries take turns, sample by sample: their difference is the lines', not the load's.
-        for (int v = 0; v < 10; ++v)
+        // The entries differ by a few lines only, so their difference needs many samples to stand out
+        // of the noise.
+        for (int v = 0; v < kMuestrasAsiento; ++v)
             for (int k = 3; k < 5; ++k)
-                if (solo == 0 || solo == k + 1) medir(casos[k], i, v);
+                if (elegido(k)) medir(casos[k], i, v);
     }
 
     QFile carga(QStringLiteral("/proc/loadavg"));
     const QByteArray promedio = carga.open(QIODevice::ReadOnly) ? carga.readAll().trimmed() : QByteArray();
     std::printf(
-        "\n%d corridas intercaladas (los asientos, 10 muestras por corrida), medianas; texto buscado "
+        "\n%d corridas intercaladas (los asientos, %d muestras por corrida), medianas; texto buscado "
         "\"%s\"; carga de la máquina al terminar: %s\n",
-        corridas, qPrintable(palabra), promedio.constData());
+        corridas, kMuestrasAsiento, qPrintable(palabra), promedio.constData());
     std::printf("%-44s %12s %12s %8s\n", "caso", "programa ms", "SQLite ms", "razón");
     for (const Caso& c : casos) {
         const double p = Mediana(c.tp), r = Mediana(c.tr);

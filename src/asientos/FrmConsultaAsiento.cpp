@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -266,11 +267,25 @@ void FrmConsultaAsiento::InicializaGrid() {
     MSFlexGrid1->Clear();
     MSFlexGrid1->SetRows(2);
     MSFlexGrid1->SetCols(4);
+    const Medidas& m = medidas();
     for (int c = 0; c < 4; ++c) {
         MSFlexGrid1->SetTextMatrix(0, c, kTitulosAsiento[c]);
-        MSFlexGrid1->SetColWidth(
-            c, int(std::lround(MSFlexGrid1->TextWidthTwips(QString(kAnchosAsiento[c], QLatin1Char('X'))))));
+        MSFlexGrid1->SetColWidth(c, int(std::lround(m.columnas[c])));
     }
+}
+
+// Measuring text shapes it: an entry shown on every row change must not measure the same texts again.
+const FrmConsultaAsiento::Medidas& FrmConsultaAsiento::medidas() {
+    const QString fuente = MSFlexGrid1->font().toString();
+    if (medidas_.fuente == fuente) return medidas_;
+    medidas_.fuente = fuente;
+    for (int c = 0; c < 4; ++c)
+        medidas_.columnas[c] = MSFlexGrid1->TextWidthTwips(QString(kAnchosAsiento[c], QLatin1Char('X')));
+    medidas_.cifra = 0;
+    for (const QChar ch : QStringLiteral("0123456789.,-"))
+        medidas_.cifra = std::max(medidas_.cifra, MSFlexGrid1->TextWidthTwips(QString(ch)));
+    medidas_.equis = MSFlexGrid1->TextWidthTwips(QStringLiteral("X"));
+    return medidas_;
 }
 
 int FrmConsultaAsiento::Rows() const {
@@ -286,6 +301,13 @@ void FrmConsultaAsiento::SetRows(int rows) {
 void FrmConsultaAsiento::SetTextMatrix(int row, int col, const QString& text) {
     MSFlexGrid1->SetTextMatrix(row, col, text);
     if (col < 2 || text.isEmpty()) return;
+    // An amount is digits, separators and a sign: when even that many of the widest of them fit, the
+    // text does, and it is not measured.
+    const Medidas& m = medidas();
+    const bool cifras = std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u',' || ch == u'-';
+    });
+    if (cifras && double(text.size()) * m.cifra + m.equis <= MSFlexGrid1->ColWidth(col)) return;
     const int ancho = int(std::lround(MSFlexGrid1->TextWidthTwips(text + QLatin1Char('X'))));
     if (ancho > MSFlexGrid1->ColWidth(col)) MSFlexGrid1->SetColWidth(col, ancho);
 }

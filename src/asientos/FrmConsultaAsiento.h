@@ -101,4 +101,15 @@ private:
 
     // The accounts' descriptions the entries have shown, until the next load of the list.
     QHash<QString, QString> descripciones_;
+
+    // Widths in the entry grid's font, measured once per font: the headings' columns, and the widest
+    // character an amount is written with.
+    struct Medidas {
+        QString fuente;
+        double columnas[4] = {};
+        double cifra = 0;
+        double equis = 0;
+    };
+    const Medidas& medidas();
+    Medidas medidas_;
 };

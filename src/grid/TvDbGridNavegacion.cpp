@@ -296,10 +296,18 @@ void TvDbGrid::BuscarTexto() {
                 break;
             }
         }
-        // The host hears of the move to the last match only.
+        // The host hears of the move to the last match only, and once: a row and a column set one
+        // after the other would raise two moves, and the host would open the row twice.
         if (fila >= 0) {
-            g.SetRow(fila);
-            g.SetCol(col);
+            if (col != g.Col()) {
+                {
+                    vb::FlexGrid::QuietMoves quieto(g);
+                    g.SetRow(fila);
+                }
+                g.SetCol(col);
+            } else {
+                g.SetRow(fila);
+            }
         }
     } else {
         if (!Trim(texto).isEmpty()) {

@@ -268,6 +268,14 @@ TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
     // A short amount keeps the designed width.
     EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
     Captura("importe-millonario");
+    // Widths measured once are the font's: a larger font shown next is measured anew.
+    QFont grande = g.font();
+    grande.setPointSizeF(grande.pointSizeF() * 2);
+    g.setFont(grande);
+    form->CargarDatos("ZZ", "0001", "00000008", "A", 3, 9002, QString());
+    ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
+    EXPECT_GT(g.ColWidth(3), g.TextWidthTwips("1454510,33"));
+    EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
 }
 
 struct CasoPreset {

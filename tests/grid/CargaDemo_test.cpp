@@ -565,6 +565,9 @@ TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
     vb::FlexGrid& g = *grid->MSFlexGrid1;
     const int c = ColumnaDe(QStringLiteral("Cuenta"));
     grid->CboFiltroCampo->setCurrentIndex(grid->CboFiltroCampo->findText(QStringLiteral("Cuenta")));
+    // The user stands in another column: the move to the last match changes the row and the column.
+    g.SetCol(c + 1);
+    cambios = 0;
     grid->txtBuscar->setText(cuenta);
     grid->BuscarTexto();
     EXPECT_EQ(g.CellBackColorAt(1, c), std::optional<qint32>(0xE8E8C0));
@@ -574,7 +577,8 @@ TEST_F(CargaDemoTest, SearchInThePageMarksCellsWithoutQuerying) {
     EXPECT_EQ(grid->Filtro(), QString());
     EXPECT_EQ(grid->CantRegistros(), total);
     EXPECT_EQ(paginas, QList<qint32>{1});
-    EXPECT_LE(cambios, 2) << "one move to the last match, not one per match";
+    EXPECT_EQ(g.Col(), c);
+    EXPECT_EQ(cambios, 1) << "one move to the last match: the host opens its row once";
 }
 
 // Searching the page alone with nothing to look for (the question declined) marks nothing and moves

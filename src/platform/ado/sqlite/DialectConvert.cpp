@@ -723,7 +723,10 @@ std::string FixedText(double value, int decimals) {
 }
 
 std::string RealText(double value) {
+    // As "%.15g" writes it, without parsing a format for every value of a column.
     char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (ec == std::errc()) return std::string(buf, end);
     std::snprintf(buf, sizeof buf, "%.15g", value);
     return buf;
 }
