@@ -42,8 +42,6 @@ TEST(Unsupported, FailsNamingTheConstruct) {
         {"ALTER TABLE T ADD a int, b int", "ALTER TABLE ... ADD with several columns is not supported", 102},
         {"ALTER TABLE T ADD f datetime NOT NULL DEFAULT (getdate())",
          "ALTER TABLE ... ADD with a default that is not a constant is not supported", 102},
-        {"UPDATE T SET a = 1 FROM T INNER JOIN U ON T.a = U.a", "UPDATE ... FROM is not supported", 102},
-        {"DELETE FROM T FROM T INNER JOIN U ON T.a = U.a", "DELETE ... FROM (a join) is not supported", 102},
         {"SELECT * FROM fn_tabla(1)", "The table-valued function fn_tabla is not supported", 102},
         {"SELECT a FROM T WHERE a COLLATE Latin1_General_CS_AS = 'x'", "The collation Latin1_General_CS_AS", 102},
         {"SELECT a FROM T WHERE a > ALL (SELECT b FROM U)", "ALL (subquery) is not supported", 102},

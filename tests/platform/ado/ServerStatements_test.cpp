@@ -1,0 +1,75 @@
+// Statements the suite's programs send that SQLite has no direct form for, run as the server
+// runs them. Backend-neutral.
+#include "Connection.h"
+#include "EngineFixture.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb::ado;
+using adotest::BackendTest;
+
+namespace {
+
+struct WriteCase {
+    const char* sql;
+    long affected;
+    const char* rows;  // SELECT k, v, nombre FROM P ORDER BY k, rows joined by " / "
+};
+
+}  // namespace
+
+TEST_P(BackendTest, UpdateAndDeleteThroughJoins) {
+    cn.Execute(
+        QStringLiteral("CREATE TABLE P (k int NOT NULL PRIMARY KEY, v int NULL, nombre varchar(10) NULL)"));
+    cn.Execute(QStringLiteral("CREATE TABLE S (k int NOT NULL, x int NULL)"));
+    const WriteCase cases[] = {
+        {"UPDATE P SET v = S.x FROM P JOIN S ON P.k = S.k", 2, "1|100|uno / 2|20|dos / 3|300|tres"},
+        {"UPDATE a SET v = s.x + a.v, nombre = 'x' FROM P a INNER JOIN S s ON a.k = s.k WHERE s.x > 100", 1,
+         "1|10|uno / 2|20|dos / 3|330|x"},
+        {"UPDATE dbo.P SET v = S.x FROM S WHERE S.k = P.k", 2, "1|100|uno / 2|20|dos / 3|300|tres"},
+        {"UPDATE P SET v = 0 FROM P LEFT JOIN S ON P.k = S.k WHERE S.k IS NULL", 1,
+         "1|10|uno / 2|0|dos / 3|30|tres"},
+        {"UPDATE P SET v = t.n FROM P JOIN (SELECT k, COUNT(*) AS n FROM S GROUP BY k) t ON t.k = P.k", 2,
+         "1|1|uno / 2|20|dos / 3|1|tres"},
+        {"UPDATE P SET P.v = -1 FROM P, S WHERE P.k = S.k AND S.x = 100", 1,
+         "1|-1|uno / 2|20|dos / 3|30|tres"},
+        {"DELETE P FROM P JOIN S ON P.k = S.k WHERE S.x = 300", 1, "1|10|uno / 2|20|dos"},
+        {"DELETE FROM P FROM P INNER JOIN S ON P.k = S.k", 2, "2|20|dos"},
+        {"DELETE a FROM P a LEFT JOIN S s ON s.k = a.k WHERE s.k IS NULL", 1, "1|10|uno / 3|30|tres"},
+        {"DELETE P FROM S WHERE S.k = P.k AND S.x = 100", 1, "2|20|dos / 3|30|tres"},
+        // The statements the rule leaves as they are.
+        {"UPDATE P SET v = v + 1 WHERE k = 2", 1, "1|10|uno / 2|21|dos / 3|30|tres"},
+        {"UPDATE P SET v = (SELECT MAX(x) FROM S WHERE S.k = P.k) WHERE k > 1", 2,
+         "1|10|uno / 2|NULL|dos / 3|300|tres"},
+        {"DELETE FROM P WHERE k IN (SELECT k FROM S)", 2, "2|20|dos"},
+        {"DELETE P WHERE k = 1", 1, "2|20|dos / 3|30|tres"},
+    };
+    const auto reset = [&] {
+        cn.Execute(QStringLiteral("DELETE FROM P"));
+        cn.Execute(QStringLiteral("DELETE FROM S"));
+        cn.Execute(QStringLiteral(
+            "INSERT INTO P (k, v, nombre) VALUES (1, 10, 'uno'), (2, 20, 'dos'), (3, 30, 'tres')"));
+        cn.Execute(QStringLiteral("INSERT INTO S (k, x) VALUES (1, 100), (3, 300)"));
+    };
+    for (const WriteCase& c : cases) {
+        reset();
+        long affected = -2;
+        cn.Execute(QString::fromUtf8(c.sql), &affected);
+        EXPECT_EQ(affected, c.affected) << c.sql;
+        EXPECT_EQ(rows(QStringLiteral("SELECT k, v, nombre FROM P ORDER BY k")).join(QStringLiteral(" / ")),
+                  QString::fromUtf8(c.rows))
+            << c.sql;
+    }
+    // A row matched more than once takes the value of one of its matches.
+    reset();
+    cn.Execute(QStringLiteral("INSERT INTO S (k, x) VALUES (1, 101)"));
+    cn.Execute(QStringLiteral("UPDATE P SET v = S.x FROM P JOIN S ON S.k = P.k WHERE P.k = 1"));
+    const QString v = column(QStringLiteral("SELECT v FROM P WHERE k = 1")).value(0);
+    EXPECT_TRUE(v == QLatin1String("100") || v == QLatin1String("101")) << v.toStdString();
+    const adotest::NativeCase errors[] = {
+        {"UPDATE P SET v = S.nada FROM P JOIN S ON P.k = S.k", 207},
+        {"DELETE P FROM P JOIN Nada ON P.k = Nada.k", 208},
+    };
+    for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
+}
