@@ -73,3 +73,58 @@ TEST_P(BackendTest, UpdateAndDeleteThroughJoins) {
     };
     for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
 }
+
+namespace {
+
+struct ValueCase {
+    const char* sql;
+    const char* value;  // first column of the first row, "NULL" for Null
+};
+
+}  // namespace
+
+TEST_P(BackendTest, StuffDeletesAndInserts) {
+    const ValueCase cases[] = {
+        {"SELECT STUFF('abcdef', 2, 3, 'ijklmn')", "aijklmnef"},
+        {"SELECT STUFF('abcdef', 1, 0, 'X')", "Xabcdef"},
+        {"SELECT STUFF('abcdef', 6, 1, 'X')", "abcdeX"},
+        {"SELECT STUFF('abcdef', 4, 100, 'X')", "abcX"},
+        {"SELECT STUFF('abcdef', 2, 2, '')", "adef"},
+        {"SELECT STUFF('abcdef', 2, 2, NULL)", "adef"},
+        {"SELECT STUFF('año', 2, 1, 'ñ')", "año"},
+        {"SELECT STUFF('abcdef', 0, 1, 'X')", "NULL"},
+        {"SELECT STUFF('abcdef', -1, 1, 'X')", "NULL"},
+        {"SELECT STUFF('abcdef', 7, 0, 'X')", "NULL"},
+        {"SELECT STUFF('abcdef', 2, -1, 'X')", "NULL"},
+        {"SELECT STUFF('', 1, 0, 'X')", "NULL"},
+        {"SELECT STUFF(NULL, 1, 1, 'X')", "NULL"},
+        {"SELECT STUFF('abc', NULL, 1, 'X')", "NULL"},
+        {"SELECT STUFF(CODIGO, 1, 1, 'N') FROM MA_CUENTAS WHERE CODIGO = '11'", "N1"},
+    };
+    for (const ValueCase& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;
+    EXPECT_EQ(native(QStringLiteral("SELECT STUFF('abc', 1, 1)")), 174);
+}
+
+TEST_P(BackendTest, PatIndexFindsThePattern) {
+    const ValueCase cases[] = {
+        {"SELECT PATINDEX('%ter%', 'interesting data')", "3"},
+        {"SELECT PATINDEX('%TER%', 'interesting data')", "3"},  // the suite's collation ignores case
+        {"SELECT PATINDEX('%en_ure%', 'Please ensure the door is locked')", "8"},
+        {"SELECT PATINDEX('%[0-9]%', 'Factura A-0025')", "11"},
+        {"SELECT PATINDEX('%[^a-z ]%', 'caja y bancos 2')", "15"},
+        {"SELECT PATINDEX('%xyz%', 'interesting data')", "0"},
+        {"SELECT PATINDEX('inter%', 'interesting data')", "1"},
+        {"SELECT PATINDEX('data%', 'interesting data')", "0"},
+        {"SELECT PATINDEX('%data', 'interesting data')", "13"},
+        {"SELECT PATINDEX('%a%a%', 'xxaxa')", "3"},
+        {"SELECT PATINDEX('%ñ%', 'año')", "2"},
+        {"SELECT PATINDEX('%é%', 'café')", "4"},
+        {"SELECT PATINDEX('%e%', 'café')", "0"},  // accents count
+        {"SELECT PATINDEX(NULL, 'abc')", "NULL"},
+        {"SELECT PATINDEX('%a%', NULL)", "NULL"},
+        {"SELECT PATINDEX('%Caja%', DESCRIPCION) FROM MA_CUENTAS WHERE CODIGO = '11'", "1"},
+    };
+    for (const ValueCase& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;
+}

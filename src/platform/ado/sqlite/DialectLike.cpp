@@ -168,6 +168,25 @@ bool Match(const Pattern& pat, const std::vector<Unit>& value) {
     }
 }
 
+// The first position (1-based) from which the pattern matches the rest of the value; a pattern
+// that does not start with '%' matches from the first character only. 0 when it matches nowhere.
+void PatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv)) return;
+    Pattern pat = Compile(TextArg(argv[0]), 0);
+    std::vector<Unit> units;
+    ToUnits(TextArg(argv[1]), units);
+    auto leading = pat.elements.begin();
+    while (leading != pat.elements.end() && leading->kind == Element::Any) ++leading;
+    if (leading == pat.elements.begin()) return sqlite3_result_int(ctx, Match(pat, units) ? 1 : 0);
+    pat.elements.erase(pat.elements.begin(), leading);
+    std::vector<Unit> rest;
+    for (size_t at = 0; at < units.size(); ++at) {
+        rest.assign(units.begin() + std::ptrdiff_t(at), units.end());
+        if (Match(pat, rest)) return sqlite3_result_int64(ctx, std::int64_t(at) + 1);
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return;  // NULL
     char32_t escape = 0;
@@ -208,6 +227,9 @@ int RegisterLike(sqlite3* db) {
     int rc = sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "patindex", 2, kPure, nullptr, PatIndex, nullptr, nullptr,
+                                        nullptr);
     return rc;
 }
 

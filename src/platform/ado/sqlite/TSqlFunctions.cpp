@@ -29,6 +29,8 @@ constexpr Function kFunctions[] = {
     {"RIGHT", 2, 2, "vq_right", Result::Text},
     {"SUBSTRING", 3, 3, "substring", Result::Text},
     {"CHARINDEX", 2, 3, "charindex", Result::Num},
+    {"PATINDEX", 2, 2, "patindex", Result::Num},
+    {"STUFF", 4, 4, "stuff", Result::Text},
     {"LTRIM", 1, 1, "ltrim", Result::Text},
     {"RTRIM", 1, 1, "rtrim", Result::Text},
     {"TRIM", 1, 1, "trim", Result::Text, Special::Trim},
