@@ -128,3 +128,37 @@ TEST_P(BackendTest, PatIndexFindsThePattern) {
     for (const ValueCase& c : cases)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;
 }
+
+TEST_P(BackendTest, TopWithTiesKeepsTheRowsTiedWithTheLast) {
+    cn.Execute(QStringLiteral("CREATE TABLE R (n varchar(10) NOT NULL, p int NULL)"));
+    cn.Execute(QStringLiteral(
+        "INSERT INTO R (n, p) VALUES ('a', 10), ('b', 20), ('c', 20), ('d', 30), ('e', NULL), ('A', 40)"));
+    const struct {
+        const char* sql;
+        const char* rows;  // sorted, joined by " / "
+    } cases[] = {
+        {"SELECT TOP 1 WITH TIES n FROM R ORDER BY p DESC", "A"},
+        {"SELECT TOP 3 WITH TIES n FROM R ORDER BY p DESC", "A / b / c / d"},
+        {"SELECT TOP 2 WITH TIES n FROM R ORDER BY p", "a / e"},  // Null comes first
+        {"SELECT TOP 3 WITH TIES n FROM R ORDER BY p", "a / b / c / e"},
+        {"SELECT TOP (1) WITH TIES n, p AS precio FROM R WHERE p > 10 ORDER BY precio", "b|20 / c|20"},
+        {"SELECT TOP 1 WITH TIES p, COUNT(*) AS veces FROM R GROUP BY p ORDER BY veces DESC", "20|2"},
+        {"SELECT TOP 1 WITH TIES n FROM R ORDER BY 1", "A / a"},  // equal under the suite's collation
+        {"SELECT TOP 1 WITH TIES r.n FROM R r ORDER BY r.p DESC, r.n", "A"},
+        {"SELECT TOP 2 WITH TIES n FROM R ORDER BY UPPER(n)", "A / a"},
+        {"SELECT TOP 3 WITH TIES n FROM R ORDER BY UPPER(n)", "A / a / b"},
+        {"SELECT n FROM (SELECT TOP 3 WITH TIES n, p FROM R ORDER BY p DESC) x", "A / b / c / d"},
+        // Without WITH TIES the count is exact.
+        {"SELECT TOP 3 n FROM R ORDER BY p DESC, n", "A / b / d"},
+    };
+    for (const auto& c : cases) {
+        QStringList got = rows(QString::fromUtf8(c.sql));
+        got.sort();
+        EXPECT_EQ(got.join(QStringLiteral(" / ")), QString::fromUtf8(c.rows)) << c.sql;
+    }
+    const adotest::NativeCase errors[] = {
+        {"SELECT TOP 1 WITH TIES n FROM R", 1062},
+        {"SELECT TOP 1 WITH TIES n FROM R UNION SELECT n FROM R ORDER BY n", 1062},
+    };
+    for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
+}

@@ -21,7 +21,7 @@ TEST(Unsupported, FailsNamingTheConstruct) {
         {"INSERT INTO T (a) OUTPUT INSERTED.a VALUES (1)", "OUTPUT is not supported", 102},
         {"SELECT a FROM T CROSS APPLY U", "CROSS APPLY is not supported", 102},
         {"SELECT a INTO Copia FROM T", "SELECT ... INTO is not supported", 102},
-        {"SELECT TOP 5 WITH TIES a FROM T ORDER BY a", "TOP ... WITH TIES is not supported", 102},
+        {"SELECT TOP 5 PERCENT WITH TIES a FROM T ORDER BY a", "TOP ... PERCENT WITH TIES is not supported", 102},
         {"SELECT a FROM T FOR XML AUTO", "FOR XML is not supported", 102},
         {"IF @x = 1 SELECT 1", "Must declare the scalar variable \"@x\".", 137},
         {"SELECT * FROM T WHERE a = @valor", "Must declare the scalar variable \"@valor\".", 137},
