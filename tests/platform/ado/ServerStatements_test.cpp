@@ -162,3 +162,48 @@ TEST_P(BackendTest, TopWithTiesKeepsTheRowsTiedWithTheLast) {
     };
     for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
 }
+
+TEST_P(BackendTest, DefaultKeywordTakesTheColumnsDefault) {
+    cn.Execute(QStringLiteral(
+        "CREATE TABLE D (id int IDENTITY(1,1) NOT NULL PRIMARY KEY, estado char(1) NOT NULL DEFAULT 'A', "
+        "cantidad int NULL DEFAULT (0), alta datetime NULL DEFAULT '01/02/2024', nota varchar(20) NULL)"));
+    const WriteCase cases[] = {
+        {"INSERT INTO D (estado, cantidad, alta, nota) VALUES (DEFAULT, DEFAULT, DEFAULT, DEFAULT)", 1,
+         "1|A|0|2024-02-01 00:00:00|NULL"},
+        {"INSERT INTO D VALUES ('B', default, NULL, 'x')", 1, "1|B|0|NULL|x"},
+        {"INSERT INTO D (nota, estado) VALUES ('x', DEFAULT), ('y', 'C')", 2,
+         "1|A|0|2024-02-01 00:00:00|x / 2|C|0|2024-02-01 00:00:00|y"},
+        {"INSERT INTO D DEFAULT VALUES", 1, "1|A|0|2024-02-01 00:00:00|NULL"},
+        {"INSERT INTO D (estado, cantidad) SELECT 'Z', 7", 1, "1|Z|7|2024-02-01 00:00:00|NULL"},
+    };
+    for (const WriteCase& c : cases) {
+        cn.Execute(QStringLiteral("DELETE FROM D"));
+        long affected = -2;
+        cn.Execute(QString::fromUtf8(c.sql), &affected);
+        EXPECT_EQ(affected, c.affected) << c.sql;
+        EXPECT_EQ(rows(QStringLiteral(
+                           "SELECT id - (SELECT MIN(id) FROM D) + 1, estado, cantidad, alta, nota FROM D "
+                           "ORDER BY id"))
+                      .join(QStringLiteral(" / ")),
+                  QString::fromUtf8(c.rows))
+            << c.sql;
+    }
+    cn.Execute(QStringLiteral("DELETE FROM D"));
+    cn.Execute(
+        QStringLiteral("INSERT INTO D (estado, cantidad, alta, nota) VALUES ('Q', 5, '03/04/2024', 'n')"));
+    cn.Execute(QStringLiteral("UPDATE D SET cantidad = DEFAULT, nota = DEFAULT, estado = 'R'"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT estado, cantidad, alta, nota FROM D")),
+              QStringList{"R|0|2024-04-03 00:00:00|NULL"});
+    cn.Execute(QStringLiteral("UPDATE D SET alta = DEFAULT WHERE estado = 'R'"));
+    EXPECT_EQ(column(QStringLiteral("SELECT alta FROM D")), QStringList{"2024-02-01 00:00:00"});
+    // A NOT NULL column without a default takes NULL, and the server refuses it.
+    cn.Execute(QStringLiteral("CREATE TABLE E (a int NOT NULL, b int NULL)"));
+    const adotest::NativeCase errors[] = {
+        {"INSERT INTO E (a, b) VALUES (DEFAULT, 1)", 515},
+        {"INSERT INTO E (a, b) VALUES (1, DEFAULT)", 0},
+        {"UPDATE E SET a = DEFAULT", 515},
+        {"UPDATE E SET b = DEFAULT", 0},
+    };
+    for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT a, b FROM E")), QStringList{"1|NULL"});
+}

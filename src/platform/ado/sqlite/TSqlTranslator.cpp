@@ -119,6 +119,16 @@ void IdentityInsert(Seq& top, const SchemaLookup& schema) {
     top.insert(top.begin() + qsizetype(i), ParenNode(std::move(list)));
 }
 
+// The DEFAULT keyword given for a column: the column's default, NULL when it has none. False
+// when the node is no DEFAULT or the column is unknown (the engine then reports the column).
+bool ColumnDefault(Node& node, const SchemaLookup* schema, const QString& table, const QString& column) {
+    if (!node.isWord("DEFAULT") || !schema || !schema->column) return false;
+    const auto info = schema->column(table, column);
+    if (!info) return false;
+    node = RawNode(info->defaultValue.isEmpty() ? QStringLiteral("NULL") : u'(' + info->defaultValue + u')');
+    return true;
+}
+
 // Literals stored into columns take the columns' types (INSERT ... VALUES, UPDATE ... SET).
 void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) {
     // INSERT INTO target [(columns)] VALUES (...), (...)
@@ -147,6 +157,7 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
         for (size_t c = std::min(parts.size(), size_t(columns.size())); c-- > 0;) {
             const auto [a, b] = parts[c];
             if (b <= a || columns[qsizetype(c)].isEmpty()) continue;
+            if (b - a == 1 && ColumnDefault(row[a], &schema, table, columns[qsizetype(c)])) continue;
             const QString declared = scope.declaredType(table, columns[qsizetype(c)]);
             if (declared.isEmpty()) continue;
             if (b - a == 1)
@@ -266,6 +277,7 @@ void TypeUpdateSet(Seq& top, const Scope& scope) {
         const size_t p = PathEnd(top, a);
         if (p == a || p + 2 > b || !top[p].isOp("=")) continue;
         const QStringList parts = PathParts(top, a, p);
+        if (p + 2 == b && ColumnDefault(top[p + 1], scope.schema, table, parts.last())) continue;
         const QString declared = scope.declaredType(parts.size() == 2 ? parts[0] : table, parts.last());
         if (declared.isEmpty()) continue;
         if (p + 2 == b)
