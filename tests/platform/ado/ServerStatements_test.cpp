@@ -207,3 +207,48 @@ TEST_P(BackendTest, DefaultKeywordTakesTheColumnsDefault) {
     for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
     EXPECT_EQ(rows(QStringLiteral("SELECT a, b FROM E")), QStringList{"1|NULL"});
 }
+
+TEST_P(BackendTest, IdentityFollowsItsSeedAndIdentCurrentTellsTheLast) {
+    cn.Execute(
+        QStringLiteral("CREATE TABLE I1 (id int IDENTITY(100,1) NOT NULL PRIMARY KEY, a varchar(5) NULL)"));
+    cn.Execute(QStringLiteral("CREATE TABLE I2 (id int IDENTITY NOT NULL, a int NULL)"));
+    const auto current = [&](const char* table) {
+        return column(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(QString::fromUtf8(table))).value(0);
+    };
+    // None handed out yet: the seed.
+    EXPECT_EQ(current("I1"), "100");
+    EXPECT_EQ(current("I2"), "1");
+    cn.Execute(QStringLiteral("INSERT INTO I1 (a) VALUES ('x'), ('y')"));
+    cn.Execute(QStringLiteral("INSERT INTO I1 (a) SELECT CODIGO FROM MA_CUENTAS"));
+    cn.Execute(QStringLiteral("INSERT INTO I2 (a) VALUES (7)"));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM I1 ORDER BY id")),
+              (QStringList{"100", "101", "102", "103", "104"}));
+    EXPECT_EQ(current("I1"), "104");
+    EXPECT_EQ(current("I2"), "1");
+    // Deleted values are not handed out again.
+    cn.Execute(QStringLiteral("DELETE FROM I1"));
+    cn.Execute(QStringLiteral("INSERT INTO I1 (a) VALUES ('z')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM I1")), QStringList{"105"});
+    // An explicit value above the last one moves the sequence on.
+    cn.Execute(QStringLiteral("SET IDENTITY_INSERT I1 ON"));
+    cn.Execute(QStringLiteral("INSERT INTO I1 (id, a) VALUES (500, 'w')"));
+    cn.Execute(QStringLiteral("SET IDENTITY_INSERT I1 OFF"));
+    cn.Execute(QStringLiteral("INSERT INTO I1 (a) VALUES ('v')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM I1 WHERE a = 'v'")), QStringList{"501"});
+    // Another connection's inserts count too.
+    Connection other;
+    other.Open(text());
+    other.Execute(QStringLiteral("INSERT INTO I2 (a) VALUES (8)"));
+    other.Close();
+    const struct {
+        const char* sql;
+        const char* value;
+    } cases[] = {
+        {"SELECT IDENT_CURRENT('I1')", "501"},        {"SELECT IDENT_CURRENT('dbo.I1')", "501"},
+        {"SELECT IDENT_CURRENT('i1')", "501"},        {"SELECT IDENT_CURRENT('I2')", "2"},
+        {"SELECT IDENT_CURRENT('I2') + 1", "3"},      {"SELECT IDENT_CURRENT('MA_CUENTAS')", "NULL"},
+        {"SELECT IDENT_CURRENT('NoExiste')", "NULL"}, {"SELECT IDENT_CURRENT('MV_ASIENTOS')", "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;
+}

@@ -72,6 +72,7 @@ constexpr Function kFunctions[] = {
     {"CONVERT", 2, 3, "vq_convert", Result::Keep, Special::Convert},
     {"CAST", 1, 1, "vq_convert", Result::Keep, Special::Cast},
     {"SCOPE_IDENTITY", 0, 0, nullptr, Result::Num, Special::ScopeIdentity},
+    {"IDENT_CURRENT", 1, 1, nullptr, Result::Num},
     {"ROW_NUMBER", 0, 0, nullptr, Result::Num},
     {"RANK", 0, 0, nullptr, Result::Num},
     {"DENSE_RANK", 0, 0, nullptr, Result::Num},
@@ -193,9 +194,35 @@ bool TableNameBefore(const Node& p) {
            p.isWord("REFERENCES") || p.isWord("INDEX") || p.isWord("KEY") || p.isWord("UPDATE") || p.isWord("WITH");
 }
 
+// IDENT_CURRENT('table'): the last identity value handed out for the table, by any connection;
+// the seed while none was; NULL for a table without identity or no table.
+Node IdentCurrent(const Seq& kids, const Scope& scope) {
+    if (kids.size() != 1 || !kids[0].isType(TokenType::String))
+        Unsupported(QStringLiteral("IDENT_CURRENT of a name that is not a constant"));
+    QString table = kids[0].tok.text.section(u'.', -1);
+    if (table.startsWith(u'[') && table.endsWith(u']')) table = table.mid(1, table.size() - 2);
+    bool identity = false;
+    if (scope.schema && scope.schema->columns && scope.schema->column)
+        for (const QString& c : scope.schema->columns(table)) {
+            const auto info = scope.schema->column(table, c);
+            identity = identity || (info && info->declaredType == QLatin1String("INTEGER"));  // the row id
+        }
+    if (!identity) return RawNode(QStringLiteral("NULL"), VType::Num);
+    QString literal = table;
+    literal.replace(u'\'', QLatin1String("''"));
+    return RawNode(
+        QStringLiteral("(SELECT CASE WHEN s.seq IS NULL OR s.seq < v.seed THEN v.seed ELSE s.seq END "
+                       "FROM (SELECT coalesce((SELECT CAST(substr(sql, nullif(instr(sql, '/*seed '), 0) "
+                       "+ 7) AS INTEGER) FROM sqlite_master WHERE type = 'table' AND name = '%1' "
+                       "COLLATE NOCASE), 1) AS seed) v LEFT JOIN sqlite_sequence s ON s.name = '%1' "
+                       "COLLATE NOCASE)")
+            .arg(literal),
+        VType::Num);
+}
+
 }  // namespace
 
-void CallsBefore(Seq& seq, Scope&) {
+void CallsBefore(Seq& seq, Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         Node& w = seq[i];
         if (w.kind != Node::Kind::Token || w.tok.type != TokenType::Word || w.replaced || w.call) continue;
@@ -222,6 +249,11 @@ void CallsBefore(Seq& seq, Scope&) {
                      .arg(f->minArgs == f->maxArgs ? QString::number(f->minArgs)
                                                    : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)),
                  174);
+        if (t.is("IDENT_CURRENT")) {
+            w = IdentCurrent(kids, scope);
+            seq.erase(seq.begin() + qsizetype(i + 1));
+            continue;
+        }
         w.call = true;
         if (f->engine) {
             w.replaced = true;

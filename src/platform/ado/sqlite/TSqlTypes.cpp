@@ -694,6 +694,7 @@ private:
             f == QLatin1String("MONTH") || f == QLatin1String("DAY"))
             return Of(B::Int);
         if (f == QLatin1String("PATINDEX")) return Of(B::Int);
+        if (f == QLatin1String("IDENT_CURRENT")) return Decimal(38, 0);
         if (f == QLatin1String("COUNT_BIG") || f == QLatin1String("ROW_NUMBER") ||
             f == QLatin1String("RANK") || f == QLatin1String("DENSE_RANK") || f == QLatin1String("NTILE"))
             return Of(B::BigInt);
