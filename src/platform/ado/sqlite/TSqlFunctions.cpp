@@ -79,6 +79,114 @@ constexpr Function kFunctions[] = {
     {"NTILE", 1, 1, nullptr, Result::Num},
 };
 
+// SQL Server's built-in functions the engine has no form for: refused by name, not taken for
+// unknown names.
+bool ServerFunction(const QString& name) {
+    static const QSet<QString> names = [] {
+        QSet<QString> h;
+        for (const char* n : {"FORMAT",
+                              "TRY_CAST",
+                              "TRY_PARSE",
+                              "PARSE",
+                              "CHOOSE",
+                              "NEWID",
+                              "NEWSEQUENTIALID",
+                              "LAG",
+                              "LEAD",
+                              "FIRST_VALUE",
+                              "LAST_VALUE",
+                              "PERCENT_RANK",
+                              "CUME_DIST",
+                              "PERCENTILE_CONT",
+                              "PERCENTILE_DISC",
+                              "DATENAME",
+                              "EOMONTH",
+                              "DATEFROMPARTS",
+                              "DATETIMEFROMPARTS",
+                              "SMALLDATETIMEFROMPARTS",
+                              "TIMEFROMPARTS",
+                              "DATETIME2FROMPARTS",
+                              "DATEDIFF_BIG",
+                              "DATETRUNC",
+                              "SWITCHOFFSET",
+                              "TODATETIMEOFFSET",
+                              "SYSDATETIMEOFFSET",
+                              "SYSUTCDATETIME",
+                              "GETUTCDATE",
+                              "ISJSON",
+                              "JSON_VALUE",
+                              "JSON_QUERY",
+                              "JSON_MODIFY",
+                              "STRING_AGG",
+                              "STRING_SPLIT",
+                              "STRING_ESCAPE",
+                              "TRANSLATE",
+                              "CONCAT_WS",
+                              "SOUNDEX",
+                              "DIFFERENCE",
+                              "QUOTENAME",
+                              "FORMATMESSAGE",
+                              "STDEV",
+                              "STDEVP",
+                              "VAR",
+                              "VARP",
+                              "CHECKSUM",
+                              "CHECKSUM_AGG",
+                              "BINARY_CHECKSUM",
+                              "HASHBYTES",
+                              "COMPRESS",
+                              "DECOMPRESS",
+                              "LOG",
+                              "LOG10",
+                              "EXP",
+                              "PI",
+                              "SIN",
+                              "COS",
+                              "TAN",
+                              "ASIN",
+                              "ACOS",
+                              "ATAN",
+                              "ATN2",
+                              "COT",
+                              "DEGREES",
+                              "RADIANS",
+                              "RAND",
+                              "SQUARE",
+                              "GROUPING",
+                              "GROUPING_ID",
+                              "APPROX_COUNT_DISTINCT",
+                              "OBJECT_ID",
+                              "OBJECT_NAME",
+                              "DB_NAME",
+                              "DB_ID",
+                              "USER_NAME",
+                              "SUSER_SNAME",
+                              "HOST_NAME",
+                              "APP_NAME",
+                              "COL_LENGTH",
+                              "COL_NAME",
+                              "COLUMNPROPERTY",
+                              "OBJECTPROPERTY",
+                              "SERVERPROPERTY",
+                              "DATABASEPROPERTYEX",
+                              "ERROR_MESSAGE",
+                              "ERROR_NUMBER",
+                              "ERROR_LINE",
+                              "ERROR_SEVERITY",
+                              "ERROR_STATE",
+                              "ERROR_PROCEDURE",
+                              "XACT_STATE",
+                              "IDENT_SEED",
+                              "IDENT_INCR",
+                              "SESSION_CONTEXT",
+                              "CONTEXT_INFO",
+                              "CURSOR_STATUS"})
+            h.insert(QString::fromLatin1(n));
+        return h;
+    }();
+    return names.contains(name.toUpper());
+}
+
 const Function* Find(const QString& name) {
     static const QHash<QString, const Function*> byName = [] {
         QHash<QString, const Function*> h;
@@ -239,6 +347,7 @@ void CallsBefore(Seq& seq, Scope& scope) {
             if (p.isWord("AS")) Unsupported(QStringLiteral("A column list after the alias ") + t.text);
         }
         const Function* f = Find(t.text);
+        if (!f && ServerFunction(t.text)) Unsupported(QStringLiteral("The function ") + t.text.toUpper());
         if (!f) Fail(QStringLiteral("'%1' is not a recognized built-in function name.").arg(t.text), 195);
         Seq& kids = seq[i + 1].kids;
         const auto parts = SplitCommas(kids, 0, kids.size());

@@ -89,12 +89,14 @@ void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QS
     seq.insert(seq.begin() + qsizetype(i), add.begin(), add.end());
 }
 
+// Reserved words of constructs the engine cannot run.
+const char* const unsupported[] = {
+    "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
+    "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
+    "CONTAINSTABLE", "FREETEXTTABLE", "CONTAINS",       "FREETEXT",     "READTEXT",    "WRITETEXT",
+    "UPDATETEXT",    "TRY_CONVERT",   "CURRENT_USER",   "SESSION_USER", "SYSTEM_USER", "USER"};
+
 void Prepare(Seq& seq) {
-    static const char* const unsupported[] = {
-        "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
-        "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
-        "CONTAINSTABLE", "FREETEXTTABLE", "CONTAINS",       "FREETEXT",     "READTEXT",    "WRITETEXT",
-        "UPDATETEXT",    "TRY_CONVERT",   "CURRENT_USER",   "SESSION_USER", "SYSTEM_USER", "USER"};
     bool sawSelect = false, sawInsert = false;
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
@@ -975,6 +977,29 @@ void SelectAliases(Seq& seq) {
 }
 
 }  // namespace
+
+void RefuseConstructs(const Seq& seq, int depth) {
+    if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) RefuseConstructs(n.kids, depth + 1);
+        if (n.kind != Node::Kind::Token || !IsReserved(n.tok) || (i > 0 && seq[i - 1].isType(TokenType::Dot)))
+            continue;
+        for (const char* w : unsupported)
+            if (n.tok.is(w)) Unsupported(QString::fromLatin1(w));
+        const bool next = i + 1 < seq.size();
+        if (n.isWord("WITH") && next && (seq[i + 1].isWord("ROLLUP") || seq[i + 1].isWord("CUBE")))
+            Unsupported(QStringLiteral("GROUP BY ... WITH ") + seq[i + 1].tok.text.toUpper());
+        if (n.isWord("BY") && i > 0 && seq[i - 1].isWord("GROUP")) {
+            for (size_t k = i + 1; k + 1 < seq.size() && !IsClause(seq[k]); ++k)
+                if ((seq[k].isWord("ROLLUP") || seq[k].isWord("CUBE")) && seq[k + 1].isParen())
+                    Unsupported(QStringLiteral("GROUP BY ") + seq[k].tok.text.toUpper() +
+                                QStringLiteral(" (...)"));
+                else if (seq[k].isWord("GROUPING") && seq[k + 1].isWord("SETS"))
+                    Unsupported(QStringLiteral("GROUPING SETS"));
+        }
+    }
+}
 
 QString DeclaredOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
     if (b >= e) return {};

@@ -310,6 +310,7 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
             TypeUpdateSet(top, scope);
         }
     }
+    RefuseConstructs(top);
     CheckServerRules(top, scope);
     if (first.is("UPDATE")) UpdateFrom(top, scope);
     if (first.is("DELETE")) DeleteFrom(top, scope);
