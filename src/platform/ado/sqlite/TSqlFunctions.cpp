@@ -83,106 +83,22 @@ constexpr Function kFunctions[] = {
 // unknown names.
 bool ServerFunction(const QString& name) {
     static const QSet<QString> names = [] {
-        QSet<QString> h;
-        for (const char* n : {"FORMAT",
-                              "TRY_CAST",
-                              "TRY_PARSE",
-                              "PARSE",
-                              "CHOOSE",
-                              "NEWID",
-                              "NEWSEQUENTIALID",
-                              "LAG",
-                              "LEAD",
-                              "FIRST_VALUE",
-                              "LAST_VALUE",
-                              "PERCENT_RANK",
-                              "CUME_DIST",
-                              "PERCENTILE_CONT",
-                              "PERCENTILE_DISC",
-                              "DATENAME",
-                              "EOMONTH",
-                              "DATEFROMPARTS",
-                              "DATETIMEFROMPARTS",
-                              "SMALLDATETIMEFROMPARTS",
-                              "TIMEFROMPARTS",
-                              "DATETIME2FROMPARTS",
-                              "DATEDIFF_BIG",
-                              "DATETRUNC",
-                              "SWITCHOFFSET",
-                              "TODATETIMEOFFSET",
-                              "SYSDATETIMEOFFSET",
-                              "SYSUTCDATETIME",
-                              "GETUTCDATE",
-                              "ISJSON",
-                              "JSON_VALUE",
-                              "JSON_QUERY",
-                              "JSON_MODIFY",
-                              "STRING_AGG",
-                              "STRING_SPLIT",
-                              "STRING_ESCAPE",
-                              "TRANSLATE",
-                              "CONCAT_WS",
-                              "SOUNDEX",
-                              "DIFFERENCE",
-                              "QUOTENAME",
-                              "FORMATMESSAGE",
-                              "STDEV",
-                              "STDEVP",
-                              "VAR",
-                              "VARP",
-                              "CHECKSUM",
-                              "CHECKSUM_AGG",
-                              "BINARY_CHECKSUM",
-                              "HASHBYTES",
-                              "COMPRESS",
-                              "DECOMPRESS",
-                              "LOG",
-                              "LOG10",
-                              "EXP",
-                              "PI",
-                              "SIN",
-                              "COS",
-                              "TAN",
-                              "ASIN",
-                              "ACOS",
-                              "ATAN",
-                              "ATN2",
-                              "COT",
-                              "DEGREES",
-                              "RADIANS",
-                              "RAND",
-                              "SQUARE",
-                              "GROUPING",
-                              "GROUPING_ID",
-                              "APPROX_COUNT_DISTINCT",
-                              "OBJECT_ID",
-                              "OBJECT_NAME",
-                              "DB_NAME",
-                              "DB_ID",
-                              "USER_NAME",
-                              "SUSER_SNAME",
-                              "HOST_NAME",
-                              "APP_NAME",
-                              "COL_LENGTH",
-                              "COL_NAME",
-                              "COLUMNPROPERTY",
-                              "OBJECTPROPERTY",
-                              "SERVERPROPERTY",
-                              "DATABASEPROPERTYEX",
-                              "ERROR_MESSAGE",
-                              "ERROR_NUMBER",
-                              "ERROR_LINE",
-                              "ERROR_SEVERITY",
-                              "ERROR_STATE",
-                              "ERROR_PROCEDURE",
-                              "XACT_STATE",
-                              "IDENT_SEED",
-                              "IDENT_INCR",
-                              "SESSION_CONTEXT",
-                              "CONTEXT_INFO",
-                              "CURSOR_STATUS"})
-            h.insert(QString::fromLatin1(n));
-        return h;
+        const QString list = QStringLiteral(
+            "FORMAT TRY_CAST TRY_PARSE PARSE CHOOSE NEWID NEWSEQUENTIALID LAG LEAD FIRST_VALUE "
+            "LAST_VALUE PERCENT_RANK CUME_DIST PERCENTILE_CONT PERCENTILE_DISC DATENAME EOMONTH "
+            "DATEFROMPARTS DATETIMEFROMPARTS SMALLDATETIMEFROMPARTS TIMEFROMPARTS DATETIME2FROMPARTS "
+            "DATEDIFF_BIG DATETRUNC SWITCHOFFSET TODATETIMEOFFSET SYSDATETIMEOFFSET SYSUTCDATETIME "
+            "GETUTCDATE ISJSON JSON_VALUE JSON_QUERY JSON_MODIFY STRING_AGG STRING_SPLIT STRING_ESCAPE "
+            "TRANSLATE CONCAT_WS SOUNDEX DIFFERENCE QUOTENAME FORMATMESSAGE STDEV STDEVP VAR VARP "
+            "CHECKSUM CHECKSUM_AGG BINARY_CHECKSUM HASHBYTES COMPRESS DECOMPRESS LOG LOG10 EXP PI SIN "
+            "COS TAN ASIN ACOS ATAN ATN2 COT DEGREES RADIANS RAND SQUARE GROUPING GROUPING_ID "
+            "APPROX_COUNT_DISTINCT OBJECT_ID OBJECT_NAME DB_NAME DB_ID USER_NAME SUSER_SNAME HOST_NAME "
+            "APP_NAME COL_LENGTH COL_NAME COLUMNPROPERTY OBJECTPROPERTY SERVERPROPERTY "
+            "DATABASEPROPERTYEX ERROR_MESSAGE ERROR_NUMBER ERROR_LINE ERROR_SEVERITY ERROR_STATE "
+            "ERROR_PROCEDURE XACT_STATE IDENT_SEED IDENT_INCR SESSION_CONTEXT CONTEXT_INFO "
+            "CURSOR_STATUS");
+        const QStringList words = list.split(u' ');
+        return QSet<QString>(words.begin(), words.end());
     }();
     return names.contains(name.toUpper());
 }
