@@ -159,6 +159,7 @@ TEST_P(BackendTest, TopWithTiesKeepsTheRowsTiedWithTheLast) {
     const adotest::NativeCase errors[] = {
         {"SELECT TOP 1 WITH TIES n FROM R", 1062},
         {"SELECT TOP 1 WITH TIES n FROM R UNION SELECT n FROM R ORDER BY n", 1062},
+        {"SELECT DISTINCT TOP 1 WITH TIES p FROM R ORDER BY p", 102},  // refused, naming it
     };
     for (const auto& e : errors) EXPECT_EQ(native(QString::fromUtf8(e.sql)), e.native) << e.sql;
 }
@@ -247,7 +248,8 @@ TEST_P(BackendTest, IdentityFollowsItsSeedAndIdentCurrentTellsTheLast) {
         {"SELECT IDENT_CURRENT('I1')", "501"},        {"SELECT IDENT_CURRENT('dbo.I1')", "501"},
         {"SELECT IDENT_CURRENT('i1')", "501"},        {"SELECT IDENT_CURRENT('I2')", "2"},
         {"SELECT IDENT_CURRENT('I2') + 1", "3"},      {"SELECT IDENT_CURRENT('MA_CUENTAS')", "NULL"},
-        {"SELECT IDENT_CURRENT('NoExiste')", "NULL"}, {"SELECT IDENT_CURRENT('MV_ASIENTOS')", "5"},
+        {"SELECT IDENT_CURRENT('NoExiste')", "NULL"}, {"SELECT IDENT_CURRENT('V_CUENTAS')", "NULL"},
+        {"SELECT IDENT_CURRENT('MV_ASIENTOS')", "5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)).value(0), QString::fromUtf8(c.value)) << c.sql;

@@ -235,11 +235,10 @@ Node IdentCurrent(const Seq& kids, const Scope& scope) {
     QString literal = table;
     literal.replace(u'\'', QLatin1String("''"));
     return RawNode(
-        QStringLiteral("(SELECT CASE WHEN s.seq IS NULL OR s.seq < v.seed THEN v.seed ELSE s.seq END "
-                       "FROM (SELECT coalesce((SELECT CAST(substr(sql, nullif(instr(sql, '/*seed '), 0) "
-                       "+ 7) AS INTEGER) FROM sqlite_master WHERE type = 'table' AND name = '%1' "
-                       "COLLATE NOCASE), 1) AS seed) v LEFT JOIN sqlite_sequence s ON s.name = '%1' "
-                       "COLLATE NOCASE)")
+        QStringLiteral("(SELECT CASE WHEN s.seq IS NULL OR s.seq < m.seed THEN m.seed ELSE s.seq END "
+                       "FROM (SELECT name, coalesce(CAST(substr(sql, nullif(instr(sql, '/*seed '), 0) + 7) "
+                       "AS INTEGER), 1) AS seed FROM sqlite_master WHERE type = 'table' AND name = '%1' "
+                       "COLLATE NOCASE) m LEFT JOIN sqlite_sequence s ON s.name = m.name)")
             .arg(literal),
         VType::Num);
 }

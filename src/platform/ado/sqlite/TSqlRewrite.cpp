@@ -803,6 +803,9 @@ QString TiesLimit(const Limit& limit, const Seq& seq, size_t s, size_t order, si
         Fail(QStringLiteral(
                  "The TOP N WITH TIES clause is not allowed without a corresponding ORDER BY clause."),
              1062);
+    // The rank would count the rows before DISTINCT takes the repeated ones out.
+    if (s + 1 < order && seq[s + 1].isWord("DISTINCT"))
+        Unsupported(QStringLiteral("SELECT DISTINCT TOP ... WITH TIES"));
     const size_t list = SelectListStart(seq, s, order);
     size_t listEnd = list;
     while (listEnd < order && !IsClause(seq[listEnd])) ++listEnd;
