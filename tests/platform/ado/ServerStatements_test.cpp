@@ -2,6 +2,7 @@
 // runs them. Backend-neutral.
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "Recordset.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,14 @@ TEST_P(BackendTest, IdentityFollowsItsSeedAndIdentCurrentTellsTheLast) {
     cn.Execute(QStringLiteral("SET IDENTITY_INSERT I1 OFF"));
     cn.Execute(QStringLiteral("INSERT INTO I1 (a) VALUES ('v')"));
     EXPECT_EQ(column(QStringLiteral("SELECT id FROM I1 WHERE a = 'v'")), QStringList{"501"});
+    // A new row of a recordset takes the next value too.
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM I1"), cn, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("a")) = vb::Variant("r");
+    rs.Update();
+    EXPECT_EQ(adotest::Show(rs.Fields(QStringLiteral("id")).Value()), QStringLiteral("502"));
+    rs.Close();
     // Another connection's inserts count too.
     Connection other;
     other.Open(text());
@@ -245,8 +254,8 @@ TEST_P(BackendTest, IdentityFollowsItsSeedAndIdentCurrentTellsTheLast) {
         const char* sql;
         const char* value;
     } cases[] = {
-        {"SELECT IDENT_CURRENT('I1')", "501"},        {"SELECT IDENT_CURRENT('dbo.I1')", "501"},
-        {"SELECT IDENT_CURRENT('i1')", "501"},        {"SELECT IDENT_CURRENT('I2')", "2"},
+        {"SELECT IDENT_CURRENT('I1')", "502"},        {"SELECT IDENT_CURRENT('dbo.I1')", "502"},
+        {"SELECT IDENT_CURRENT('i1')", "502"},        {"SELECT IDENT_CURRENT('I2')", "2"},
         {"SELECT IDENT_CURRENT('I2') + 1", "3"},      {"SELECT IDENT_CURRENT('MA_CUENTAS')", "NULL"},
         {"SELECT IDENT_CURRENT('NoExiste')", "NULL"}, {"SELECT IDENT_CURRENT('V_CUENTAS')", "NULL"},
         {"SELECT IDENT_CURRENT('MV_ASIENTOS')", "5"},
