@@ -781,10 +781,11 @@ TableSchema OdbcConnection::readTable(const QString& plain) {
             QString quoted = schema.name;
             quoted.replace(u'\'', QLatin1String("''"));
             for (const auto& row :
-                 queryTexts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(quoted)))
-                if (row.size() == 2)
+                 queryTexts(QStringLiteral("SELECT name, type, dflt_value FROM pragma_table_info('%1')")
+                                .arg(quoted)))
+                if (row.size() == 3)
                     schema.columns.push_back(
-                        TableColumn{row[0], row[1], sqlite::ParseDeclaredType(row[1]), false, {}});
+                        TableColumn{row[0], row[1], sqlite::ParseDeclaredType(row[1]), false, row[2]});
         }
     } catch (const BackendFailure&) {
     }

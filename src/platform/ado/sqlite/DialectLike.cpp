@@ -58,7 +58,9 @@ struct Pattern {
     }
 };
 
-inline std::uint64_t KeyOfChar(char32_t c) { return KeyOf(WeightOf(c)); }
+inline std::uint64_t KeyOfChar(char32_t c) {
+    return KeyOf(WeightOf(c));
+}
 
 Pattern Compile(std::string_view source, char32_t escape) {
     Pattern p;
@@ -169,6 +171,25 @@ bool Match(const Pattern& pat, const std::vector<Unit>& value, bool unicode) {
     }
 }
 
+// The first position (1-based) from which the pattern matches the rest of the value; a pattern
+// that does not start with '%' matches from the first character only. 0 when it matches nowhere.
+void PatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(2, argv)) return;
+    Pattern pat = Compile(TextArg(argv[0]), 0);
+    std::vector<Unit> units;
+    ToUnits(TextArg(argv[1]), units);
+    auto leading = pat.elements.begin();
+    while (leading != pat.elements.end() && leading->kind == Element::Any) ++leading;
+    if (leading == pat.elements.begin()) return sqlite3_result_int(ctx, Match(pat, units, false) ? 1 : 0);
+    pat.elements.erase(pat.elements.begin(), leading);
+    std::vector<Unit> rest;
+    for (size_t at = 0; at < units.size(); ++at) {
+        rest.assign(units.begin() + std::ptrdiff_t(at), units.end());
+        if (Match(pat, rest, false)) return sqlite3_result_int64(ctx, std::int64_t(at) + 1);
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return;  // NULL
     char32_t escape = 0;
@@ -181,8 +202,9 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } else if (argc == 3) {
         const std::u32string e = ToCodePoints(TextArg(argv[2]));
         if (e.size() != 1) {
-            ResultNative(ctx, 506, "The invalid escape character \"" + std::string(TextArg(argv[2])) +
-                                       "\" was specified in a LIKE predicate.");
+            ResultNative(ctx, 506,
+                         "The invalid escape character \"" + std::string(TextArg(argv[2])) +
+                             "\" was specified in a LIKE predicate.");
             return;
         }
         escape = e[0];
@@ -224,11 +246,16 @@ bool Like(std::string_view value, std::string_view pattern, char32_t escape) {
 }
 
 int RegisterLike(sqlite3* db) {
-    int rc = sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    int rc =
+        sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr,
+                                        nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "vq_like_escape", 1, kPure, nullptr, LikeEscape, nullptr, nullptr,
+                                        nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "patindex", 2, kPure, nullptr, PatIndex, nullptr, nullptr,
                                         nullptr);
     return rc;
 }

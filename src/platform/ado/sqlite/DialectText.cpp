@@ -144,6 +144,21 @@ void CharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, at == std::u32string::npos ? 0 : std::int64_t(at + 1));
 }
 
+// NULL for a start outside the text or a negative length; a length past the end deletes to the
+// end, and a NULL insert inserts nothing.
+void Stuff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (AnyNull(3, argv)) return;
+    const std::int64_t start = IntArg(argv[1]), length = IntArg(argv[2]);
+    const std::u32string s = ToCodePoints(TextArg(argv[0]));
+    const std::int64_t size = std::int64_t(s.size());
+    if (start <= 0 || start > size || length < 0) return;
+    const std::int64_t to = std::min(size, start - 1 + length);
+    std::u32string out(s, 0, size_t(start - 1));
+    if (sqlite3_value_type(argv[3]) != SQLITE_NULL) out += ToCodePoints(TextArg(argv[3]));
+    out.append(s, size_t(to), std::u32string::npos);
+    ResultText(ctx, FromCodePoints(out.data(), out.data() + out.size()));
+}
+
 // REPLACE finds the text without regard to case, as the server does under the suite's collation.
 void Replace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (AnyNull(3, argv)) return;
@@ -488,6 +503,7 @@ int RegisterTextFunctions(sqlite3* db) {
         {"charindex", 2, CharIndex},
         {"charindex", 3, CharIndex},
         {"replace", 3, Replace},
+        {"stuff", 4, Stuff},
         {"upper", 1, MapCase<ToUpper>},
         {"lower", 1, MapCase<ToLower>},
         {"space", 1, Space},

@@ -68,7 +68,7 @@ SchemaLookup SchemaCache::lookup() {
     l.column = [this](const QString& tableName, const QString& column) -> std::optional<ColumnInfo> {
         auto find = [&](const TableSchema* t) -> std::optional<ColumnInfo> {
             if (!t) return std::nullopt;
-            if (const TableColumn* c = t->column(column)) return ColumnInfo{c->declared};
+            if (const TableColumn* c = t->column(column)) return ColumnInfo{c->declared, c->defaultValue};
             return std::nullopt;
         };
         if (!tableName.isEmpty()) return find(table(tableName));

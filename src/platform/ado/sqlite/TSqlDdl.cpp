@@ -170,6 +170,7 @@ struct ColumnDef {
     QString name;
     SqlType type;
     bool identity = false;
+    qint64 seed = 1;
     bool notNull = false;
     bool nullable = false;
     bool primaryKey = false;
@@ -276,9 +277,17 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
             ++k;
             if (k < b && seq[k].isParen()) {
                 const QString args = Emit(seq[k].kids).remove(u' ');
-                if (args != QLatin1String("1,1"))
-                    Unsupported(QStringLiteral("IDENTITY with a seed or increment other than 1 (") + args +
-                                u')');
+                const QStringList values = args.split(u',');
+                bool seedOk = false, stepOk = false;
+                if (values.size() == 2) {
+                    c.seed = values[0].toLongLong(&seedOk);
+                    values[1].toLongLong(&stepOk);
+                }
+                if (!seedOk || !stepOk) Fail(Near(seq, k));
+                // The engine's row ids go up one at a time, from 1 at the least.
+                if (values[1].toLongLong() != 1)
+                    Unsupported(QStringLiteral("IDENTITY with an increment other than 1 (") + args + u')');
+                if (c.seed < 1) Unsupported(QStringLiteral("IDENTITY with a seed below 1 (") + args + u')');
                 ++k;
             }
             if (k + 2 < b && seq[k].isWord("NOT") && seq[k + 1].isWord("FOR") &&
@@ -356,8 +365,10 @@ ColumnDef ReadColumn(const Seq& seq, size_t a, size_t b, const SchemaLookup& sch
 }
 
 QString ColumnSql(const ColumnDef& c, bool identityKey, bool forcedNotNull) {
+    // The seed stays in the table's text, where IDENT_CURRENT finds it.
     if (c.identity && identityKey)
-        return Bracket(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return Bracket(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT") +
+               (c.seed != 1 ? QStringLiteral(" /*seed %1*/").arg(c.seed) : QString());
     QString out = Bracket(c.name) + u' ' + c.type.text;
     if (c.type.textual)
         out += QStringLiteral(" COLLATE ") +
@@ -627,6 +638,11 @@ Translated CreateTable(const Seq& top, size_t i, const SchemaLookup& schema) {
     t.sql = QStringLiteral("CREATE TABLE ") + Bracket(table) + QStringLiteral(" (") +
             out.join(QStringLiteral(", ")) + u')';
     if (!fitted.empty()) t.sql += QStringLiteral(";\n") + FitTriggers(table, fitted);
+    // The first row id handed out is one past the sequence's value.
+    if (identity && identity->seed != 1)
+        t.sql += QStringLiteral(";\nINSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2)")
+                     .arg(Quote(table))
+                     .arg(identity->seed - 1);
     t.table = table;
     return t;
 }

@@ -42,6 +42,8 @@ constexpr Function kFunctions[] = {
     {"RIGHT", 2, 2, "vq_right", Result::Text},
     {"SUBSTRING", 3, 3, "substring", Result::Text},
     {"CHARINDEX", 2, 3, "charindex", Result::Num},
+    {"PATINDEX", 2, 2, "patindex", Result::Num},
+    {"STUFF", 4, 4, "stuff", Result::Text},
     {"LTRIM", 1, 1, "ltrim", Result::Text},
     {"RTRIM", 1, 1, "rtrim", Result::Text},
     {"TRIM", 1, 1, "trim", Result::Text, Special::Trim},
@@ -83,11 +85,36 @@ constexpr Function kFunctions[] = {
     {"CONVERT", 2, 3, "vq_convert", Result::Keep, Special::Convert},
     {"CAST", 1, 1, "vq_convert", Result::Keep, Special::Cast},
     {"SCOPE_IDENTITY", 0, 0, nullptr, Result::Num, Special::ScopeIdentity},
+    {"IDENT_CURRENT", 1, 1, nullptr, Result::Num},
     {"ROW_NUMBER", 0, 0, nullptr, Result::Num},
     {"RANK", 0, 0, nullptr, Result::Num},
     {"DENSE_RANK", 0, 0, nullptr, Result::Num},
     {"NTILE", 1, 1, nullptr, Result::Num},
 };
+
+// SQL Server's built-in functions the engine has no form for: refused by name, not taken for
+// unknown names.
+bool ServerFunction(const QString& name) {
+    static const QSet<QString> names = [] {
+        const QString list = QStringLiteral(
+            "FORMAT TRY_CAST TRY_PARSE PARSE CHOOSE NEWID NEWSEQUENTIALID LAG LEAD FIRST_VALUE "
+            "LAST_VALUE PERCENT_RANK CUME_DIST PERCENTILE_CONT PERCENTILE_DISC DATENAME EOMONTH "
+            "DATEFROMPARTS DATETIMEFROMPARTS SMALLDATETIMEFROMPARTS TIMEFROMPARTS DATETIME2FROMPARTS "
+            "DATEDIFF_BIG DATETRUNC SWITCHOFFSET TODATETIMEOFFSET SYSDATETIMEOFFSET SYSUTCDATETIME "
+            "GETUTCDATE ISJSON JSON_VALUE JSON_QUERY JSON_MODIFY STRING_AGG STRING_SPLIT STRING_ESCAPE "
+            "TRANSLATE CONCAT_WS SOUNDEX DIFFERENCE QUOTENAME FORMATMESSAGE STDEV STDEVP VAR VARP "
+            "CHECKSUM CHECKSUM_AGG BINARY_CHECKSUM HASHBYTES COMPRESS DECOMPRESS LOG LOG10 EXP PI SIN "
+            "COS TAN ASIN ACOS ATAN ATN2 COT DEGREES RADIANS RAND SQUARE GROUPING GROUPING_ID "
+            "APPROX_COUNT_DISTINCT OBJECT_ID OBJECT_NAME DB_NAME DB_ID USER_NAME SUSER_SNAME HOST_NAME "
+            "APP_NAME COL_LENGTH COL_NAME COLUMNPROPERTY OBJECTPROPERTY SERVERPROPERTY "
+            "DATABASEPROPERTYEX ERROR_MESSAGE ERROR_NUMBER ERROR_LINE ERROR_SEVERITY ERROR_STATE "
+            "ERROR_PROCEDURE XACT_STATE IDENT_SEED IDENT_INCR SESSION_CONTEXT CONTEXT_INFO "
+            "CURSOR_STATUS");
+        const QStringList words = list.split(u' ');
+        return QSet<QString>(words.begin(), words.end());
+    }();
+    return names.contains(name.toUpper());
+}
 
 const Function* Find(const QString& name) {
     static const QHash<QString, const Function*> byName = [] {
@@ -242,6 +269,31 @@ bool Windowed(const Seq& seq, size_t i) {
     return i + 2 < seq.size() && seq[i + 2].isWord("OVER");
 }
 
+// IDENT_CURRENT('table'): the last identity value handed out for the table, by any connection;
+// the seed while none was; NULL for a table without identity or no table.
+Node IdentCurrent(const Seq& kids, const Scope& scope) {
+    if (kids.size() != 1 || !kids[0].isType(TokenType::String))
+        Unsupported(QStringLiteral("IDENT_CURRENT of a name that is not a constant"));
+    QString table = kids[0].tok.text.section(u'.', -1);
+    if (table.startsWith(u'[') && table.endsWith(u']')) table = table.mid(1, table.size() - 2);
+    bool identity = false;
+    if (scope.schema && scope.schema->columns && scope.schema->column)
+        for (const QString& c : scope.schema->columns(table)) {
+            const auto info = scope.schema->column(table, c);
+            identity = identity || (info && info->declaredType == QLatin1String("INTEGER"));  // the row id
+        }
+    if (!identity) return RawNode(QStringLiteral("NULL"), VType::Num);
+    QString literal = table;
+    literal.replace(u'\'', QLatin1String("''"));
+    return RawNode(
+        QStringLiteral("(SELECT CASE WHEN s.seq IS NULL OR s.seq < m.seed THEN m.seed ELSE s.seq END "
+                       "FROM (SELECT name, coalesce(CAST(substr(sql, nullif(instr(sql, '/*seed '), 0) + 7) "
+                       "AS INTEGER), 1) AS seed FROM sqlite_master WHERE type = 'table' AND name = '%1' "
+                       "COLLATE NOCASE) m LEFT JOIN sqlite_sequence s ON s.name = m.name)")
+            .arg(literal),
+        VType::Num);
+}
+
 }  // namespace
 
 Node IdentityNode(bool batch) {
@@ -266,6 +318,7 @@ void CallsBefore(Seq& seq, Scope& scope) {
             if (p.isWord("AS")) Unsupported(QStringLiteral("A column list after the alias ") + t.text);
         }
         const Function* f = Find(t.text);
+        if (!f && ServerFunction(t.text)) Unsupported(QStringLiteral("The function ") + t.text.toUpper());
         if (!f) Fail(QStringLiteral("'%1' is not a recognized built-in function name.").arg(t.text), 195);
         Seq& kids = seq[i + 1].kids;
         const auto parts = SplitCommas(kids, 0, kids.size());
@@ -277,6 +330,11 @@ void CallsBefore(Seq& seq, Scope& scope) {
                               ? QString::number(f->minArgs)
                               : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)),
                  174);
+        if (t.is("IDENT_CURRENT")) {
+            w = IdentCurrent(kids, scope);
+            seq.erase(seq.begin() + qsizetype(i + 1));
+            continue;
+        }
         w.call = true;
         if (f->engine) {
             w.replaced = true;

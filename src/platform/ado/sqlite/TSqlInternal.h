@@ -84,6 +84,10 @@ size_t PathEnd(const Seq& seq, size_t i);
 // The parts of a path [i, end).
 QStringList PathParts(const Seq& seq, size_t i, size_t end);
 
+// Refuses, naming it, a construct the engine cannot run, before any check could take its words
+// for a misplaced keyword.
+void RefuseConstructs(const Seq& seq, int depth = 0);
+
 // All passes over one sequence and its groups.
 void Rewrite(Seq& seq, Scope& scope, int depth = 0, bool caseBody = false);
 // The outer select list: expressions without a name get an empty one, as SQL Server reports them.

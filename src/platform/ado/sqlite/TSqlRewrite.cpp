@@ -90,12 +90,14 @@ void ReplaceCatalog(Seq& seq, size_t i, size_t end, const char* select, const QS
     seq.insert(seq.begin() + qsizetype(i), add.begin(), add.end());
 }
 
+// Reserved words of constructs the engine cannot run.
+const char* const unsupported[] = {
+    "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
+    "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
+    "CONTAINSTABLE", "FREETEXTTABLE", "CONTAINS",       "FREETEXT",     "READTEXT",    "WRITETEXT",
+    "UPDATETEXT",    "TRY_CONVERT",   "CURRENT_USER",   "SESSION_USER", "SYSTEM_USER", "USER"};
+
 void Prepare(Seq& seq) {
-    static const char* const unsupported[] = {
-        "MERGE",         "PIVOT",         "UNPIVOT",        "CURSOR",       "WAITFOR",     "GOTO",
-        "OPENQUERY",     "OPENROWSET",    "OPENDATASOURCE", "OPENXML",      "COMPUTE",     "TABLESAMPLE",
-        "CONTAINSTABLE", "FREETEXTTABLE", "CONTAINS",       "FREETEXT",     "READTEXT",    "WRITETEXT",
-        "UPDATETEXT",    "TRY_CONVERT",   "CURRENT_USER",   "SESSION_USER", "SYSTEM_USER", "USER"};
     bool sawSelect = false, sawInsert = false;
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
@@ -825,6 +827,7 @@ void CollateTerms(Seq& seq, size_t from, size_t to, const Scope& scope, bool ord
 struct Limit {
     QString count;  // empty: none
     bool percent = false;
+    bool ties = false;  // WITH TIES
 };
 
 // Removes TOP from the select starting at s; `e` moves with the removed nodes.
@@ -846,8 +849,10 @@ Limit TakeTop(Seq& seq, size_t s, size_t& e) {
         limit.percent = true;
         ++end;
     }
-    if (end + 1 < e && seq[end].isWord("WITH") && seq[end + 1].isWord("TIES"))
-        Unsupported(QStringLiteral("TOP ... WITH TIES"));
+    if (end + 1 < e && seq[end].isWord("WITH") && seq[end + 1].isWord("TIES")) {
+        limit.ties = true;
+        end += 2;
+    }
     seq.erase(seq.begin() + qsizetype(k), seq.begin() + qsizetype(end));
     e -= end - k;
     return limit;
@@ -877,8 +882,65 @@ QString TakeOffset(Seq& seq, size_t from, size_t& e) {
     return QStringLiteral("LIMIT ") + fetch + QStringLiteral(" OFFSET ") + offset;
 }
 
-QString LimitText(const Limit& limit, const Seq& seq, size_t s, size_t orderAt) {
+// TOP n WITH TIES: the rows ranked n or better by the ORDER BY terms [order + 2, end). The terms
+// are ranked over the select's own FROM ... HAVING, a select-list alias or position standing for
+// its expression.
+QString TiesLimit(const Limit& limit, const Seq& seq, size_t s, size_t order, size_t end) {
+    if (order + 2 >= end)
+        Fail(QStringLiteral(
+                 "The TOP N WITH TIES clause is not allowed without a corresponding ORDER BY clause."),
+             1062);
+    // The rank would count the rows before DISTINCT takes the repeated ones out.
+    if (s + 1 < order && seq[s + 1].isWord("DISTINCT"))
+        Unsupported(QStringLiteral("SELECT DISTINCT TOP ... WITH TIES"));
+    const size_t list = SelectListStart(seq, s, order);
+    size_t listEnd = list;
+    while (listEnd < order && !IsClause(seq[listEnd])) ++listEnd;
+    std::vector<std::pair<QString, QString>> items;  // alias (upper case), expression
+    for (const auto& [a, b] : SplitCommas(seq, list, listEnd)) {
+        if (b - a >= 3 && seq[b - 2].isWord("AS") && seq[b - 1].isName())
+            items.emplace_back(seq[b - 1].tok.text.toUpper(), Emit(seq, a, b - 2));
+        else if (b - a >= 3 && seq[a].isName() && seq[a + 1].isOp("="))
+            items.emplace_back(seq[a].tok.text.toUpper(), Emit(seq, a + 2, b));
+        else if (b - a >= 2 && seq[b - 1].isName() && !seq[b - 2].isType(TokenType::Dot))
+            items.emplace_back(seq[b - 1].tok.text.toUpper(), Emit(seq, a, b - 1));
+        else
+            items.emplace_back(QString(), Emit(seq, a, b));
+    }
+    QStringList keys;
+    for (auto [a, b] : SplitCommas(seq, order + 2, end)) {
+        QString direction;
+        if (b > a + 1 && (seq[b - 1].isWord("ASC") || seq[b - 1].isWord("DESC")))
+            direction = u' ' + seq[--b].tok.text.toUpper();
+        QString key = Emit(seq, a, b);
+        if (b == a + 1 && seq[a].isType(TokenType::Number)) {
+            const int position = seq[a].tok.text.toInt();
+            if (position < 1 || position > int(items.size()))
+                Fail(QStringLiteral(
+                         "The ORDER BY position number %1 is out of range of the number of items in the "
+                         "select list.")
+                         .arg(seq[a].tok.text),
+                     108);
+            key = items[size_t(position - 1)].second;
+        } else if (b == a + 1 && seq[a].isName()) {
+            const QString name = seq[a].tok.text.toUpper();
+            for (const auto& [alias, expression] : items)
+                if (alias == name && expression.compare(key, Qt::CaseInsensitive) != 0) key = expression;
+        }
+        keys << key + direction;
+    }
+    return QStringLiteral(
+               "LIMIT (SELECT COUNT(*) FROM (SELECT RANK() OVER (ORDER BY %1) AS vq_rank %2) WHERE "
+               "vq_rank <= (%3))")
+        .arg(keys.join(QStringLiteral(", ")), Emit(seq, listEnd, order), limit.count);
+}
+
+QString LimitText(const Limit& limit, const Seq& seq, size_t s, size_t orderAt, size_t end) {
     if (limit.count.isEmpty()) return {};
+    if (limit.ties) {
+        if (limit.percent) Unsupported(QStringLiteral("TOP ... PERCENT WITH TIES"));
+        return TiesLimit(limit, seq, s, orderAt, end);
+    }
     if (!limit.percent) return QStringLiteral("LIMIT ") + limit.count;
     bool ok = false;
     const double p = limit.count.toDouble(&ok);
@@ -916,7 +978,7 @@ QString SelectClauses(Seq& seq, size_t s, size_t& e, const Scope& scope) {
     }
     if (!offset.isEmpty() && !limit.count.isEmpty())
         Fail(QStringLiteral("A TOP can not be used in the same query or sub-query as a OFFSET."), 10741);
-    return offset.isEmpty() ? LimitText(limit, seq, s, order) : offset;
+    return offset.isEmpty() ? LimitText(limit, seq, s, order, e) : offset;
 }
 
 void Limits(Seq& seq, const Scope& scope) {
@@ -954,7 +1016,7 @@ void Limits(Seq& seq, const Scope& scope) {
         size_t a = it->first, b = it->second;
         if (a >= b || !seq[a].isWord("SELECT")) continue;
         const Limit limit = TakeTop(seq, a, b);
-        const QString text = LimitText(limit, seq, a, b);
+        const QString text = LimitText(limit, seq, a, b, b);
         if (text.isEmpty()) continue;
         Seq inner(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
         inner.push_back(RawNode(text));
@@ -1005,6 +1067,29 @@ void SelectAliases(Seq& seq) {
 }
 
 }  // namespace
+
+void RefuseConstructs(const Seq& seq, int depth) {
+    if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) RefuseConstructs(n.kids, depth + 1);
+        if (n.kind != Node::Kind::Token || !IsReserved(n.tok) || (i > 0 && seq[i - 1].isType(TokenType::Dot)))
+            continue;
+        for (const char* w : unsupported)
+            if (n.tok.is(w)) Unsupported(QString::fromLatin1(w));
+        const bool next = i + 1 < seq.size();
+        if (n.isWord("WITH") && next && (seq[i + 1].isWord("ROLLUP") || seq[i + 1].isWord("CUBE")))
+            Unsupported(QStringLiteral("GROUP BY ... WITH ") + seq[i + 1].tok.text.toUpper());
+        if (n.isWord("BY") && i > 0 && seq[i - 1].isWord("GROUP")) {
+            for (size_t k = i + 1; k + 1 < seq.size() && !IsClause(seq[k]); ++k)
+                if ((seq[k].isWord("ROLLUP") || seq[k].isWord("CUBE")) && seq[k + 1].isParen())
+                    Unsupported(QStringLiteral("GROUP BY ") + seq[k].tok.text.toUpper() +
+                                QStringLiteral(" (...)"));
+                else if (seq[k].isWord("GROUPING") && seq[k + 1].isWord("SETS"))
+                    Unsupported(QStringLiteral("GROUPING SETS"));
+        }
+    }
+}
 
 QString DeclaredOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
     if (b >= e) return {};

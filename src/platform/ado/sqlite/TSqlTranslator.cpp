@@ -29,6 +29,12 @@ size_t Matching(const Tokens& tk, size_t open, size_t e) {
     Fail(QStringLiteral("Incorrect syntax: a '(' is not closed."));
 }
 
+QString Bracket(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + n + u']';
+}
+
 Translated Kind(Translated::Kind kind) {
     Translated t;
     t.kind = kind;
@@ -44,7 +50,8 @@ void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const 
     // An int expression into a smallint or tinyint column is range checked too (8115).
     const bool narrower = (base == QLatin1String("smallint") || base == QLatin1String("tinyint")) &&
                           type != base && type != QLatin1String("tinyint") && type != QLatin1String("bit");
-    if (type.isEmpty() || (IsIntegerDeclared(type) && !narrower) || ClassifyDeclared(type) != VType::Num) return;
+    if (type.isEmpty() || (IsIntegerDeclared(type) && !narrower) || ClassifyDeclared(type) != VType::Num)
+        return;
     Seq args{StringNode(base), CommaNode()};
     args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
     args.push_back(CommaNode());
@@ -108,6 +115,16 @@ void IdentityInsert(Seq& top, const SchemaLookup& schema) {
     top.insert(top.begin() + qsizetype(i), ParenNode(std::move(list)));
 }
 
+// The DEFAULT keyword given for a column: the column's default, NULL when it has none. False
+// when the node is no DEFAULT or the column is unknown (the engine then reports the column).
+bool ColumnDefault(Node& node, const SchemaLookup* schema, const QString& table, const QString& column) {
+    if (!node.isWord("DEFAULT") || !schema || !schema->column) return false;
+    const auto info = schema->column(table, column);
+    if (!info) return false;
+    node = RawNode(info->defaultValue.isEmpty() ? QStringLiteral("NULL") : u'(' + info->defaultValue + u')');
+    return true;
+}
+
 // Literals stored into columns take the columns' types (INSERT ... VALUES, UPDATE ... SET).
 void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) {
     // INSERT INTO target [(columns)] VALUES (...), (...)
@@ -136,6 +153,7 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
         for (size_t c = std::min(parts.size(), size_t(columns.size())); c-- > 0;) {
             const auto [a, b] = parts[c];
             if (b <= a || columns[qsizetype(c)].isEmpty()) continue;
+            if (b - a == 1 && ColumnDefault(row[a], &schema, table, columns[qsizetype(c)])) continue;
             const QString declared = scope.declaredType(table, columns[qsizetype(c)]);
             if (declared.isEmpty()) continue;
             if (b - a == 1)
@@ -146,6 +164,101 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
     }
 }
 
+// The table an UPDATE or DELETE writes: its target may be an alias given in the FROM clause.
+QString TargetTable(const Scope& scope) {
+    const auto alias = scope.aliases.constFind(scope.target.toUpper());
+    return alias != scope.aliases.cend() && !alias->isEmpty() ? *alias : scope.target;
+}
+
+size_t FindWord(const Seq& seq, size_t from, const char* word) {
+    while (from < seq.size() && !seq[from].isWord(word)) ++from;
+    return from;
+}
+
+// Whether the FROM clause starting at `from` (the FROM keyword) names `name` as a table or an alias.
+bool NamesTarget(const Seq& seq, size_t from, const QString& name) {
+    auto same = [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; };
+    for (size_t i = from + 1; i < seq.size() && !seq[i].isWord("WHERE") && !seq[i].isWord("OPTION"); ++i) {
+        if (!(seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN") || seq[i - 1].isType(TokenType::Comma)))
+            continue;
+        size_t p = PathEnd(seq, i);
+        if (p > i && same(PathParts(seq, i, p).last())) return true;
+        if (p == i && seq[i].isParen()) p = i + 1;
+        if (p < seq.size() && seq[p].isWord("AS")) ++p;
+        if (p < seq.size() && seq[p].isName() && same(seq[p].tok.text)) return true;
+    }
+    return false;
+}
+
+Seq Nodes(Seq::iterator a, Seq::iterator b) {
+    return Seq(std::make_move_iterator(a), std::make_move_iterator(b));
+}
+
+// UPDATE target SET ... FROM <joins holding the target> [WHERE ...]: SQLite's UPDATE ... FROM
+// must not name the target again, so the joins go into a derived table that carries the target's
+// row id and the new values. A row matched more than once takes one of them, as the server does.
+void UpdateFrom(Seq& top, const Scope& scope) {
+    const size_t set = FindWord(top, 0, "SET");
+    const size_t from = FindWord(top, set, "FROM");
+    if (from >= top.size()) return;
+    const size_t option = FindWord(top, from, "OPTION");
+    // Without the target among the joins, the statement means in SQLite what it means on the server.
+    if (!NamesTarget(top, from, scope.target)) return;
+    Seq select{WordNode(QStringLiteral("SELECT")),
+               RawNode(Bracket(scope.target) + QStringLiteral(".rowid AS vq_row"))};
+    Seq assignments;
+    int n = 0;
+    for (const auto& [a, b] : SplitCommas(top, set + 1, from)) {
+        const size_t p = PathEnd(top, a);
+        if (p == a || p + 1 >= b || !top[p].isOp("=")) Fail(QStringLiteral("Incorrect syntax near 'SET'."));
+        const QString value = QStringLiteral("vq_%1").arg(++n);
+        select.push_back(CommaNode());
+        Seq expr = Nodes(top.begin() + qsizetype(p + 1), top.begin() + qsizetype(b));
+        select.insert(select.end(), std::make_move_iterator(expr.begin()),
+                      std::make_move_iterator(expr.end()));
+        select.push_back(RawNode(QStringLiteral(" AS ") + value));
+        if (!assignments.empty()) assignments.push_back(CommaNode());
+        assignments.push_back(
+            RawNode(Bracket(PathParts(top, a, p).last()) + QStringLiteral(" = vq_u.") + value));
+    }
+    Seq rest = Nodes(top.begin() + qsizetype(from), top.begin() + qsizetype(option));
+    select.insert(select.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    Seq tail = Nodes(top.begin() + qsizetype(option), top.end());
+    const QString table = TargetTable(scope);
+    Seq out{top[0], RawNode(Bracket(table)), WordNode(QStringLiteral("SET"))};
+    out.insert(out.end(), assignments.begin(), assignments.end());
+    out.push_back(WordNode(QStringLiteral("FROM")));
+    out.push_back(ParenNode(std::move(select)));
+    out.push_back(
+        RawNode(QStringLiteral("AS vq_u WHERE ") + Bracket(table) + QStringLiteral(".rowid = vq_u.vq_row")));
+    out.insert(out.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    top = std::move(out);
+}
+
+// DELETE [FROM] target FROM <joins> [WHERE ...]: the rows of the target the joins reach.
+void DeleteFrom(Seq& top, const Scope& scope) {
+    const size_t from = FindWord(top, 2, "FROM");
+    if (from >= top.size()) return;
+    const size_t option = FindWord(top, from, "OPTION");
+    Seq select{WordNode(QStringLiteral("SELECT")), RawNode(Bracket(scope.target) + QStringLiteral(".rowid"))};
+    Seq rest = Nodes(top.begin() + qsizetype(from), top.begin() + qsizetype(option));
+    // The server also takes a FROM that does not name the target, joined to it by the WHERE.
+    if (!NamesTarget(rest, 0, scope.target)) {
+        rest.insert(rest.begin() + 1, CommaNode());
+        rest.insert(rest.begin() + 1, RawNode(Bracket(scope.target)));
+    }
+    select.insert(select.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    Seq tail = Nodes(top.begin() + qsizetype(option), top.end());
+    Seq out{top[0],
+            top[1],
+            RawNode(Bracket(TargetTable(scope))),
+            WordNode(QStringLiteral("WHERE")),
+            RawNode(QStringLiteral("rowid IN")),
+            ParenNode(std::move(select))};
+    out.insert(out.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    top = std::move(out);
+}
+
 void TypeUpdateSet(Seq& top, const Scope& scope) {
     size_t set = 0;
     while (set < top.size() && !top[set].isWord("SET")) ++set;
@@ -153,14 +266,14 @@ void TypeUpdateSet(Seq& top, const Scope& scope) {
     while (end < top.size() && !top[end].isWord("WHERE") && !top[end].isWord("FROM") &&
            !top[end].isWord("OPTION"))
         ++end;
-    if (end < top.size() && top[end].isWord("FROM")) Unsupported(QStringLiteral("UPDATE ... FROM"));
-    const QString& table = scope.target;
+    const QString table = TargetTable(scope);
     const auto items = SplitCommas(top, set + 1, end);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const auto [a, b] = *it;
         const size_t p = PathEnd(top, a);
         if (p == a || p + 2 > b || !top[p].isOp("=")) continue;
         const QStringList parts = PathParts(top, a, p);
+        if (p + 2 == b && ColumnDefault(top[p + 1], scope.schema, table, parts.last())) continue;
         const QString declared = scope.declaredType(parts.size() == 2 ? parts[0] : table, parts.last());
         if (declared.isEmpty()) continue;
         if (p + 2 == b)
@@ -176,7 +289,7 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
     CollectTables(tk, b, e, scope);
     Seq top = BuildTree(tk, b, e);
     Translated t;
-    t.table = scope.target;
+    t.table = TargetTable(scope);
     const Token& first = tk[b];
     if (first.is("INSERT") || first.is("UPDATE") || first.is("DELETE")) {
         if (top.size() > 1 && top[1].isWord("TOP"))
@@ -191,13 +304,14 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
         } else if (first.is("DELETE")) {
             if (top.size() < 2 || !top[1].isWord("FROM"))
                 top.insert(top.begin() + 1, WordNode(QStringLiteral("FROM")));
-            for (size_t i = 2; i < top.size(); ++i)
-                if (top[i].isWord("FROM")) Unsupported(QStringLiteral("DELETE ... FROM (a join)"));
         } else {
             TypeUpdateSet(top, scope);
         }
     }
+    RefuseConstructs(top);
     CheckServerRules(top, scope);
+    if (first.is("UPDATE")) UpdateFrom(top, scope);
+    if (first.is("DELETE")) DeleteFrom(top, scope);
     if (first.is("SELECT")) t.columnTypes = OutputTypes(top, scope);
     Rewrite(top, scope);
     NameOutputColumns(top);

@@ -52,6 +52,7 @@ private:
 // What the translator needs to know of the schema (declared SQL Server types of columns).
 struct ColumnInfo {
     QString declaredType;  // e.g. "datetime", "varchar(30)", "money"; empty when unknown
+    QString defaultValue{};  // the engine's expression of the column's default; empty when none
 };
 struct SchemaLookup {
     // Declared type of table.column ("" when unknown). The table may be "" (any table).

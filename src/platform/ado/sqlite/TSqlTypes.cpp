@@ -704,6 +704,8 @@ private:
             f == QLatin1String("DATEDIFF") || f == QLatin1String("DATEPART") || f == QLatin1String("YEAR") ||
             f == QLatin1String("MONTH") || f == QLatin1String("DAY"))
             return Of(B::Int);
+        if (f == QLatin1String("PATINDEX")) return Of(B::Int);
+        if (f == QLatin1String("IDENT_CURRENT")) return Decimal(38, 0);
         if (f == QLatin1String("COUNT_BIG") || f == QLatin1String("ROW_NUMBER") ||
             f == QLatin1String("RANK") || f == QLatin1String("DENSE_RANK") || f == QLatin1String("NTILE"))
             return Of(B::BigInt);
@@ -734,7 +736,7 @@ private:
         if (f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM") || f == QLatin1String("TRIM") ||
             f == QLatin1String("UPPER") || f == QLatin1String("LOWER") || f == QLatin1String("REVERSE"))
             return textResult(paren, depth);
-        if (f == QLatin1String("REPLACE")) {
+        if (f == QLatin1String("REPLACE") || f == QLatin1String("STUFF")) {
             const T t = arg(paren, 0, depth);
             return t.text() ? Varying(t, t.len == kMax ? kMax : 8000) : Unknown();
         }

@@ -152,7 +152,7 @@ TEST_F(Functions, FailuresCarryTheServersNumbers) {
         {"SUBSTRING(t, 1, -1)", "VQ537"},
         {"'abc' + i", "VQ245"},
         {"DATEADD(fortnight, 1, d)", "'fortnight' is not a recognized dateadd option."},
-        {"FORMAT(d, 'dd/MM')", "'FORMAT' is not a recognized built-in function name."},
+        {"FORMAT(d, 'dd/MM')", "The function FORMAT is not supported by the embedded engine."},
         {"LEN()", "The LEN function requires 1 argument(s)."},
         {"CONVERT(xml, t)", "CONVERT to the type xml is not supported by the embedded engine."},
     };
