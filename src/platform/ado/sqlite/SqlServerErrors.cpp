@@ -40,6 +40,8 @@ NativeClass classify(long native) {
             return {errnum::DataOverflow, "22003"};
         case 8134:
             return {errnum::ErrorsInCommand, "22012"};
+        case 512:
+            return {errnum::ErrorsInCommand, "21000"};
         case 11:
             return {errnum::ProviderFailure, "08S01"};
         case 17:

@@ -917,6 +917,108 @@ void SelectAliases(Seq& seq) {
     }
 }
 
+// Whether the select `q` (already rewritten) gives at most one row whatever the data: TOP 1, no
+// FROM, or an aggregate without GROUP BY.
+bool AtMostOneRow(const Seq& q) {
+    if (!q.empty() && q.back().kind == Node::Kind::Raw &&
+        (q.back().raw == QLatin1String("LIMIT 1") || q.back().raw == QLatin1String("LIMIT 0") ||
+         q.back().raw.startsWith(QLatin1String("LIMIT 1 ")) ||
+         q.back().raw.startsWith(QLatin1String("LIMIT 0 "))))
+        return true;
+    bool from = false;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (IsCompound(q[i])) return false;
+        if (q[i].isWord("GROUP") && i + 1 < q.size() && q[i + 1].isWord("BY")) return false;
+        from = from || q[i].isWord("FROM");
+    }
+    if (!from) return true;
+    static const QSet<QString> aggregates = {
+        QStringLiteral("COUNT"), QStringLiteral("COUNT_BIG"), QStringLiteral("SUM"),
+        QStringLiteral("AVG"),   QStringLiteral("MIN"),       QStringLiteral("MAX"),
+        QStringLiteral("STDEV"), QStringLiteral("STDEVP"),    QStringLiteral("VAR"),
+        QStringLiteral("VARP"),  QStringLiteral("TOTAL")};
+    // An aggregate anywhere in the select list (not in a subquery of its own) folds all rows into one.
+    const auto aggregated = [&](const auto& self, const Seq& s, size_t b, size_t e) -> bool {
+        for (size_t i = b; i < e; ++i) {
+            const Node& n = s[i];
+            if (n.call && i + 1 < e && s[i + 1].isParen() && !(i + 2 < e && s[i + 2].isWord("OVER"))) {
+                const QString name = (n.replaced ? n.raw : n.tok.text).toUpper();
+                if (aggregates.contains(name) || name.startsWith(QLatin1String("VQ_SUM")) ||
+                    name.startsWith(QLatin1String("VQ_AVG")))
+                    return true;
+            }
+            if ((n.isParen() || n.kind == Node::Kind::Case) &&
+                !(n.isParen() && !n.kids.empty() && n.kids[0].isWord("SELECT")) &&
+                self(self, n.kids, 0, n.kids.size()))
+                return true;
+        }
+        return false;
+    };
+    const size_t list = ListStart(q, 0);
+    return aggregated(aggregated, q, list, ListEnd(q, list));
+}
+
+// A subquery used as a value gives its one row's value, NULL without rows, and fails with the
+// server's 512 when it meets a second row (SQLite would take the first). Only subqueries that can
+// meet several rows are wrapped, and they stop reading at the second.
+void ScalarSubqueries(Seq& seq, int depth) {
+    bool inFrom = false;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Node& n = seq[i];
+        if (n.isWord("FROM") || n.isWord("JOIN") || n.isWord("APPLY")) inFrom = true;
+        if (n.isWord("WHERE") || n.isWord("ON") || n.isWord("GROUP") || n.isWord("HAVING") ||
+            n.isWord("ORDER") || n.isWord("SELECT") || n.isWord("SET") || IsCompound(n))
+            inFrom = false;
+        if (!n.isParen() || n.kids.empty() || !n.kids[0].isWord("SELECT")) continue;
+        if (i == 0 && depth == 0) continue;  // the statement itself
+        if (i > 0) {
+            const Node& before = seq[i - 1];
+            if (before.isWord("IN") || before.isWord("EXISTS") || before.isWord("FROM") ||
+                before.isWord("JOIN") || before.isWord("APPLY") || before.isWord("ANY") ||
+                before.isWord("SOME") || before.isWord("ALL") || before.isWord("AS") || IsCompound(before) ||
+                (inFrom && before.isType(TokenType::Comma)))
+                continue;
+        }
+        if (i + 1 < seq.size() && IsCompound(seq[i + 1])) continue;
+        Seq& q = n.kids;
+        if (AtMostOneRow(q)) continue;
+        const size_t from = ListStart(q, 0);
+        const auto items = SplitCommas(q, from, ListEnd(q, from));
+        if (items.size() != 1) continue;  // more columns: SQLite's own error stands
+        const auto [a, b] = items[0];
+        if (b <= a || q[b - 1].isOp("*")) continue;
+        QString name;
+        const Node& last = q[b - 1];
+        const bool aliasLike =
+            last.isType(TokenType::Name) || last.isType(TokenType::String) ||
+            (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call && !last.replaced);
+        if (b - a >= 2 && aliasLike &&
+            (q[b - 2].isWord("AS") || (!q[b - 2].isType(TokenType::Operator) &&
+                                       !q[b - 2].isType(TokenType::Dot) && !q[b - 2].isWord("COLLATE")))) {
+            name = last.tok.text;
+            if (last.isType(TokenType::Name) || last.isType(TokenType::String)) {
+                Node plain = last;
+                plain.tok.type = TokenType::Name;
+                plain.suffix.clear();
+                plain.replaced = false;
+                name = Emit(Seq{plain});
+            }
+        } else {
+            name = QStringLiteral("vq_value");
+            const Seq alias{WordNode(QStringLiteral("AS")), WordNode(name)};
+            q.insert(q.begin() + qsizetype(b), alias.begin(), alias.end());
+        }
+        if (q.back().kind != Node::Kind::Raw || !q.back().raw.startsWith(QLatin1String("LIMIT ")))
+            q.push_back(RawNode(QStringLiteral("LIMIT 2")));
+        const VType type = n.vtype;
+        Node inner = ParenNode(std::move(q));
+        n = ParenNode(Seq{WordNode(QStringLiteral("SELECT")),
+                          RawNode(QStringLiteral("vq_single(count(*), min(") + name + QStringLiteral("))")),
+                          WordNode(QStringLiteral("FROM")), std::move(inner)});
+        n.vtype = type;
+    }
+}
+
 }  // namespace
 
 QString DeclaredOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
@@ -958,6 +1060,7 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
         Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
         if (n.kind == Node::Kind::Paren) n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
     }
+    ScalarSubqueries(seq, depth);
     CallsAfter(seq, scope);
     SelectAliases(seq);
     Divisions(seq, scope);
