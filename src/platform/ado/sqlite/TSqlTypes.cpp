@@ -769,4 +769,17 @@ QString ExpressionType(const Seq& seq, size_t begin, size_t end, const Scope& sc
     return Print(typer.expression(seq, begin, end));
 }
 
+QString MergedType(const Seq& seq, const std::vector<std::pair<size_t, size_t>>& ranges, const Scope& scope,
+                   QStringList& each) {
+    Typer typer(scope);
+    T merged = Of(B::Null);
+    each.clear();
+    for (const auto& [b, e] : ranges) {
+        const T t = typer.expression(seq, b, e);
+        each << (t.b == B::Null ? QStringLiteral("NULL") : Print(t));
+        merged = Merge(merged, t);
+    }
+    return merged.b == B::Null ? QString() : Print(merged);
+}
+
 }  // namespace vb::sqlite::tsql
