@@ -35,6 +35,11 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
         {"SELECT COUNT(*) FROM TIPOS WHERE v = i", 245},
         {"SELECT COUNT(*) FROM TIPOS WHERE UPPER(v) > 0", 245},
         {"SELECT COUNT(*) FROM TIPOS WHERE i + 1 <> v", 245},
+        {"SELECT COUNT(*) FROM TIPOS WHERE v IN (1, 2)", 245},
+        {"SELECT COUNT(*) FROM TIPOS WHERE i IN (1, 'x')", 245},
+        {"SELECT COUNT(*) FROM TIPOS WHERE i + 0 NOT IN ('x')", 245},
+        {"SELECT CASE v WHEN 1 THEN 'uno' END FROM TIPOS", 245},
+        {"SELECT CASE i WHEN 'x' THEN 'uno' END FROM TIPOS", 245},
         // Texts among texts, NULLs, numbers among numbers, and branches never taken stay as they are.
         {"SELECT CASE WHEN 1 = 0 THEN 'abc' ELSE 1 END", 0},
         {"SELECT CASE WHEN 1 = 1 THEN 'abc' ELSE v END FROM TIPOS", 0},
@@ -44,6 +49,7 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
         {"SELECT 'a' UNION SELECT 'b' UNION ALL SELECT NULL", 0},
         {"SELECT Cuenta FROM MV_ASIENTOS WHERE Cuenta = '4' UNION SELECT CODIGO FROM MA_CUENTAS", 0},
         {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta = LTRIM(' 4')", 0},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta IN ('4', '11') AND ID IN (1, 2)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
 }
@@ -69,6 +75,11 @@ TEST_P(BackendTest, MixedResultsTakeTheTypeOfHighestPrecedence) {
         {"SELECT CASE WHEN '5' > 10 THEN 1 ELSE 0 END", "0", adInteger},
         {"SELECT CASE WHEN 9 < '10' THEN 1 ELSE 0 END", "1", adInteger},
         {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE LTRIM(Cuenta) = 11", "2", adInteger},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta IN (11, 12)", "2", adInteger},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Mes_Operativo IN ('4', ' 3 ')", "5", adInteger},
+        {"SELECT CASE Cuenta WHEN 11 THEN 'once' ELSE 'otra' END FROM MV_ASIENTOS WHERE ID = 2", "once",
+         adVarChar},
+        {"SELECT CASE LTRIM(' 11') WHEN 11.0 THEN 1 END", "1", adInteger},
     };
     for (const auto& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

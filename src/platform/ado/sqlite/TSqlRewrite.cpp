@@ -665,11 +665,36 @@ void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QStri
     seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
 }
 
+// x IN (a, b) and CASE x WHEN a ...: each value `items` of `list` is compared with x [a, b) of
+// `seq` as x = a would be. A column against literals is typed with the other comparisons. When
+// `list` is `seq`, the values follow x.
+void AgainstValues(Seq& seq, size_t a, size_t b, Seq& list, const std::vector<Range>& items,
+                   const Scope& scope) {
+    if (items.empty()) return;
+    QStringList each;
+    const QString merged = MergedType(list, items, scope, each);
+    const QString left = ExpressionType(seq, a, b, scope);
+    const bool column = PathAt(seq, a) == b;
+    if (ClassifyDeclared(left) == VType::Num) {
+        for (size_t k = items.size(); k-- > 0;) {
+            const auto [x, y] = items[k];
+            if (ConvertibleText(each[qsizetype(k)]) &&
+                !(column && y - x == 1 && list[x].isType(TokenType::String)))
+                ConvertRange(list, x, y, left, QString(), VType::Num);
+        }
+        return;
+    }
+    if (!ConvertibleText(left) || ClassifyDeclared(merged) != VType::Num) return;
+    for (const QString& t : each)
+        if (ConvertibleText(t)) return;
+    ConvertRange(seq, a, b, merged, QString(), VType::Num);
+}
+
 // A text compared with a number converts to the number's type ('5' > 10 is false, as 5 > 10),
 // failing with 245 or 8114 where it is no number. A column against a literal is typed below.
 void MixedComparisons(Seq& seq, const Scope& scope) {
     bool any = false;
-    for (const Node& n : seq) any = any || IsComparison(n);
+    for (const Node& n : seq) any = any || IsComparison(n) || n.isWord("IN");
     if (!any) return;
     std::vector<Range> terms;
     std::vector<size_t> ops;
@@ -682,6 +707,14 @@ void MixedComparisons(Seq& seq, const Scope& scope) {
         const size_t j = ParseChain(seq, i, terms, ops);
         if (j == i) {
             ++i;
+            continue;
+        }
+        const size_t in = j < seq.size() && seq[j].isWord("NOT") ? j + 1 : j;
+        if (in + 1 < seq.size() && seq[in].isWord("IN") && seq[in + 1].isParen()) {
+            Seq& list = seq[in + 1].kids;
+            if (!list.empty() && !list[0].isWord("SELECT"))
+                AgainstValues(seq, i, j, list, SplitCommas(list, 0, list.size()), scope);
+            i = in + 2;
             continue;
         }
         if (j >= seq.size() || !IsComparison(seq[j])) {
@@ -1009,6 +1042,20 @@ bool ConvertToMerged(Seq& seq, const std::vector<Range>& ranges, const Scope& sc
 
 // The results of a CASE body: after each THEN and the ELSE.
 void CaseResults(Seq& seq, const Scope& scope) {
+    if (!seq.empty() && !seq[0].isWord("WHEN")) {
+        // CASE x WHEN a ...: x is compared with each value.
+        size_t w = 0;
+        while (w < seq.size() && !seq[w].isWord("WHEN")) ++w;
+        std::vector<Range> values;
+        for (size_t i = w; i < seq.size(); ++i) {
+            if (!seq[i].isWord("WHEN")) continue;
+            size_t j = i + 1;
+            while (j < seq.size() && !seq[j].isWord("THEN")) ++j;
+            if (j > i + 1) values.emplace_back(i + 1, j);
+            i = j;
+        }
+        if (w > 0 && w < seq.size()) AgainstValues(seq, 0, w, seq, values, scope);
+    }
     std::vector<Range> results;
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isWord("THEN") && !seq[i].isWord("ELSE")) continue;
