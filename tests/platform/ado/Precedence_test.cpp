@@ -54,6 +54,16 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
 }
 
+// The "=" of SET assigns: the column is never converted, its new value is.
+TEST_P(BackendTest, AssignmentsAreNoComparisons) {
+    const adotest::NativeCase cases[] = {
+        {"UPDATE TIPOS SET v = i + 1, c = 'x' WHERE v = 'Ñandú'", 0},
+        {"UPDATE TIPOS SET i = LTRIM(' 12') WHERE v = 8", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT i, v, c FROM TIPOS")), QStringList{"12|8|x         "});
+}
+
 TEST_P(BackendTest, MixedResultsTakeTheTypeOfHighestPrecedence) {
     const struct {
         const char* sql;

@@ -702,11 +702,19 @@ void MixedComparisons(Seq& seq, const Scope& scope) {
         return b - a == 1 && (seq[a].isType(TokenType::String) || seq[a].isType(TokenType::Number)) &&
                PathAt(seq, c) == d;
     };
+    bool set = false;  // UPDATE's SET list: its "=" assigns
     size_t i = 0;
     while (i < seq.size()) {
+        if (seq[i].isWord("SET")) set = true;
+        if (seq[i].isWord("WHERE") || seq[i].isWord("FROM") || seq[i].isWord("OPTION")) set = false;
         const size_t j = ParseChain(seq, i, terms, ops);
         if (j == i) {
             ++i;
+            continue;
+        }
+        if (set && i > 0 && (seq[i - 1].isWord("SET") || seq[i - 1].isType(TokenType::Comma)) &&
+            j < seq.size() && seq[j].isOp("=")) {
+            i = j + 1;
             continue;
         }
         const size_t in = j < seq.size() && seq[j].isWord("NOT") ? j + 1 : j;
