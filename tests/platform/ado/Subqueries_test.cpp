@@ -38,6 +38,9 @@ TEST_P(BackendTest, ScalarSubqueryMeetingSeveralRowsFails) {
         {"INSERT INTO TIPOS (i) SELECT (SELECT ID FROM MV_ASIENTOS)", 512},
         {"DELETE FROM TIPOS WHERE i = (SELECT secuencia FROM MV_ASIENTOS)", 512},
         {"IF (SELECT ID FROM MV_ASIENTOS WHERE TC = 'FA') > 0 SELECT 1", 512},
+        // A subquery used as a value gives one column.
+        {"SELECT (SELECT ID, Cuenta FROM MV_ASIENTOS WHERE ID = 1)", 116},
+        {"SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta, ID FROM MV_ASIENTOS)", 116},
         // Subqueries that read sets, and those that give at most one row, never fail so.
         {"SELECT COUNT(*) FROM MA_CUENTAS WHERE EXISTS (SELECT ID FROM MV_ASIENTOS)", 0},
         {"SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta FROM MV_ASIENTOS)", 0},

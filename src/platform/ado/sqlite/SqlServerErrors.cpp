@@ -222,6 +222,10 @@ ProviderError otherEngineError(int primary, const QString& message) {
         return ServerError(205,
                            QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator "
                                           "must have an equal number of expressions in their target lists."));
+    if (message.startsWith(QLatin1String("sub-select returns")))
+        return ServerError(116,
+                           QStringLiteral("Only one expression can be specified in the select list when the "
+                                          "subquery is not introduced with EXISTS."));
     if (message.contains(QLatin1String("ORDER BY term out of range")))
         return ServerError(108,
                            QStringLiteral("The ORDER BY position number is out of range of the number of "
