@@ -38,6 +38,8 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
         {"SELECT COUNT(*) FROM TIPOS WHERE v IN (1, 2)", 245},
         {"SELECT COUNT(*) FROM TIPOS WHERE i IN (1, 'x')", 245},
         {"SELECT COUNT(*) FROM TIPOS WHERE i + 0 NOT IN ('x')", 245},
+        {"SELECT COUNT(*) FROM TIPOS WHERE v BETWEEN 1 AND 10", 245},
+        {"SELECT COUNT(*) FROM TIPOS WHERE i NOT BETWEEN 'a' AND 10", 245},
         {"SELECT CASE v WHEN 1 THEN 'uno' END FROM TIPOS", 245},
         {"SELECT CASE i WHEN 'x' THEN 'uno' END FROM TIPOS", 245},
         // Texts among texts, NULLs, numbers among numbers, and branches never taken stay as they are.
@@ -83,6 +85,9 @@ TEST_P(BackendTest, MixedResultsTakeTheTypeOfHighestPrecedence) {
         {"SELECT Cuenta FROM MV_ASIENTOS UNION SELECT 4 ORDER BY 1", "4;11", adInteger},
         {"SELECT 'x' AS a, 2 UNION ALL SELECT 'y', '3'", "x|2;y|3", adVarChar},
         {"SELECT CASE WHEN '5' > 10 THEN 1 ELSE 0 END", "0", adInteger},
+        {"SELECT CASE WHEN '5' BETWEEN 1 AND 10 THEN 1 ELSE 0 END", "1", adInteger},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta BETWEEN 5 AND 20 AND ID BETWEEN 1 AND 5", "2",
+         adInteger},
         {"SELECT CASE WHEN 9 < '10' THEN 1 ELSE 0 END", "1", adInteger},
         {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE LTRIM(Cuenta) = 11", "2", adInteger},
         {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE Cuenta IN (11, 12)", "2", adInteger},

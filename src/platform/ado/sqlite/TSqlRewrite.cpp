@@ -665,9 +665,9 @@ void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QStri
     seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
 }
 
-// x IN (a, b) and CASE x WHEN a ...: each value `items` of `list` is compared with x [a, b) of
-// `seq` as x = a would be. A column against literals is typed with the other comparisons. When
-// `list` is `seq`, the values follow x.
+// x IN (a, b), x BETWEEN a AND b and CASE x WHEN a ...: each value `items` of `list` is compared with x [a,
+// b) of `seq` as x = a would be. A column against literals is typed with the other comparisons. When `list`
+// is `seq`, the values follow x.
 void AgainstValues(Seq& seq, size_t a, size_t b, Seq& list, const std::vector<Range>& items,
                    const Scope& scope) {
     if (items.empty()) return;
@@ -694,7 +694,7 @@ void AgainstValues(Seq& seq, size_t a, size_t b, Seq& list, const std::vector<Ra
 // failing with 245 or 8114 where it is no number. A column against a literal is typed below.
 void MixedComparisons(Seq& seq, const Scope& scope) {
     bool any = false;
-    for (const Node& n : seq) any = any || IsComparison(n) || n.isWord("IN");
+    for (const Node& n : seq) any = any || IsComparison(n) || n.isWord("IN") || n.isWord("BETWEEN");
     if (!any) return;
     std::vector<Range> terms;
     std::vector<size_t> ops;
@@ -723,6 +723,21 @@ void MixedComparisons(Seq& seq, const Scope& scope) {
             if (!list.empty() && !list[0].isWord("SELECT"))
                 AgainstValues(seq, i, j, list, SplitCommas(list, 0, list.size()), scope);
             i = in + 2;
+            continue;
+        }
+        if (in < seq.size() && seq[in].isWord("BETWEEN")) {
+            const size_t low = ParseChain(seq, in + 1, terms, ops);
+            const size_t high = low + 1 < seq.size() && seq[low].isWord("AND")
+                                    ? ParseChain(seq, low + 1, terms, ops)
+                                    : low + 1;
+            if (low > in + 1 && high > low + 1) {
+                const std::vector<Range> bounds{{in + 1, low}, {low + 1, high}};
+                const size_t before = seq.size();
+                AgainstValues(seq, i, j, seq, bounds, scope);
+                i = high + seq.size() - before;
+            } else {
+                i = in + 1;
+            }
             continue;
         }
         if (j >= seq.size() || !IsComparison(seq[j])) {
