@@ -1090,17 +1090,19 @@ void CaseResults(Seq& seq, const Scope& scope) {
     ConvertToMerged(seq, results, scope);
 }
 
-// COALESCE and IIF follow precedence as CASE does; ISNULL takes the type of its first argument.
+// COALESCE and IIF follow precedence as CASE does; ISNULL takes the type of its first argument,
+// and NULLIF compares its second with the first as a number where the first is one.
 void CallResults(Seq& seq, const Scope& scope) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         if (!seq[i].call || !seq[i + 1].isParen()) continue;
         const Token& name = seq[i].tok;
-        const bool coalesce = name.is("COALESCE"), iif = name.is("IIF"), isnull = name.is("ISNULL");
-        if (!coalesce && !iif && !isnull) continue;
+        const bool coalesce = name.is("COALESCE"), iif = name.is("IIF"), isnull = name.is("ISNULL"),
+                   nullif = name.is("NULLIF");
+        if (!coalesce && !iif && !isnull && !nullif) continue;
         Seq& kids = seq[i + 1].kids;
         auto parts = SplitCommas(kids, 0, kids.size());
         if (iif && !parts.empty()) parts.erase(parts.begin());
-        if (!isnull) {
+        if (coalesce || iif) {
             ConvertToMerged(kids, parts, scope);
             continue;
         }
@@ -1110,7 +1112,7 @@ void CallResults(Seq& seq, const Scope& scope) {
         const VType first = ClassifyDeclared(each[0]);
         if ((first == VType::Num || first == VType::Date) && ConvertibleText(each[1]))
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], QString(), first);
-        else if (ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num)
+        else if (isnull && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num)
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], each[1], VType::Text);
     }
 }
