@@ -18,6 +18,7 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
         {"SELECT CASE WHEN i = 7 THEN v ELSE i END FROM TIPOS", 245},
         {"SELECT CASE i WHEN 7 THEN 'siete' ELSE 0 END FROM TIPOS", 245},
         {"SELECT CASE WHEN i = 0 THEN 1 WHEN i = 7 THEN 'x' END FROM TIPOS", 245},
+        {"SELECT CASE WHEN i = 7 THEN 'a' + v ELSE 1 END FROM TIPOS", 245},
         {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE d END FROM TIPOS", 8114},
         {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE f END FROM TIPOS", 8114},
         {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE m END FROM TIPOS", 235},

@@ -346,7 +346,7 @@ public:
                 Op op;
                 if (level == 0 && (n.isOp("&") || n.isOp("|") || n.isOp("^")))
                     op = Op::Bits;
-                else if (level == 1 && n.isOp("+"))
+                else if (level == 1 && (n.isOp("+") || n.isOp("||")))  // || once rewritten
                     op = Op::Add;
                 else if (level == 1 && n.isOp("-"))
                     op = Op::Sub;
