@@ -52,6 +52,9 @@ TEST_P(BackendTest, ScalarSubqueryMeetingSeveralRowsFails) {
         {"SELECT ID FROM MV_ASIENTOS UNION SELECT ID FROM MV_ASIENTOS", 0},
         {"SELECT (SELECT MAX(ID) FROM MV_ASIENTOS)", 0},
         {"SELECT (SELECT TOP 1 ID FROM MV_ASIENTOS ORDER BY ID DESC)", 0},
+        // Its value keeps the type of its column.
+        {"SELECT 'N' + (SELECT ID FROM MV_ASIENTOS WHERE ID = 2)", 245},
+        {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE (SELECT ID FROM MV_ASIENTOS WHERE ID = 2) END", 245},
         {"UPDATE TIPOS SET i = (SELECT COUNT(*) FROM MV_ASIENTOS)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;

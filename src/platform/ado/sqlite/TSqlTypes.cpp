@@ -534,7 +534,11 @@ private:
         if (n.kind == Node::Kind::Case && e - b == 1) return caseOf(n.kids, depth);
         if (n.kind == Node::Kind::Paren && e - b == 1) {
             if (!n.kids.empty() && n.kids[0].isWord("SELECT")) {
-                const std::vector<T> inner = query(n.kids, depth + 1);
+                // A subquery checked for a second row: SELECT vq_single(...) FROM (the subquery).
+                const bool checked = n.kids.size() == 4 && n.kids[1].kind == Node::Kind::Raw &&
+                                     n.kids[1].raw.startsWith(QLatin1String("vq_single(")) &&
+                                     n.kids[3].isParen();
+                const std::vector<T> inner = query(checked ? n.kids[3].kids : n.kids, depth + 1);
                 return inner.size() == 1 ? inner[0] : Unknown();
             }
             return expression(n.kids, 0, n.kids.size(), depth + 1);
