@@ -465,6 +465,17 @@ void NotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                "'; column does not allow nulls.");
 }
 
+// vq_single(count, value) over the first two rows of a subquery used as a value: a second row is
+// the server's 512, no row is NULL.
+void Single(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_int64(argv[0]) > 1)
+        return ResultNative(
+            ctx, 512,
+            "Subquery returned more than 1 value. This is not permitted when the subquery follows "
+            "=, !=, <, <= , >, >= or when the subquery is used as an expression.");
+    sqlite3_result_value(ctx, argv[1]);
+}
+
 // STR(x[, length[, decimals]]): right-aligned; '*' when the integer part does not fit.
 void Str(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(argc, argv)) return;
@@ -522,6 +533,7 @@ int RegisterTextFunctions(sqlite3* db) {
         {"vq_mod", 3, Mod},
         {"vq_not_null", 2, NotNull},
         {"vq_raise", 2, Raise},
+        {"vq_single", 2, Single},
         {"str", 1, Str},
         {"str", 2, Str},
         {"str", 3, Str},

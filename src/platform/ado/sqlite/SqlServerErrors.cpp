@@ -40,6 +40,8 @@ NativeClass classify(long native) {
             return {errnum::DataOverflow, "22003"};
         case 8134:
             return {errnum::ErrorsInCommand, "22012"};
+        case 512:
+            return {errnum::ErrorsInCommand, "21000"};
         case 11:
             return {errnum::ProviderFailure, "08S01"};
         case 17:
@@ -220,6 +222,10 @@ ProviderError otherEngineError(int primary, const QString& message) {
         return ServerError(205,
                            QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator "
                                           "must have an equal number of expressions in their target lists."));
+    if (message.startsWith(QLatin1String("sub-select returns")))
+        return ServerError(116,
+                           QStringLiteral("Only one expression can be specified in the select list when the "
+                                          "subquery is not introduced with EXISTS."));
     if (message.contains(QLatin1String("ORDER BY term out of range")))
         return ServerError(108,
                            QStringLiteral("The ORDER BY position number is out of range of the number of "

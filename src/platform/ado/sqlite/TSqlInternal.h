@@ -116,6 +116,11 @@ QString DeclaredOf(const Seq& seq, size_t begin, size_t end, const Scope& scope)
 QStringList OutputTypes(const Seq& statement, const Scope& scope);
 // The same for one expression.
 QString ExpressionType(const Seq& seq, size_t begin, size_t end, const Scope& scope);
+// The type of the values of the expressions [b, e) of `seq` meeting in one result (CASE branches,
+// COALESCE, a UNION's column), by data type precedence; "" when one is unknown. `each` gets the
+// type of each ("NULL" for a NULL).
+QString MergedType(const Seq& seq, const std::vector<std::pair<size_t, size_t>>& ranges, const Scope& scope,
+                   QStringList& each);
 // What the server rejects before running a statement and SQLite would run: a column neither
 // grouped nor aggregated (8120), ORDER BY in a subquery without TOP (1033), a keyword where a
 // name belongs (156). Throws TranslateError (TSqlChecks.cpp).

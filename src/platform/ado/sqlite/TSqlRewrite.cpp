@@ -649,6 +649,131 @@ void TextColumnAgainstNumber(Seq& seq, size_t b, size_t e, const Node& number, c
     }
 }
 
+// char, varchar, nchar and nvarchar convert to numbers and dates; text and ntext never do.
+bool ConvertibleText(const QString& type) {
+    return type.startsWith(QLatin1String("char(")) || type.startsWith(QLatin1String("varchar(")) ||
+           type.startsWith(QLatin1String("nchar(")) || type.startsWith(QLatin1String("nvarchar("));
+}
+
+// [a, b) of `seq` as vq_convert('type', value, NULL, 'source').
+void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QString& source, VType vtype) {
+    Seq args{StringNode(type), CommaNode()};
+    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    args.push_back(CommaNode());
+    args.push_back(RawNode(QStringLiteral("NULL")));
+    args.push_back(CommaNode());
+    args.push_back(StringNode(source));
+    Node fn = WordNode(QStringLiteral("vq_convert"));
+    fn.call = true;
+    fn.vtype = vtype;
+    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    const Seq call{fn, ParenNode(std::move(args))};
+    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
+}
+
+// x IN (a, b), x BETWEEN a AND b and CASE x WHEN a ...: each value `items` of `list` is compared with x [a,
+// b) of `seq` as x = a would be. A column against literals is typed with the other comparisons. When `list`
+// is `seq`, the values follow x.
+void AgainstValues(Seq& seq, size_t a, size_t b, Seq& list, const std::vector<Range>& items,
+                   const Scope& scope) {
+    if (items.empty()) return;
+    QStringList each;
+    const QString merged = MergedType(list, items, scope, each);
+    const QString left = ExpressionType(seq, a, b, scope);
+    const bool column = PathAt(seq, a) == b;
+    if (ClassifyDeclared(left) == VType::Num) {
+        for (size_t k = items.size(); k-- > 0;) {
+            const auto [x, y] = items[k];
+            if (ConvertibleText(each[qsizetype(k)]) &&
+                !(column && y - x == 1 && list[x].isType(TokenType::String)))
+                ConvertRange(list, x, y, left, QString(), VType::Num);
+        }
+        return;
+    }
+    if (!ConvertibleText(left) || ClassifyDeclared(merged) != VType::Num) return;
+    for (const QString& t : each)
+        if (ConvertibleText(t)) return;
+    ConvertRange(seq, a, b, merged, QString(), VType::Num);
+}
+
+// A text compared with a number converts to the number's type ('5' > 10 is false, as 5 > 10),
+// failing with 245 or 8114 where it is no number. A column against a literal is typed below.
+void MixedComparisons(Seq& seq, const Scope& scope) {
+    bool any = false;
+    for (const Node& n : seq) any = any || IsComparison(n) || n.isWord("IN") || n.isWord("BETWEEN");
+    if (!any) return;
+    std::vector<Range> terms;
+    std::vector<size_t> ops;
+    const auto literalAgainstColumn = [&](size_t a, size_t b, size_t c, size_t d) {
+        return b - a == 1 && (seq[a].isType(TokenType::String) || seq[a].isType(TokenType::Number)) &&
+               PathAt(seq, c) == d;
+    };
+    bool set = false;  // UPDATE's SET list: its "=" assigns
+    size_t i = 0;
+    while (i < seq.size()) {
+        if (seq[i].isWord("SET")) set = true;
+        if (seq[i].isWord("WHERE") || seq[i].isWord("FROM") || seq[i].isWord("OPTION")) set = false;
+        const size_t j = ParseChain(seq, i, terms, ops);
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        if (set && i > 0 && (seq[i - 1].isWord("SET") || seq[i - 1].isType(TokenType::Comma)) &&
+            j < seq.size() && seq[j].isOp("=")) {
+            i = j + 1;
+            continue;
+        }
+        const size_t in = j < seq.size() && seq[j].isWord("NOT") ? j + 1 : j;
+        if (in + 1 < seq.size() && seq[in].isWord("IN") && seq[in + 1].isParen()) {
+            Seq& list = seq[in + 1].kids;
+            if (!list.empty() && !list[0].isWord("SELECT"))
+                AgainstValues(seq, i, j, list, SplitCommas(list, 0, list.size()), scope);
+            i = in + 2;
+            continue;
+        }
+        if (in < seq.size() && seq[in].isWord("BETWEEN")) {
+            const size_t low = ParseChain(seq, in + 1, terms, ops);
+            const size_t high = low + 1 < seq.size() && seq[low].isWord("AND")
+                                    ? ParseChain(seq, low + 1, terms, ops)
+                                    : low + 1;
+            if (low > in + 1 && high > low + 1) {
+                const std::vector<Range> bounds{{in + 1, low}, {low + 1, high}};
+                const size_t before = seq.size();
+                AgainstValues(seq, i, j, seq, bounds, scope);
+                i = high + seq.size() - before;
+            } else {
+                i = in + 1;
+            }
+            continue;
+        }
+        if (j >= seq.size() || !IsComparison(seq[j])) {
+            i = j;
+            continue;
+        }
+        const size_t k = ParseChain(seq, j + 1, terms, ops);
+        if (k == j + 1) {
+            i = k;
+            continue;
+        }
+        if (literalAgainstColumn(i, j, j + 1, k) || literalAgainstColumn(j + 1, k, i, j)) {
+            i = k;
+            continue;
+        }
+        const QString left = ExpressionType(seq, i, j, scope);
+        const QString right = ExpressionType(seq, j + 1, k, scope);
+        size_t next = k;
+        if (ConvertibleText(left) && ClassifyDeclared(right) == VType::Num) {
+            const size_t before = seq.size();
+            ConvertRange(seq, i, j, right, QString(), VType::Num);
+            next = k + seq.size() - before;
+        } else if (ConvertibleText(right) && ClassifyDeclared(left) == VType::Num) {
+            ConvertRange(seq, j + 1, k, left, QString(), VType::Num);
+            next = j + 3;
+        }
+        i = next;
+    }
+}
+
 void Comparisons(Seq& seq, const Scope& scope, bool caseBody) {
     const size_t n = seq.size();
     for (size_t k = 0; k < n; ++k) {
@@ -1066,6 +1191,253 @@ void SelectAliases(Seq& seq) {
     }
 }
 
+// ---- data type precedence ----
+
+// Values meeting in one result (CASE branches, COALESCE, IIF, a UNION's column) take the type of
+// highest precedence: a text among numbers or dates converts to it and fails as that conversion
+// does (245 to int, 8114 to decimal and float, 235 to money, 241 to datetime). `ranges` ascend.
+// Returns whether a range was converted.
+bool ConvertToMerged(Seq& seq, const std::vector<Range>& ranges, const Scope& scope) {
+    if (ranges.size() < 2) return false;
+    QStringList each;
+    const QString merged = MergedType(seq, ranges, scope, each);
+    const VType target = ClassifyDeclared(merged);
+    if (target != VType::Num && target != VType::Date) return false;
+    bool any = false;
+    for (size_t k = ranges.size(); k-- > 0;) {
+        if (!ConvertibleText(each[qsizetype(k)])) continue;
+        ConvertRange(seq, ranges[k].first, ranges[k].second, merged, QString(), target);
+        any = true;
+    }
+    return any;
+}
+
+// The results of a CASE body: after each THEN and the ELSE.
+void CaseResults(Seq& seq, const Scope& scope) {
+    if (!seq.empty() && !seq[0].isWord("WHEN")) {
+        // CASE x WHEN a ...: x is compared with each value.
+        size_t w = 0;
+        while (w < seq.size() && !seq[w].isWord("WHEN")) ++w;
+        std::vector<Range> values;
+        for (size_t i = w; i < seq.size(); ++i) {
+            if (!seq[i].isWord("WHEN")) continue;
+            size_t j = i + 1;
+            while (j < seq.size() && !seq[j].isWord("THEN")) ++j;
+            if (j > i + 1) values.emplace_back(i + 1, j);
+            i = j;
+        }
+        if (w > 0 && w < seq.size()) AgainstValues(seq, 0, w, seq, values, scope);
+    }
+    std::vector<Range> results;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (!seq[i].isWord("THEN") && !seq[i].isWord("ELSE")) continue;
+        size_t j = i + 1;
+        while (j < seq.size() && !seq[j].isWord("WHEN") && !seq[j].isWord("ELSE")) ++j;
+        if (j > i + 1) results.emplace_back(i + 1, j);
+        i = j - 1;
+    }
+    ConvertToMerged(seq, results, scope);
+}
+
+// COALESCE and IIF follow precedence as CASE does; ISNULL takes the type of its first argument,
+// and NULLIF compares its second with the first as a number where the first is one.
+void CallResults(Seq& seq, const Scope& scope) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (!seq[i].call || !seq[i + 1].isParen()) continue;
+        const Token& name = seq[i].tok;
+        const bool coalesce = name.is("COALESCE"), iif = name.is("IIF"), isnull = name.is("ISNULL"),
+                   nullif = name.is("NULLIF");
+        if (!coalesce && !iif && !isnull && !nullif) continue;
+        Seq& kids = seq[i + 1].kids;
+        auto parts = SplitCommas(kids, 0, kids.size());
+        if (iif && !parts.empty()) parts.erase(parts.begin());
+        if (coalesce || iif) {
+            ConvertToMerged(kids, parts, scope);
+            continue;
+        }
+        if (parts.size() != 2) continue;
+        QStringList each;
+        MergedType(kids, parts, scope, each);
+        const VType first = ClassifyDeclared(each[0]);
+        if ((first == VType::Num || first == VType::Date) && ConvertibleText(each[1]))
+            ConvertRange(kids, parts[1].first, parts[1].second, each[0], QString(), first);
+        else if (isnull && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num)
+            ConvertRange(kids, parts[1].first, parts[1].second, each[0], each[1], VType::Text);
+    }
+}
+
+// The select list items [a, b) of the select at `s`, without their aliases.
+std::vector<Range> SelectItems(const Seq& seq, size_t s) {
+    const size_t from = ListStart(seq, s);
+    std::vector<Range> items = SplitCommas(seq, from, ListEnd(seq, from));
+    for (auto& [a, b] : items) {
+        if (b - a < 2) continue;
+        const Node& last = seq[b - 1];
+        const bool aliasLike =
+            last.isType(TokenType::Name) || last.isType(TokenType::String) ||
+            (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call && !last.replaced);
+        if (!aliasLike) continue;
+        if (seq[b - 2].isWord("AS"))
+            b -= 2;
+        else if (!seq[b - 2].isType(TokenType::Operator) && !seq[b - 2].isType(TokenType::Dot) &&
+                 !seq[b - 2].isWord("COLLATE"))
+            b -= 1;
+    }
+    return items;
+}
+
+// A UNION (EXCEPT, INTERSECT) types each column by precedence across its members: a member's text
+// converts to the others' number before rows are compared, so '1' and 1 are one row.
+void CompoundColumns(Seq& seq, const Scope& scope) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (!IsCompound(seq[i])) continue;
+        size_t s = i + 1 + (i + 1 < seq.size() && seq[i + 1].isWord("ALL") ? 1 : 0);
+        if (s >= seq.size() || !seq[s].isWord("SELECT")) return;
+        if (starts.empty()) {
+            size_t first = 0;
+            while (first < i && !seq[first].isWord("SELECT")) ++first;
+            if (first == i) return;
+            starts.push_back(first);
+        }
+        starts.push_back(s);
+    }
+    if (starts.empty()) return;
+    for (size_t column = 0;; ++column) {
+        // Positions move as members are converted: the lists are read again for each column.
+        std::vector<Range> ranges;
+        for (size_t& s : starts) {
+            const std::vector<Range> items = SelectItems(seq, s);
+            if (column >= items.size() || items[column].second <= items[column].first) return;
+            ranges.push_back(items[column]);
+        }
+        const auto [a, b] = ranges[0];
+        const bool plain =
+            PathAt(seq, a) == b &&
+            (b == seq.size() || seq[b].isType(TokenType::Comma) || IsClause(seq[b]) ||
+             (seq[b].kind == Node::Kind::Raw && seq[b].raw.startsWith(QLatin1String("LIMIT "))));
+        const Node named = seq[b - 1];
+        const size_t before = seq.size();
+        if (!ConvertToMerged(seq, ranges, scope)) continue;
+        // A converted column of the first member keeps the column's name.
+        if (plain && seq.size() != before && seq[a].call && seq[a].tok.text == QLatin1String("vq_convert")) {
+            Node alias = named;
+            alias.tok.type = TokenType::Name;
+            alias.suffix.clear();
+            const Seq add{WordNode(QStringLiteral("AS")), alias};
+            seq.insert(seq.begin() + qsizetype(a + 2), add.begin(), add.end());
+        }
+        // Members after a converted one start further on.
+        size_t k = 0;
+        for (size_t i = 0; i < seq.size() && k < starts.size(); ++i)
+            if (seq[i].isWord("SELECT") &&
+                (i == 0 || IsCompound(seq[i - 1]) || seq[i - 1].isWord("ALL") || (k == 0 && i == starts[0])))
+                starts[k++] = i;
+    }
+}
+
+// Whether the select `q` (already rewritten) gives at most one row whatever the data: TOP 1, no
+// FROM, or an aggregate without GROUP BY.
+bool AtMostOneRow(const Seq& q) {
+    if (!q.empty() && q.back().kind == Node::Kind::Raw &&
+        (q.back().raw == QLatin1String("LIMIT 1") || q.back().raw == QLatin1String("LIMIT 0") ||
+         q.back().raw.startsWith(QLatin1String("LIMIT 1 ")) ||
+         q.back().raw.startsWith(QLatin1String("LIMIT 0 "))))
+        return true;
+    bool from = false;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (IsCompound(q[i])) return false;
+        if (q[i].isWord("GROUP") && i + 1 < q.size() && q[i + 1].isWord("BY")) return false;
+        from = from || q[i].isWord("FROM");
+    }
+    if (!from) return true;
+    static const QSet<QString> aggregates = {
+        QStringLiteral("COUNT"), QStringLiteral("COUNT_BIG"), QStringLiteral("SUM"),
+        QStringLiteral("AVG"),   QStringLiteral("MIN"),       QStringLiteral("MAX"),
+        QStringLiteral("STDEV"), QStringLiteral("STDEVP"),    QStringLiteral("VAR"),
+        QStringLiteral("VARP"),  QStringLiteral("TOTAL")};
+    // An aggregate anywhere in the select list (not in a subquery of its own) folds all rows into one.
+    const auto aggregated = [&](const auto& self, const Seq& s, size_t b, size_t e) -> bool {
+        for (size_t i = b; i < e; ++i) {
+            const Node& n = s[i];
+            if (n.call && i + 1 < e && s[i + 1].isParen() && !(i + 2 < e && s[i + 2].isWord("OVER"))) {
+                const QString name = (n.replaced ? n.raw : n.tok.text).toUpper();
+                if (aggregates.contains(name) || name.startsWith(QLatin1String("VQ_SUM")) ||
+                    name.startsWith(QLatin1String("VQ_AVG")))
+                    return true;
+            }
+            if ((n.isParen() || n.kind == Node::Kind::Case) &&
+                !(n.isParen() && !n.kids.empty() && n.kids[0].isWord("SELECT")) &&
+                self(self, n.kids, 0, n.kids.size()))
+                return true;
+        }
+        return false;
+    };
+    const size_t list = ListStart(q, 0);
+    return aggregated(aggregated, q, list, ListEnd(q, list));
+}
+
+// A subquery used as a value gives its one row's value, NULL without rows, and fails with the
+// server's 512 when it meets a second row (SQLite would take the first). Only subqueries that can
+// meet several rows are wrapped, and they stop reading at the second.
+void ScalarSubqueries(Seq& seq, int depth) {
+    bool inFrom = false;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Node& n = seq[i];
+        if (n.isWord("FROM") || n.isWord("JOIN") || n.isWord("APPLY")) inFrom = true;
+        if (n.isWord("WHERE") || n.isWord("ON") || n.isWord("GROUP") || n.isWord("HAVING") ||
+            n.isWord("ORDER") || n.isWord("SELECT") || n.isWord("SET") || IsCompound(n))
+            inFrom = false;
+        if (!n.isParen() || n.kids.empty() || !n.kids[0].isWord("SELECT")) continue;
+        if (i == 0 && depth == 0) continue;  // the statement itself
+        if (i > 0) {
+            const Node& before = seq[i - 1];
+            if (before.isWord("IN") || before.isWord("EXISTS") || before.isWord("FROM") ||
+                before.isWord("JOIN") || before.isWord("APPLY") || before.isWord("ANY") ||
+                before.isWord("SOME") || before.isWord("ALL") || before.isWord("AS") || IsCompound(before) ||
+                (inFrom && before.isType(TokenType::Comma)))
+                continue;
+        }
+        if (i + 1 < seq.size() && IsCompound(seq[i + 1])) continue;
+        Seq& q = n.kids;
+        if (AtMostOneRow(q)) continue;
+        const size_t from = ListStart(q, 0);
+        const auto items = SplitCommas(q, from, ListEnd(q, from));
+        if (items.size() != 1) continue;  // more columns: SQLite's own error stands
+        const auto [a, b] = items[0];
+        if (b <= a || q[b - 1].isOp("*")) continue;
+        QString name;
+        const Node& last = q[b - 1];
+        const bool aliasLike =
+            last.isType(TokenType::Name) || last.isType(TokenType::String) ||
+            (last.isType(TokenType::Word) && !IsReserved(last.tok) && !last.call && !last.replaced);
+        if (b - a >= 2 && aliasLike &&
+            (q[b - 2].isWord("AS") || (!q[b - 2].isType(TokenType::Operator) &&
+                                       !q[b - 2].isType(TokenType::Dot) && !q[b - 2].isWord("COLLATE")))) {
+            name = last.tok.text;
+            if (last.isType(TokenType::Name) || last.isType(TokenType::String)) {
+                Node plain = last;
+                plain.tok.type = TokenType::Name;
+                plain.suffix.clear();
+                plain.replaced = false;
+                name = Emit(Seq{plain});
+            }
+        } else {
+            name = QStringLiteral("vq_value");
+            const Seq alias{WordNode(QStringLiteral("AS")), WordNode(name)};
+            q.insert(q.begin() + qsizetype(b), alias.begin(), alias.end());
+        }
+        if (q.back().kind != Node::Kind::Raw || !q.back().raw.startsWith(QLatin1String("LIMIT ")))
+            q.push_back(RawNode(QStringLiteral("LIMIT 2")));
+        const VType type = n.vtype;
+        Node inner = ParenNode(std::move(q));
+        n = ParenNode(Seq{WordNode(QStringLiteral("SELECT")),
+                          RawNode(QStringLiteral("vq_single(count(*), min(") + name + QStringLiteral("))")),
+                          WordNode(QStringLiteral("FROM")), std::move(inner)});
+        n.vtype = type;
+    }
+}
+
 }  // namespace
 
 void RefuseConstructs(const Seq& seq, int depth) {
@@ -1131,12 +1503,17 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
         Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
         if (n.kind == Node::Kind::Paren) n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
     }
+    ScalarSubqueries(seq, depth);
     CallsAfter(seq, scope);
     SelectAliases(seq);
     Divisions(seq, scope);
     Chains(seq, scope);
     IntegerOverflow(seq, scope);
+    MixedComparisons(seq, scope);
     Comparisons(seq, scope, caseBody);
+    if (caseBody) CaseResults(seq, scope);
+    CallResults(seq, scope);
+    CompoundColumns(seq, scope);
     Limits(seq, scope);
 }
 

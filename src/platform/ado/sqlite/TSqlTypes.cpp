@@ -349,7 +349,7 @@ public:
                 Op op;
                 if (level == 0 && (n.isOp("&") || n.isOp("|") || n.isOp("^")))
                     op = Op::Bits;
-                else if (level == 1 && n.isOp("+"))
+                else if (level == 1 && (n.isOp("+") || n.isOp("||")))  // || once rewritten
                     op = Op::Add;
                 else if (level == 1 && n.isOp("-"))
                     op = Op::Sub;
@@ -542,7 +542,11 @@ private:
         if (n.kind == Node::Kind::Case && e - b == 1) return caseOf(n.kids, depth);
         if (n.kind == Node::Kind::Paren && e - b == 1) {
             if (!n.kids.empty() && n.kids[0].isWord("SELECT")) {
-                const std::vector<T> inner = query(n.kids, depth + 1);
+                // A subquery checked for a second row: SELECT vq_single(...) FROM (the subquery).
+                const bool checked = n.kids.size() == 4 && n.kids[1].kind == Node::Kind::Raw &&
+                                     n.kids[1].raw.startsWith(QLatin1String("vq_single(")) &&
+                                     n.kids[3].isParen();
+                const std::vector<T> inner = query(checked ? n.kids[3].kids : n.kids, depth + 1);
                 return inner.size() == 1 ? inner[0] : Unknown();
             }
             return expression(n.kids, 0, n.kids.size(), depth + 1);
@@ -780,6 +784,19 @@ int QuotientScale(const Seq& left, const Seq& right, const Scope& scope) {
 QString ExpressionType(const Seq& seq, size_t begin, size_t end, const Scope& scope) {
     Typer typer(scope);
     return Print(typer.expression(seq, begin, end));
+}
+
+QString MergedType(const Seq& seq, const std::vector<std::pair<size_t, size_t>>& ranges, const Scope& scope,
+                   QStringList& each) {
+    Typer typer(scope);
+    T merged = Of(B::Null);
+    each.clear();
+    for (const auto& [b, e] : ranges) {
+        const T t = typer.expression(seq, b, e);
+        each << (t.b == B::Null ? QStringLiteral("NULL") : Print(t));
+        merged = Merge(merged, t);
+    }
+    return merged.b == B::Null ? QString() : Print(merged);
 }
 
 }  // namespace vb::sqlite::tsql
