@@ -253,7 +253,8 @@ void DeleteFrom(Seq& top, const Scope& scope) {
             top[1],
             RawNode(Bracket(TargetTable(scope))),
             WordNode(QStringLiteral("WHERE")),
-            RawNode(QStringLiteral("rowid IN")),
+            RawNode(QStringLiteral("rowid")),
+            WordNode(QStringLiteral("IN")),
             ParenNode(std::move(select))};
     out.insert(out.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
     top = std::move(out);
