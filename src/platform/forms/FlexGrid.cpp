@@ -541,7 +541,13 @@ void FlexGrid::refreshCell(int row, int col) {
         emit model_->headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
-    const QModelIndex idx = model_->index(viewRow(row), col);
+    // Rows are of fixed height and the view reads every cell it paints from the texts, so only a
+    // cell on screen needs the view told: a page's ordinals, written row by row, are mostly not.
+    const int shown = viewRow(row);
+    if (!isVisible()) return;
+    if (const int top = rowAt(0); top >= 0 && shown < top) return;
+    if (const int bottom = rowAt(viewport()->height() - 1); bottom >= 0 && shown > bottom) return;
+    const QModelIndex idx = model_->index(shown, col);
     emit model_->dataChanged(idx, idx);
 }
 

@@ -24,11 +24,41 @@ std::string_view Trim(std::string_view s) {
 }
 
 // A type as written in CONVERT/CAST or a declaration: "decimal(14,2)", "nvarchar(max)", "money".
+enum class Family { Text, Integer, Bit, Decimal, Money, Float, Date, Other };
+
 struct TypeName {
     std::string base;
     int length = -1;  // -1: not given; INT32_MAX: max
     int scale = -1;
+    Family family = Family::Other;  // told once, not by comparing names for every value
 };
+
+bool In(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+bool IsTextBase(const std::string& b) {
+    return In(b, {"char", "varchar", "nchar", "nvarchar", "text", "ntext"});
+}
+bool IsIntBase(const std::string& b) {
+    return In(b, {"bigint", "int", "integer", "smallint", "tinyint"});
+}
+bool IsDateBase(const std::string& b) {
+    return In(b, {"datetime", "smalldatetime", "datetime2", "date", "time"});
+}
+
+Family FamilyOf(const std::string& b) {
+    if (IsTextBase(b)) return Family::Text;
+    if (IsIntBase(b)) return Family::Integer;
+    if (b == "bit") return Family::Bit;
+    if (In(b, {"decimal", "numeric", "dec"})) return Family::Decimal;
+    if (In(b, {"money", "smallmoney"})) return Family::Money;
+    if (In(b, {"float", "real"})) return Family::Float;
+    if (IsDateBase(b)) return Family::Date;
+    return Family::Other;
+}
 
 TypeName ParseType(std::string_view text) {
     TypeName t;
@@ -50,23 +80,8 @@ TypeName ParseType(std::string_view text) {
         t.length = 128;
     }
     if (t.base == "double precision") t.base = "float";
+    t.family = FamilyOf(t.base);
     return t;
-}
-
-bool In(const std::string& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (s == n) return true;
-    return false;
-}
-
-bool IsTextBase(const std::string& b) {
-    return In(b, {"char", "varchar", "nchar", "nvarchar", "text", "ntext"});
-}
-bool IsIntBase(const std::string& b) {
-    return In(b, {"bigint", "int", "integer", "smallint", "tinyint"});
-}
-bool IsDateBase(const std::string& b) {
-    return In(b, {"datetime", "smalldatetime", "datetime2", "date", "time"});
 }
 
 const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -345,9 +360,10 @@ bool IsoDay103(std::string_view text, char* out) {
 
 // The type named by argument i, parsed once per statement: the type names are constants of the
 // statement, and a page of thousands of rows would otherwise parse them for every row.
-TypeName ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i) {
+// SQLite may drop the cached copy at once, so a first parse is answered from `parsed`.
+const TypeName& ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i, TypeName& parsed) {
     if (const auto* cached = static_cast<const TypeName*>(sqlite3_get_auxdata(ctx, i))) return *cached;
-    TypeName parsed = ParseType(TextArg(argv[i]));
+    parsed = ParseType(TextArg(argv[i]));
     sqlite3_set_auxdata(ctx, i, new TypeName(parsed), [](void* p) { delete static_cast<TypeName*>(p); });
     return parsed;
 }
@@ -356,20 +372,21 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* value = argv[1];
     const int kind = sqlite3_value_type(value);
     if (kind == SQLITE_NULL) return;
-    const TypeName target = ArgumentType(ctx, argv, 0);
+    TypeName parsedTarget, parsedSource;
+    const TypeName& target = ArgumentType(ctx, argv, 0, parsedTarget);
     const bool hasStyle = sqlite3_value_type(argv[2]) != SQLITE_NULL;
     const int style = hasStyle ? sqlite3_value_int(argv[2]) : 0;
-    const TypeName source = ArgumentType(ctx, argv, 3);
+    const TypeName& source = ArgumentType(ctx, argv, 3, parsedSource);
     const std::string& t = target.base;
     const std::string& s = source.base;
     const std::string_view text = kind == SQLITE_TEXT ? TextArg(value) : std::string_view();
     // A stored date is ISO text: the declared type says so, or a date style asks for one.
     const bool fromDate =
-        IsDateBase(s) || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 &&
-                          text[4] == '-' && ParseDateTime(text).has_value());
+        source.family == Family::Date || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 &&
+                                          text[4] == '-' && ParseDateTime(text).has_value());
     const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
 
-    if (IsTextBase(t)) {
+    if (target.family == Family::Text) {
         const bool padded = t == "char" || t == "nchar";
         const std::int64_t limit = t == "text" || t == "ntext" ? INT32_MAX
                                    : target.length < 0         ? 30
@@ -433,7 +450,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return ResultText(ctx, out);
     }
 
-    if (IsIntBase(t) || t == "bit") {
+    if (target.family == Family::Integer || target.family == Family::Bit) {
         std::int64_t v = 0;
         if (kind == SQLITE_INTEGER) {
             v = sqlite3_value_int64(value);
@@ -473,9 +490,9 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(ctx, 220,
-                                    "Arithmetic overflow error for data type " + t + ", value = " +
-                                        std::to_string(v) + ".");
+                return ResultNative(
+                    ctx, 220,
+                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
                                     "The conversion of the varchar value '" + std::string(text) +
@@ -491,8 +508,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_int64(ctx, v);
     }
 
-    if (t == "decimal" || t == "numeric" || t == "dec" || t == "money" || t == "smallmoney") {
-        const bool money = t == "money" || t == "smallmoney";
+    if (target.family == Family::Decimal || target.family == Family::Money) {
+        const bool money = target.family == Family::Money;
         double v = 0;
         if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
             v = sqlite3_value_double(value);
@@ -516,7 +533,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_double(ctx, r);
     }
 
-    if (t == "float" || t == "real") {
+    if (target.family == Family::Float) {
         double v = 0;
         if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
             v = sqlite3_value_double(value);
@@ -527,7 +544,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);
     }
 
-    if (IsDateBase(t)) {
+    if (target.family == Family::Date) {
         DateTime d;
         if (kind == SQLITE_TEXT) {
             const DateOrder order =

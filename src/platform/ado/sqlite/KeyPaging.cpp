@@ -314,8 +314,9 @@ QString outerWithoutRepeats(const QString& tail, const QString& condition, const
 // table itself, as one plain read of the table: SQLite keeps a derived table with an OFFSET apart
 // and copies every column of every row it yields, while the list shows only a few of them. Only a
 // list that reads each row on its own qualifies (no DISTINCT, aggregate, window or subquery).
-std::optional<QString> readDirectly(const QString& head, const QString& outer, const QString& page,
-                                    const QString& order) {
+std::optional<QString> readDirectly(const QString& head, const QString& outer, const QString& source,
+                                    const QString& where, const QString& order, const QString& limit,
+                                    const QString& qualifier) {
     static const QRegularExpression select(
         QStringLiteral(R"(^\s*SELECT\s+(.*)\bFROM\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -360,14 +361,28 @@ std::optional<QString> readDirectly(const QString& head, const QString& outer, c
         if (const auto nm = named.match(item);
             nm.hasMatch() && bare(nm.captured(1)).compare(bare(nm.captured(2)), Qt::CaseInsensitive) != 0)
             renamed << bare(nm.captured(2));
+    // A name the list gives another value (the grid's dates shown as text under their own names) is
+    // qualified with the table, which makes it the table's column again.
     static const QRegularExpression word(QStringLiteral(R"(\[[^\]]+\]|[\w$@#]+)"));
+    QString ordered;
+    qsizetype copied = 0;
+    bool afterCollate = false;
     for (auto it = word.globalMatch(order); it.hasNext();) {
-        const QString w = bare(it.next().captured(0));
+        const auto wm = it.next();
+        const QString w = bare(wm.captured(0));
         if (std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
-        if (renamed.contains(w, Qt::CaseInsensitive)) return std::nullopt;
+        const bool collation = afterCollate;
+        afterCollate = w.compare(QStringLiteral("COLLATE"), Qt::CaseInsensitive) == 0;
+        if (collation || !renamed.contains(w, Qt::CaseInsensitive)) continue;
+        // Already qualified, or a function's name.
+        if (wm.capturedStart() > 0 && order[wm.capturedStart() - 1] == u'.') continue;
+        if (order.mid(wm.capturedEnd()).trimmed().startsWith(u'(')) continue;
+        ordered += order.mid(copied, wm.capturedStart() - copied) + qualifier + u'.' + wm.captured(0);
+        copied = wm.capturedEnd();
     }
-    // The page: "(SELECT * FROM rest)".
-    return QStringLiteral("SELECT ") + unq + QStringLiteral(" FROM ") + page.mid(15, page.size() - 16);
+    ordered += order.mid(copied);
+    return QStringLiteral("SELECT ") + unq + QStringLiteral(" FROM ") + source + where +
+           QStringLiteral(" ORDER BY ") + ordered + limit;
 }
 
 // The order with every term's direction turned; empty when a term fixes where Nulls go.
@@ -482,18 +497,19 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
             QStringLiteral(" LIMIT ") + pageTail->limit + QStringLiteral(" OFFSET ") + subTail->limit;
         // A page nearer the end than the start is the same rows counted from the end in the
         // reverse order: its keys are read that way, and its rows in the page's order.
-        QString page;
+        // The page is "(SELECT * FROM source pageWhere ORDER BY order pageLimit)".
+        QString pageWhere, pageLimit;
         const long long n = pageTail->limit.toLongLong(), skip = subTail->limit.toLongLong();
         if (cache && n > 0 && skip >= 8 * n) {
             const QString reverse = reversedOrder(order);
             const long long total = reverse.isEmpty() ? -1 : cache->Count(db, source, condition);
             if (total > skip && total - skip < skip) {
                 const long long rows = std::min(n, total - skip);
-                page = QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") + key +
-                       QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + source + where +
-                       QStringLiteral(" ORDER BY ") + reverse +
-                       QStringLiteral(" LIMIT %1 OFFSET %2) ORDER BY ").arg(rows).arg(total - skip - rows) +
-                       order + QStringLiteral(" LIMIT ") + pageTail->limit + u')';
+                pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
+                            QStringLiteral(" FROM ") + source + where + QStringLiteral(" ORDER BY ") +
+                            reverse +
+                            QStringLiteral(" LIMIT %1 OFFSET %2)").arg(rows).arg(total - skip - rows);
+                pageLimit = QStringLiteral(" LIMIT ") + pageTail->limit;
             }
         }
         // Where an index already gives the order, the rows are read in it and the LIMIT stops the
@@ -505,23 +521,28 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCach
             const Plan keys = planOf(db, key, source, condition, order, limit);
             return !(keys.ordered && keys.covering);
         };
-        const bool inOrder = page.isEmpty() && rowsInOrder();
-        if (page.isEmpty())
-            page = inOrder ? QStringLiteral("(SELECT * FROM ") + source + where +
-                                 QStringLiteral(" ORDER BY ") + order + limit + u')'
-                           : QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" WHERE ") + key +
-                                 QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM ") + source +
-                                 where + QStringLiteral(" ORDER BY ") + order + limit +
-                                 QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT ") +
-                                 pageTail->limit + u')';
+        if (pageWhere.isEmpty()) {
+            if (rowsInOrder()) {
+                pageWhere = where;
+                pageLimit = limit;
+            } else {
+                pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
+                            QStringLiteral(" FROM ") + source + where + QStringLiteral(" ORDER BY ") + order +
+                            limit + u')';
+                pageLimit = QStringLiteral(" LIMIT ") + pageTail->limit;
+            }
+        }
+        const QString page = QStringLiteral("(SELECT * FROM ") + source + pageWhere +
+                             QStringLiteral(" ORDER BY ") + order + pageLimit + u')';
         // The outer query over the page: the whole statement when the page is its only source.
         static const QRegularExpression fromBefore(QStringLiteral(R"(\bFROM\s*$)"),
                                                    QRegularExpression::CaseInsensitiveOption);
         const bool outerFrom = fromBefore.match(out.left(m.capturedStart())).hasMatch();
         const QString tail = out.mid(derivedEnd);
         const QString outer = outerFrom ? outerWithoutRepeats(tail, condition, order) : tail;
-        if (inOrder && outerFrom)
-            if (const auto plain = readDirectly(out.left(m.capturedStart()), outer, page, order))
+        if (outerFrom)
+            if (const auto plain = readDirectly(out.left(m.capturedStart()), outer, source, pageWhere, order,
+                                                pageLimit, alias.isEmpty() ? table : alias))
                 return *plain;
         out = out.left(m.capturedStart()) + page + outer;
         from = m.capturedStart() + page.size();

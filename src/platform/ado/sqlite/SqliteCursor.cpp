@@ -1,10 +1,11 @@
 #include "SqliteCursor.h"
 
+#include "Regional.h"
 #include "TSqlLexer.h"
 #include "TSqlTranslator.h"
-#include "Regional.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,19 +20,47 @@ QString utf8(const char* s) {
     return s ? QString::fromUtf8(s) : QString();
 }
 
-void appendUtf8(QString& out, const char* p, int n) {
-    // Plain ASCII, the usual case, widens as Latin-1 does.
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            out += QString::fromUtf8(p, n);
-            return;
-        }
-    out.append(QLatin1StringView(p, n));
+// A row's cells are written into one scratch buffer and handed to the page's text in one append:
+// thirteen appends a row, each checking the string's room and sharing, cost more than the text.
+using Cells = std::u16string;
+
+void appendAscii(Cells& out, const char* p, std::size_t n) {
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    char16_t* d = out.data() + at;
+    for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(p[i]);
+}
+
+void appendQString(Cells& out, const QString& s) {
+    out.append(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
+}
+
+void appendUtf8(Cells& out, const char* p, int n) {
+    // Plain ASCII, the usual case, widens as Latin-1 does: widened first and checked in the same
+    // pass (no early exit, so the loop runs wide), then decoded again only if it was not ASCII.
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n));
+    char16_t* d = out.data() + at;
+    unsigned char high = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        high |= c;
+        d[i] = c;
+    }
+    if (high < 0x80) return;
+    out.resize(at);
+    appendQString(out, QString::fromUtf8(p, n));
+}
+
+void appendInteger(Cells& out, long long v) {
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    appendAscii(out, b, std::size_t(r.ptr - b));
 }
 
 // An amount held as ten-thousandths, as the runtime writes a Currency or Decimal: no trailing zeros
 // in the fraction, "0" for zero, the regional decimal separator.
-void appendTenThousandths(QString& out, long long units, QChar separator) {
+void appendTenThousandths(Cells& out, long long units, QChar separator) {
     const bool negative = units < 0;
     unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
@@ -44,9 +73,11 @@ void appendTenThousandths(QString& out, long long units, QChar separator) {
         fraction /= 10;
         --decimals;
     }
+    std::size_t dot = std::string::npos;
     if (fraction != 0) {
         for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = char('0' + fraction % 10);
         *--p = '.';  // the separator's place
+        dot = std::size_t(decimals);
     }
     magnitude /= 10000;
     do {
@@ -54,15 +85,14 @@ void appendTenThousandths(QString& out, long long units, QChar separator) {
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative && units != 0) *--p = '-';
-    const qsizetype at = out.size();
-    out.append(QLatin1StringView(p, end - p));
-    if (const qsizetype dot = out.indexOf(QLatin1Char('.'), at); dot >= 0) out[dot] = separator;
+    appendAscii(out, p, std::size_t(end - p));
+    if (dot != std::string::npos) out[out.size() - 1 - dot] = separator.unicode();
 }
 
 // The value's text as Variant::toString gives it, without making the Variant where the text is
 // the stored one: texts, whole numbers of integer columns, computed texts that are no date, and
 // amounts of at most four decimals.
-void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const DeclaredType& type, QChar separator) {
+void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredType& type, QChar separator) {
     const int storage = sqlite3_column_type(s, column);
     if (storage == SQLITE_NULL) return;
     const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
@@ -73,11 +103,11 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
             return;
         case ValueKind::FixedText: {
             if (storage != SQLITE_TEXT) break;
-            const qsizetype before = out.size();
+            const std::size_t before = out.size();
             appendUtf8(out, text(), sqlite3_column_bytes(s, column));
-            const qsizetype n = out.size() - before;
+            const qsizetype n = qsizetype(out.size() - before);
             if (n < type.definedSize && type.definedSize <= 8000)
-                out.append(QString(type.definedSize - n, u' '));
+                out.append(std::size_t(type.definedSize - n), u' ');
             return;
         }
         case ValueKind::Long:
@@ -86,7 +116,7 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
             {
                 const auto v = sqlite3_column_int64(s, column);
                 if (v < INT32_MIN || v > INT32_MAX) break;
-                out += QString::number(v);
+                appendInteger(out, v);
             }
             return;
         case ValueKind::Money:
@@ -125,7 +155,7 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
             if (storage == SQLITE_INTEGER) {
                 const auto v = sqlite3_column_int64(s, column);
                 if (v < INT32_MIN || v > INT32_MAX) break;
-                out += QString::number(v);
+                appendInteger(out, v);
                 return;
             }
             break;
@@ -133,7 +163,7 @@ void AppendDisplayText(QString& out, sqlite3_stmt* s, int column, const Declared
             break;
     }
     const Variant v = ReadValue(s, column, type);
-    if (!v.isNull() && !v.isEmpty()) out += v.toString();
+    if (!v.isNull() && !v.isEmpty()) appendQString(out, v.toString());
 }
 
 // Texts and dates straight from the statement; other values as their Variant, which for numbers
@@ -315,10 +345,13 @@ bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
     if (!advance()) return false;
     sqlite3_stmt* s = stmt_.get();
     if (separator_.isNull()) separator_ = Regional().decimalSeparator;
+    const qsizetype base = text.size();
+    cells_.clear();
     for (std::size_t i = 0; i < types_.size(); ++i) {
-        AppendDisplayText(text, s, int(i) + offset_, types_[i], separator_);
-        ends.push_back(text.size());
+        AppendDisplayText(cells_, s, int(i) + offset_, types_[i], separator_);
+        ends.push_back(base + qsizetype(cells_.size()));
     }
+    text.append(QStringView(cells_.data(), qsizetype(cells_.size())));
     ++delivered_;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vb::sqlite {
@@ -68,6 +69,7 @@ private:
     int offset_ = 0;  // 1 when column 0 is the row identity
     // The regional decimal separator amounts are written with, read once for the cursor.
     QChar separator_;
+    std::u16string cells_;  // the row being written by fetchText
     bool pending_ = false;
     bool done_ = false;
     QString baseTable_;
