@@ -56,3 +56,70 @@ TEST_P(CompileErrorsTest, DropOfAMissingObject) {
     };
     for (const auto& c : cases) check(c);
 }
+
+TEST_P(CompileErrorsTest, TheNullConstantAlone) {
+    const ErrorCase cases[] = {
+        {"SELECT COALESCE(NULL, NULL)", 4127,
+         "At least one of the arguments to COALESCE must be an expression that is not the NULL constant."},
+        {"SELECT COALESCE(NULL, NULL, NULL) FROM MA_CUENTAS", 4127, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = COALESCE(NULL, NULL)", 4127, nullptr},
+        {"SELECT * FROM (SELECT COALESCE(NULL, NULL) AS x) AS t", 4127, nullptr},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = COALESCE(NULL, NULL)", 4127, nullptr},
+        {"SELECT CASE WHEN 1 = 1 THEN NULL ELSE NULL END", 8133,
+         "At least one of the result expressions in a CASE specification must be an expression other than "
+         "the NULL constant."},
+        {"SELECT CASE CODIGO WHEN '1' THEN NULL END FROM MA_CUENTAS", 8133, nullptr},
+        {"SELECT NULLIF(NULL, 1)", 4151,
+         "The type of the first argument to NULLIF cannot be the NULL constant because the type of the "
+         "first argument has to be known."},
+        {"SELECT COALESCE(NULL, DESCRIPCION, NULL) FROM MA_CUENTAS", 0, nullptr},
+        {"SELECT COALESCE(CAST(NULL AS int), NULL)", 0, nullptr},
+        {"SELECT ISNULL(NULL, NULL)", 0, nullptr},
+        {"SELECT CASE WHEN 1 = 1 THEN NULL ELSE 0 END", 0, nullptr},
+        {"SELECT NULLIF(1, NULL)", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST_P(CompileErrorsTest, EmptyAndTrailingListItems) {
+    const ErrorCase cases[] = {
+        {"SELECT CODIGO, FROM MA_CUENTAS", 156, "Incorrect syntax near the keyword 'FROM'."},
+        {"SELECT CODIGO, DESCRIPCION, from MA_CUENTAS WHERE 1 = 1", 156,
+         "Incorrect syntax near the keyword 'FROM'."},
+        {"SELECT * FROM (SELECT CODIGO, FROM MA_CUENTAS) AS x", 156, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta, FROM MV_ASIENTOS)", 156, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS UNION SELECT Cuenta, FROM MV_ASIENTOS", 156, nullptr},
+        {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta, ORDER BY Cuenta", 156,
+         "Incorrect syntax near the keyword 'ORDER'."},
+        {"SELECT Cuenta FROM MV_ASIENTOS ORDER BY Cuenta, Fecha,", 102, "Incorrect syntax near ','."},
+        {"SELECT CODIGO,", 102, "Incorrect syntax near ','."},
+        {"SELECT CODIGO, , DESCRIPCION FROM MA_CUENTAS", 102, "Incorrect syntax near ','."},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION,) VALUES ('9', 'x')", 102,
+         "Incorrect syntax near ')'."},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'x',)", 102,
+         "Incorrect syntax near ')'."},
+        {"SELECT SUBSTRING(CODIGO, 1,) FROM MA_CUENTAS", 102, "Incorrect syntax near ')'."},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'x', WHERE CODIGO = '1'", 156,
+         "Incorrect syntax near the keyword 'WHERE'."},
+        {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS", 0, nullptr},
+        {"SELECT CODIGO, NULL, CASE WHEN 1 = 1 THEN 1 END, LEFT(CODIGO, 1), CONVERT(int, 1) FROM MA_CUENTAS",
+         0, nullptr},
+        {"SELECT Cuenta, CURRENT_TIMESTAMP, COALESCE(TC, ''), NULLIF(TC, '') FROM MV_ASIENTOS", 0, nullptr},
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'x'), ('10', NULL)", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST_P(CompileErrorsTest, EmptyInList) {
+    const ErrorCase cases[] = {
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ()", 102, "Incorrect syntax near ')'."},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO NOT IN ()", 102, "Incorrect syntax near ')'."},
+        {"SELECT CASE WHEN CODIGO IN () THEN 1 END FROM MA_CUENTAS", 102, nullptr},
+        {"SELECT * FROM (SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ()) AS x", 102, nullptr},
+        {"DELETE FROM MA_CUENTAS WHERE CODIGO IN ()", 102, nullptr},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE CODIGO NOT IN ()", 102, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN ('1')", 0, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO NOT IN (SELECT Cuenta FROM MV_ASIENTOS)", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}

@@ -59,7 +59,8 @@ void CheckDistinctOrder(const Seq& seq, size_t from, size_t to, size_t e) {
             names << PathParts(seq, a, a + 1).value(0).toUpper();
             a += 2;
         } else if (b - a >= 2 && seq[b - 2].isWord("AS")) {
-            names << (seq[b - 1].isName() ? PathParts(seq, b - 1, b).value(0) : seq[b - 1].tok.text).toUpper();
+            names
+                << (seq[b - 1].isName() ? PathParts(seq, b - 1, b).value(0) : seq[b - 1].tok.text).toUpper();
             b -= 2;
         } else if (b - a >= 2 && seq[b - 1].isName() && PathEnd(seq, a) != b && PathEnd(seq, b - 1) == b &&
                    !seq[b - 2].isType(TokenType::Dot) && !seq[b - 2].isType(TokenType::Operator)) {
@@ -70,13 +71,15 @@ void CheckDistinctOrder(const Seq& seq, size_t from, size_t to, size_t e) {
         listed << Squeezed(seq, a, b);
     }
     size_t end = order + 2;
-    while (end < e && !seq[end].isWord("OPTION") && !seq[end].isWord("OFFSET") && !seq[end].isWord("FOR")) ++end;
+    while (end < e && !seq[end].isWord("OPTION") && !seq[end].isWord("OFFSET") && !seq[end].isWord("FOR"))
+        ++end;
     for (auto [a, b] : SplitCommas(seq, order + 2, end)) {
         if (b > a && (seq[b - 1].isWord("ASC") || seq[b - 1].isWord("DESC"))) --b;
         if (b <= a || (b - a == 1 && seq[a].isType(TokenType::Number))) continue;
         if (listed.contains(Squeezed(seq, a, b))) continue;
         if (PathEnd(seq, a) == b && names.contains(PathParts(seq, a, b).last().toUpper())) continue;
-        Fail(QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."), 145);
+        Fail(QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is specified."),
+             145);
     }
 }
 
@@ -115,10 +118,9 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         aggregates = aggregates || HasAggregate(seq, a, b);
         items.push_back({a, b});
     }
-    if (s + 1 < e && seq[s + 1].isWord("DISTINCT") && !(s > 0 && (seq[s - 1].isWord("UNION") ||
-                                                                   seq[s - 1].isWord("ALL") ||
-                                                                   seq[s - 1].isWord("EXCEPT") ||
-                                                                   seq[s - 1].isWord("INTERSECT"))))
+    if (s + 1 < e && seq[s + 1].isWord("DISTINCT") &&
+        !(s > 0 && (seq[s - 1].isWord("UNION") || seq[s - 1].isWord("ALL") || seq[s - 1].isWord("EXCEPT") ||
+                    seq[s - 1].isWord("INTERSECT"))))
         CheckDistinctOrder(seq, from, to, e);
     if (group == e && !aggregates) return;
     // Every plain column of the list is grouped or inside an aggregate.
@@ -182,9 +184,88 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
              1033);
 }
 
+bool IsNullConstant(const Seq& seq, size_t a, size_t b) {
+    return b == a + 1 && seq[a].isWord("NULL");
+}
+
+// Words that may start a list item although reserved: values, and what a column list of a table holds.
+bool StartsItem(const Seq& seq, size_t i) {
+    const Node& n = seq[i];
+    if (n.kind != Node::Kind::Token || n.tok.type != TokenType::Word || !IsReserved(n.tok)) return true;
+    if (i + 1 < seq.size() && seq[i + 1].isParen() && (IsCallableReserved(n.tok) || n.tok.is("TRY_CONVERT")))
+        return true;
+    static const char* const values[] = {
+        "NULL",         "NOT",          "EXISTS",      "DEFAULT", "CURRENT_TIMESTAMP",
+        "CURRENT_USER", "SESSION_USER", "SYSTEM_USER", "USER",    "CURRENT_DATE",
+        "CURRENT_TIME", "IDENTITY",     "PRIMARY",     "FOREIGN", "CONSTRAINT",
+        "UNIQUE",       "CHECK",        "INDEX"};
+    for (const char* w : values)
+        if (n.tok.is(w)) return true;
+    return false;
+}
+
+// Shapes the server's parser refuses in any clause: an empty item in a comma list, an empty IN or
+// VALUES list, and expressions whose every value is the bare NULL constant (their type is unknown).
+void CheckShapes(const Seq& seq, bool group, int depth) {
+    if (depth > kMaxDepth) return;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isType(TokenType::Comma)) {
+            if (i == 0 || (i + 1 < seq.size() && seq[i + 1].isType(TokenType::Comma)))
+                Fail(QStringLiteral("Incorrect syntax near ','."));
+            if (i + 1 == seq.size())
+                Fail(group ? QStringLiteral("Incorrect syntax near ')'.")
+                           : QStringLiteral("Incorrect syntax near ','."));
+            if (!StartsItem(seq, i + 1)) Keyword(seq[i + 1]);
+            continue;
+        }
+        if (n.isParen()) {
+            if (n.kids.empty() && i > 0 && (seq[i - 1].isWord("IN") || seq[i - 1].isWord("VALUES")))
+                Fail(QStringLiteral("Incorrect syntax near ')'."));
+            if (i > 0 && seq[i - 1].isWord("COALESCE")) {
+                bool allNull = true;
+                for (const auto& [a, b] : SplitCommas(n.kids, 0, n.kids.size()))
+                    allNull = allNull && IsNullConstant(n.kids, a, b);
+                if (allNull && !n.kids.empty())
+                    Fail(QStringLiteral(
+                             "At least one of the arguments to COALESCE must be an expression that is "
+                             "not the NULL constant."),
+                         4127);
+            }
+            if (i > 0 && seq[i - 1].isWord("NULLIF")) {
+                const auto args = SplitCommas(n.kids, 0, n.kids.size());
+                if (!args.empty() && IsNullConstant(n.kids, args[0].first, args[0].second))
+                    Fail(
+                        QStringLiteral("The type of the first argument to NULLIF cannot be the NULL constant "
+                                       "because the type of the first argument has to be known."),
+                        4151);
+            }
+            CheckShapes(n.kids, true, depth + 1);
+            continue;
+        }
+        if (n.kind == Node::Kind::Case) {
+            // Each result runs from THEN or ELSE to the next WHEN or ELSE; no ELSE is an ELSE NULL.
+            bool allNull = true;
+            for (size_t k = 0; k < n.kids.size() && allNull; ++k) {
+                if (!n.kids[k].isWord("THEN") && !n.kids[k].isWord("ELSE")) continue;
+                size_t e = k + 1;
+                while (e < n.kids.size() && !n.kids[e].isWord("WHEN") && !n.kids[e].isWord("ELSE")) ++e;
+                allNull = IsNullConstant(n.kids, k + 1, e);
+            }
+            if (allNull)
+                Fail(QStringLiteral(
+                         "At least one of the result expressions in a CASE specification must be an "
+                         "expression other than the NULL constant."),
+                     8133);
+            CheckShapes(n.kids, false, depth + 1);
+        }
+    }
+}
+
 }  // namespace
 
 void CheckServerRules(const Seq& statement, const Scope& scope) {
+    CheckShapes(statement, false, 0);
     CheckQuery(statement, scope, false, 0);
 }
 
