@@ -123,3 +123,36 @@ TEST_P(CompileErrorsTest, EmptyInList) {
     };
     for (const auto& c : cases) check(c);
 }
+
+TEST_P(CompileErrorsTest, DerivedColumnsNeedNames) {
+    const ErrorCase cases[] = {
+        {"SELECT * FROM (SELECT COUNT(*) FROM MV_ASIENTOS) AS x", 8155,
+         "No column name was specified for column 1 of 'x'."},
+        {"SELECT * FROM (SELECT Cuenta, SUM(IMPORTE) FROM MV_ASIENTOS GROUP BY Cuenta) t", 8155,
+         "No column name was specified for column 2 of 't'."},
+        {"SELECT * FROM MA_CUENTAS c JOIN (SELECT Cuenta, 1 FROM MV_ASIENTOS) a ON a.Cuenta = c.CODIGO", 8155,
+         "No column name was specified for column 2 of 'a'."},
+        {"SELECT * FROM (SELECT UPPER(Cuenta) FROM MV_ASIENTOS UNION SELECT CODIGO FROM MA_CUENTAS) AS u",
+         8155, "No column name was specified for column 1 of 'u'."},
+        {"SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta FROM (SELECT Cuenta, Fecha + 1 FROM "
+         "MV_ASIENTOS) AS d)",
+         8155, "No column name was specified for column 2 of 'd'."},
+        {"WITH c AS (SELECT MAX(Fecha) FROM MV_ASIENTOS) SELECT * FROM c", 8155,
+         "No column name was specified for column 1 of 'c'."},
+        {"CREATE VIEW V_SUMAS AS SELECT Cuenta, SUM(IMPORTE) FROM MV_ASIENTOS GROUP BY Cuenta", 4511,
+         "Create View or Function failed because no column name was specified for column 2."},
+        {"SELECT * FROM (SELECT COUNT(*) AS n, MAX(Fecha) m, total = SUM(IMPORTE), MIN(Cuenta) 'menor' FROM "
+         "MV_ASIENTOS) AS x",
+         0, nullptr},
+        {"SELECT * FROM (SELECT m.Cuenta, [Fecha], m.IMPORTE FROM MV_ASIENTOS m) x", 0, nullptr},
+        {"SELECT * FROM (SELECT * FROM MA_CUENTAS) AS x", 0, nullptr},
+        {"SELECT * FROM (SELECT CODIGO FROM MA_CUENTAS UNION SELECT UPPER(Cuenta) FROM MV_ASIENTOS) AS u", 0,
+         nullptr},
+        {"WITH c (ultima) AS (SELECT MAX(Fecha) FROM MV_ASIENTOS) SELECT * FROM c", 0, nullptr},
+        {"SELECT (SELECT COUNT(*) FROM MV_ASIENTOS), 1 + 1", 0, nullptr},
+        {"CREATE VIEW V_SUMAS (Cuenta, Total) AS SELECT Cuenta, SUM(IMPORTE) FROM MV_ASIENTOS GROUP BY "
+         "Cuenta",
+         0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}

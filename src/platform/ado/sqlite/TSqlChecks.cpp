@@ -83,6 +83,63 @@ void CheckDistinctOrder(const Seq& seq, size_t from, size_t to, size_t e) {
     }
 }
 
+// One item of a select list: its expression [a, b) and the name its column takes ("" when none).
+struct ListItem {
+    size_t a, b;
+    QString name;
+    bool alias = false;  // named by AS, "name =" or a trailing name
+    bool star = false;
+};
+
+std::vector<ListItem> SelectItems(const Seq& seq, size_t from, size_t to) {
+    std::vector<ListItem> items;
+    for (auto [a, b] : SplitCommas(seq, from, to)) {
+        ListItem it{a, b, {}};
+        if (b <= a) continue;
+        auto nameOf = [&](size_t k) {
+            return seq[k].isName() ? PathParts(seq, k, k + 1).value(0) : seq[k].tok.text;
+        };
+        if (seq[b - 1].isOp("*")) {
+            it.star = true;
+        } else if (b - a >= 3 && seq[a + 1].isOp("=") && seq[a].isName()) {
+            it = {a + 2, b, nameOf(a), true};
+        } else if (b - a >= 2 && seq[b - 2].isWord("AS")) {
+            it = {a, b - 2, nameOf(b - 1), true};
+        } else if (b - a >= 2 && (seq[b - 1].isName() || seq[b - 1].isType(TokenType::String)) &&
+                   PathEnd(seq, a) != b &&
+                   (seq[b - 1].isType(TokenType::String) || PathEnd(seq, b - 1) == b) &&
+                   !seq[b - 2].isType(TokenType::Dot) && !seq[b - 2].isType(TokenType::Operator) &&
+                   !(seq[b - 1].isName() && IsReserved(seq[b - 1].tok))) {
+            it = {a, b - 1, nameOf(b - 1), true};
+        } else if (PathEnd(seq, a) == b) {
+            it.name = PathParts(seq, a, b).last();
+        }
+        items.push_back(it);
+    }
+    return items;
+}
+
+// Column number (from 1) of the first column without a name that the query `q` returns; 0 when
+// every column has one or it cannot be told.
+size_t UnnamedColumn(const Seq& q) {
+    size_t s = 0;
+    if (q.empty() || !q[0].isWord("SELECT")) return 0;
+    const size_t from = SelectListStart(q, s, q.size());
+    size_t to = from;
+    while (to < q.size() && !IsClause(q[to])) ++to;
+    size_t n = 0;
+    for (const ListItem& it : SelectItems(q, from, to)) {
+        if (it.star) return 0;
+        ++n;
+        if (it.name.isEmpty()) return n;
+    }
+    return 0;
+}
+
+[[noreturn]] void NoColumnName(size_t column, const QString& source) {
+    Fail(QStringLiteral("No column name was specified for column %1 of '%2'.").arg(column).arg(source), 8155);
+}
+
 // One SELECT [s, e) of a statement or subquery.
 void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     const size_t from = SelectListStart(seq, s, e);
@@ -156,6 +213,18 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
                 !(i + 1 < seq.size() &&
                   (seq[i + 1].isWord("AS") || (seq[i + 1].isName() && !IsReserved(seq[i + 1].tok)))))
                 Fail(QStringLiteral("Incorrect syntax near ')'."), 102);
+            // Its columns need names, unless the alias lists them.
+            if (query && i > 0 && (seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN"))) {
+                const size_t alias = seq[i + 1].isWord("AS") ? i + 2 : i + 1;
+                if (alias < seq.size() && !(alias + 1 < seq.size() && seq[alias + 1].isParen()))
+                    if (const size_t c = UnnamedColumn(n.kids))
+                        NoColumnName(c, PathParts(seq, alias, alias + 1).value(0, seq[alias].tok.text));
+            }
+            // So do a common table expression's, unless it lists them.
+            if (query && i >= 3 && seq[i - 1].isWord("AS") && seq[i - 2].isName() &&
+                (seq[i - 3].isWord("WITH") || seq[i - 3].isType(TokenType::Comma)))
+                if (const size_t c = UnnamedColumn(n.kids))
+                    NoColumnName(c, PathParts(seq, i - 2, i - 1).value(0));
             CheckQuery(n.kids, scope, query, depth + 1);
             continue;
         }
@@ -267,6 +336,16 @@ void CheckShapes(const Seq& seq, bool group, int depth) {
 void CheckServerRules(const Seq& statement, const Scope& scope) {
     CheckShapes(statement, false, 0);
     CheckQuery(statement, scope, false, 0);
+}
+
+void CheckViewRules(const Seq& select, const Scope& scope, bool listed) {
+    CheckServerRules(select, scope);
+    if (!listed)
+        if (const size_t c = UnnamedColumn(select))
+            Fail(QStringLiteral(
+                     "Create View or Function failed because no column name was specified for column %1.")
+                     .arg(c),
+                 4511);
 }
 
 }  // namespace vb::sqlite::tsql
