@@ -156,3 +156,36 @@ TEST_P(CompileErrorsTest, DerivedColumnsNeedNames) {
     };
     for (const auto& c : cases) check(c);
 }
+
+TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
+    const ErrorCase cases[] = {
+        {"SELECT Cuenta AS C, COUNT(*) FROM MV_ASIENTOS GROUP BY C", 207, "Invalid column name 'C'."},
+        {"SELECT C = Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY C", 207, "Invalid column name 'C'."},
+        {"SELECT YEAR(Fecha) Anio, COUNT(*) FROM MV_ASIENTOS GROUP BY Anio", 207,
+         "Invalid column name 'Anio'."},
+        {"SELECT UPPER(Cuenta) AS C, COUNT(*) FROM MV_ASIENTOS GROUP BY UPPER(C)", 207,
+         "Invalid column name 'C'."},
+        {"SELECT Cuenta, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta HAVING n > 1", 207,
+         "Invalid column name 'n'."},
+        {"SELECT Cuenta, SUM(IMPORTE) AS Total FROM MV_ASIENTOS GROUP BY Cuenta HAVING COUNT(*) > 1 AND "
+         "Total > 0",
+         207, "Invalid column name 'Total'."},
+        {"SELECT * FROM (SELECT Cuenta AS C, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY C) AS x", 207, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta AS C FROM MV_ASIENTOS GROUP BY C)",
+         207, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS UNION SELECT TC AS T FROM MV_ASIENTOS GROUP BY T", 207, nullptr},
+        {"DELETE FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta AS C FROM MV_ASIENTOS GROUP BY C)", 207,
+         nullptr},
+        // A column of the same name wins over the alias, as on the server.
+        {"SELECT UPPER(Cuenta) AS Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta", 0, nullptr},
+        {"SELECT Cuenta AS TC, COUNT(*) FROM MV_ASIENTOS GROUP BY TC", 8120, nullptr},
+        {"SELECT x.C, COUNT(*) FROM (SELECT Cuenta AS C FROM MV_ASIENTOS) AS x GROUP BY C HAVING COUNT(*) > "
+         "1",
+         0, nullptr},
+        {"SELECT Cuenta AS C, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta HAVING COUNT(*) > 1", 0,
+         nullptr},
+        {"SELECT Cuenta AS C, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY C, n DESC", 0, nullptr},
+        {"SELECT Cuenta AS C FROM MV_ASIENTOS ORDER BY C", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}

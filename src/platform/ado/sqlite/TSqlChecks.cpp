@@ -3,6 +3,8 @@
 
 #include "TSqlInternal.h"
 
+#include <QSet>
+
 namespace vb::sqlite::tsql {
 
 namespace {
@@ -140,6 +142,105 @@ size_t UnnamedColumn(const Seq& q) {
     Fail(QStringLiteral("No column name was specified for column %1 of '%2'.").arg(column).arg(source), 8155);
 }
 
+bool IsQuery(const Node& n) {
+    return n.isParen() && !n.kids.empty() && (n.kids[0].isWord("SELECT") || n.kids[0].isWord("WITH"));
+}
+
+// End of the clause that starts at b: the next clause word of the SELECT [.., e).
+size_t ClauseEnd(const Seq& seq, size_t b, size_t e) {
+    while (b < e && !(seq[b].tok.reserved &&
+                      (seq[b].isWord("HAVING") || seq[b].isWord("ORDER") || seq[b].isWord("UNION") ||
+                       seq[b].isWord("EXCEPT") || seq[b].isWord("INTERSECT") || seq[b].isWord("OPTION") ||
+                       seq[b].isWord("FOR") || seq[b].isWord("WHERE") ||
+                       (seq[b].isWord("GROUP") && b + 1 < e && seq[b + 1].isWord("BY")))))
+        ++b;
+    return b;
+}
+
+// The columns the FROM clause of a SELECT offers ([to, e): past its select list), upper case;
+// false when a source's columns cannot be told (a common table expression, a star in a derived table).
+bool SourceColumns(const Seq& seq, size_t to, size_t e, const Scope& scope, QSet<QString>& out) {
+    size_t k = to;
+    while (k < e && !(seq[k].tok.reserved && seq[k].isWord("FROM"))) ++k;
+    if (k == e) return true;
+    if (!scope.schema || !scope.schema->tableExists || !scope.schema->columns) return false;
+    const size_t end = ClauseEnd(seq, k + 1, e);
+    bool source = true;  // the next node names a source
+    for (++k; k < end; ++k) {
+        const Node& n = seq[k];
+        if (n.isType(TokenType::Comma) || n.isWord("JOIN") || n.isWord("APPLY")) {
+            source = true;
+            continue;
+        }
+        if (!source) continue;
+        source = false;
+        if (n.isParen()) {
+            if (!IsQuery(n) || !n.kids[0].isWord("SELECT")) return false;
+            const Seq& q = n.kids;
+            size_t qto = SelectListStart(q, 0, q.size());
+            while (qto < q.size() && !IsClause(q[qto])) ++qto;
+            for (const ListItem& it : SelectItems(q, SelectListStart(q, 0, q.size()), qto)) {
+                if (it.star) return false;
+                out.insert(it.name.toUpper());
+            }
+            continue;
+        }
+        const size_t p = PathEnd(seq, k);
+        if (p == k || (p < end && seq[p].isParen())) return false;
+        const QString table = PathParts(seq, k, p).last();
+        if (!scope.schema->tableExists(table)) return false;
+        for (const QString& c : scope.schema->columns(table)) out.insert(c.toUpper());
+        k = p - 1;
+    }
+    return true;
+}
+
+// Plain names [b, e) outside subqueries: `found` is called with each; true stops the walk.
+template <typename F>
+bool AnyName(const Seq& seq, size_t b, size_t e, const F& found, int depth = 0) {
+    if (depth > kMaxDepth) return false;
+    for (size_t i = b; i < e; ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) {
+            if (!IsQuery(n) && AnyName(n.kids, 0, n.kids.size(), found, depth + 1)) return true;
+            continue;
+        }
+        const size_t p = PathEnd(seq, i);
+        if (p == i) continue;
+        if (p == i + 1 && !(p < seq.size() && seq[p].isParen()) &&
+            !(i > 0 && seq[i - 1].isType(TokenType::Dot)) && found(seq[i]))
+            return true;
+        i = p - 1;
+    }
+    return false;
+}
+
+// A select-list alias is no column where the query groups or filters groups (207), unless a
+// source has a column of that name. [b, e): the clause; [to, end): the SELECT past its list.
+void CheckAliasUse(const Seq& seq, size_t b, size_t e, const std::vector<ListItem>& items, size_t to,
+                   size_t end, const Scope& scope) {
+    QSet<QString> aliases;
+    for (const ListItem& it : items)
+        if (it.alias) aliases.insert(it.name.toUpper());
+    if (aliases.isEmpty()) return;
+    bool asked = false, known = false;
+    QSet<QString> columns;
+    AnyName(seq, b, e, [&](const Node& n) {
+        const QString name = n.tok.text;
+        if (!aliases.contains(name.toUpper())) return false;
+        if (!asked) {
+            asked = true;
+            known = SourceColumns(seq, to, end, scope, columns);
+        }
+        if (!known || columns.contains(name.toUpper())) return false;
+        // Nor is an outer query's column.
+        if (scope.schema && scope.schema->column)
+            for (const QString& t : scope.tables)
+                if (scope.schema->column(t, name)) return false;
+        Fail(QStringLiteral("Invalid column name '%1'.").arg(name), 207);
+    });
+}
+
 // One SELECT [s, e) of a statement or subquery.
 void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     const size_t from = SelectListStart(seq, s, e);
@@ -148,6 +249,9 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     size_t group = e;
     for (size_t i = to; i + 1 < e; ++i)
         if (seq[i].tok.reserved && seq[i].isWord("GROUP") && seq[i + 1].isWord("BY")) group = i;
+    size_t having = e;
+    for (size_t i = to; i < e; ++i)
+        if (seq[i].tok.reserved && seq[i].isWord("HAVING")) having = i;
     QStringList grouped;
     if (group < e) {
         size_t end = group + 2;
@@ -174,6 +278,11 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         }
         aggregates = aggregates || HasAggregate(seq, a, b);
         items.push_back({a, b});
+    }
+    if (group < e || having < e) {
+        const std::vector<ListItem> listed = SelectItems(seq, from, to);
+        if (group < e) CheckAliasUse(seq, group + 2, ClauseEnd(seq, group + 2, e), listed, to, e, scope);
+        if (having < e) CheckAliasUse(seq, having + 1, ClauseEnd(seq, having + 1, e), listed, to, e, scope);
     }
     if (s + 1 < e && seq[s + 1].isWord("DISTINCT") &&
         !(s > 0 && (seq[s - 1].isWord("UNION") || seq[s - 1].isWord("ALL") || seq[s - 1].isWord("EXCEPT") ||
