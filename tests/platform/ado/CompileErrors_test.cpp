@@ -189,3 +189,44 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
     };
     for (const auto& c : cases) check(c);
 }
+
+TEST_P(CompileErrorsTest, GroupedQueriesShowOnlyGroupsAndAggregates) {
+    const ErrorCase cases[] = {
+        {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY Fecha", 8127,
+         "Column \"MV_ASIENTOS.Fecha\" is invalid in the ORDER BY clause because it is not contained in "
+         "either an "
+         "aggregate function or the GROUP BY clause."},
+        {"SELECT a.Cuenta, SUM(a.IMPORTE) FROM MV_ASIENTOS a GROUP BY a.Cuenta ORDER BY a.Fecha DESC", 8127,
+         "Column \"a.Fecha\" is invalid in the ORDER BY clause because it is not contained in either an "
+         "aggregate "
+         "function or the GROUP BY clause."},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS ORDER BY Cuenta", 8127, nullptr},
+        {"SELECT Cuenta FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY YEAR(Fecha)", 8127, nullptr},
+        {"SELECT * FROM (SELECT TOP 2 Cuenta FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY TC) AS x", 8127,
+         nullptr},
+        {"SELECT UPPER(Detalle), COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta", 8120,
+         "Column 'MV_ASIENTOS.Detalle' is invalid in the select list because it is not contained in either "
+         "an "
+         "aggregate function or the GROUP BY clause."},
+        {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta HAVING TC = 'FA'", 8121,
+         "Column 'MV_ASIENTOS.TC' is invalid in the HAVING clause because it is not contained in either an "
+         "aggregate function or the GROUP BY clause."},
+        {"SELECT Cuenta, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY Cuenta, COUNT(*) DESC, 2", 0,
+         nullptr},
+        {"SELECT Cuenta AS C, SUM(IMPORTE) AS Total FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY Total, C", 0,
+         nullptr},
+        {"SELECT YEAR(Fecha) AS Anio, COUNT(*) FROM MV_ASIENTOS GROUP BY YEAR(Fecha) ORDER BY YEAR(Fecha)", 0,
+         nullptr},
+        {"SELECT a.Cuenta, MAX(a.Fecha) FROM MV_ASIENTOS a GROUP BY a.Cuenta ORDER BY MAX(a.Fecha) - 1, "
+         "Cuenta",
+         0, nullptr},
+        {"SELECT Cuenta, TC, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta, TC HAVING TC = 'FA' AND SUM(IMPORTE) "
+         "> 0 "
+         "ORDER BY UPPER(TC)",
+         0, nullptr},
+        {"SELECT Cuenta FROM MV_ASIENTOS GROUP BY Cuenta UNION SELECT CODIGO FROM MA_CUENTAS ORDER BY Cuenta",
+         0, nullptr},
+        {"SELECT Cuenta, Fecha FROM MV_ASIENTOS ORDER BY Fecha, Detalle", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}

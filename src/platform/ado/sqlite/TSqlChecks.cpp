@@ -3,6 +3,7 @@
 
 #include "TSqlInternal.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace vb::sqlite::tsql {
@@ -241,6 +242,50 @@ void CheckAliasUse(const Seq& seq, size_t b, size_t e, const std::vector<ListIte
     });
 }
 
+// An expression's text for comparing with the GROUP BY's: upper case, without blanks or qualifiers.
+QString Normalized(const Seq& seq, size_t a, size_t b) {
+    static const QRegularExpression qualifier(QStringLiteral(R"re(\b[A-Z_][A-Z_0-9@#$]*\.)re"));
+    return Squeezed(seq, a, b).remove(qualifier);
+}
+
+// The first column of [b, e) that a grouped query cannot show: outside aggregates and subqueries,
+// neither grouped nor part of a grouped expression. Named as the server names it ("" when none).
+QString UngroupedColumn(const Seq& seq, size_t b, size_t e, const QStringList& grouped,
+                        const QStringList& groupedExpressions, const Scope& scope, int depth = 0) {
+    if (depth > kMaxDepth || groupedExpressions.contains(Normalized(seq, b, e))) return {};
+    for (size_t i = b; i < e; ++i) {
+        const Node& n = seq[i];
+        if (IsAggregate(seq, i) || n.isWord("OVER")) {
+            ++i;  // its arguments, or the window's
+            continue;
+        }
+        if (n.isParen() || n.kind == Node::Kind::Case) {
+            if (IsQuery(n)) continue;
+            for (const auto& [a, z] : SplitCommas(n.kids, 0, n.kids.size()))
+                if (QString c = UngroupedColumn(n.kids, a, z, grouped, groupedExpressions, scope, depth + 1);
+                    !c.isEmpty())
+                    return c;
+            continue;
+        }
+        const size_t p = PathEnd(seq, i);
+        if (p == i) continue;
+        const size_t at = i;
+        i = p - 1;
+        if ((p < seq.size() && seq[p].isParen()) || (at > 0 && seq[at - 1].isType(TokenType::Dot))) continue;
+        const QStringList parts = PathParts(seq, at, p);
+        if (grouped.contains(parts.last().toUpper())) continue;
+        QString table = parts.size() > 1 ? parts[parts.size() - 2] : QString();
+        if (table.isEmpty() && scope.schema && scope.schema->column)
+            for (const QString& t : scope.tables)
+                if (scope.schema->column(t, parts.last())) {
+                    table = t;
+                    break;
+                }
+        if (!table.isEmpty()) return table + u'.' + parts.last();  // a name no table has is no column here
+    }
+    return {};
+}
+
 // One SELECT [s, e) of a statement or subquery.
 void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     const size_t from = SelectListStart(seq, s, e);
@@ -252,15 +297,17 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     size_t having = e;
     for (size_t i = to; i < e; ++i)
         if (seq[i].tok.reserved && seq[i].isWord("HAVING")) having = i;
-    QStringList grouped;
+    QStringList grouped, groupedExpressions;
     if (group < e) {
         size_t end = group + 2;
         while (end < e && !seq[end].isWord("HAVING") && !seq[end].isWord("ORDER") &&
                !seq[end].isWord("UNION") && !seq[end].isWord("EXCEPT") && !seq[end].isWord("INTERSECT") &&
                !seq[end].isWord("OPTION"))
             ++end;
-        for (const auto& [a, b] : SplitCommas(seq, group + 2, end))
+        for (const auto& [a, b] : SplitCommas(seq, group + 2, end)) {
             if (b > a && PathEnd(seq, a) == b) grouped << PathParts(seq, a, b).last().toUpper();
+            if (b > a) groupedExpressions << Normalized(seq, a, b);
+        }
     }
     struct Item {
         size_t a, b;
@@ -288,7 +335,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         !(s > 0 && (seq[s - 1].isWord("UNION") || seq[s - 1].isWord("ALL") || seq[s - 1].isWord("EXCEPT") ||
                     seq[s - 1].isWord("INTERSECT"))))
         CheckDistinctOrder(seq, from, to, e);
-    if (group == e && !aggregates) return;
+    if (group == e && having == e && !aggregates) return;
     // Every plain column of the list is grouped or inside an aggregate.
     for (const Item& it : items) {
         if (it.b <= it.a || seq[it.b - 1].isOp("*") || PathEnd(seq, it.a) != it.b) continue;
@@ -306,6 +353,53 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
                  "aggregate function or the GROUP BY clause.")
                  .arg(table.isEmpty() ? parts.last() : table + u'.' + parts.last()),
              8120);
+    }
+    const auto ungrouped = [&](size_t a, size_t b) {
+        return UngroupedColumn(seq, a, b, grouped, groupedExpressions, scope);
+    };
+    for (const Item& it : items)
+        if (it.b > it.a && !seq[it.b - 1].isOp("*") && PathEnd(seq, it.a) != it.b)
+            if (const QString c = ungrouped(it.a, it.b); !c.isEmpty())
+                Fail(QStringLiteral(
+                         "Column '%1' is invalid in the select list because it is not contained in either "
+                         "an aggregate function or the GROUP BY clause.")
+                         .arg(c),
+                     8120);
+    if (having < e)
+        if (const QString c = ungrouped(having + 1, ClauseEnd(seq, having + 1, e)); !c.isEmpty())
+            Fail(QStringLiteral(
+                     "Column '%1' is invalid in the HAVING clause because it is not contained in either an "
+                     "aggregate function or the GROUP BY clause.")
+                     .arg(c),
+                 8121);
+    // ORDER BY may also name what the list shows; a UNION's orders its result instead.
+    if (s > 0 && (seq[s - 1].isWord("UNION") || seq[s - 1].isWord("ALL") || seq[s - 1].isWord("EXCEPT") ||
+                  seq[s - 1].isWord("INTERSECT")))
+        return;
+    size_t order = e;
+    for (size_t i = to; i + 1 < e; ++i)
+        if (seq[i].tok.reserved && seq[i].isWord("ORDER") && seq[i + 1].isWord("BY")) order = i;
+    if (order == e) return;
+    size_t end = order + 2;
+    while (end < e && !seq[end].isWord("OPTION") && !seq[end].isWord("OFFSET") && !seq[end].isWord("FOR"))
+        ++end;
+    QSet<QString> shown;
+    for (const ListItem& it : SelectItems(seq, from, to)) {
+        if (!it.name.isEmpty()) shown.insert(it.name.toUpper());
+        if (it.b > it.a) shown.insert(Normalized(seq, it.a, it.b));
+    }
+    for (auto [a, b] : SplitCommas(seq, order + 2, end)) {
+        if (b > a && (seq[b - 1].isWord("ASC") || seq[b - 1].isWord("DESC"))) --b;
+        if (b <= a || (b - a == 1 && seq[a].isType(TokenType::Number))) continue;
+        if ((b - a == 1 && seq[a].isName() && shown.contains(seq[a].tok.text.toUpper())) ||
+            shown.contains(Normalized(seq, a, b)))
+            continue;
+        if (const QString c = ungrouped(a, b); !c.isEmpty())
+            Fail(QStringLiteral(
+                     "Column \"%1\" is invalid in the ORDER BY clause because it is not contained in "
+                     "either an aggregate function or the GROUP BY clause.")
+                     .arg(c),
+                 8127);
     }
 }
 
