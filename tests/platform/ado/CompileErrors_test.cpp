@@ -106,6 +106,7 @@ TEST_P(CompileErrorsTest, EmptyAndTrailingListItems) {
          0, nullptr},
         {"SELECT Cuenta, CURRENT_TIMESTAMP, COALESCE(TC, ''), NULLIF(TC, '') FROM MV_ASIENTOS", 0, nullptr},
         {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'x'), ('10', NULL)", 0, nullptr},
+        {"SELECT MAX(CODIGO) FROM MA_CUENTAS WITH (UPDLOCK, HOLDLOCK)", 0, nullptr},
     };
     for (const auto& c : cases) check(c);
 }
@@ -227,6 +228,45 @@ TEST_P(CompileErrorsTest, GroupedQueriesShowOnlyGroupsAndAggregates) {
         {"SELECT Cuenta FROM MV_ASIENTOS GROUP BY Cuenta UNION SELECT CODIGO FROM MA_CUENTAS ORDER BY Cuenta",
          0, nullptr},
         {"SELECT Cuenta, Fecha FROM MV_ASIENTOS ORDER BY Fecha, Detalle", 0, nullptr},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST_P(CompileErrorsTest, ATableWithAnAliasIsKnownOnlyByIt) {
+    const ErrorCase cases[] = {
+        {"SELECT MV_ASIENTOS.Cuenta FROM MV_ASIENTOS a", 4104,
+         "The multi-part identifier \"MV_ASIENTOS.Cuenta\" could not be bound."},
+        {"SELECT a.Cuenta FROM MV_ASIENTOS a WHERE MV_ASIENTOS.ID = 1", 4104,
+         "The multi-part identifier \"MV_ASIENTOS.ID\" could not be bound."},
+        {"SELECT c.CODIGO FROM MA_CUENTAS c JOIN MV_ASIENTOS a ON a.Cuenta = MA_CUENTAS.CODIGO", 4104,
+         nullptr},
+        {"SELECT a.Cuenta, COUNT(*) FROM MV_ASIENTOS a GROUP BY MV_ASIENTOS.Cuenta", 4104, nullptr},
+        {"SELECT a.Cuenta FROM MV_ASIENTOS a ORDER BY MV_ASIENTOS.Fecha", 4104, nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE MV_ASIENTOS.Cuenta = "
+         "CODIGO)",
+         4104, nullptr},
+        {"SELECT * FROM (SELECT MA_CUENTAS.CODIGO FROM MA_CUENTAS c) AS x", 4104, nullptr},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE CODIGO IN (SELECT MV_ASIENTOS.Cuenta FROM "
+         "MV_ASIENTOS a)",
+         4104, nullptr},
+        {"SELECT NOHAY.Cuenta FROM MV_ASIENTOS", 4104,
+         "The multi-part identifier \"NOHAY.Cuenta\" could not be bound."},
+        {"SELECT MV_ASIENTOS.* FROM MV_ASIENTOS a", 107,
+         "The column prefix 'MV_ASIENTOS' does not match with a table name or alias name used in the query."},
+        {"SELECT a.Cuenta, MV_ASIENTOS.Fecha FROM MV_ASIENTOS a, MV_ASIENTOS WHERE a.ID = MV_ASIENTOS.ID", 0,
+         nullptr},
+        {"SELECT MV_ASIENTOS.Cuenta, dbo.MV_ASIENTOS.Fecha FROM dbo.MV_ASIENTOS WHERE MV_ASIENTOS.ID = 1", 0,
+         nullptr},
+        {"SELECT a.*, c.DESCRIPCION FROM MV_ASIENTOS AS a LEFT JOIN MA_CUENTAS c ON c.CODIGO = a.Cuenta", 0,
+         nullptr},
+        {"SELECT CODIGO FROM MA_CUENTAS WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS a WHERE a.Cuenta = "
+         "MA_CUENTAS.CODIGO)",
+         0, nullptr},
+        {"SELECT x.C FROM (SELECT Cuenta AS C FROM MV_ASIENTOS) x", 0, nullptr},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE MA_CUENTAS.CODIGO = '1'", 0, nullptr},
+        {"DELETE FROM MA_CUENTAS WHERE MA_CUENTAS.CODIGO = '9'", 0, nullptr},
+        // A known qualifier with a column it lacks is an invalid column.
+        {"SELECT a.NOHAY FROM MV_ASIENTOS a", 207, "Invalid column name 'NOHAY'."},
     };
     for (const auto& c : cases) check(c);
 }

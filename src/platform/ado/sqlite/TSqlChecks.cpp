@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vb::sqlite::tsql {
 
 namespace {
@@ -456,6 +458,86 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
              1033);
 }
 
+// The names a statement's sources can be referred to by: an alias, or the table's own name where
+// it has none (upper case). `sources` gets the positions of the source names, which are no references.
+void CollectBound(const Seq& seq, QSet<QString>& bound, std::vector<const Node*>& sources, int depth) {
+    if (depth > kMaxDepth) return;
+    bool inFrom = false, source = false;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) CollectBound(n.kids, bound, sources, depth + 1);
+        if (n.tok.reserved && n.kind == Node::Kind::Token) {
+            if (n.isWord("FROM") || n.isWord("UPDATE") || n.isWord("INTO") || n.isWord("DELETE")) {
+                inFrom = n.isWord("FROM");
+                source = true;
+                continue;
+            }
+            if (n.isWord("JOIN")) {
+                source = true;
+                continue;
+            }
+            if (IsClause(n) || n.isWord("SET") || n.isWord("VALUES") || n.isWord("SELECT")) inFrom = false;
+        }
+        if (inFrom && (n.isType(TokenType::Comma) || n.isWord("APPLY"))) {
+            source = true;
+            continue;
+        }
+        if (!source) continue;
+        source = false;
+        size_t k = i + 1;
+        QString name;
+        if (!n.isParen()) {
+            k = PathEnd(seq, i);
+            if (k == i) continue;
+            name = PathParts(seq, i, k).last();
+            for (size_t j = i; j < k; ++j) sources.push_back(&seq[j]);
+            i = k - 1;
+        }
+        while (k < seq.size() && (seq[k].isParen() || seq[k].isWord("WITH"))) ++k;  // hints, arguments
+        if (k + 1 < seq.size() && seq[k].isWord("AS")) ++k;
+        if (k < seq.size() && seq[k].isName() && !IsReserved(seq[k].tok)) {
+            bound.insert(seq[k].tok.text.toUpper());
+            sources.push_back(&seq[k]);
+        } else if (!name.isEmpty()) {
+            bound.insert(name.toUpper());
+        }
+    }
+}
+
+// A qualified column whose qualifier names no source of the statement: a table that has an alias is
+// known only by it (4104; 107 for "table.*").
+void CheckQualifiers(const Seq& seq, const QSet<QString>& bound, const std::vector<const Node*>& sources,
+                     int depth) {
+    if (depth > kMaxDepth) return;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isParen() || n.kind == Node::Kind::Case) {
+            CheckQualifiers(n.kids, bound, sources, depth + 1);
+            continue;
+        }
+        const size_t p = PathEnd(seq, i);
+        if (p == i) continue;
+        const size_t at = i;
+        i = p - 1;
+        if (std::find(sources.begin(), sources.end(), &seq[at]) != sources.end()) continue;
+        if (p < seq.size() && seq[p].isParen()) continue;  // a function
+        const QStringList parts = PathParts(seq, at, p);
+        if (p + 1 < seq.size() && seq[p].isType(TokenType::Dot) && seq[p + 1].isOp("*")) {
+            if (!bound.contains(parts.last().toUpper()))
+                Fail(QStringLiteral(
+                         "The column prefix '%1' does not match with a table name or alias name used in "
+                         "the query.")
+                         .arg(parts.join(u'.')),
+                     107);
+            continue;
+        }
+        if (parts.size() < 2 || parts.size() > 3 || bound.contains(parts[parts.size() - 2].toUpper()))
+            continue;
+        Fail(QStringLiteral("The multi-part identifier \"%1\" could not be bound.").arg(parts.join(u'.')),
+             4104);
+    }
+}
+
 bool IsNullConstant(const Seq& seq, size_t a, size_t b) {
     return b == a + 1 && seq[a].isWord("NULL");
 }
@@ -478,7 +560,8 @@ bool StartsItem(const Seq& seq, size_t i) {
 
 // Shapes the server's parser refuses in any clause: an empty item in a comma list, an empty IN or
 // VALUES list, and expressions whose every value is the bare NULL constant (their type is unknown).
-void CheckShapes(const Seq& seq, bool group, int depth) {
+// `hints`: the list of table hints or query options (HOLDLOCK is a keyword there).
+void CheckShapes(const Seq& seq, bool group, int depth, bool hints = false) {
     if (depth > kMaxDepth) return;
     for (size_t i = 0; i < seq.size(); ++i) {
         const Node& n = seq[i];
@@ -488,7 +571,7 @@ void CheckShapes(const Seq& seq, bool group, int depth) {
             if (i + 1 == seq.size())
                 Fail(group ? QStringLiteral("Incorrect syntax near ')'.")
                            : QStringLiteral("Incorrect syntax near ','."));
-            if (!StartsItem(seq, i + 1)) Keyword(seq[i + 1]);
+            if (!hints && !StartsItem(seq, i + 1)) Keyword(seq[i + 1]);
             continue;
         }
         if (n.isParen()) {
@@ -512,7 +595,8 @@ void CheckShapes(const Seq& seq, bool group, int depth) {
                                        "because the type of the first argument has to be known."),
                         4151);
             }
-            CheckShapes(n.kids, true, depth + 1);
+            CheckShapes(n.kids, true, depth + 1,
+                        i > 0 && (seq[i - 1].isWord("WITH") || seq[i - 1].isWord("OPTION")));
             continue;
         }
         if (n.kind == Node::Kind::Case) {
@@ -538,6 +622,10 @@ void CheckShapes(const Seq& seq, bool group, int depth) {
 
 void CheckServerRules(const Seq& statement, const Scope& scope) {
     CheckShapes(statement, false, 0);
+    QSet<QString> bound{QStringLiteral("INSERTED"), QStringLiteral("DELETED")};  // OUTPUT's rows
+    std::vector<const Node*> sources;
+    CollectBound(statement, bound, sources, 0);
+    CheckQualifiers(statement, bound, sources, 0);
     CheckQuery(statement, scope, false, 0);
 }
 
