@@ -142,6 +142,18 @@ TEST_P(CompileErrorsTest, DerivedColumnsNeedNames) {
          "No column name was specified for column 1 of 'c'."},
         {"CREATE VIEW V_SUMAS AS SELECT Cuenta, SUM(IMPORTE) FROM MV_ASIENTOS GROUP BY Cuenta", 4511,
          "Create View or Function failed because no column name was specified for column 2."},
+        {"SELECT * FROM (SELECT Cuenta, Fecha, Cuenta FROM MV_ASIENTOS) AS x", 8156,
+         "The column 'Cuenta' was specified multiple times for 'x'."},
+        {"SELECT * FROM (SELECT a.Cuenta, c.CODIGO AS Cuenta FROM MV_ASIENTOS a JOIN MA_CUENTAS c ON "
+         "c.CODIGO = "
+         "a.Cuenta) AS j",
+         8156, "The column 'Cuenta' was specified multiple times for 'j'."},
+        {"WITH c AS (SELECT ID AS n, secuencia n FROM MV_ASIENTOS) SELECT * FROM c", 8156,
+         "The column 'n' was specified multiple times for 'c'."},
+        {"CREATE VIEW V_DOBLE AS SELECT CODIGO, DESCRIPCION AS codigo FROM MA_CUENTAS", 4506,
+         "Column names in each view or function must be unique. Column name 'codigo' in view or function "
+         "'V_DOBLE' is specified more than once."},
+        {"SELECT Cuenta, Cuenta FROM MV_ASIENTOS", 0, nullptr},
         {"SELECT * FROM (SELECT COUNT(*) AS n, MAX(Fecha) m, total = SUM(IMPORTE), MIN(Cuenta) 'menor' FROM "
          "MV_ASIENTOS) AS x",
          0, nullptr},
@@ -177,7 +189,13 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
         {"SELECT CODIGO FROM MA_CUENTAS UNION SELECT TC AS T FROM MV_ASIENTOS GROUP BY T", 207, nullptr},
         {"DELETE FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta AS C FROM MV_ASIENTOS GROUP BY C)", 207,
          nullptr},
+        {"SELECT Cuenta AS C FROM MV_ASIENTOS WHERE C = '4'", 207, "Invalid column name 'C'."},
+        {"SELECT IMPORTE * 2 AS Doble FROM MV_ASIENTOS WHERE ID > 1 AND Doble > 100", 207,
+         "Invalid column name 'Doble'."},
         // A column of the same name wins over the alias, as on the server.
+        {"SELECT UPPER(TC) AS Cuenta FROM MV_ASIENTOS WHERE Cuenta = '4'", 0, nullptr},
+        {"SELECT Cuenta AS C FROM MV_ASIENTOS WHERE Cuenta IN (SELECT CODIGO AS C FROM MA_CUENTAS)", 0,
+         nullptr},
         {"SELECT UPPER(Cuenta) AS Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta", 0, nullptr},
         {"SELECT Cuenta AS TC, COUNT(*) FROM MV_ASIENTOS GROUP BY TC", 8120, nullptr},
         {"SELECT x.C, COUNT(*) FROM (SELECT Cuenta AS C FROM MV_ASIENTOS) AS x GROUP BY C HAVING COUNT(*) > "

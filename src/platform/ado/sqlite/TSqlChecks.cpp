@@ -124,25 +124,43 @@ std::vector<ListItem> SelectItems(const Seq& seq, size_t from, size_t to) {
     return items;
 }
 
-// Column number (from 1) of the first column without a name that the query `q` returns; 0 when
-// every column has one or it cannot be told.
-size_t UnnamedColumn(const Seq& q) {
-    size_t s = 0;
-    if (q.empty() || !q[0].isWord("SELECT")) return 0;
-    const size_t from = SelectListStart(q, s, q.size());
+// The columns the query `q` returns need names, each its own: the number (from 1) of the first
+// without one, or the first name given twice. Nothing when it cannot be told (a star).
+struct Naming {
+    size_t unnamed = 0;
+    QString repeated;
+};
+
+Naming ColumnNaming(const Seq& q) {
+    if (q.empty() || !q[0].isWord("SELECT")) return {};
+    const size_t from = SelectListStart(q, 0, q.size());
     size_t to = from;
     while (to < q.size() && !IsClause(q[to])) ++to;
     size_t n = 0;
-    for (const ListItem& it : SelectItems(q, from, to)) {
-        if (it.star) return 0;
+    QSet<QString> seen;
+    const std::vector<ListItem> items = SelectItems(q, from, to);
+    for (const ListItem& it : items)
+        if (it.star) return {};
+    for (const ListItem& it : items) {
         ++n;
-        if (it.name.isEmpty()) return n;
+        if (it.name.isEmpty()) return {n, {}};
+        if (seen.contains(it.name.toUpper())) return {0, it.name};
+        seen.insert(it.name.toUpper());
     }
-    return 0;
+    return {};
 }
 
-[[noreturn]] void NoColumnName(size_t column, const QString& source) {
-    Fail(QStringLiteral("No column name was specified for column %1 of '%2'.").arg(column).arg(source), 8155);
+void CheckDerivedNames(const Seq& q, const QString& source) {
+    const Naming naming = ColumnNaming(q);
+    if (naming.unnamed)
+        Fail(QStringLiteral("No column name was specified for column %1 of '%2'.")
+                 .arg(naming.unnamed)
+                 .arg(source),
+             8155);
+    if (!naming.repeated.isEmpty())
+        Fail(QStringLiteral("The column '%1' was specified multiple times for '%2'.")
+                 .arg(naming.repeated, source),
+             8156);
 }
 
 bool IsQuery(const Node& n) {
@@ -218,7 +236,7 @@ bool AnyName(const Seq& seq, size_t b, size_t e, const F& found, int depth = 0) 
     return false;
 }
 
-// A select-list alias is no column where the query groups or filters groups (207), unless a
+// A select-list alias is no column where the query filters rows, groups or filters groups (207), unless a
 // source has a column of that name. [b, e): the clause; [to, end): the SELECT past its list.
 void CheckAliasUse(const Seq& seq, size_t b, size_t e, const std::vector<ListItem>& items, size_t to,
                    size_t end, const Scope& scope) {
@@ -328,8 +346,11 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         aggregates = aggregates || HasAggregate(seq, a, b);
         items.push_back({a, b});
     }
-    if (group < e || having < e) {
+    size_t where = to;
+    while (where < e && !(seq[where].tok.reserved && seq[where].isWord("WHERE"))) ++where;
+    if (group < e || having < e || where < e) {
         const std::vector<ListItem> listed = SelectItems(seq, from, to);
+        if (where < e) CheckAliasUse(seq, where + 1, ClauseEnd(seq, where + 1, e), listed, to, e, scope);
         if (group < e) CheckAliasUse(seq, group + 2, ClauseEnd(seq, group + 2, e), listed, to, e, scope);
         if (having < e) CheckAliasUse(seq, having + 1, ClauseEnd(seq, having + 1, e), listed, to, e, scope);
     }
@@ -422,14 +443,12 @@ void CheckQuery(const Seq& seq, const Scope& scope, bool derived, int depth) {
             if (query && i > 0 && (seq[i - 1].isWord("FROM") || seq[i - 1].isWord("JOIN"))) {
                 const size_t alias = seq[i + 1].isWord("AS") ? i + 2 : i + 1;
                 if (alias < seq.size() && !(alias + 1 < seq.size() && seq[alias + 1].isParen()))
-                    if (const size_t c = UnnamedColumn(n.kids))
-                        NoColumnName(c, PathParts(seq, alias, alias + 1).value(0, seq[alias].tok.text));
+                    CheckDerivedNames(n.kids, PathParts(seq, alias, alias + 1).value(0, seq[alias].tok.text));
             }
             // So do a common table expression's, unless it lists them.
             if (query && i >= 3 && seq[i - 1].isWord("AS") && seq[i - 2].isName() &&
                 (seq[i - 3].isWord("WITH") || seq[i - 3].isType(TokenType::Comma)))
-                if (const size_t c = UnnamedColumn(n.kids))
-                    NoColumnName(c, PathParts(seq, i - 2, i - 1).value(0));
+                CheckDerivedNames(n.kids, PathParts(seq, i - 2, i - 1).value(0));
             CheckQuery(n.kids, scope, query, depth + 1);
             continue;
         }
@@ -629,14 +648,21 @@ void CheckServerRules(const Seq& statement, const Scope& scope) {
     CheckQuery(statement, scope, false, 0);
 }
 
-void CheckViewRules(const Seq& select, const Scope& scope, bool listed) {
+void CheckViewRules(const Seq& select, const Scope& scope, const QString& view, bool listed) {
     CheckServerRules(select, scope);
-    if (!listed)
-        if (const size_t c = UnnamedColumn(select))
-            Fail(QStringLiteral(
-                     "Create View or Function failed because no column name was specified for column %1.")
-                     .arg(c),
-                 4511);
+    if (listed) return;
+    const Naming naming = ColumnNaming(select);
+    if (naming.unnamed)
+        Fail(QStringLiteral(
+                 "Create View or Function failed because no column name was specified for column %1.")
+                 .arg(naming.unnamed),
+             4511);
+    if (!naming.repeated.isEmpty())
+        Fail(QStringLiteral(
+                 "Column names in each view or function must be unique. Column name '%1' in view or "
+                 "function '%2' is specified more than once.")
+                 .arg(naming.repeated, view),
+             4506);
 }
 
 }  // namespace vb::sqlite::tsql
