@@ -49,6 +49,12 @@ TEST_P(CompileErrorsTest, DropOfAMissingObject) {
          "Cannot drop the table 'dbo.NOHAY', because it does not exist or you do not have permission."},
         {"DROP VIEW NOHAY", 3701,
          "Cannot drop the view 'NOHAY', because it does not exist or you do not have permission."},
+        {"DROP INDEX MA_CUENTAS.IX_NOHAY", 3701,
+         "Cannot drop the index 'MA_CUENTAS.IX_NOHAY', because it does not exist or you do not have "
+         "permission."},
+        {"DROP INDEX IX_NOHAY ON MA_CUENTAS", 3701,
+         "Cannot drop the index 'MA_CUENTAS.IX_NOHAY', because it does not exist or you do not have "
+         "permission."},
         {"DROP TABLE IF EXISTS NOHAY", 0, nullptr},
         {"DROP VIEW IF EXISTS NOHAY", 0, nullptr},
         {"DROP TABLE AUX_ERR", 0, nullptr},
@@ -189,6 +195,9 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
         {"SELECT CODIGO FROM MA_CUENTAS UNION SELECT TC AS T FROM MV_ASIENTOS GROUP BY T", 207, nullptr},
         {"DELETE FROM MA_CUENTAS WHERE CODIGO IN (SELECT Cuenta AS C FROM MV_ASIENTOS GROUP BY C)", 207,
          nullptr},
+        {"UPDATE MA_CUENTAS SET DESCRIPCION = 'x' WHERE CODIGO IN (SELECT Cuenta C FROM MV_ASIENTOS GROUP BY "
+         "Cuenta HAVING C > '1')",
+         207, nullptr},
         {"SELECT Cuenta AS C FROM MV_ASIENTOS WHERE C = '4'", 207, "Invalid column name 'C'."},
         {"SELECT IMPORTE * 2 AS Doble FROM MV_ASIENTOS WHERE ID > 1 AND Doble > 100", 207,
          "Invalid column name 'Doble'."},
@@ -230,6 +239,9 @@ TEST_P(CompileErrorsTest, GroupedQueriesShowOnlyGroupsAndAggregates) {
         {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta HAVING TC = 'FA'", 8121,
          "Column 'MV_ASIENTOS.TC' is invalid in the HAVING clause because it is not contained in either an "
          "aggregate function or the GROUP BY clause."},
+        {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY 1", 164,
+         "Each GROUP BY expression must contain at least one column that is not an outer reference."},
+        {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta, 'x'", 164, nullptr},
         {"SELECT Cuenta, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY Cuenta, COUNT(*) DESC, 2", 0,
          nullptr},
         {"SELECT Cuenta AS C, SUM(IMPORTE) AS Total FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY Total, C", 0,

@@ -327,6 +327,12 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         for (const auto& [a, b] : SplitCommas(seq, group + 2, end)) {
             if (b > a && PathEnd(seq, a) == b) grouped << PathParts(seq, a, b).last().toUpper();
             if (b > a) groupedExpressions << Normalized(seq, a, b);
+            // A constant groups nothing (the engine would read a number as a column's position).
+            if (b == a + 1 && (seq[a].isType(TokenType::Number) || seq[a].isType(TokenType::String)))
+                Fail(
+                    QStringLiteral("Each GROUP BY expression must contain at least one column that is not an "
+                                   "outer reference."),
+                    164);
         }
     }
     struct Item {
