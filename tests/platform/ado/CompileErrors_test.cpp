@@ -201,6 +201,11 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
         {"SELECT Cuenta AS C FROM MV_ASIENTOS WHERE C = '4'", 207, "Invalid column name 'C'."},
         {"SELECT IMPORTE * 2 AS Doble FROM MV_ASIENTOS WHERE ID > 1 AND Doble > 100", 207,
          "Invalid column name 'Doble'."},
+        {"SELECT a.Cuenta AS C FROM MV_ASIENTOS a JOIN MA_CUENTAS m ON m.CODIGO = C", 207,
+         "Invalid column name 'C'."},
+        {"SELECT a.Cuenta AS C, m.DESCRIPCION AS D FROM MV_ASIENTOS a LEFT JOIN MA_CUENTAS m ON m.CODIGO = "
+         "a.Cuenta AND D <> '' WHERE a.ID > 0",
+         207, "Invalid column name 'D'."},
         // A column of the same name wins over the alias, as on the server.
         {"SELECT UPPER(TC) AS Cuenta FROM MV_ASIENTOS WHERE Cuenta = '4'", 0, nullptr},
         {"SELECT Cuenta AS C FROM MV_ASIENTOS WHERE Cuenta IN (SELECT CODIGO AS C FROM MA_CUENTAS)", 0,
@@ -214,6 +219,10 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
          nullptr},
         {"SELECT Cuenta AS C, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY C, n DESC", 0, nullptr},
         {"SELECT Cuenta AS C FROM MV_ASIENTOS ORDER BY C", 0, nullptr},
+        {"SELECT a.Cuenta AS C, m.DESCRIPCION AS DESCRIPCION FROM MV_ASIENTOS a JOIN MA_CUENTAS m ON "
+         "m.CODIGO = "
+         "a.Cuenta AND DESCRIPCION <> '' WHERE a.Cuenta <> ''",
+         0, nullptr},
     };
     for (const auto& c : cases) check(c);
 }

@@ -352,11 +352,22 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         aggregates = aggregates || HasAggregate(seq, a, b);
         items.push_back({a, b});
     }
-    size_t where = to;
-    while (where < e && !(seq[where].tok.reserved && seq[where].isWord("WHERE"))) ++where;
-    if (group < e || having < e || where < e) {
+    const size_t fromEnd = ClauseEnd(seq, to, e);
+    const size_t where = fromEnd < e && seq[fromEnd].isWord("WHERE") ? fromEnd : e;
+    {
         const std::vector<ListItem> listed = SelectItems(seq, from, to);
         if (where < e) CheckAliasUse(seq, where + 1, ClauseEnd(seq, where + 1, e), listed, to, e, scope);
+        // and where it joins
+        for (size_t on = to; on < fromEnd; ++on) {
+            if (!(seq[on].tok.reserved && seq[on].isWord("ON"))) continue;
+            size_t end = on + 1;
+            while (end < fromEnd && !seq[end].isType(TokenType::Comma) &&
+                   !(seq[end].tok.reserved &&
+                     (seq[end].isWord("JOIN") || seq[end].isWord("INNER") || seq[end].isWord("LEFT") ||
+                      seq[end].isWord("RIGHT") || seq[end].isWord("FULL") || seq[end].isWord("CROSS"))))
+                ++end;
+            CheckAliasUse(seq, on + 1, end, listed, to, e, scope);
+        }
         if (group < e) CheckAliasUse(seq, group + 2, ClauseEnd(seq, group + 2, e), listed, to, e, scope);
         if (having < e) CheckAliasUse(seq, having + 1, ClauseEnd(seq, having + 1, e), listed, to, e, scope);
     }
