@@ -248,6 +248,10 @@ TEST_P(CompileErrorsTest, GroupedQueriesShowOnlyGroupsAndAggregates) {
         {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta HAVING TC = 'FA'", 8121,
          "Column 'MV_ASIENTOS.TC' is invalid in the HAVING clause because it is not contained in either an "
          "aggregate function or the GROUP BY clause."},
+        {"SELECT SUM(COUNT(*)) FROM MV_ASIENTOS GROUP BY Cuenta", 130,
+         "Cannot perform an aggregate function on an expression containing an aggregate or a subquery."},
+        {"SELECT MAX((SELECT COUNT(*) FROM MA_CUENTAS)) FROM MV_ASIENTOS", 130, nullptr},
+        {"SELECT Cuenta, SUM(COUNT(*)) OVER () FROM MV_ASIENTOS GROUP BY Cuenta", 0, nullptr},
         {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY 1", 164,
          "Each GROUP BY expression must contain at least one column that is not an outer reference."},
         {"SELECT Cuenta, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta, 'x'", 164, nullptr},

@@ -574,6 +574,15 @@ void CheckQualifiers(const Seq& seq, const QSet<QString>& bound, const std::vect
     }
 }
 
+bool HasSubquery(const Seq& seq, int depth) {
+    if (depth > kMaxDepth) return false;
+    for (const Node& n : seq)
+        if ((n.isParen() || n.kind == Node::Kind::Case) &&
+            ((!n.kids.empty() && n.kids[0].isWord("SELECT")) || HasSubquery(n.kids, depth + 1)))
+            return true;
+    return false;
+}
+
 bool IsNullConstant(const Seq& seq, size_t a, size_t b) {
     return b == a + 1 && seq[a].isWord("NULL");
 }
@@ -613,6 +622,11 @@ void CheckShapes(const Seq& seq, bool group, int depth, bool hints = false) {
         if (n.isParen()) {
             if (n.kids.empty() && i > 0 && (seq[i - 1].isWord("IN") || seq[i - 1].isWord("VALUES")))
                 Fail(QStringLiteral("Incorrect syntax near ')'."));
+            if (i > 0 && IsAggregate(seq, i - 1) &&
+                (HasAggregate(n.kids, 0, n.kids.size()) || HasSubquery(n.kids, depth)))
+                Fail(QStringLiteral("Cannot perform an aggregate function on an expression containing an "
+                                    "aggregate or a subquery."),
+                     130);
             if (i > 0 && seq[i - 1].isWord("COALESCE")) {
                 bool allNull = true;
                 for (const auto& [a, b] : SplitCommas(n.kids, 0, n.kids.size()))
