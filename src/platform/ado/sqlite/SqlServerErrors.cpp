@@ -389,7 +389,34 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
         } else if ((m = hasNoColumn.match(message)).hasMatch()) {
             out.push_back(
                 ServerError(207, QStringLiteral("Invalid column name %1.").arg(quoted(m.captured(2)))));
+        } else if (message.startsWith(QLatin1String("no such index")) &&
+                   (m = QRegularExpression(
+                            QStringLiteral(R"re(^\s*DROP\s+INDEX\s+(.+?)(?:\s+ON\s+(.+?))?[\s;]*$)re"),
+                            QRegularExpression::CaseInsensitiveOption |
+                                QRegularExpression::DotMatchesEverythingOption)
+                            .match(statement))
+                       .hasMatch()) {
+            // Named as written: table.index, whichever of the two forms named it.
+            QStringList parts =
+                (m.captured(2).isEmpty() ? m.captured(1) : m.captured(2) + u'.' + m.captured(1)).split(u'.');
+            for (QString& p : parts) p = stripName(p);
+            out.push_back(
+                ServerError(3701, QStringLiteral("Cannot drop the index '%1', because it does not exist "
+                                                 "or you do not have permission.")
+                                      .arg(parts.join(u'.'))));
         } else if ((m = noTable.match(message)).hasMatch()) {
+            // DROP names the object as the statement wrote it.
+            static const QRegularExpression drop(
+                QStringLiteral(R"re(^\s*DROP\s+(TABLE|VIEW)\s+(.+?)[\s;]*$)re"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+            if (const auto d = drop.match(statement); d.hasMatch()) {
+                QStringList parts = d.captured(2).split(u'.');
+                for (QString& p : parts) p = stripName(p);
+                out.push_back(ServerError(3701, QStringLiteral("Cannot drop the %1 '%2', because it does not "
+                                                               "exist or you do not have permission.")
+                                                    .arg(d.captured(1).toLower(), parts.join(u'.'))));
+                return out;
+            }
             out.push_back(ServerError(
                 208, QStringLiteral("Invalid object name %1.").arg(quoted(stripName(m.captured(1))))));
         } else if ((m = nearSyntax.match(message)).hasMatch()) {

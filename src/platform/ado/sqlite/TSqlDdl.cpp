@@ -671,6 +671,7 @@ Translated CreateView(const std::vector<Token>& tokens, const Seq& top, size_t i
     Scope scope;
     scope.schema = &schema;
     CollectTables(tokens, 0, tokens.size(), scope);
+    CheckViewRules(select, scope, view, !columns.isEmpty());
     Rewrite(select, scope);
     Translated t;
     t.sql = QStringLiteral("CREATE VIEW ") + Bracket(view) + columns + QStringLiteral(" AS ") + Emit(select);

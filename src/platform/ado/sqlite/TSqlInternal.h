@@ -125,6 +125,9 @@ QString MergedType(const Seq& seq, const std::vector<std::pair<size_t, size_t>>&
 // grouped nor aggregated (8120), ORDER BY in a subquery without TOP (1033), a keyword where a
 // name belongs (156). Throws TranslateError (TSqlChecks.cpp).
 void CheckServerRules(const Seq& statement, const Scope& scope);
+// The same for a view's select; without a column list every column it returns needs a name of
+// its own (4511, 4506).
+void CheckViewRules(const Seq& select, const Scope& scope, const QString& view, bool listed);
 // Decimals of the quotient left / right when it is money or decimal; -1 otherwise.
 int QuotientScale(const Seq& left, const Seq& right, const Scope& scope);
 
