@@ -193,7 +193,7 @@ TEST_P(BackendTest, ResultsBeyondTheirTypeFail) {
         {"SELECT CAST(255 AS tinyint), CAST(-32768 AS smallint), CONVERT(int, -2147483648)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
-    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(si), SUM(ti), AVG(si), SUM(d52), ROUND(d52, 2) FROM NUMEROS")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(si), SUM(ti), AVG(si), SUM(d52), MAX(ROUND(d52, 2)) FROM NUMEROS")),
               QStringList{"65534|510|32767|1999,98|999,99"});
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT ROUND(748.58, -2), ROUND(748.58, -4), ROUND(CAST(748.58 AS decimal(6,2)), "
