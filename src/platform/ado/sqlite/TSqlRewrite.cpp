@@ -412,13 +412,15 @@ void Chains(Seq& seq, const Scope& scope) {
                 type = VType::Date;
                 continue;
             }
-            if (op.isOp("+") && ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
+            if (op.isOp("+") &&
+                ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
                 // A text meets a number: the text converts to the number's type and fails as that
                 // conversion does (245 for int, 235 for money, 8114 for decimal).
                 const bool textFirst = type == VType::Text;
                 const QString numberType = textFirst ? ExpressionType(seq, r.first, r.second, scope)
-                                                     : k == 0 ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
-                                                              : QString();
+                                           : k == 0
+                                               ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
+                                               : QString();
                 if (ClassifyDeclared(numberType) == VType::Num) {
                     const Seq right(seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
                     const Seq& text = textFirst ? acc : right;
@@ -875,6 +877,25 @@ size_t OperandEndingAt(const Seq& seq, size_t end) {
 
 bool National(const QString& type) {
     return type.startsWith(u'n');
+}
+
+// A number matched with LIKE is matched as the text the server converts it to: money with two
+// decimals, a decimal with its scale ('1210.50', not SQLite's '1210.5'). Integers read the same.
+void NumberLikes(Seq& seq, const Scope& scope) {
+    for (size_t k = 1; k + 1 < seq.size(); ++k) {
+        if (!seq[k].isWord("LIKE")) continue;
+        const size_t valueEnd = seq[k - 1].isWord("NOT") ? k - 1 : k;
+        const size_t valueStart = OperandEndingAt(seq, valueEnd);
+        if (valueStart == SIZE_MAX || valueStart >= valueEnd) continue;
+        const QString type = ExpressionType(seq, valueStart, valueEnd, scope);
+        const QString base = type.section(u'(', 0, 0).trimmed().toLower();
+        static const QStringList shown = {QStringLiteral("money"),   QStringLiteral("smallmoney"),
+                                          QStringLiteral("decimal"), QStringLiteral("numeric"),
+                                          QStringLiteral("float"),   QStringLiteral("real")};
+        if (!shown.contains(base)) continue;
+        ConvertRange(seq, valueStart, valueEnd, QStringLiteral("varchar(8000)"), type, VType::Text);
+        k = k + 2 - (valueEnd - valueStart);
+    }
 }
 
 // LIKE matches Unicode text (nchar, nvarchar, ntext, N'...' on either side or as the escape) with
@@ -1496,6 +1517,7 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
 void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
     Prepare(seq);
+    NumberLikes(seq, scope);
     UnicodeLikes(seq, scope);
     CallsBefore(seq, scope);
     for (Node& n : seq) {
