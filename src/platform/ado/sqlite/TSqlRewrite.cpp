@@ -1523,7 +1523,12 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     for (Node& n : seq) {
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;
         Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
-        if (n.kind == Node::Kind::Paren) n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
+        if (n.kind != Node::Kind::Paren) continue;
+        n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
+        // A subquery used as a value has its column's type: an int subquery adds as an int (and
+        // overflows as one), not through the run-time choice between texts and numbers.
+        if (n.vtype == VType::Unknown && !n.kids.empty() && n.kids[0].isWord("SELECT"))
+            n.vtype = ClassifyDeclared(ExpressionType(Seq{n}, 0, 1, scope));
     }
     ScalarSubqueries(seq, depth);
     CallsAfter(seq, scope);
