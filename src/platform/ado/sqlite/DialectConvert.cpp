@@ -555,6 +555,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                              YearDayMonth(text, swapped);
             const auto parsed = ParseDateTime(ydm ? std::string_view(swapped) : text, order);
             if (!parsed) return ResultNotADate(ctx, text);
+            if (!FractionFits(text, t))
+                return ResultNative(ctx, 241,
+                                    "Conversion failed when converting date and/or time from character "
+                                    "string.");
             d = *parsed;
         } else {
             bool error = false;
