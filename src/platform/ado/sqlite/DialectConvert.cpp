@@ -642,6 +642,48 @@ void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, r);
 }
 
+// NULLIF(text, number) as vq_nullif(text, number, 'number type'): the text is compared as the
+// number type (failing as that conversion does) and, when it differs, returned as it was. One
+// call, so the text is evaluated once.
+void NullIfNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) return;
+    const int other = sqlite3_value_type(argv[1]);
+    if (kind != SQLITE_TEXT || (other != SQLITE_INTEGER && other != SQLITE_FLOAT))
+        return sqlite3_result_value(ctx, argv[0]);  // no number to meet: not equal
+    TypeName parsed;
+    const TypeName& type = ArgumentType(ctx, argv, 2, parsed);
+    const std::string_view text = TextArg(argv[0]);
+    double v = 0;
+    if (type.family == Family::Integer || type.family == Family::Bit) {
+        std::int64_t n = 0;
+        if (type.base == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false"))
+            n = Lower(Trim(text)) == "true";
+        else if (!(Trim(text).empty() && type.base != "bit") && !ParseInteger(text, n))
+            return ResultNative(ctx, 245,
+                                "Conversion failed when converting the varchar value '" + std::string(text) +
+                                    "' to data type " + type.base + ".");
+        if (other == SQLITE_INTEGER) {
+            if (n != sqlite3_value_int64(argv[1])) sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        v = double(n);
+    } else if (type.family == Family::Money) {
+        if (!Trim(text).empty() && !ParseDecimal(text, v))
+            return ResultNative(ctx, 235,
+                                "Cannot convert a char value to money. The char value has incorrect syntax.");
+        v = RoundDecimal(v, 4);
+    } else if (type.family == Family::Decimal) {
+        if (!ParseDecimal(text, v))
+            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
+        v = RoundDecimal(v, type.scale >= 0 ? type.scale : 0);
+    } else {
+        if (!Trim(text).empty() && !ParseFloat(text, v))
+            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+    }
+    if (v != sqlite3_value_double(argv[1])) sqlite3_result_value(ctx, argv[0]);
+}
+
 void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (AnyNull(2, argv)) return;
     const std::int64_t digits = sqlite3_value_int64(argv[1]);
@@ -769,7 +811,8 @@ int RegisterConvertFunctions(sqlite3* db) {
             sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_function_v2(db, "vq_nullif", 3, kPure, nullptr, NullIfNumber, nullptr, nullptr,
+                                      nullptr);
 }
 
 }  // namespace vb::sqlite::dialect

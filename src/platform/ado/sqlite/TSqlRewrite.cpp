@@ -1284,6 +1284,17 @@ void CallResults(Seq& seq, const Scope& scope) {
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], QString(), first);
         else if (isnull && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num)
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], each[1], VType::Text);
+        else if (nullif && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num) {
+            // The text converts to the number's type for the comparison only; the text is the result.
+            const QString base = each[1].section(u'(', 0, 0).trimmed().toLower();
+            kids.push_back(CommaNode());
+            kids.push_back(StringNode(
+                base == QLatin1String("decimal") || base == QLatin1String("numeric") ? each[1] : base));
+            Node fn = WordNode(QStringLiteral("vq_nullif"));
+            fn.call = true;
+            fn.vtype = seq[i].vtype;
+            seq[i] = fn;
+        }
     }
 }
 
