@@ -283,6 +283,10 @@ TEST_P(BackendTest, TextsWrittenToNumberColumnsConvertOrFail) {
         {"UPDATE TIPOS SET f = v", "Error converting data type varchar to float."},
         {"UPDATE TIPOS SET m = v",
          "Cannot convert a char value to money. The char value has incorrect syntax."},
+        {"UPDATE TIPOS SET i = nv",
+         "Conversion failed when converting the nvarchar value 'café' to data type int."},
+        {"UPDATE TIPOS SET d = nv", "Error converting data type nvarchar to numeric."},
+        {"SELECT CONVERT(float, N'x')", "Error converting data type nvarchar to float."},
     };
     for (const QStringList& m : messages) {
         native(m[0]);

@@ -384,7 +384,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const bool fromDate =
         source.family == Family::Date || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 &&
                                           text[4] == '-' && ParseDateTime(text).has_value());
-    const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
+    // The server names a Unicode text as nvarchar in its messages.
+    const char* fromName = kind != SQLITE_TEXT                               ? "numeric"
+                           : s == "nvarchar" || s == "nchar" || s == "ntext" ? "nvarchar"
+                                                                             : "varchar";
 
     if (target.family == Family::Text) {
         const bool padded = t == "char" || t == "nchar";
@@ -495,12 +498,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                     "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
-                                    "The conversion of the varchar value '" + std::string(text) +
-                                        "' overflowed an int column.");
+                                    "The conversion of the " + std::string(fromName) + " value '" +
+                                        std::string(text) + "' overflowed an int column.");
             if (kind == SQLITE_TEXT && t != "bigint")
                 return ResultNative(ctx, 244,
-                                    "The conversion of the varchar value '" + std::string(text) +
-                                        "' overflowed an " + (t == "smallint" ? "INT2" : "INT1") +
+                                    "The conversion of the " + std::string(fromName) + " value '" +
+                                        std::string(text) + "' overflowed an " +
+                                        (t == "smallint" ? "INT2" : "INT1") +
                                         " column. Use a larger integer column.");
             return ResultNative(ctx, 8115,
                                 "Arithmetic overflow error converting expression to data type " + t + ".");
@@ -520,7 +524,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 return ResultNative(ctx, 235,
                                     "Cannot convert a char value to money. The char value has incorrect "
                                     "syntax.");
-            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
+            return ResultNative(ctx, 8114,
+                                "Error converting data type " + std::string(fromName) + " to numeric.");
         }
         const int precision = money ? (t == "money" ? 19 : 10) : (target.length > 0 ? target.length : 18);
         const int scale = money ? 4 : (target.scale >= 0 ? target.scale : 0);
@@ -540,7 +545,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         else if (Trim(text).empty())
             v = 0;
         else if (!ParseFloat(text, v))
-            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+            return ResultNative(ctx, 8114,
+                                "Error converting data type " + std::string(fromName) + " to float.");
         return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);
     }
 
