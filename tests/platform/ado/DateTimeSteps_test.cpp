@@ -191,3 +191,34 @@ TEST_P(BackendTest, GetdateKeepsTheDatetimeSteps) {
             .value(0),
         QStringLiteral("1"));
 }
+
+TEST_P(BackendTest, TextWithMoreSecondDigitsThanTheTypeTakesFails) {
+    // datetime reads up to three digits of a second; datetime2 and date up to seven.
+    const adotest::NativeCase cases[] = {
+        {"SELECT CONVERT(datetime, '2024-01-01 10:00:00.1234')", 241},
+        {"SELECT CAST('31/01/2024 10:00:00.1234567' AS datetime)", 241},
+        {"SELECT CAST('31/01/2024 10:00:00.0000' AS datetime)", 241},
+        {"SELECT CONVERT(datetime2, '2024-01-01 10:00:00.12345678')", 241},
+        {"SELECT COUNT(*) FROM TIPOS WHERE dt = '2024-01-01 10:00:00.1234'", 241},
+        {"SELECT COUNT(*) FROM TIPOS WHERE dt BETWEEN '2024-01-01' AND '2024-01-01 10:00:00.1234'", 241},
+        {"INSERT INTO TIPOS (dt) VALUES ('2024-01-01 10:00:00.1234')", 241},
+        {"UPDATE TIPOS SET dt = '31/01/2024 10:00:00.1234'", 241},
+        {"UPDATE TIPOS SET dt = CONVERT(varchar(30), '31/01/2024 10:00:00.' + '1234')", 241},
+        {"UPDATE TIPOS SET dt = v", 241},  // 'Ñandú' is no date
+        // What the types take.
+        {"SELECT CONVERT(datetime, '2024-01-01 10:00:00.123'), CAST('31/01/2024 10:00:00.5' AS datetime)", 0},
+        {"SELECT CONVERT(datetime2, '2024-01-01 10:00:00.1234567'), CONVERT(date, '2024-01-01 "
+         "10:00:00.1234')",
+         0},
+        {"SELECT COUNT(*) FROM TIPOS WHERE dt = '2024-01-01 10:00:00.123'", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(column(Ms("dt") + QStringLiteral(" FROM TIPOS")),
+              QStringList{QStringLiteral("2026-12-09 18:30:00.000")});
+    native(QStringLiteral("SELECT CONVERT(datetime, '2024-01-01 10:00:00.1234')"));
+    ASSERT_GT(cn.Errors().Count(), 0);
+    EXPECT_EQ(cn.Errors()[0].Description,
+              QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    EXPECT_EQ(column(Ms("CONVERT(datetime2, '2024-01-01 10:00:00.1234567')")).value(0),
+              QStringLiteral("2024-01-01 10:00:00.123"));
+}

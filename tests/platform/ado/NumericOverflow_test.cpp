@@ -227,6 +227,19 @@ TEST_P(BackendTest, IntArithmeticBeyondIntFails) {
         {"SELECT SUM(i * 1000000000) FROM TIPOS", 8115},
         {"SELECT CASE WHEN i > 0 THEN i * 1000000000 END FROM TIPOS", 8115},
         {"SELECT ISNULL(i, 0) * 1000000000 FROM TIPOS", 8115},
+        // Whatever the int operand is: a subquery, a function typed int.
+        {"SELECT (SELECT i FROM TIPOS) + 2147483647", 8115},
+        {"SELECT 2147483647 + (SELECT TOP 1 ID FROM MV_ASIENTOS ORDER BY ID)", 8115},
+        {"SELECT (SELECT MAX(i) FROM TIPOS) * 306783379", 8115},
+        {"SELECT (SELECT COUNT(*) FROM MV_ASIENTOS) * 1000000000", 8115},
+        {"SELECT i FROM TIPOS WHERE (SELECT MIN(secuencia) FROM MV_ASIENTOS) + 2147483647 > 0", 8115},
+        {"SELECT LEN(v) + 2147483647 FROM TIPOS", 8115},
+        {"SELECT CHARINDEX('b', c) + 2147483647 FROM TIPOS", 8115},
+        {"SELECT DATEDIFF(day, '19000101', dt) * 1000000 FROM TIPOS", 8115},
+        {"SELECT ABS(i) * 1000000000 FROM TIPOS", 8115},
+        {"SELECT (SELECT i FROM TIPOS) + 2147483640, (SELECT COUNT(*) FROM MV_ASIENTOS) * 1000", 0},
+        {"SELECT (SELECT CAST(i AS bigint) FROM TIPOS) + 2147483647", 0},
+        {"SELECT LEN(v) * 1000, DATEDIFF(day, '19000101', dt) + 1 FROM TIPOS", 0},
         // In range, or not int: no error. A constant beyond int is a decimal.
         {"SELECT i * 306783378, -i, -(-2147483647) FROM TIPOS", 0},
         {"SELECT -2147483648 - 1, ABS(-2147483648)", 0},
@@ -235,4 +248,96 @@ TEST_P(BackendTest, IntArithmeticBeyondIntFails) {
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
     EXPECT_EQ(rows(QStringLiteral("SELECT i * 306783378, -i, -2147483648 - 1, ABS(-2147483648) FROM TIPOS")),
               QStringList{"2147483646|-7|-2147483649|2147483648"});
+}
+
+TEST_P(BackendTest, TextsWrittenToNumberColumnsConvertOrFail) {
+    cn.Execute(QString::fromUtf8(kNumeros));
+    cn.Execute(QStringLiteral("CREATE TABLE TEXTOS (v varchar(20) NULL, f float NULL)"));
+    cn.Execute(QStringLiteral("INSERT INTO TEXTOS (v) VALUES ('Ñandú')"));
+    cn.Execute(QStringLiteral("INSERT INTO NUMEROS (d52, m, i, ti) VALUES (1, 1, 1, 1)"));
+    // TIPOS.v holds 'Ñandú': no number type takes it; the row keeps what it had.
+    const adotest::NativeCase refused[] = {
+        {"UPDATE TIPOS SET i = v", 245},
+        {"UPDATE TIPOS SET s = v", 245},
+        {"UPDATE TIPOS SET b = v", 245},
+        {"UPDATE TIPOS SET d = v", 8114},
+        {"UPDATE TIPOS SET f = v", 8114},
+        {"UPDATE TIPOS SET m = v", 235},
+        {"UPDATE TIPOS SET i = nv", 245},
+        {"UPDATE TIPOS SET i = v + 'x'", 245},
+        {"UPDATE NUMEROS SET ti = (SELECT v FROM TEXTOS)", 245},
+        {"INSERT INTO NUMEROS (i) SELECT v FROM TIPOS", 245},
+        {"INSERT INTO NUMEROS (d52) SELECT v FROM TIPOS", 8114},
+        {"INSERT INTO NUMEROS (sm) SELECT v FROM TIPOS", 235},
+        {"INSERT INTO NUMEROS (bi) VALUES ((SELECT v FROM TIPOS))", 245},
+        {"INSERT INTO TEXTOS (f) SELECT v FROM TIPOS", 8114},
+    };
+    for (const auto& c : refused) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
+    EXPECT_EQ(rows(QStringLiteral("SELECT i, s, b, f, m, d FROM TIPOS")),
+              QStringList{"7|3|Verdadero|2,5|12,3456|1234,56"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM NUMEROS")), QStringList{"1"});
+    const QStringList messages[] = {
+        {"UPDATE TIPOS SET i = v",
+         "Conversion failed when converting the varchar value 'Ñandú' to data type int."},
+        {"UPDATE TIPOS SET d = v", "Error converting data type varchar to numeric."},
+        {"UPDATE TIPOS SET f = v", "Error converting data type varchar to float."},
+        {"UPDATE TIPOS SET m = v",
+         "Cannot convert a char value to money. The char value has incorrect syntax."},
+        {"UPDATE TIPOS SET i = nv",
+         "Conversion failed when converting the nvarchar value 'café' to data type int."},
+        {"UPDATE TIPOS SET d = nv", "Error converting data type nvarchar to numeric."},
+        {"SELECT CONVERT(float, N'x')", "Error converting data type nvarchar to float."},
+    };
+    for (const QStringList& m : messages) {
+        native(m[0]);
+        ASSERT_GT(cn.Errors().Count(), 0) << m[0].toStdString();
+        EXPECT_EQ(cn.Errors()[0].Description, m[1]);
+    }
+    // A text that converts is stored as the column's number; one that does not fit overflows.
+    struct Stored {
+        const char* text;
+        const char* sql;
+        const char* read;
+        const char* value;  // "" when it fails
+        long native;
+    };
+    const Stored stored[] = {
+        {"12", "UPDATE NUMEROS SET i = v FROM TEXTOS", "i", "12", 0},
+        {" 12 ", "UPDATE NUMEROS SET i = v FROM TEXTOS", "i", "12", 0},
+        {"12.5", "UPDATE NUMEROS SET i = v FROM TEXTOS", "i", "", 245},
+        {"300", "UPDATE NUMEROS SET ti = v FROM TEXTOS", "ti", "", 244},
+        {"12.345", "UPDATE NUMEROS SET d52 = v FROM TEXTOS", "d52", "12,35", 0},
+        {"1234.5", "UPDATE NUMEROS SET d52 = v FROM TEXTOS", "d52", "", 8115},
+        {"12.34567", "UPDATE NUMEROS SET m = v FROM TEXTOS", "m", "12,3457", 0},
+        {"2.5", "UPDATE TEXTOS SET f = v", "f", "2,5", 0},
+    };
+    for (const Stored& c : stored) {
+        cn.Execute(QStringLiteral("UPDATE TEXTOS SET v = '%1'").arg(QString::fromUtf8(c.text)));
+        const QString read =
+            QStringLiteral("SELECT %1 FROM %2")
+                .arg(QString::fromUtf8(c.read), QString::fromUtf8(c.sql).contains(QLatin1String("NUMEROS"))
+                                                    ? QStringLiteral("NUMEROS")
+                                                    : QStringLiteral("TEXTOS"));
+        const QString before = column(read).value(0);
+        EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.text << " " << c.sql;
+        EXPECT_EQ(column(read).value(0), c.native ? before : QString::fromUtf8(c.value)) << c.text;
+        // The stored number is a number: it adds as one.
+        if (!c.native) {
+            EXPECT_EQ(
+                native(QStringLiteral("SELECT %1 + 1 FROM NUMEROS, TEXTOS").arg(QString::fromUtf8(c.read))),
+                0);
+        }
+    }
+    // The recordset's road: a text that converts is stored as the number; one that does not is
+    // refused before it reaches the row.
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM NUMEROS"), cn, adOpenDynamic, adLockOptimistic);
+    rs.Fields(QStringLiteral("i")) = vb::Variant(QStringLiteral("Ñandú"));
+    EXPECT_NE(vqtest::ErrorOf([&] { rs.Update(); }), 0);
+    rs.CancelUpdate();
+    rs.Fields(QStringLiteral("i")) = vb::Variant(QStringLiteral("42"));
+    rs.Fields(QStringLiteral("d52")) = vb::Variant(QStringLiteral("12"));
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT i + 1, d52 FROM NUMEROS")), QStringList{"43|12"});
 }

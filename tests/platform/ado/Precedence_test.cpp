@@ -29,6 +29,12 @@ TEST_P(BackendTest, TextMeetingANumberOrDateConvertsOrFails) {
         {"SELECT ISNULL(CAST(NULL AS int), 'x')", 245},
         {"SELECT ISNULL(CAST(NULL AS decimal(5,2)), 'x')", 8114},
         {"SELECT NULLIF(i, 'x') FROM TIPOS", 245},
+        {"SELECT NULLIF(v, 1) FROM TIPOS", 245},
+        {"SELECT NULLIF('x', 7)", 245},
+        {"SELECT NULLIF(v, 1.5) FROM TIPOS", 8114},
+        {"SELECT NULLIF(v, f) FROM TIPOS", 8114},
+        {"SELECT NULLIF(v, m) FROM TIPOS", 235},
+        {"SELECT COUNT(*) FROM TIPOS WHERE NULLIF(c, i) IS NULL", 245},
         {"SELECT 'a' UNION SELECT 1", 245},
         {"SELECT 1 UNION ALL SELECT 'x' ORDER BY 1", 245},
         {"SELECT v FROM TIPOS UNION ALL SELECT i FROM TIPOS", 245},
@@ -84,6 +90,7 @@ TEST_P(BackendTest, MixedResultsTakeTheTypeOfHighestPrecedence) {
         {"SELECT ISNULL(CAST(NULL AS int), '5')", "5", adInteger},
         {"SELECT ISNULL(CAST(NULL AS varchar(10)), 5)", "5", adVarChar},
         {"SELECT NULLIF(i, '7') FROM TIPOS", "NULL", adInteger},
+        {"SELECT NULLIF(' 8', 7)", " 8", adVarChar},
         {"SELECT '1' UNION SELECT 1", "1", adInteger},
         {"SELECT Cuenta FROM MV_ASIENTOS UNION SELECT 4 ORDER BY 1", "4;11", adInteger},
         {"SELECT 'x' AS a, 2 UNION ALL SELECT 'y', '3'", "x|2;y|3", adVarChar},
@@ -106,6 +113,11 @@ TEST_P(BackendTest, MixedResultsTakeTheTypeOfHighestPrecedence) {
         EXPECT_EQ(rs->Fields(0).Type(), c.type) << c.sql;
         EXPECT_EQ(rs->Fields(0).Value().isString(), c.type == adVarChar) << c.sql;
     }
+    // NULLIF compares a text with a number as that number, and keeps the text when they differ.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT NULLIF('07', 7), NULLIF(' 7 ', 7.0), NULLIF('2.5', f), NULLIF('12.3456', "
+                            "m), NULLIF('7.00', 7.0), NULLIF('08', i) FROM TIPOS")),
+        QStringList{"NULL|NULL|NULL|NULL|NULL|08"});
     auto rs = cn.Execute(QStringLiteral("SELECT Cuenta FROM MV_ASIENTOS UNION SELECT 4"));
     EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("Cuenta"));
 }

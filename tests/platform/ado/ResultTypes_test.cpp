@@ -102,3 +102,46 @@ TEST_P(BackendTest, AggregatesTakeTheServersTypes) {
                   "SELECT TC, SUM(secuencia), AVG(secuencia) FROM MV_ASIENTOS GROUP BY TC ORDER BY TC")),
               (QStringList{"FA|6|1", "NC|1|1"}));
 }
+
+TEST_P(BackendTest, ChoicesTakeTheirBranchesTypeWhenWrittenAsText) {
+    // TIPOS: i int 7, f float 2.5, m money 12.3456, d decimal(14,2) 1234.56. MV_ASIENTOS.IMPORTE is
+    // money: 1210.5 on the first entry's 'D' line.
+    const QStringList cases[] = {
+        // money to text keeps two decimals, a decimal its scale, whatever branch holds it.
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN m END) FROM TIPOS", "12.35"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN m ELSE 0 END) FROM TIPOS", "12.35"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN i < 0 THEN 0 ELSE d END) FROM TIPOS", "1234.56"},
+        {"SELECT CAST(CASE i WHEN 7 THEN d * 10 END AS nvarchar(30)) FROM TIPOS", "12345.60"},
+        {"SELECT CONVERT(varchar(20), IIF(i > 0, m, NULL)) FROM TIPOS", "12.35"},
+        {"SELECT CONVERT(varchar(20), COALESCE(NULL, m)) FROM TIPOS", "12.35"},
+        {"SELECT CONVERT(varchar(20), ISNULL(m, 0)) FROM TIPOS", "12.35"},
+        {"SELECT CONVERT(varchar(20), ISNULL(d, 0)) FROM TIPOS", "1234.56"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN m ELSE d END) FROM TIPOS", "12.3456"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN d ELSE 1.5 END) FROM TIPOS", "1234.56"},
+        {"SELECT 'x' + CONVERT(varchar(20), CASE WHEN i > 0 THEN m END) FROM TIPOS", "x12.35"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE 0 END) FROM MV_ASIENTOS "
+         "WHERE [NUMERO ASIENTO] = 100 AND secuencia = 2",
+         "1210.50"},
+        // Not money nor decimal: written as before.
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN i ELSE 0 END) FROM TIPOS", "7"},
+        {"SELECT CONVERT(varchar(20), CASE WHEN i > 0 THEN f END) FROM TIPOS", "2.5"},
+    };
+    for (const QStringList& c : cases) EXPECT_EQ(column(c[0]), QStringList{c[1]}) << c[0].toStdString();
+    // A search over the amount as text finds it as the user reads it on the server.
+    const QStringList found[] = {
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE CONVERT(varchar(20), CASE WHEN [DEBE-HABER] = 'D' THEN "
+         "IMPORTE ELSE 0 END) LIKE '%1210.50%'",
+         "1"},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END LIKE "
+         "'%1210.50%'",
+         "1"},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE CASE WHEN [DEBE-HABER] = 'H' THEN IMPORTE ELSE 0 END LIKE "
+         "'%99.99%'",
+         "1"},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE LIKE '%.50'", "2"},
+        {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE NOT LIKE '%.50'", "3"},
+        {"SELECT COUNT(*) FROM TIPOS WHERE d LIKE '1234.56' AND m LIKE '12.35' AND i LIKE '7'", "1"},
+        {"SELECT COUNT(*) FROM TIPOS WHERE d * 10 LIKE '12345.60'", "1"},
+    };
+    for (const QStringList& c : found) EXPECT_EQ(column(c[0]), QStringList{c[1]}) << c[0].toStdString();
+}

@@ -47,6 +47,10 @@ enum class DateOrder { Dmy, Mdy };
 // "Mon dd yyyy", a time alone (on 1 January 1900), or "" (1 January 1900).
 std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order = DateOrder::Dmy);
 
+// Whether a date text's fraction of a second has no more digits than the type reads: datetime
+// and smalldatetime three, the others seven. The server fails on more (241).
+bool FractionFits(std::string_view text, std::string_view type);
+
 // "yyyy-mm-dd hh:mm:ss", with ".fff" only when there are milliseconds: how dates are stored.
 std::string FormatIso(const DateTime& value);
 

@@ -384,7 +384,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const bool fromDate =
         source.family == Family::Date || (s.empty() && hasStyle && kind == SQLITE_TEXT && text.size() >= 10 &&
                                           text[4] == '-' && ParseDateTime(text).has_value());
-    const char* fromName = kind == SQLITE_TEXT ? "varchar" : "numeric";
+    // The server names a Unicode text as nvarchar in its messages.
+    const char* fromName = kind != SQLITE_TEXT                               ? "numeric"
+                           : s == "nvarchar" || s == "nchar" || s == "ntext" ? "nvarchar"
+                                                                             : "varchar";
 
     if (target.family == Family::Text) {
         const bool padded = t == "char" || t == "nchar";
@@ -495,12 +498,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                     "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
                 return ResultNative(ctx, 248,
-                                    "The conversion of the varchar value '" + std::string(text) +
-                                        "' overflowed an int column.");
+                                    "The conversion of the " + std::string(fromName) + " value '" +
+                                        std::string(text) + "' overflowed an int column.");
             if (kind == SQLITE_TEXT && t != "bigint")
                 return ResultNative(ctx, 244,
-                                    "The conversion of the varchar value '" + std::string(text) +
-                                        "' overflowed an " + (t == "smallint" ? "INT2" : "INT1") +
+                                    "The conversion of the " + std::string(fromName) + " value '" +
+                                        std::string(text) + "' overflowed an " +
+                                        (t == "smallint" ? "INT2" : "INT1") +
                                         " column. Use a larger integer column.");
             return ResultNative(ctx, 8115,
                                 "Arithmetic overflow error converting expression to data type " + t + ".");
@@ -520,7 +524,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 return ResultNative(ctx, 235,
                                     "Cannot convert a char value to money. The char value has incorrect "
                                     "syntax.");
-            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
+            return ResultNative(ctx, 8114,
+                                "Error converting data type " + std::string(fromName) + " to numeric.");
         }
         const int precision = money ? (t == "money" ? 19 : 10) : (target.length > 0 ? target.length : 18);
         const int scale = money ? 4 : (target.scale >= 0 ? target.scale : 0);
@@ -540,7 +545,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         else if (Trim(text).empty())
             v = 0;
         else if (!ParseFloat(text, v))
-            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+            return ResultNative(ctx, 8114,
+                                "Error converting data type " + std::string(fromName) + " to float.");
         return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);
     }
 
@@ -555,6 +561,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                              YearDayMonth(text, swapped);
             const auto parsed = ParseDateTime(ydm ? std::string_view(swapped) : text, order);
             if (!parsed) return ResultNotADate(ctx, text);
+            if (!FractionFits(text, t))
+                return ResultNative(ctx, 241,
+                                    "Conversion failed when converting date and/or time from character "
+                                    "string.");
             d = *parsed;
         } else {
             bool error = false;
@@ -636,6 +646,48 @@ void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
     if (r == v) return sqlite3_result_value(ctx, argv[0]);
     sqlite3_result_double(ctx, r);
+}
+
+// NULLIF(text, number) as vq_nullif(text, number, 'number type'): the text is compared as the
+// number type (failing as that conversion does) and, when it differs, returned as it was. One
+// call, so the text is evaluated once.
+void NullIfNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) return;
+    const int other = sqlite3_value_type(argv[1]);
+    if (kind != SQLITE_TEXT || (other != SQLITE_INTEGER && other != SQLITE_FLOAT))
+        return sqlite3_result_value(ctx, argv[0]);  // no number to meet: not equal
+    TypeName parsed;
+    const TypeName& type = ArgumentType(ctx, argv, 2, parsed);
+    const std::string_view text = TextArg(argv[0]);
+    double v = 0;
+    if (type.family == Family::Integer || type.family == Family::Bit) {
+        std::int64_t n = 0;
+        if (type.base == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false"))
+            n = Lower(Trim(text)) == "true";
+        else if (!(Trim(text).empty() && type.base != "bit") && !ParseInteger(text, n))
+            return ResultNative(ctx, 245,
+                                "Conversion failed when converting the varchar value '" + std::string(text) +
+                                    "' to data type " + type.base + ".");
+        if (other == SQLITE_INTEGER) {
+            if (n != sqlite3_value_int64(argv[1])) sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        v = double(n);
+    } else if (type.family == Family::Money) {
+        if (!Trim(text).empty() && !ParseDecimal(text, v))
+            return ResultNative(ctx, 235,
+                                "Cannot convert a char value to money. The char value has incorrect syntax.");
+        v = RoundDecimal(v, 4);
+    } else if (type.family == Family::Decimal) {
+        if (!ParseDecimal(text, v))
+            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
+        v = RoundDecimal(v, type.scale >= 0 ? type.scale : 0);
+    } else {
+        if (!Trim(text).empty() && !ParseFloat(text, v))
+            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+    }
+    if (v != sqlite3_value_double(argv[1])) sqlite3_result_value(ctx, argv[0]);
 }
 
 void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -765,7 +817,8 @@ int RegisterConvertFunctions(sqlite3* db) {
             sqlite3_create_function_v2(db, f.name, f.args, kPure, nullptr, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_function_v2(db, "vq_nullif", 3, kPure, nullptr, NullIfNumber, nullptr, nullptr,
+                                      nullptr);
 }
 
 }  // namespace vb::sqlite::dialect

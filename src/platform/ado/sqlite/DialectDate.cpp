@@ -311,6 +311,9 @@ void IsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime t;
     if (!DateArg(ctx, argv[0], t)) return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && !FractionFits(TextArg(argv[0]), "datetime"))
+        return ResultNative(ctx, 241,
+                            "Conversion failed when converting date and/or time from character string.");
     t = FitDate(t, DateKind::DateTime);
     if (t.year > 9999) return ResultNotADate(ctx, TextArg(argv[0]));  // rounded past the last day
     ResultDate(ctx, t);
@@ -320,8 +323,12 @@ void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void FitDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime t;
     bool error = false;
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !ValueToDate(argv[0], t, error))
-        return sqlite3_result_value(ctx, argv[0]);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    // A text that is no date of the column's type fails as the server's conversion does.
+    if (!ValueToDate(argv[0], t, error)) return ResultNotADate(ctx, TextArg(argv[0]));
+    if (!FractionFits(TextArg(argv[0]), TextArg(argv[1])))
+        return ResultNative(ctx, 241,
+                            "Conversion failed when converting date and/or time from character string.");
     ResultDate(ctx, FitDate(t, DateKindOf(TextArg(argv[1]))));
 }
 
@@ -462,6 +469,18 @@ std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order) {
     }
     if (!Valid(t)) return std::nullopt;
     return t;
+}
+
+bool FractionFits(std::string_view text, std::string_view type) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return true;
+    size_t i = colon + 1;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != '.') return true;
+    size_t digits = 0;
+    for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++digits;
+    const DateKind kind = DateKindOf(type);
+    return digits <= (kind == DateKind::DateTime || kind == DateKind::SmallDateTime ? 3u : 7u);
 }
 
 std::string FormatIso(const DateTime& t) {

@@ -401,7 +401,8 @@ std::optional<Fitted> FittedColumn(const QString& name, const SqlType& type) {
     const QString& b = type.base;
     if (b == QLatin1String("datetime") || b == QLatin1String("smalldatetime") || b == QLatin1String("date"))
         return Fitted{name, 0, false, QString(), 0, 0, b};
-    if (type.integer || b == QLatin1String("money") || b == QLatin1String("smallmoney"))
+    if (type.integer || b == QLatin1String("money") || b == QLatin1String("smallmoney") ||
+        b == QLatin1String("bit") || b == QLatin1String("float") || b == QLatin1String("real"))
         return Fitted{name, 0, false, b, 0, 0, QString()};
     if (b == QLatin1String("decimal") || b == QLatin1String("numeric")) {
         // decimal alone is decimal(18,0); decimal(p) has no decimals.
@@ -454,6 +455,20 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
             const QString args = u',' + Quote(c.number) + u',' + QString::number(c.precision) + u',' +
                                  QString::number(c.scale) + u')';
             const QString value = QStringLiteral("NEW.") + column;
+            // A text the column's affinity left a text converts as the server converts it, or fails
+            // with its error (245, 8114, 235).
+            const QString target = c.number == QLatin1String("decimal")
+                                       ? QStringLiteral("decimal(%1,%2)").arg(c.precision).arg(c.scale)
+                                       : c.number;
+            const QString converted = QStringLiteral("vq_convert('") + target + QStringLiteral("', ") +
+                                      column + QStringLiteral(", NULL, NULL)");
+            const QString isText = QStringLiteral("typeof(") + value + QStringLiteral(") = 'text'");
+            if (c.number == QLatin1String("bit") || c.number == QLatin1String("float") ||
+                c.number == QLatin1String("real")) {
+                when << isText;
+                set << column + QStringLiteral(" = ") + converted;
+                continue;
+            }
             if (c.precision == 0 && c.scale == 0 && c.number.endsWith(QLatin1String("int"))) {
                 // An integer in range needs no call (this runs for every row written).
                 const bool big = c.number == QLatin1String("bigint");
@@ -466,12 +481,14 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
                 when << (big ? QString()
                              : value + QStringLiteral(" NOT BETWEEN ") + lo + QStringLiteral(" AND ") + hi +
                                    QStringLiteral(" OR ")) +
-                            QStringLiteral("typeof(") + value + QStringLiteral(") = 'real'");
+                            QStringLiteral("typeof(") + value + QStringLiteral(") IN ('real', 'text')");
             } else {
-                when << value + QStringLiteral(" IS NOT NULL AND ") + value +
-                            QStringLiteral(" IS NOT vq_number(") + value + args;
+                when << isText + QStringLiteral(" OR (") + value + QStringLiteral(" IS NOT NULL AND ") +
+                            value + QStringLiteral(" IS NOT vq_number(") + value + args + u')';
             }
-            set << column + QStringLiteral(" = vq_number(") + column + args;
+            set << column + QStringLiteral(" = vq_number(CASE WHEN typeof(") + column +
+                       QStringLiteral(") = 'text' THEN ") + converted + QStringLiteral(" ELSE ") + column +
+                       QStringLiteral(" END") + args;
             continue;
         }
         const QString n = QString::number(c.length);

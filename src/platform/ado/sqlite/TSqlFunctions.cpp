@@ -459,7 +459,7 @@ void CallsAfter(Seq& seq, Scope& scope) {
                         declared = QStringLiteral("constant");
                     // A computed number shows as its type does: float in six digits, decimal
                     // and money with their decimals.
-                    if (declared.isEmpty() && b - a > 1) {
+                    if (declared.isEmpty() && (b - a > 1 || kids[a].kind != Node::Kind::Token)) {
                         const QString type = ExpressionType(kids, a, b, scope);
                         if (ClassifyDeclared(type) == VType::Num) declared = type;
                     }

@@ -412,13 +412,15 @@ void Chains(Seq& seq, const Scope& scope) {
                 type = VType::Date;
                 continue;
             }
-            if (op.isOp("+") && ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
+            if (op.isOp("+") &&
+                ((type == VType::Text && t == VType::Num) || (type == VType::Num && t == VType::Text))) {
                 // A text meets a number: the text converts to the number's type and fails as that
                 // conversion does (245 for int, 235 for money, 8114 for decimal).
                 const bool textFirst = type == VType::Text;
                 const QString numberType = textFirst ? ExpressionType(seq, r.first, r.second, scope)
-                                                     : k == 0 ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
-                                                              : QString();
+                                           : k == 0
+                                               ? ExpressionType(seq, terms[0].first, terms[0].second, scope)
+                                               : QString();
                 if (ClassifyDeclared(numberType) == VType::Num) {
                     const Seq right(seq.begin() + qsizetype(r.first), seq.begin() + qsizetype(r.second));
                     const Seq& text = textFirst ? acc : right;
@@ -877,6 +879,25 @@ bool National(const QString& type) {
     return type.startsWith(u'n');
 }
 
+// A number matched with LIKE is matched as the text the server converts it to: money with two
+// decimals, a decimal with its scale ('1210.50', not SQLite's '1210.5'). Integers read the same.
+void NumberLikes(Seq& seq, const Scope& scope) {
+    for (size_t k = 1; k + 1 < seq.size(); ++k) {
+        if (!seq[k].isWord("LIKE")) continue;
+        const size_t valueEnd = seq[k - 1].isWord("NOT") ? k - 1 : k;
+        const size_t valueStart = OperandEndingAt(seq, valueEnd);
+        if (valueStart == SIZE_MAX || valueStart >= valueEnd) continue;
+        const QString type = ExpressionType(seq, valueStart, valueEnd, scope);
+        const QString base = type.section(u'(', 0, 0).trimmed().toLower();
+        static const QStringList shown = {QStringLiteral("money"),   QStringLiteral("smallmoney"),
+                                          QStringLiteral("decimal"), QStringLiteral("numeric"),
+                                          QStringLiteral("float"),   QStringLiteral("real")};
+        if (!shown.contains(base)) continue;
+        ConvertRange(seq, valueStart, valueEnd, QStringLiteral("varchar(8000)"), type, VType::Text);
+        k = k + 2 - (valueEnd - valueStart);
+    }
+}
+
 // LIKE matches Unicode text (nchar, nvarchar, ntext, N'...' on either side or as the escape) with
 // the value's trailing blanks counting; other text ignores them. The pattern's always count. The
 // dialect's like() learns the kind from its escape argument. Runs on the statement as written,
@@ -1263,6 +1284,17 @@ void CallResults(Seq& seq, const Scope& scope) {
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], QString(), first);
         else if (isnull && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num)
             ConvertRange(kids, parts[1].first, parts[1].second, each[0], each[1], VType::Text);
+        else if (nullif && ConvertibleText(each[0]) && ClassifyDeclared(each[1]) == VType::Num) {
+            // The text converts to the number's type for the comparison only; the text is the result.
+            const QString base = each[1].section(u'(', 0, 0).trimmed().toLower();
+            kids.push_back(CommaNode());
+            kids.push_back(StringNode(
+                base == QLatin1String("decimal") || base == QLatin1String("numeric") ? each[1] : base));
+            Node fn = WordNode(QStringLiteral("vq_nullif"));
+            fn.call = true;
+            fn.vtype = seq[i].vtype;
+            seq[i] = fn;
+        }
     }
 }
 
@@ -1496,12 +1528,18 @@ VType TypeOf(const Seq& seq, size_t b, size_t e, const Scope& scope) {
 void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);
     Prepare(seq);
+    NumberLikes(seq, scope);
     UnicodeLikes(seq, scope);
     CallsBefore(seq, scope);
     for (Node& n : seq) {
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;
         Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
-        if (n.kind == Node::Kind::Paren) n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
+        if (n.kind != Node::Kind::Paren) continue;
+        n.vtype = TypeOf(n.kids, 0, n.kids.size(), scope);
+        // A subquery used as a value has its column's type: an int subquery adds as an int (and
+        // overflows as one), not through the run-time choice between texts and numbers.
+        if (n.vtype == VType::Unknown && !n.kids.empty() && n.kids[0].isWord("SELECT"))
+            n.vtype = ClassifyDeclared(ExpressionType(Seq{n}, 0, 1, scope));
     }
     ScalarSubqueries(seq, depth);
     CallsAfter(seq, scope);

@@ -66,6 +66,34 @@ void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const 
     seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
 }
 
+// A text expression stored into a number column converts as the server converts it (245, 8114,
+// 235 when it does not), before SQLite's column affinity turns '12.5' into a number an int column
+// would cut. A literal is converted when the statement is read; what is left a text the column's
+// write trigger converts.
+bool TextTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Scope& scope) {
+    if (b <= a || ClassifyDeclared(declared) != VType::Num) return false;
+    if (b - a == 1 && seq[a].isType(TokenType::String)) return false;
+    const QString type = ExpressionType(seq, a, b, scope);
+    const QString base = type.section(u'(', 0, 0).trimmed().toLower();
+    static const QStringList texts = {QStringLiteral("char"),  QStringLiteral("varchar"),
+                                      QStringLiteral("nchar"), QStringLiteral("nvarchar"),
+                                      QStringLiteral("text"),  QStringLiteral("ntext")};
+    if (!texts.contains(base)) return false;
+    Seq args{StringNode(declared.trimmed().section(u' ', 0, 0).toLower()), CommaNode()};
+    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    args.push_back(CommaNode());
+    args.push_back(RawNode(QStringLiteral("NULL")));
+    args.push_back(CommaNode());
+    args.push_back(StringNode(type));
+    Node fn = WordNode(QStringLiteral("vq_convert"));
+    fn.call = true;
+    fn.vtype = VType::Num;
+    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    const Seq call{fn, ParenNode(std::move(args))};
+    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
+    return true;
+}
+
 // The engine makes an IDENTITY column its row id, declared "INTEGER" (every other integer column
 // keeps the type as written, in lower case).
 bool IsIdentityDeclared(const QString& declared) {
@@ -145,6 +173,25 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
     }
     if (i < top.size() && (top[i].isWord("EXEC") || top[i].isWord("EXECUTE")))
         Unsupported(QStringLiteral("INSERT ... EXEC"));
+    if (i < top.size() && top[i].isWord("SELECT")) {
+        // INSERT ... SELECT: the select list's texts bound for number columns.
+        size_t end = i + 1;
+        while (end < top.size() && !top[end].isWord("FROM") && !top[end].isWord("WHERE") &&
+               !top[end].isWord("UNION") && !top[end].isWord("GROUP") && !top[end].isWord("ORDER"))
+            ++end;
+        size_t first = i + 1;
+        if (first < end && (top[first].isWord("DISTINCT") || top[first].isWord("ALL"))) ++first;
+        if (first < end && top[first].isWord("TOP")) return;
+        const auto parts = SplitCommas(top, first, end);
+        for (size_t c = std::min(parts.size(), size_t(columns.size())); c-- > 0;) {
+            auto [a, b] = parts[c];
+            if (b - a > 2 && top[b - 2].isWord("AS")) b -= 2;
+            if (columns[qsizetype(c)].isEmpty()) continue;
+            const QString declared = scope.declaredType(table, columns[qsizetype(c)]);
+            if (!declared.isEmpty()) TextTarget(top, a, b, declared, scope);
+        }
+        return;
+    }
     if (i >= top.size() || !top[i].isWord("VALUES")) return;
     for (++i; i < top.size(); ++i) {
         if (!top[i].isParen()) continue;
@@ -156,6 +203,7 @@ void TypeInsertValues(Seq& top, const Scope& scope, const SchemaLookup& schema) 
             if (b - a == 1 && ColumnDefault(row[a], &schema, table, columns[qsizetype(c)])) continue;
             const QString declared = scope.declaredType(table, columns[qsizetype(c)]);
             if (declared.isEmpty()) continue;
+            if (TextTarget(row, a, b, declared, scope)) continue;
             if (b - a == 1)
                 ConvertLiteral(row[a], declared, true);
             else
@@ -276,7 +324,7 @@ void TypeUpdateSet(Seq& top, const Scope& scope) {
         const QStringList parts = PathParts(top, a, p);
         if (p + 2 == b && ColumnDefault(top[p + 1], scope.schema, table, parts.last())) continue;
         const QString declared = scope.declaredType(parts.size() == 2 ? parts[0] : table, parts.last());
-        if (declared.isEmpty()) continue;
+        if (declared.isEmpty() || TextTarget(top, p + 1, b, declared, scope)) continue;
         if (p + 2 == b)
             ConvertLiteral(top[p + 1], declared, true);
         else

@@ -519,6 +519,10 @@ bool ConvertLiteral(Node& lit, const QString& declared, bool assignment) {
         const auto parsed = dialect::ParseDateTime(std::string_view(utf8.constData(), size_t(utf8.size())));
         // The literal becomes a value of the column's type: a datetime keeps 1/300 s steps.
         const QByteArray base = declared.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLatin1();
+        if (parsed && !dialect::FractionFits(std::string_view(utf8.constData(), size_t(utf8.size())),
+                                             std::string_view(base.constData(), size_t(base.size()))))
+            Fail(QStringLiteral("Conversion failed when converting date and/or time from character string."),
+                 241);
         const auto fitted = parsed
                                 ? std::optional(dialect::FitDate(
                                       *parsed, dialect::DateKindOf({base.constData(), size_t(base.size())})))
