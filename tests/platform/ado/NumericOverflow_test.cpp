@@ -193,8 +193,9 @@ TEST_P(BackendTest, ResultsBeyondTheirTypeFail) {
         {"SELECT CAST(255 AS tinyint), CAST(-32768 AS smallint), CONVERT(int, -2147483648)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(native(QString::fromUtf8(c.sql)), c.native) << c.sql;
-    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(si), SUM(ti), AVG(si), SUM(d52), MAX(ROUND(d52, 2)) FROM NUMEROS")),
-              QStringList{"65534|510|32767|1999,98|999,99"});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT SUM(si), SUM(ti), AVG(si), SUM(d52), MAX(ROUND(d52, 2)) FROM NUMEROS")),
+        QStringList{"65534|510|32767|1999,98|999,99"});
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT ROUND(748.58, -2), ROUND(748.58, -4), ROUND(CAST(748.58 AS decimal(6,2)), "
                   "-3), ABS(-2147483647)")),
@@ -327,6 +328,22 @@ TEST_P(BackendTest, TextsWrittenToNumberColumnsConvertOrFail) {
                 native(QStringLiteral("SELECT %1 + 1 FROM NUMEROS, TEXTOS").arg(QString::fromUtf8(c.read))),
                 0);
         }
+    }
+    // A bit stores 1 for any number but 0, however the number comes.
+    const struct {
+        const char* sql;
+        const char* stored;
+    } bits[] = {
+        {"UPDATE TIPOS SET b = 5", "1"},       {"UPDATE TIPOS SET b = 0", "0"},
+        {"UPDATE TIPOS SET b = -1", "1"},      {"UPDATE TIPOS SET b = 0.5", "1"},
+        {"UPDATE TIPOS SET b = i", "1"},       {"UPDATE TIPOS SET b = i - 7", "0"},
+        {"UPDATE TIPOS SET b = '3'", "1"},     {"UPDATE TIPOS SET b = f * 2", "1"},
+        {"UPDATE TIPOS SET b = NULL", "NULL"},
+    };
+    for (const auto& c : bits) {
+        EXPECT_EQ(native(QString::fromUtf8(c.sql)), 0) << c.sql;
+        EXPECT_EQ(column(QStringLiteral("SELECT CONVERT(int, b) FROM TIPOS")), QStringList{c.stored})
+            << c.sql;
     }
     // The recordset's road: a text that converts is stored as the number; one that does not is
     // refused before it reaches the row.

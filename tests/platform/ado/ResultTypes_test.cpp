@@ -19,6 +19,20 @@ struct TypedCase {
     int precision, scale;  // of a decimal (adNumeric) result; otherwise not compared
 };
 
+// The first column of each case's statement: its value and the type the recordset reports.
+template <size_t N>
+void ExpectTyped(Connection& cn, const TypedCase (&cases)[N]) {
+    for (const TypedCase& c : cases) {
+        auto rs = cn.Execute(QString::fromUtf8(c.sql));
+        const Field& field = rs->Fields(0);
+        EXPECT_EQ(Show(field.Value()), QString::fromUtf8(c.value)) << c.sql;
+        EXPECT_EQ(field.Type(), c.type) << c.sql;
+        if (c.type != adNumeric) continue;
+        EXPECT_EQ(field.Precision(), c.precision) << c.sql;
+        EXPECT_EQ(field.NumericScale(), c.scale) << c.sql;
+    }
+}
+
 }  // namespace
 
 TEST_P(BackendTest, ArithmeticResultsTakeTheServersTypes) {
@@ -53,15 +67,7 @@ TEST_P(BackendTest, ArithmeticResultsTakeTheServersTypes) {
         {"SELECT m / 3 FROM TIPOS", "4,1152", adCurrency, 0, 0},
         {"SELECT i * f FROM TIPOS", "17,5", adDouble, 0, 0},
     };
-    for (const TypedCase& c : cases) {
-        auto rs = cn.Execute(QString::fromUtf8(c.sql));
-        const Field& field = rs->Fields(0);
-        EXPECT_EQ(Show(field.Value()), QString::fromUtf8(c.value)) << c.sql;
-        EXPECT_EQ(field.Type(), c.type) << c.sql;
-        if (c.type != adNumeric) continue;
-        EXPECT_EQ(field.Precision(), c.precision) << c.sql;
-        EXPECT_EQ(field.NumericScale(), c.scale) << c.sql;
-    }
+    ExpectTyped(cn, cases);
 }
 
 TEST_P(BackendTest, AggregatesTakeTheServersTypes) {
@@ -88,15 +94,7 @@ TEST_P(BackendTest, AggregatesTakeTheServersTypes) {
         {"SELECT AVG(f) FROM TIPOS", "2,5", adDouble, 0, 0},
         {"SELECT AVG(secuencia) FROM MV_ASIENTOS WHERE 1 = 0", "NULL", adInteger, 0, 0},
     };
-    for (const TypedCase& c : cases) {
-        auto rs = cn.Execute(QString::fromUtf8(c.sql));
-        const Field& field = rs->Fields(0);
-        EXPECT_EQ(Show(field.Value()), QString::fromUtf8(c.value)) << c.sql;
-        EXPECT_EQ(field.Type(), c.type) << c.sql;
-        if (c.type != adNumeric) continue;
-        EXPECT_EQ(field.Precision(), c.precision) << c.sql;
-        EXPECT_EQ(field.NumericScale(), c.scale) << c.sql;
-    }
+    ExpectTyped(cn, cases);
     // Grouped, each group is averaged on its own.
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT TC, SUM(secuencia), AVG(secuencia) FROM MV_ASIENTOS GROUP BY TC ORDER BY TC")),

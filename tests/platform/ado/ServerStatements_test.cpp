@@ -45,6 +45,11 @@ TEST_P(BackendTest, UpdateAndDeleteThroughJoins) {
          "1|10|uno / 2|NULL|dos / 3|300|tres"},
         {"DELETE FROM P WHERE k IN (SELECT k FROM S)", 2, "2|20|dos"},
         {"DELETE P WHERE k = 1", 1, "2|20|dos / 3|30|tres"},
+        // The target may name its columns in SET.
+        {"UPDATE P SET P.v = 5, P.nombre = 'x' WHERE k = 1", 1, "1|5|x / 2|20|dos / 3|30|tres"},
+        {"UPDATE a SET a.v = s.x FROM P a JOIN S s ON s.k = a.k WHERE a.k = 3", 1,
+         "1|10|uno / 2|20|dos / 3|300|tres"},
+        {"UPDATE P SET P.v = S.x FROM S WHERE S.k = P.k AND S.k = 1", 1, "1|100|uno / 2|20|dos / 3|30|tres"},
     };
     const auto reset = [&] {
         cn.Execute(QStringLiteral("DELETE FROM P"));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vb::sqlite::dialect {
 
@@ -37,6 +38,14 @@ bool In(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (s == n) return true;
     return false;
+}
+
+// The values an integer type holds (int for a name it does not know).
+std::pair<std::int64_t, std::int64_t> IntegerRange(std::string_view t) {
+    if (t == "tinyint") return {0, 255};
+    if (t == "smallint") return {-32768, 32767};
+    if (t == "bigint") return {INT64_MIN, INT64_MAX};
+    return {INT32_MIN, INT32_MAX};
 }
 
 bool IsTextBase(const std::string& b) {
@@ -482,14 +491,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                     " value '" + std::string(text) + "' to data type " + t + ".");
         }
         if (t == "bit") return sqlite3_result_int(ctx, v != 0);
-        const std::int64_t lo = t == "tinyint"    ? 0
-                                : t == "smallint" ? -32768
-                                : t == "bigint"   ? INT64_MIN
-                                                  : INT32_MIN;
-        const std::int64_t hi = t == "tinyint"    ? 255
-                                : t == "smallint" ? 32767
-                                : t == "bigint"   ? INT64_MAX
-                                                  : INT32_MAX;
+        const auto [lo, hi] = IntegerRange(t);
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
@@ -606,14 +608,7 @@ void StoredNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     };
     const bool money = t == "money" || t == "smallmoney";
     if (!money && t != "decimal") {
-        const std::int64_t lo = t == "tinyint"    ? 0
-                                : t == "smallint" ? -32768
-                                : t == "bigint"   ? INT64_MIN
-                                                  : INT32_MIN;
-        const std::int64_t hi = t == "tinyint"    ? 255
-                                : t == "smallint" ? 32767
-                                : t == "bigint"   ? INT64_MAX
-                                                  : INT32_MAX;
+        const auto [lo, hi] = IntegerRange(t);
         std::int64_t v = whole;
         if (!integerValue) {
             const double r = std::trunc(sqlite3_value_double(argv[0]));

@@ -463,8 +463,15 @@ QString FitTriggers(const QString& table, const std::vector<Fitted>& columns) {
             const QString converted = QStringLiteral("vq_convert('") + target + QStringLiteral("', ") +
                                       column + QStringLiteral(", NULL, NULL)");
             const QString isText = QStringLiteral("typeof(") + value + QStringLiteral(") = 'text'");
-            if (c.number == QLatin1String("bit") || c.number == QLatin1String("float") ||
-                c.number == QLatin1String("real")) {
+            if (c.number == QLatin1String("bit")) {
+                // Any number but 0 is stored as 1.
+                when << isText + QStringLiteral(" OR ") + value + QStringLiteral(" NOT IN (0, 1)");
+                set << column + QStringLiteral(" = CASE WHEN typeof(") + column +
+                           QStringLiteral(") = 'text' THEN ") + converted + QStringLiteral(" ELSE ") +
+                           column + QStringLiteral(" <> 0 END");
+                continue;
+            }
+            if (c.number == QLatin1String("float") || c.number == QLatin1String("real")) {
                 when << isText;
                 set << column + QStringLiteral(" = ") + converted;
                 continue;

@@ -308,6 +308,22 @@ void DeleteFrom(Seq& top, const Scope& scope) {
     top = std::move(out);
 }
 
+// SET T.c = ... (the target named, as the server allows): SQLite takes the column alone.
+void UnqualifySetTargets(Seq& top) {
+    const size_t set = FindWord(top, 0, "SET");
+    size_t end = set + 1;
+    while (end < top.size() && !top[end].isWord("WHERE") && !top[end].isWord("FROM") &&
+           !top[end].isWord("OPTION"))
+        ++end;
+    const auto items = SplitCommas(top, set + 1, end);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const size_t a = it->first;
+        const size_t p = PathEnd(top, a);
+        if (p > a + 1 && p < top.size() && top[p].isOp("="))
+            top.erase(top.begin() + qsizetype(a), top.begin() + qsizetype(p - 1));
+    }
+}
+
 void TypeUpdateSet(Seq& top, const Scope& scope) {
     size_t set = 0;
     while (set < top.size() && !top[set].isWord("SET")) ++set;
@@ -359,7 +375,10 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
     }
     RefuseConstructs(top);
     CheckServerRules(top, scope);
-    if (first.is("UPDATE")) UpdateFrom(top, scope);
+    if (first.is("UPDATE")) {
+        UnqualifySetTargets(top);
+        UpdateFrom(top, scope);
+    }
     if (first.is("DELETE")) DeleteFrom(top, scope);
     if (first.is("SELECT")) t.columnTypes = OutputTypes(top, scope);
     Rewrite(top, scope);
