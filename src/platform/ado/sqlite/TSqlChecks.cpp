@@ -12,6 +12,16 @@ namespace vb::sqlite::tsql {
 
 namespace {
 
+// The table a column path belongs to: its qualifier, else the first of the statement's tables
+// that has the column ("" when none does).
+QString OwnerOf(const QStringList& parts, const Scope& scope) {
+    if (parts.size() > 1) return parts[parts.size() - 2];
+    if (scope.schema && scope.schema->column)
+        for (const QString& t : scope.tables)
+            if (scope.schema->column(t, parts.last())) return t;
+    return {};
+}
+
 bool IsAggregate(const Seq& seq, size_t i) {
     const Node& n = seq[i];
     if (!n.isName() || i + 1 >= seq.size() || !seq[i + 1].isParen()) return false;
@@ -294,13 +304,7 @@ QString UngroupedColumn(const Seq& seq, size_t b, size_t e, const QStringList& g
         if ((p < seq.size() && seq[p].isParen()) || (at > 0 && seq[at - 1].isType(TokenType::Dot))) continue;
         const QStringList parts = PathParts(seq, at, p);
         if (grouped.contains(parts.last().toUpper())) continue;
-        QString table = parts.size() > 1 ? parts[parts.size() - 2] : QString();
-        if (table.isEmpty() && scope.schema && scope.schema->column)
-            for (const QString& t : scope.tables)
-                if (scope.schema->column(t, parts.last())) {
-                    table = t;
-                    break;
-                }
+        const QString table = OwnerOf(parts, scope);
         if (!table.isEmpty()) return table + u'.' + parts.last();  // a name no table has is no column here
     }
     return {};
@@ -381,13 +385,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         if (it.b <= it.a || seq[it.b - 1].isOp("*") || PathEnd(seq, it.a) != it.b) continue;
         const QStringList parts = PathParts(seq, it.a, it.b);
         if (parts.isEmpty() || grouped.contains(parts.last().toUpper())) continue;
-        QString table = parts.size() > 1 ? parts[parts.size() - 2] : QString();
-        if (table.isEmpty() && scope.schema && scope.schema->column)
-            for (const QString& t : scope.tables)
-                if (scope.schema->column(t, parts.last())) {
-                    table = t;
-                    break;
-                }
+        const QString table = OwnerOf(parts, scope);
         Fail(QStringLiteral(
                  "Column '%1' is invalid in the select list because it is not contained in either an "
                  "aggregate function or the GROUP BY clause.")
