@@ -19,10 +19,10 @@ enum class VType : std::uint8_t { Unknown, Text, Num, Date, Null };
 struct Node {
     enum class Kind : std::uint8_t { Token, Paren, Case, Raw };
     Kind kind = Kind::Token;
-    Token tok;               // Token: the token; Paren: its "("; Case: its CASE
-    std::vector<Node> kids;  // Paren and Case content
-    QString raw;             // Raw: the text; a Token with `replaced`: what is emitted instead
-    QString suffix;          // emitted right after the node (" COLLATE VQ_CI_AS")
+    Token tok;                     // Token: the token; Paren: its "("; Case: its CASE
+    std::vector<Node> kids;        // Paren and Case content
+    QString raw;                   // Raw: the text; a Token with `replaced`: what is emitted instead
+    QString suffix;                // emitted right after the node (" COLLATE VQ_CI_AS")
     VType vtype = VType::Unknown;  // value type of a call (on its name node) or of a group
     bool replaced = false;
     bool call = false;      // a function's name: its "(" follows without a blank
@@ -32,7 +32,9 @@ struct Node {
     bool isType(TokenType t) const { return kind == Kind::Token && tok.type == t; }
     bool isOp(const char* op) const { return kind == Kind::Token && tok.isOp(op); }
     bool isParen() const { return kind == Kind::Paren; }
-    bool isName() const { return kind == Kind::Token && (tok.type == TokenType::Word || tok.type == TokenType::Name); }
+    bool isName() const {
+        return kind == Kind::Token && (tok.type == TokenType::Word || tok.type == TokenType::Name);
+    }
 };
 using Seq = std::vector<Node>;
 
@@ -100,6 +102,8 @@ bool IsIntConstant(const Seq& seq, size_t a, size_t b);
 // Returns false when the type asks for nothing. `assignment`: a value stored into the column.
 bool ConvertLiteral(Node& literal, const QString& declared, bool assignment);
 void Collate(Node& node);
+// Replaces [a, b) of `seq` with vq_convert('type', value, NULL, 'source'), of value type `vtype`.
+void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QString& source, VType vtype);
 
 // Function calls (TSqlFunctions.cpp): renames and argument changes before the arguments are
 // rewritten, types and argument tweaks after.
@@ -137,9 +141,10 @@ Translated TranslateAlter(const std::vector<Token>& tokens, const SchemaLookup& 
 Translated TranslateDrop(const std::vector<Token>& tokens);
 
 // Statement boundaries of a token list (TSqlBatch.cpp): [begin, end) ranges.
-std::vector<std::pair<size_t, size_t>> StatementRanges(const std::vector<Token>& tokens, size_t begin, size_t end);
+std::vector<std::pair<size_t, size_t>> StatementRanges(const std::vector<Token>& tokens, size_t begin,
+                                                       size_t end);
 
-Translated TranslateTokens(const std::vector<Token>& tokens, size_t begin, size_t end, const SchemaLookup& schema,
-                           int depth);
+Translated TranslateTokens(const std::vector<Token>& tokens, size_t begin, size_t end,
+                           const SchemaLookup& schema, int depth);
 
 }  // namespace vb::sqlite::tsql

@@ -657,22 +657,6 @@ bool ConvertibleText(const QString& type) {
            type.startsWith(QLatin1String("nchar(")) || type.startsWith(QLatin1String("nvarchar("));
 }
 
-// [a, b) of `seq` as vq_convert('type', value, NULL, 'source').
-void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QString& source, VType vtype) {
-    Seq args{StringNode(type), CommaNode()};
-    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
-    args.push_back(CommaNode());
-    args.push_back(RawNode(QStringLiteral("NULL")));
-    args.push_back(CommaNode());
-    args.push_back(StringNode(source));
-    Node fn = WordNode(QStringLiteral("vq_convert"));
-    fn.call = true;
-    fn.vtype = vtype;
-    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
-    const Seq call{fn, ParenNode(std::move(args))};
-    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
-}
-
 // x IN (a, b), x BETWEEN a AND b and CASE x WHEN a ...: each value `items` of `list` is compared with x [a,
 // b) of `seq` as x = a would be. A column against literals is typed with the other comparisons. When `list`
 // is `seq`, the values follow x.
@@ -1471,6 +1455,22 @@ void ScalarSubqueries(Seq& seq, int depth) {
 }
 
 }  // namespace
+
+// [a, b) of `seq` as vq_convert('type', value, NULL, 'source').
+void ConvertRange(Seq& seq, size_t a, size_t b, const QString& type, const QString& source, VType vtype) {
+    Seq args{StringNode(type), CommaNode()};
+    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    args.push_back(CommaNode());
+    args.push_back(RawNode(QStringLiteral("NULL")));
+    args.push_back(CommaNode());
+    args.push_back(StringNode(source));
+    Node fn = WordNode(QStringLiteral("vq_convert"));
+    fn.call = true;
+    fn.vtype = vtype;
+    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
+    const Seq call{fn, ParenNode(std::move(args))};
+    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
+}
 
 void RefuseConstructs(const Seq& seq, int depth) {
     if (depth > kMaxDepth) Fail(QStringLiteral("The statement is nested too deeply."), 191);

@@ -41,23 +41,6 @@ Translated Kind(Translated::Kind kind) {
     return t;
 }
 
-// Replaces [a, b) with vq_convert('target', expression, NULL, 'source'): the server's conversion
-// of a value stored into a number column.
-void ConvertForWrite(Seq& seq, size_t a, size_t b, const QString& target, const QString& source) {
-    Seq args{StringNode(target), CommaNode()};
-    args.insert(args.end(), seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
-    args.push_back(CommaNode());
-    args.push_back(RawNode(QStringLiteral("NULL")));
-    args.push_back(CommaNode());
-    args.push_back(StringNode(source));
-    Node fn = WordNode(QStringLiteral("vq_convert"));
-    fn.call = true;
-    fn.vtype = VType::Num;
-    seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(b));
-    const Seq call{fn, ParenNode(std::move(args))};
-    seq.insert(seq.begin() + qsizetype(a), call.begin(), call.end());
-}
-
 // An expression stored into an integer column converts as the server converts it: decimals are
 // cut, money is rounded (the engine would keep 12.7 in the column and read it back as 13).
 void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Scope& scope) {
@@ -69,7 +52,7 @@ void IntegerTarget(Seq& seq, size_t a, size_t b, const QString& declared, const 
                           type != base && type != QLatin1String("tinyint") && type != QLatin1String("bit");
     if (type.isEmpty() || (IsIntegerDeclared(type) && !narrower) || ClassifyDeclared(type) != VType::Num)
         return;
-    ConvertForWrite(seq, a, b, base, IsIntConstant(seq, a, b) ? QStringLiteral("constant") : type);
+    ConvertRange(seq, a, b, base, IsIntConstant(seq, a, b) ? QStringLiteral("constant") : type, VType::Num);
 }
 
 // A text expression stored into a number column converts as the server converts it (245, 8114,
@@ -85,7 +68,7 @@ bool TextTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Sco
                                       QStringLiteral("nchar"), QStringLiteral("nvarchar"),
                                       QStringLiteral("text"),  QStringLiteral("ntext")};
     if (!texts.contains(base)) return false;
-    ConvertForWrite(seq, a, b, declared.trimmed().section(u' ', 0, 0).toLower(), type);
+    ConvertRange(seq, a, b, declared.trimmed().section(u' ', 0, 0).toLower(), type, VType::Num);
     return true;
 }
 
