@@ -106,6 +106,34 @@ TEST_F(FlexGridTest, TextsKeepTheirCellsThroughRewritesAndShapeChanges) {
     EXPECT_EQ(g.Rows(), 6);
 }
 
+TEST_F(FlexGridTest, AColumnWrittenAtOnceKeepsItsNeighbours) {
+    vb::FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c) g.SetTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    // Written many times over, longer and shorter: the old texts' room is reclaimed on the way.
+    for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+        QString textos;
+        std::vector<quint32> fines;
+        for (int r = 1; r < 5; ++r) {
+            textos += QString((vuelta + r) % 30, QChar(u'a' + r));
+            fines.push_back(quint32(textos.size()));
+        }
+        g.SetColumnTexts(1, 1, textos, fines);
+    }
+    for (int r = 1; r < 5; ++r) {
+        EXPECT_EQ(g.TextMatrix(r, 1), QString((1999 + r) % 30, QChar(u'a' + r))) << r;
+        EXPECT_EQ(g.TextMatrix(r, 0), QStringLiteral("%1.0").arg(r));
+        EXPECT_EQ(g.TextMatrix(r, 2), QStringLiteral("%1.2").arg(r));
+    }
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("0.1"));
+    // Rows past the grid's end are refused before any cell changes.
+    EXPECT_THROW(g.SetColumnTexts(2, 3, QStringLiteral("xyz"), {1, 2, 3}), vb::VbError);
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("3.2"));
+    EXPECT_EQ(g.TextMatrix(4, 2), QStringLiteral("4.2"));
+}
+
 TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
     const qint32 sombra = qint32(0x8000000F);
     vb::FlexGrid g;

@@ -90,6 +90,21 @@ void CellTexts::set(int i, QStringView text) {
     if (garbage_ > 65536 && garbage_ > buf_.size() / 2) compact();
 }
 
+void CellTexts::setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends) {
+    if (buf_.size() + texts.size() > buf_.capacity()) buf_.reserve(buf_.size() + texts.size());
+    const quint32 base = quint32(buf_.size());
+    buf_.append(texts);
+    quint32 start = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        Span& sp = spans_[size_t(first) + k * size_t(stride)];
+        garbage_ += sp.size;
+        sp.start = base + start;
+        sp.size = ends[k] - start;
+        start = ends[k];
+    }
+    if (garbage_ > 65536 && garbage_ > buf_.size() / 2) compact();
+}
+
 void CellTexts::reset(int cells) {
     buf_.clear();
     spans_.assign(size_t(qMax(0, cells)), Span{});
@@ -294,6 +309,23 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
     texts_.set(row * cols_ + col, text);
     refreshCell(row, col);
+}
+
+void FlexGrid::SetColumnTexts(int col, int firstRow, QStringView texts, const std::vector<quint32>& ends) {
+    if (ends.empty()) return;
+    checkCell(firstRow, col);
+    checkCell(firstRow + int(ends.size()) - 1, col);
+    if (ends.back() != quint32(texts.size())) Raise(5, QStringLiteral("MSFlexGrid"));
+    texts_.setRun(firstRow * cols_ + col, cols_, texts, ends);
+    if (!redraw_) return;
+    int desde = firstRow;
+    if (headerShown() && desde == 0) {
+        emit model_->headerDataChanged(Qt::Horizontal, col, col);
+        ++desde;
+    }
+    const int hasta = firstRow + int(ends.size()) - 1;
+    if (desde <= hasta)
+        emit model_->dataChanged(model_->index(viewRow(desde), col), model_->index(viewRow(hasta), col));
 }
 
 void FlexGrid::Clear() {

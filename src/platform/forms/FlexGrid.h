@@ -31,6 +31,9 @@ public:
     QString at(int i) const;
     QStringView view(int i) const;
     void set(int i, QStringView text);
+    // Cells first, first + stride, first + 2 * stride ... take the texts laid end to end in `texts`,
+    // the k-th ending at ends[k]; one append to the buffer for all of them.
+    void setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends);
     // Every cell empty, `cells` of them.
     void reset(int cells);
     // Another shape, keeping the texts of the cells both shapes share.
@@ -98,6 +101,9 @@ public:
     // A cell's text, without copying it; valid until the grid's texts change.
     QStringView TextView(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    // One column's cells from `firstRow` down, at once: the texts laid end to end, the k-th ending
+    // at ends[k] (as many rows as ends). Error 381 when they run past the grid.
+    void SetColumnTexts(int col, int firstRow, QStringView texts, const std::vector<quint32>& ends);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
     // Every text, cell style and hidden row key goes; the shape stays.
