@@ -59,6 +59,42 @@ TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {
     EXPECT_THROW(g.SetCellBackColor(qint32(0x90000000)), vb::VbError);
 }
 
+TEST_F(FlexGridTest, RowsAddedOneByOneKeepWhatTheGridHolds) {
+    // As an entry's lines are added: with the header row shown and without a fixed row.
+    for (const int fijas : {1, 0}) {
+        vb::FlexGrid g;
+        g.SetCols(4);
+        g.SetFixedRows(fijas);
+        g.SetColWidth(2, 1500);
+        g.SetRow(1);
+        g.SetCol(3);
+        g.SetCellBackColor(0xFF);
+        const int ancho = g.columnWidth(2);
+        int reinicios = 0, altas = 0;
+        QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+        QObject::connect(g.model(), &QAbstractItemModel::rowsInserted, [&] { ++altas; });
+        for (int r = 2; r < 40; ++r) {
+            g.SetRows(r + 1);
+            g.SetTextMatrix(r, 1, QString::number(r));
+        }
+        EXPECT_EQ(g.model()->rowCount(), fijas ? 39 : 40) << fijas;
+        EXPECT_EQ(g.model()->data(g.model()->index(38 - fijas + 1, 1)).toString(), QStringLiteral("39"));
+        EXPECT_EQ(g.TextMatrix(20, 1), QStringLiteral("20"));
+        EXPECT_EQ(g.CellBackColorAt(1, 3), std::optional<qint32>(0xFF));
+        EXPECT_EQ(g.ColWidth(2), 1500);
+        EXPECT_EQ(g.columnWidth(2), ancho);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), 3);
+        // The view hears of each row added, not of a new grid.
+        EXPECT_EQ(reinicios, 0);
+        EXPECT_EQ(altas, 38);
+        g.SetRows(3);
+        EXPECT_EQ(g.model()->rowCount(), fijas ? 2 : 3);
+        g.SetRows(30);
+        EXPECT_EQ(g.TextMatrix(20, 1), QString()) << "a row dropped comes back empty";
+    }
+}
+
 TEST_F(FlexGridTest, UserMovesUpdateTheCurrentCellAndRaiseEvents) {
     vb::FlexGrid g;
     g.SetCols(3);

@@ -112,6 +112,12 @@ void CellTexts::reset(int cells) {
     garbage_ = 0;
 }
 
+void CellTexts::resize(int cells) {
+    const size_t n = size_t(qMax(0, cells));
+    for (size_t i = n; i < spans_.size(); ++i) garbage_ += spans_[i].size;
+    spans_.resize(n);
+}
+
 void CellTexts::reshape(int oldRows, int oldCols, int rows, int cols) {
     std::vector<Span> spans(size_t(qMax(0, rows * cols)));
     const int keepRows = qMin(rows, oldRows);
@@ -265,9 +271,37 @@ void FlexGrid::resetShape(int rows, int cols) {
     moveTo(qMin(row_, rows_ - 1), qMin(col_, cols_ - 1), false);
 }
 
+void FlexGrid::resizeRows(int rows) {
+    const int antes = model_->rowCount();
+    const int despues = headerShown() ? rows - 1 : rows;
+    auto cambiar = [&] {
+        for (auto it = styles_.begin(); it != styles_.end();)
+            it = int(it.key() >> 32) >= rows ? styles_.erase(it) : std::next(it);
+        texts_.resize(rows * cols_);
+        if (rowKeys_.count() > 0) rowKeys_.resize(rows);
+        rows_ = rows;
+        alternateEnd_ = qMin(alternateEnd_, rows);
+    };
+    if (despues > antes) {
+        model_->beginInsertRows({}, antes, despues - 1);
+        cambiar();
+        model_->endInsertRows();
+    } else if (despues < antes) {
+        model_->beginRemoveRows({}, despues, antes - 1);
+        cambiar();
+        model_->endRemoveRows();
+    } else {
+        cambiar();
+    }
+    QuietMoves quiet(*this);
+    moveTo(qMin(row_, rows_ - 1), col_, false);
+}
+
 void FlexGrid::SetRows(int rows) {
     if (rows < fixedRows_ || rows < 0) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
-    if (rows != rows_) resetShape(rows, cols_);
+    // Only rows at the end come or go: the view hears of those alone, not of a new grid (a reset
+    // per line added made an entry's load grow with its lines).
+    if (rows != rows_) resizeRows(rows);
 }
 
 void FlexGrid::SetCols(int cols) {

@@ -36,6 +36,8 @@ public:
     void setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends);
     // Every cell empty, `cells` of them.
     void reset(int cells);
+    // Cells added empty or dropped at the end; the others keep their texts where they are.
+    void resize(int cells);
     // Another shape, keeping the texts of the cells both shapes share.
     void reshape(int oldRows, int oldCols, int rows, int cols);
     // Takes a buffer and the cells' places in it.
@@ -235,6 +237,7 @@ private:
     bool shaded(int row, int col) const { return row < alternateEnd_ && row > 0 && row % 2 == 0 && col >= 1; }
     void checkCell(int row, int col) const;
     void resetShape(int rows, int cols);
+    void resizeRows(int rows);
     void moveTo(int row, int col, bool raise);
     void syncView();
     void applyPalette();
