@@ -3,8 +3,10 @@
 #include "FlexGrid.h"
 #include "VbColor.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QImage>
 
 namespace gridtest {
 namespace {
@@ -93,6 +95,44 @@ TEST_F(FlexGridTest, RowsAddedOneByOneKeepWhatTheGridHolds) {
         g.SetRows(30);
         EXPECT_EQ(g.TextMatrix(20, 1), QString()) << "a row dropped comes back empty";
     }
+}
+
+TEST_F(FlexGridTest, CellTextsAreDrawnInsideTheirCellsAndAligned) {
+    vb::FlexGrid g;
+    g.resize(500, 200);
+    g.SetCols(3);
+    g.SetRows(3);
+    g.SetColWidth(1, 900);
+    g.SetColWidth(2, 1800);
+    g.SetTextMatrix(1, 1, QString(60, QChar(u'W')));  // far wider than its column
+    g.SetTextMatrix(1, 2, QStringLiteral("12"));      // a number, to the right
+    g.SetTextMatrix(2, 2, QStringLiteral("ab"));      // text, to the left
+    g.show();
+    QApplication::processEvents();
+    const QImage pantalla = g.viewport()->grab().toImage();
+    const QColor fondo = pantalla.pixelColor(g.visualRect(g.model()->index(1, 1)).center());
+    // Columns of ink of a cell (pixels far from its background), by x inside the cell.
+    auto tinta = [&](int fila, int col) {
+        const QRect r = g.visualRect(g.model()->index(fila - 1, col)).adjusted(0, 1, -1, -1);
+        std::vector<int> xs;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const QColor c = pantalla.pixelColor(x, y);
+                if (std::abs(c.lightness() - fondo.lightness()) > 120) {
+                    xs.push_back(x - r.left());
+                    break;
+                }
+            }
+        return std::pair{xs, r.width()};
+    };
+    EXPECT_FALSE(tinta(1, 1).first.empty()) << "a long text is drawn, cut to its cell";
+    // The next cell's left half keeps its background: the long text did not run into it.
+    const auto [numero, anchoNumero] = tinta(1, 2);
+    ASSERT_FALSE(numero.empty());
+    EXPECT_GT(numero.front(), anchoNumero / 2) << "a number is drawn to the right";
+    const auto [texto, anchoTexto] = tinta(2, 2);
+    ASSERT_FALSE(texto.empty());
+    EXPECT_LT(texto.back(), anchoTexto / 2) << "a text is drawn to the left";
 }
 
 TEST_F(FlexGridTest, UserMovesUpdateTheCurrentCellAndRaiseEvents) {
