@@ -118,6 +118,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, RecordsetRef& LRCS, vb::ado::
     if (!LRCS) LRCS = std::make_shared<vb::ado::Recordset>();
     int reejecuciones = 0;
     bool conectado = false;
+    std::int64_t inicio = vb::DoEventsClockMs();
     auto handler = [&](const vb::VbError& e) -> int {
         if (baseDanada(Conexionactiva ? *Conexionactiva : Cnn())) {
             // Every later read of a damaged file fails the same way: said once, and the program ends.
@@ -152,12 +153,15 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, RecordsetRef& LRCS, vb::ado::
          },
          [&] {
              vb::ado::Connection& conexion = Conexionactiva ? *Conexionactiva : Cnn();
+             inicio = vb::DoEventsClockMs();
              if (ConexionOracle(true) && ConvOracle)
                  LRCS->Open(ORACLE_Dicc(SentenciaSQL), conexion, CursorType, LockType, Options);
              else
                  LRCS->Open(SentenciaSQL, conexion, CursorType, LockType, Options);
          },
-         [&] { vb::DoEvents(); }},
+         // Input left waiting by a long read is answered; after a quick one the caller's form is
+         // not repainted half-filled.
+         [&] { vb::DoEventsAfterWait(inicio); }},
         handler);
 }
 

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include <charconv>
+
 using vb::Trim;
 
 namespace {
@@ -58,8 +60,8 @@ void TvDbGrid::AsignarOrdinal() {
                 });
     }
     const int datos = g.Rows() - 1;
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (totales) {
+    if (totales) {
+        for (int r = 1; r < g.Rows(); ++r) {
             for (size_t k = 0; k < columna.size(); ++k) {
                 paso([&] {
                     g.SetTextMatrix(
@@ -73,8 +75,22 @@ void TvDbGrid::AsignarOrdinal() {
                 });
             }
         }
-        paso([&] { g.SetTextMatrix(r, 0, QString::number(long(PaginaActual_ - 1) * PageSize_ + r)); });
     }
+    // The ordinals go into the grid's texts in one write: cell by cell they were a tenth of a page.
+    paso([&] {
+        QString textos;
+        std::vector<quint32> fines;
+        textos.reserve(qsizetype(datos) * 8);
+        fines.reserve(size_t(qMax(datos, 0)));
+        const long primero = long(PaginaActual_ - 1) * PageSize_;
+        char cifras[24];
+        for (int r = 1; r <= datos; ++r) {
+            const auto fin = std::to_chars(cifras, cifras + sizeof cifras, primero + r).ptr;
+            textos.append(QLatin1StringView(cifras, qsizetype(fin - cifras)));
+            fines.push_back(quint32(textos.size()));
+        }
+        g.SetColumnTexts(0, 1, textos, fines);
+    });
     // Rows 2, 4, 6 ... of the page are shaded by their parity, without moving the current cell
     // through every one of them.
     if (pColorIntercalado) paso([&] { g.SetAlternateRowBackColor(kFilaSombreada, g.Rows()); });

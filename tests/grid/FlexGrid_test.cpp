@@ -3,8 +3,10 @@
 #include "FlexGrid.h"
 #include "VbColor.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QImage>
 
 namespace gridtest {
 namespace {
@@ -59,6 +61,80 @@ TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {
     EXPECT_THROW(g.SetCellBackColor(qint32(0x90000000)), vb::VbError);
 }
 
+TEST_F(FlexGridTest, RowsAddedOneByOneKeepWhatTheGridHolds) {
+    // As an entry's lines are added: with the header row shown and without a fixed row.
+    for (const int fijas : {1, 0}) {
+        vb::FlexGrid g;
+        g.SetCols(4);
+        g.SetFixedRows(fijas);
+        g.SetColWidth(2, 1500);
+        g.SetRow(1);
+        g.SetCol(3);
+        g.SetCellBackColor(0xFF);
+        const int ancho = g.columnWidth(2);
+        int reinicios = 0, altas = 0;
+        QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+        QObject::connect(g.model(), &QAbstractItemModel::rowsInserted, [&] { ++altas; });
+        for (int r = 2; r < 40; ++r) {
+            g.SetRows(r + 1);
+            g.SetTextMatrix(r, 1, QString::number(r));
+        }
+        EXPECT_EQ(g.model()->rowCount(), fijas ? 39 : 40) << fijas;
+        EXPECT_EQ(g.model()->data(g.model()->index(38 - fijas + 1, 1)).toString(), QStringLiteral("39"));
+        EXPECT_EQ(g.TextMatrix(20, 1), QStringLiteral("20"));
+        EXPECT_EQ(g.CellBackColorAt(1, 3), std::optional<qint32>(0xFF));
+        EXPECT_EQ(g.ColWidth(2), 1500);
+        EXPECT_EQ(g.columnWidth(2), ancho);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), 3);
+        // The view hears of each row added, not of a new grid.
+        EXPECT_EQ(reinicios, 0);
+        EXPECT_EQ(altas, 38);
+        g.SetRows(3);
+        EXPECT_EQ(g.model()->rowCount(), fijas ? 2 : 3);
+        g.SetRows(30);
+        EXPECT_EQ(g.TextMatrix(20, 1), QString()) << "a row dropped comes back empty";
+    }
+}
+
+TEST_F(FlexGridTest, CellTextsAreDrawnInsideTheirCellsAndAligned) {
+    vb::FlexGrid g;
+    g.resize(500, 200);
+    g.SetCols(3);
+    g.SetRows(3);
+    g.SetColWidth(1, 900);
+    g.SetColWidth(2, 1800);
+    g.SetTextMatrix(1, 1, QString(60, QChar(u'W')));  // far wider than its column
+    g.SetTextMatrix(1, 2, QStringLiteral("12"));      // a number, to the right
+    g.SetTextMatrix(2, 2, QStringLiteral("ab"));      // text, to the left
+    g.show();
+    QApplication::processEvents();
+    const QImage pantalla = g.viewport()->grab().toImage();
+    const QColor fondo = pantalla.pixelColor(g.visualRect(g.model()->index(1, 1)).center());
+    // Columns of ink of a cell (pixels far from its background), by x inside the cell.
+    auto tinta = [&](int fila, int col) {
+        const QRect r = g.visualRect(g.model()->index(fila - 1, col)).adjusted(0, 1, -1, -1);
+        std::vector<int> xs;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const QColor c = pantalla.pixelColor(x, y);
+                if (std::abs(c.lightness() - fondo.lightness()) > 120) {
+                    xs.push_back(x - r.left());
+                    break;
+                }
+            }
+        return std::pair{xs, r.width()};
+    };
+    EXPECT_FALSE(tinta(1, 1).first.empty()) << "a long text is drawn, cut to its cell";
+    // The next cell's left half keeps its background: the long text did not run into it.
+    const auto [numero, anchoNumero] = tinta(1, 2);
+    ASSERT_FALSE(numero.empty());
+    EXPECT_GT(numero.front(), anchoNumero / 2) << "a number is drawn to the right";
+    const auto [texto, anchoTexto] = tinta(2, 2);
+    ASSERT_FALSE(texto.empty());
+    EXPECT_LT(texto.back(), anchoTexto / 2) << "a text is drawn to the left";
+}
+
 TEST_F(FlexGridTest, UserMovesUpdateTheCurrentCellAndRaiseEvents) {
     vb::FlexGrid g;
     g.SetCols(3);
@@ -104,6 +180,34 @@ TEST_F(FlexGridTest, TextsKeepTheirCellsThroughRewritesAndShapeChanges) {
     g.Clear();
     EXPECT_EQ(g.TextMatrix(1, 1), QString());
     EXPECT_EQ(g.Rows(), 6);
+}
+
+TEST_F(FlexGridTest, AColumnWrittenAtOnceKeepsItsNeighbours) {
+    vb::FlexGrid g;
+    g.SetCols(3);
+    g.SetRows(5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c) g.SetTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    // Written many times over, longer and shorter: the old texts' room is reclaimed on the way.
+    for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+        QString textos;
+        std::vector<quint32> fines;
+        for (int r = 1; r < 5; ++r) {
+            textos += QString((vuelta + r) % 30, QChar(u'a' + r));
+            fines.push_back(quint32(textos.size()));
+        }
+        g.SetColumnTexts(1, 1, textos, fines);
+    }
+    for (int r = 1; r < 5; ++r) {
+        EXPECT_EQ(g.TextMatrix(r, 1), QString((1999 + r) % 30, QChar(u'a' + r))) << r;
+        EXPECT_EQ(g.TextMatrix(r, 0), QStringLiteral("%1.0").arg(r));
+        EXPECT_EQ(g.TextMatrix(r, 2), QStringLiteral("%1.2").arg(r));
+    }
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("0.1"));
+    // Rows past the grid's end are refused before any cell changes.
+    EXPECT_THROW(g.SetColumnTexts(2, 3, QStringLiteral("xyz"), {1, 2, 3}), vb::VbError);
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("3.2"));
+    EXPECT_EQ(g.TextMatrix(4, 2), QStringLiteral("4.2"));
 }
 
 TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {

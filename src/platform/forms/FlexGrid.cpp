@@ -7,10 +7,14 @@
 #include "VbError.h"
 #include "VbKeys.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace vb {
@@ -57,6 +61,92 @@ Qt::Alignment GeneralAlignment(const QString& text) {
     return IsNumeric(Variant(text)) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// Cells drawn as the style draws an item view's cell, but each text put down from a prepared layout
+// kept by text: the style lays a cell's text out twice on every paint, which was most of the cost of
+// painting a page or an entry's new lines.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        QString text;
+        std::swap(text, opt.text);
+        // Background, selection and focus as the style has them; the text below.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        if (text.isEmpty()) return;
+        const int margen = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        opt.text = text;
+        const QRect caja =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margen, 0, -margen, 0);
+        if (caja.width() <= 0 || caja.height() <= 0) return;
+        QStaticText suelto;
+        const QStaticText* hecho = preparado(text, opt.font, w, suelto);
+        QStaticText elidido;
+        if (hecho->size().width() > caja.width()) {
+            elidido = QStaticText(opt.fontMetrics.elidedText(text, opt.textElideMode, caja.width()));
+            elidido.setTextFormat(Qt::PlainText);
+            elidido.prepare(QTransform(), opt.font);
+            hecho = &elidido;
+        }
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
+        const Qt::Alignment alineado = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const QSizeF medida = hecho->size();
+        qreal x = caja.left();
+        if (alineado & Qt::AlignRight)
+            x = caja.left() + caja.width() - medida.width();
+        else if (alineado & Qt::AlignHCenter)
+            x = caja.left() + (caja.width() - medida.width()) / 2;
+        const int alto = opt.fontMetrics.height();
+        int y = caja.top();
+        if (alineado & Qt::AlignBottom)
+            y = caja.top() + caja.height() - alto;
+        else if (alineado & Qt::AlignVCenter)
+            y = caja.top() + (caja.height() - alto) / 2;
+        p->save();
+        p->setClipRect(caja, Qt::IntersectClip);
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(
+            cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawStaticText(QPointF(x, y), *hecho);
+        p->restore();
+    }
+
+private:
+    // Texts in the grid's own font are kept, a bounded number: a page turn brings thousands of new
+    // texts, of which a screenful is drawn. A bold cell's is laid out when drawn.
+    const QStaticText* preparado(const QString& text, const QFont& font, const QWidget* w,
+                                 QStaticText& suelto) const {
+        if (w && w->font() != fuente_) {
+            cache_.clear();
+            fuente_ = w->font();
+        }
+        auto preparar = [&](QStaticText& st) {
+            st.setText(text);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font);
+        };
+        if (!w || font != fuente_) {
+            preparar(suelto);
+            return &suelto;
+        }
+        auto it = cache_.find(text);
+        if (it == cache_.end()) {
+            if (cache_.size() >= 4096) cache_.clear();
+            QStaticText st;
+            preparar(st);
+            it = cache_.insert(text, st);
+        }
+        return &*it;
+    }
+    mutable QHash<QString, QStaticText> cache_;
+    mutable QFont fuente_;
+};
+
 }  // namespace
 
 // ---- Cell texts ----
@@ -90,11 +180,32 @@ void CellTexts::set(int i, QStringView text) {
     if (garbage_ > 65536 && garbage_ > buf_.size() / 2) compact();
 }
 
+void CellTexts::setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends) {
+    if (buf_.size() + texts.size() > buf_.capacity()) buf_.reserve(buf_.size() + texts.size());
+    const quint32 base = quint32(buf_.size());
+    buf_.append(texts);
+    quint32 start = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        Span& sp = spans_[size_t(first) + k * size_t(stride)];
+        garbage_ += sp.size;
+        sp.start = base + start;
+        sp.size = ends[k] - start;
+        start = ends[k];
+    }
+    if (garbage_ > 65536 && garbage_ > buf_.size() / 2) compact();
+}
+
 void CellTexts::reset(int cells) {
     buf_.clear();
     spans_.assign(size_t(qMax(0, cells)), Span{});
     spans_.shrink_to_fit();
     garbage_ = 0;
+}
+
+void CellTexts::resize(int cells) {
+    const size_t n = size_t(qMax(0, cells));
+    for (size_t i = n; i < spans_.size(); ++i) garbage_ += spans_[i].size;
+    spans_.resize(n);
 }
 
 void CellTexts::reshape(int oldRows, int oldCols, int rows, int cols) {
@@ -210,6 +321,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     texts_.reset(rows_ * cols_);
     widths_.fill(-1, cols_);
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
@@ -250,9 +362,37 @@ void FlexGrid::resetShape(int rows, int cols) {
     moveTo(qMin(row_, rows_ - 1), qMin(col_, cols_ - 1), false);
 }
 
+void FlexGrid::resizeRows(int rows) {
+    const int antes = model_->rowCount();
+    const int despues = headerShown() ? rows - 1 : rows;
+    auto cambiar = [&] {
+        for (auto it = styles_.begin(); it != styles_.end();)
+            it = int(it.key() >> 32) >= rows ? styles_.erase(it) : std::next(it);
+        texts_.resize(rows * cols_);
+        if (rowKeys_.count() > 0) rowKeys_.resize(rows);
+        rows_ = rows;
+        alternateEnd_ = qMin(alternateEnd_, rows);
+    };
+    if (despues > antes) {
+        model_->beginInsertRows({}, antes, despues - 1);
+        cambiar();
+        model_->endInsertRows();
+    } else if (despues < antes) {
+        model_->beginRemoveRows({}, despues, antes - 1);
+        cambiar();
+        model_->endRemoveRows();
+    } else {
+        cambiar();
+    }
+    QuietMoves quiet(*this);
+    moveTo(qMin(row_, rows_ - 1), col_, false);
+}
+
 void FlexGrid::SetRows(int rows) {
     if (rows < fixedRows_ || rows < 0) Raise(kInvalidRow, QStringLiteral("MSFlexGrid"));
-    if (rows != rows_) resetShape(rows, cols_);
+    // Only rows at the end come or go: the view hears of those alone, not of a new grid (a reset
+    // per line added made an entry's load grow with its lines).
+    if (rows != rows_) resizeRows(rows);
 }
 
 void FlexGrid::SetCols(int cols) {
@@ -294,6 +434,23 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     checkCell(row, col);
     texts_.set(row * cols_ + col, text);
     refreshCell(row, col);
+}
+
+void FlexGrid::SetColumnTexts(int col, int firstRow, QStringView texts, const std::vector<quint32>& ends) {
+    if (ends.empty()) return;
+    checkCell(firstRow, col);
+    checkCell(firstRow + int(ends.size()) - 1, col);
+    if (ends.back() != quint32(texts.size())) Raise(5, QStringLiteral("MSFlexGrid"));
+    texts_.setRun(firstRow * cols_ + col, cols_, texts, ends);
+    if (!redraw_) return;
+    int desde = firstRow;
+    if (headerShown() && desde == 0) {
+        emit model_->headerDataChanged(Qt::Horizontal, col, col);
+        ++desde;
+    }
+    const int hasta = firstRow + int(ends.size()) - 1;
+    if (desde <= hasta)
+        emit model_->dataChanged(model_->index(viewRow(desde), col), model_->index(viewRow(hasta), col));
 }
 
 void FlexGrid::Clear() {

@@ -31,8 +31,13 @@ public:
     QString at(int i) const;
     QStringView view(int i) const;
     void set(int i, QStringView text);
+    // Cells first, first + stride, first + 2 * stride ... take the texts laid end to end in `texts`,
+    // the k-th ending at ends[k]; one append to the buffer for all of them.
+    void setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends);
     // Every cell empty, `cells` of them.
     void reset(int cells);
+    // Cells added empty or dropped at the end; the others keep their texts where they are.
+    void resize(int cells);
     // Another shape, keeping the texts of the cells both shapes share.
     void reshape(int oldRows, int oldCols, int rows, int cols);
     // Takes a buffer and the cells' places in it.
@@ -98,6 +103,9 @@ public:
     // A cell's text, without copying it; valid until the grid's texts change.
     QStringView TextView(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    // One column's cells from `firstRow` down, at once: the texts laid end to end, the k-th ending
+    // at ends[k] (as many rows as ends). Error 381 when they run past the grid.
+    void SetColumnTexts(int col, int firstRow, QStringView texts, const std::vector<quint32>& ends);
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
     // Every text, cell style and hidden row key goes; the shape stays.
@@ -229,6 +237,7 @@ private:
     bool shaded(int row, int col) const { return row < alternateEnd_ && row > 0 && row % 2 == 0 && col >= 1; }
     void checkCell(int row, int col) const;
     void resetShape(int rows, int cols);
+    void resizeRows(int rows);
     void moveTo(int row, int col, bool raise);
     void syncView();
     void applyPalette();

@@ -34,6 +34,15 @@ void DoEvents() {
     pass();
 }
 
+std::int64_t DoEventsClockMs() {
+    return g_clock();
+}
+
+void DoEventsAfterWait(std::int64_t startMs) {
+    if (g_clock() - startMs < kLongWaitMs) return;
+    DoEvents();
+}
+
 void ForceDoEvents() {
     if (!QCoreApplication::instance()) return;
     pass();

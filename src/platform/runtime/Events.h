@@ -12,6 +12,14 @@ void ForceDoEvents();
 
 constexpr std::int64_t kDoEventsIntervalMs = 5;
 
+// The throttle's clock, in monotonic milliseconds.
+std::int64_t DoEventsClockMs();
+// After a blocking wait that began at `startMs` (DoEventsClockMs): a pass only when the wait was long
+// enough for the user to have done something meanwhile. A short read then leaves the window as it
+// was, not half-painted, until the caller has filled it.
+void DoEventsAfterWait(std::int64_t startMs);
+constexpr std::int64_t kLongWaitMs = 100;
+
 // The monotonic milliseconds the throttle reads; tests install a fake (nullptr restores).
 using MonotonicMsFunction = std::int64_t (*)();
 void SetDoEventsClock(MonotonicMsFunction clock);

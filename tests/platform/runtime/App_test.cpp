@@ -221,5 +221,16 @@ TEST(DoEvents, RunsPendingEventsAtMostOncePerInterval) {
     vb::Sleep(1);
     EXPECT_EQ(delivered, 3) << "Sleep processes no events";
 
+    // After a blocking wait: a quick one leaves the event still waiting since Sleep for later, a
+    // long one lets it through.
+    g_fakeMs += 1000;
+    const std::int64_t inicio = vb::DoEventsClockMs();
+    g_fakeMs += vb::kLongWaitMs - 1;
+    vb::DoEventsAfterWait(inicio);
+    EXPECT_EQ(delivered, 3) << "a quick read runs no pass";
+    g_fakeMs += 1;
+    vb::DoEventsAfterWait(inicio);
+    EXPECT_EQ(delivered, 4) << "a long read answers what waited";
+
     vb::SetDoEventsClock(nullptr);
 }
