@@ -139,6 +139,9 @@ TEST_P(BackendTest, ValuesWrittenToDateColumnsKeepTheirTypesSteps) {
         "INSERT INTO FECHAS (n, dt) VALUES (5, '31/01/2024 10:00:00.013')",
         "INSERT INTO FECHAS (n, dt) VALUES (6, NULL)",
         "UPDATE FECHAS SET dt = CONVERT(varchar(30), '31/01/2024 10:00:00.' + '002') WHERE n = 6",
+        // A number is days from 1 January 1900.
+        "INSERT INTO FECHAS (n) VALUES (7)",
+        "UPDATE FECHAS SET dt = n * 1.5, sd = n + 0.2501 WHERE n = 7",
     };
     for (const char* w : writes) ASSERT_EQ(native(QString::fromUtf8(w)), 0) << w;
     EXPECT_EQ(rows(QStringLiteral("SELECT n, CONVERT(varchar(23), dt, 121), CONVERT(varchar(23), sd, 121), d "
@@ -150,7 +153,11 @@ TEST_P(BackendTest, ValuesWrittenToDateColumnsKeepTheirTypesSteps) {
                   "4|2024-01-31 10:00:00.000|2024-02-01 00:00:00.000|2024-01-31 00:00:00",
                   "5|2024-01-31 10:00:00.013|NULL|NULL",
                   "6|2024-01-31 10:00:00.003|NULL|NULL",
+                  "7|1900-01-11 12:00:00.000|1900-01-08 06:00:00.000|NULL",
               }));
+    // date takes no number.
+    EXPECT_EQ(native(QStringLiteral("UPDATE FECHAS SET d = n WHERE n = 7")), 206);
+    EXPECT_EQ(column(QStringLiteral("SELECT d FROM FECHAS WHERE n = 7")), QStringList{"NULL"});
 }
 
 TEST_P(BackendTest, RecordsetWritesOfDatesKeepTheTypesSteps) {

@@ -323,7 +323,20 @@ void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void FitDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime t;
     bool error = false;
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        // A number is days from 1 January 1900 for datetime and smalldatetime; date takes none.
+        const DateKind kind = DateKindOf(TextArg(argv[1]));
+        if (kind == DateKind::Date)
+            return ResultNative(ctx, 206,
+                                std::string("Operand type clash: ") + (type == SQLITE_INTEGER ? "int" : "numeric") +
+                                    " is incompatible with date");
+        if (!ValueToDate(argv[0], t, error))
+            return ResultNative(ctx, 8115, "Arithmetic overflow error converting expression to data type datetime.");
+        return ResultDate(ctx, FitDate(t, kind));
+    }
+    if (type != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
     // A text that is no date of the column's type fails as the server's conversion does.
     if (!ValueToDate(argv[0], t, error)) return ResultNotADate(ctx, TextArg(argv[0]));
     if (!FractionFits(TextArg(argv[0]), TextArg(argv[1])))
