@@ -181,7 +181,6 @@ void CellTexts::set(int i, QStringView text) {
 }
 
 void CellTexts::setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends) {
-    if (buf_.size() + texts.size() > buf_.capacity()) buf_.reserve(buf_.size() + texts.size());
     const quint32 base = quint32(buf_.size());
     buf_.append(texts);
     quint32 start = 0;

@@ -521,8 +521,8 @@ std::vector<Fitted> FittedColumns(const SchemaLookup& schema, const QString& tab
     for (const QString& name : schema.columns(table)) {
         if (name.compare(without, Qt::CaseInsensitive) == 0) continue;
         const auto info = schema.column(table, name);
-        // (An IDENTITY key is the row id, declared INTEGER: the engine fills it.)
-        if (!info || info->declaredType.isEmpty() || info->declaredType == QLatin1String("INTEGER")) continue;
+        // (An IDENTITY key is the row id: the engine fills it.)
+        if (!info || info->declaredType.isEmpty() || IsIdentityDeclared(info->declaredType)) continue;
         const std::vector<Token> tokens = Lex(info->declaredType);
         const Seq seq = BuildTree(tokens, 0, tokens.size());
         size_t k = 0;

@@ -276,13 +276,8 @@ Node IdentCurrent(const Seq& kids, const Scope& scope) {
         Unsupported(QStringLiteral("IDENT_CURRENT of a name that is not a constant"));
     QString table = kids[0].tok.text.section(u'.', -1);
     if (table.startsWith(u'[') && table.endsWith(u']')) table = table.mid(1, table.size() - 2);
-    bool identity = false;
-    if (scope.schema && scope.schema->columns && scope.schema->column)
-        for (const QString& c : scope.schema->columns(table)) {
-            const auto info = scope.schema->column(table, c);
-            identity = identity || (info && info->declaredType == QLatin1String("INTEGER"));  // the row id
-        }
-    if (!identity) return RawNode(QStringLiteral("NULL"), VType::Num);
+    if (!scope.schema || IdentityColumn(*scope.schema, table).isEmpty())
+        return RawNode(QStringLiteral("NULL"), VType::Num);
     QString literal = table;
     literal.replace(u'\'', QLatin1String("''"));
     return RawNode(

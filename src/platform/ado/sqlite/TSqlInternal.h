@@ -67,6 +67,9 @@ struct Scope {
 
 VType ClassifyDeclared(const QString& declared);
 bool IsIntegerDeclared(const QString& declared);
+// The engine makes an IDENTITY column its row id, declared "INTEGER" (every other integer column
+// keeps the type as written, in lower case).
+bool IsIdentityDeclared(const QString& declared);
 
 Seq BuildTree(const std::vector<Token>& tokens, size_t begin, size_t end);
 void CollectTables(const std::vector<Token>& tokens, size_t begin, size_t end, Scope& scope);

@@ -72,12 +72,6 @@ bool TextTarget(Seq& seq, size_t a, size_t b, const QString& declared, const Sco
     return true;
 }
 
-// The engine makes an IDENTITY column its row id, declared "INTEGER" (every other integer column
-// keeps the type as written, in lower case).
-bool IsIdentityDeclared(const QString& declared) {
-    return declared == QLatin1String("INTEGER");
-}
-
 // INSERT into a table with an IDENTITY column: without a column list the server fills the
 // identity itself and takes the other columns in order; a value given for it is refused.
 void IdentityInsert(Seq& top, const SchemaLookup& schema) {
@@ -624,6 +618,10 @@ Translated TranslateTokens(const Tokens& tk, size_t b, size_t e, const SchemaLoo
 }
 
 }  // namespace tsql
+
+bool tsql::IsIdentityDeclared(const QString& declared) {
+    return declared == QLatin1String("INTEGER");
+}
 
 Translated Translate(const QString& statement, const SchemaLookup& schema) {
     const std::vector<tsql::Token> tokens = tsql::Lex(statement);
