@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace vb::sqlite::dialect {
 
@@ -59,5 +61,51 @@ std::string FormatIso(const DateTime& value);
 enum class DateKind { DateTime, SmallDateTime, Date, Exact };
 DateKind DateKindOf(std::string_view base);
 DateTime FitDate(const DateTime& t, DateKind kind);
+
+// What one CONVERT gives: the value it was given, a new value, or the server's error.
+struct Converted {
+    enum class Kind : std::uint8_t { Null, Input, Integer, Real, Text, Error, NotADate };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;  // Text; Error: the message; NotADate: the text that is no date
+    int native = 0;    // Error: SQL Server's number
+
+    void setNull() { kind = Kind::Null; }
+    void setInput() { kind = Kind::Input; }
+    void setInteger(std::int64_t v) {
+        kind = Kind::Integer;
+        integer = v;
+    }
+    void setReal(double v) {
+        kind = Kind::Real;
+        real = v;
+    }
+    void setText(std::string_view v) {
+        kind = Kind::Text;
+        text.assign(v);
+    }
+    void setError(int number, std::string message) {
+        kind = Kind::Error;
+        native = number;
+        text = std::move(message);
+    }
+    void setNotADate(std::string_view v) {
+        kind = Kind::NotADate;
+        text.assign(v);
+    }
+};
+
+// CONVERT(target, value[, style]) of values declared `source` ("" when unknown), exactly as
+// vq_convert('target', value, style, 'source') gives it; the type names are read once.
+class Conversion {
+public:
+    Conversion(std::string_view target, std::optional<int> style, std::string_view source);
+    void operator()(sqlite3_value* value, Converted& out) const;
+
+private:
+    struct Types;
+    std::shared_ptr<const Types> types_;
+};
 
 }  // namespace vb::sqlite::dialect

@@ -377,15 +377,11 @@ const TypeName& ArgumentType(sqlite3_context* ctx, sqlite3_value** argv, int i, 
     return parsed;
 }
 
-void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_value* value = argv[1];
+// CONVERT of one value, for the SQL function and for the reader of a result column alike.
+void ConvertValue(const TypeName& target, bool hasStyle, int style, const TypeName& source,
+                  sqlite3_value* value, Converted& res) {
     const int kind = sqlite3_value_type(value);
-    if (kind == SQLITE_NULL) return;
-    TypeName parsedTarget, parsedSource;
-    const TypeName& target = ArgumentType(ctx, argv, 0, parsedTarget);
-    const bool hasStyle = sqlite3_value_type(argv[2]) != SQLITE_NULL;
-    const int style = hasStyle ? sqlite3_value_int(argv[2]) : 0;
-    const TypeName& source = ArgumentType(ctx, argv, 3, parsedSource);
+    if (kind == SQLITE_NULL) return res.setNull();
     const std::string& t = target.base;
     const std::string& s = source.base;
     const std::string_view text = kind == SQLITE_TEXT ? TextArg(value) : std::string_view();
@@ -405,13 +401,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                                                : target.length;
         // A text that fits is itself: no copy, no count of its characters (never more than its bytes).
         if (kind == SQLITE_TEXT && !fromDate && !padded && std::int64_t(text.size()) <= limit)
-            return sqlite3_result_value(ctx, value);
+            return res.setInput();
         // The grid's dates (style 103 of a stored ISO date and time) are written without the general
         // parse: a page of thousands of rows converts two of them per row.
         if (fromDate && style == 103 && (t == "varchar" || t == "nvarchar") &&
             (target.length < 0 || target.length >= 10)) {
             char d[10];
-            if (IsoDay103(text, d)) return sqlite3_result_text(ctx, d, 10, SQLITE_TRANSIENT);
+            if (IsoDay103(text, d)) return res.setText(std::string_view(d, 10));
         }
         std::string out;
         bool numeric = false;
@@ -420,7 +416,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             if (!d) {
                 out.assign(text);
             } else if (!FormatDateStyle(*d, style, out)) {
-                return ResultNative(ctx, 281,
+                return res.setError(281,
                                     std::to_string(style) +
                                         " is not a valid style number when converting from datetime to a "
                                         "character string.");
@@ -441,25 +437,25 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             else
                 out = RealText(v);
         }
-        if (!padded && std::int64_t(out.size()) <= limit) return ResultText(ctx, out);
+        if (!padded && std::int64_t(out.size()) <= limit) return res.setText(out);
         // Plain ASCII (dates, numbers) counts its characters by its bytes.
         if (padded && std::int64_t(out.size()) <= limit && std::all_of(out.begin(), out.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             })) {
             if (std::int64_t(out.size()) < limit) out.append(size_t(limit - std::int64_t(out.size())), ' ');
-            return ResultText(ctx, out);
+            return res.setText(out);
         }
         const std::u32string cps = ToCodePoints(out);
         if (std::int64_t(cps.size()) > limit) {
-            if (numeric && kind == SQLITE_INTEGER) return ResultText(ctx, "*");
+            if (numeric && kind == SQLITE_INTEGER) return res.setText("*");
             if (numeric)
-                return ResultNative(ctx, 8115,
+                return res.setError(8115,
                                     "Arithmetic overflow error converting numeric to data type " + t + ".");
             out = FromCodePoints(cps.data(), cps.data() + limit);
         } else if (padded && std::int64_t(cps.size()) < limit) {
             out.append(size_t(limit - std::int64_t(cps.size())), ' ');
         }
-        return ResultText(ctx, out);
+        return res.setText(out);
     }
 
     if (target.family == Family::Integer || target.family == Family::Bit) {
@@ -470,13 +466,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             const double d = sqlite3_value_double(value);
             const double r = (s == "money" || s == "smallmoney") ? RoundDecimal(d, 0) : std::trunc(d);
             if (!(std::fabs(r) < 9.2e18))
-                return ResultNative(
-                    ctx, 8115, "Arithmetic overflow error converting expression to data type " + t + ".");
+                return res.setError(
+                    8115, "Arithmetic overflow error converting expression to data type " + t + ".");
             v = std::int64_t(r);
         } else if (fromDate) {
             const auto d = ParseDateTime(text);
             if (!d)
-                return ResultNative(ctx, 241,
+                return res.setError(241,
                                     "Conversion failed when converting date and/or time from character "
                                     "string.");
             const double days = double(ToMillis(*d) - ToMillis(DateTime{})) / 86400000.0;
@@ -486,32 +482,28 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         } else if (t != "bit" && Trim(text).empty()) {
             v = 0;  // an empty or blank text is the integer 0
         } else if (!ParseInteger(text, v)) {
-            return ResultNative(ctx, 245,
-                                "Conversion failed when converting the " + std::string(fromName) +
-                                    " value '" + std::string(text) + "' to data type " + t + ".");
+            return res.setError(245, "Conversion failed when converting the " + std::string(fromName) +
+                                         " value '" + std::string(text) + "' to data type " + t + ".");
         }
-        if (t == "bit") return sqlite3_result_int(ctx, v != 0);
+        if (t == "bit") return res.setInteger(v != 0);
         const auto [lo, hi] = IntegerRange(t);
         if (v < lo || v > hi) {
             // A constant written into a narrower integer column names its value.
             if (s == "constant" && (t == "smallint" || t == "tinyint"))
-                return ResultNative(
-                    ctx, 220,
-                    "Arithmetic overflow error for data type " + t + ", value = " + std::to_string(v) + ".");
+                return res.setError(220, "Arithmetic overflow error for data type " + t +
+                                             ", value = " + std::to_string(v) + ".");
             if (kind == SQLITE_TEXT && t == "int")
-                return ResultNative(ctx, 248,
-                                    "The conversion of the " + std::string(fromName) + " value '" +
-                                        std::string(text) + "' overflowed an int column.");
+                return res.setError(248, "The conversion of the " + std::string(fromName) + " value '" +
+                                             std::string(text) + "' overflowed an int column.");
             if (kind == SQLITE_TEXT && t != "bigint")
-                return ResultNative(ctx, 244,
-                                    "The conversion of the " + std::string(fromName) + " value '" +
-                                        std::string(text) + "' overflowed an " +
-                                        (t == "smallint" ? "INT2" : "INT1") +
-                                        " column. Use a larger integer column.");
-            return ResultNative(ctx, 8115,
+                return res.setError(244, "The conversion of the " + std::string(fromName) + " value '" +
+                                             std::string(text) + "' overflowed an " +
+                                             (t == "smallint" ? "INT2" : "INT1") +
+                                             " column. Use a larger integer column.");
+            return res.setError(8115,
                                 "Arithmetic overflow error converting expression to data type " + t + ".");
         }
-        return sqlite3_result_int64(ctx, v);
+        return res.setInteger(v);
     }
 
     if (target.family == Family::Decimal || target.family == Family::Money) {
@@ -523,21 +515,19 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             v = 0;  // money takes an empty text as 0; decimal refuses it
         } else if (!ParseDecimal(text, v)) {
             if (money)
-                return ResultNative(ctx, 235,
+                return res.setError(235,
                                     "Cannot convert a char value to money. The char value has incorrect "
                                     "syntax.");
-            return ResultNative(ctx, 8114,
-                                "Error converting data type " + std::string(fromName) + " to numeric.");
+            return res.setError(8114, "Error converting data type " + std::string(fromName) + " to numeric.");
         }
         const int precision = money ? (t == "money" ? 19 : 10) : (target.length > 0 ? target.length : 18);
         const int scale = money ? 4 : (target.scale >= 0 ? target.scale : 0);
         const double r = RoundDecimal(v, scale);
         if (std::fabs(r) >= PowerOfTen(precision - scale))
-            return ResultNative(
-                ctx, 8115,
-                "Arithmetic overflow error converting " + std::string(fromName) + " to data type numeric.");
-        if (scale == 0 && std::fabs(r) < 9e15) return sqlite3_result_int64(ctx, std::int64_t(r));
-        return sqlite3_result_double(ctx, r);
+            return res.setError(8115, "Arithmetic overflow error converting " + std::string(fromName) +
+                                          " to data type numeric.");
+        if (scale == 0 && std::fabs(r) < 9e15) return res.setInteger(std::int64_t(r));
+        return res.setReal(r);
     }
 
     if (target.family == Family::Float) {
@@ -547,9 +537,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         else if (Trim(text).empty())
             v = 0;
         else if (!ParseFloat(text, v))
-            return ResultNative(ctx, 8114,
-                                "Error converting data type " + std::string(fromName) + " to float.");
-        return sqlite3_result_double(ctx, t == "real" ? double(float(v)) : v);
+            return res.setError(8114, "Error converting data type " + std::string(fromName) + " to float.");
+        return res.setReal(t == "real" ? double(float(v)) : v);
     }
 
     if (target.family == Family::Date) {
@@ -562,33 +551,61 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
             const bool ydm = (t == "datetime" || t == "smalldatetime") && IsTextBase(s) && !hasStyle &&
                              YearDayMonth(text, swapped);
             const auto parsed = ParseDateTime(ydm ? std::string_view(swapped) : text, order);
-            if (!parsed) return ResultNotADate(ctx, text);
+            if (!parsed) return res.setNotADate(text);
             if (!FractionFits(text, t))
-                return ResultNative(ctx, 241,
+                return res.setError(241,
                                     "Conversion failed when converting date and/or time from character "
                                     "string.");
             d = *parsed;
         } else {
             bool error = false;
             if (!ValueToDate(value, d, error) || error)
-                return ResultNative(ctx, 8115,
+                return res.setError(8115,
                                     "Arithmetic overflow error converting expression to data type "
                                     "datetime.");
         }
         char b[32];
         if (t == "date") {
             std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
-            return ResultText(ctx, b);
+            return res.setText(b);
         }
         if (t == "time") {
             std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-            return ResultText(ctx, b);
+            return res.setText(b);
         }
         d = FitDate(d, DateKindOf(t));
-        if (d.year > 9999) return ResultNotADate(ctx, "9999-12-31");  // rounded past the last day
-        return ResultDate(ctx, d);
+        if (d.year > 9999) return res.setNotADate("9999-12-31");  // rounded past the last day
+        return res.setText(FormatIso(d));
     }
-    ResultNative(ctx, 243, "Type " + t + " is not a defined system type.");
+    res.setError(243, "Type " + t + " is not a defined system type.");
+}
+
+void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* value = argv[1];
+    if (sqlite3_value_type(value) == SQLITE_NULL) return;
+    TypeName parsedTarget, parsedSource;
+    const TypeName& target = ArgumentType(ctx, argv, 0, parsedTarget);
+    const bool hasStyle = sqlite3_value_type(argv[2]) != SQLITE_NULL;
+    const int style = hasStyle ? sqlite3_value_int(argv[2]) : 0;
+    const TypeName& source = ArgumentType(ctx, argv, 3, parsedSource);
+    Converted res;
+    ConvertValue(target, hasStyle, style, source, value, res);
+    switch (res.kind) {
+        case Converted::Kind::Null:
+            return;
+        case Converted::Kind::Input:
+            return sqlite3_result_value(ctx, value);
+        case Converted::Kind::Integer:
+            return sqlite3_result_int64(ctx, res.integer);
+        case Converted::Kind::Real:
+            return sqlite3_result_double(ctx, res.real);
+        case Converted::Kind::Text:
+            return ResultText(ctx, res.text);
+        case Converted::Kind::Error:
+            return ResultNative(ctx, res.native, res.text);
+        case Converted::Kind::NotADate:
+            return ResultNotADate(ctx, res.text);
+    }
 }
 
 // A number as a column of the given type stores it (vq_number(value, 'type', precision, scale)):
@@ -737,6 +754,20 @@ double Ceil(double v) {
 }
 
 }  // namespace
+
+struct Conversion::Types {
+    TypeName target, source;
+    bool hasStyle = false;
+    int style = 0;
+};
+
+Conversion::Conversion(std::string_view target, std::optional<int> style, std::string_view source)
+    : types_(std::make_shared<const Types>(
+          Types{ParseType(target), ParseType(source), style.has_value(), style.value_or(0)})) {}
+
+void Conversion::operator()(sqlite3_value* value, Converted& out) const {
+    ConvertValue(types_->target, types_->hasStyle, types_->style, types_->source, value, out);
+}
 
 double RoundDecimal(double value, int digits, bool truncate) {
     if (!std::isfinite(value) || digits > 15) return value;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace vb::sqlite {
@@ -214,107 +215,172 @@ Variant StoredInteger(std::int64_t v) {
 
 namespace {
 
-inline QString columnText(sqlite3_stmt* stmt, int column) {
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(t, sqlite3_column_bytes(stmt, column));
+template <class Cell>
+inline QString columnText(const Cell& c) {
+    const char* t = c.text();
+    return QString::fromUtf8(t, c.bytes());
 }
 
 // A value whose storage does not fit its declared type is given as stored.
-Variant asStored(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
+template <class Cell>
+Variant asStored(const Cell& c) {
+    switch (c.type()) {
         case SQLITE_INTEGER:
-            return StoredInteger(sqlite3_column_int64(stmt, column));
+            return StoredInteger(c.int64());
         case SQLITE_FLOAT:
-            return Variant(sqlite3_column_double(stmt, column));
+            return Variant(c.real());
         case SQLITE_NULL:
             return Variant::Null();
         default:
-            return Variant(columnText(stmt, column));
+            return Variant(columnText(c));
     }
 }
 
 }  // namespace
 
-Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
-    const int storage = sqlite3_column_type(stmt, column);
+template <class Cell>
+Variant ReadValueOf(const Cell& c, const DeclaredType& type) {
+    const int storage = c.type();
     if (storage == SQLITE_NULL) return Variant::Null();
     switch (type.kind) {
         case ValueKind::Text:
-            return Variant(columnText(stmt, column));
+            return Variant(columnText(c));
         case ValueKind::FixedText: {
-            QString text = columnText(stmt, column);
+            QString text = columnText(c);
             if (text.size() < type.definedSize && type.definedSize <= 8000)
                 text.append(QString(type.definedSize - text.size(), u' '));
             return Variant(text);
         }
         case ValueKind::Long:
-            if (storage == SQLITE_INTEGER) return StoredInteger(sqlite3_column_int64(stmt, column));
-            if (storage == SQLITE_FLOAT)
-                return Variant::Long(std::llround(sqlite3_column_double(stmt, column)));
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER) return StoredInteger(c.int64());
+            if (storage == SQLITE_FLOAT) return Variant::Long(std::llround(c.real()));
+            return asStored(c);
         case ValueKind::Integer:
             if (storage == SQLITE_INTEGER) {
-                const auto v = sqlite3_column_int64(stmt, column);
+                const auto v = c.int64();
                 return v >= -32768 && v <= 32767 ? Variant::Integer(int(v)) : StoredInteger(v);
             }
-            return asStored(stmt, column);
+            return asStored(c);
         case ValueKind::BigInt:
-            if (storage == SQLITE_INTEGER)
-                return Variant::Decimal(static_cast<long double>(sqlite3_column_int64(stmt, column)));
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER) return Variant::Decimal(static_cast<long double>(c.int64()));
+            return asStored(c);
         case ValueKind::Bit:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return Variant(sqlite3_column_double(stmt, column) != 0);
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(c.real() != 0);
+            return asStored(c);
         case ValueKind::Money:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return Variant(Currency::fromDouble(sqlite3_column_double(stmt, column)));
-            return asStored(stmt, column);
+                return Variant(Currency::fromDouble(c.real()));
+            return asStored(c);
         case ValueKind::Decimal:
-            if (storage == SQLITE_INTEGER)
-                return Variant::Decimal(static_cast<long double>(sqlite3_column_int64(stmt, column)));
-            if (storage == SQLITE_FLOAT)
-                return StoredDecimal(sqlite3_column_double(stmt, column), type.scale);
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER) return Variant::Decimal(static_cast<long double>(c.int64()));
+            if (storage == SQLITE_FLOAT) return StoredDecimal(c.real(), type.scale);
+            return asStored(c);
         case ValueKind::Double:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return Variant(sqlite3_column_double(stmt, column));
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(c.real());
+            return asStored(c);
         case ValueKind::Single:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return Variant::Single(float(sqlite3_column_double(stmt, column)));
-            return asStored(stmt, column);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant::Single(float(c.real()));
+            return asStored(c);
         case ValueKind::Date:
             if (storage == SQLITE_TEXT) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-                if (auto serial = ParseIsoDate(t, sqlite3_column_bytes(stmt, column)))
-                    return Variant::FromOADate(*serial);
+                const char* t = c.text();
+                if (auto serial = ParseIsoDate(t, c.bytes())) return Variant::FromOADate(*serial);
             }
-            return asStored(stmt, column);
+            return asStored(c);
         case ValueKind::Binary:
             if (storage == SQLITE_BLOB) {
-                const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-                return Variant(QString::fromLatin1(b, sqlite3_column_bytes(stmt, column)));
+                const char* b = static_cast<const char*>(c.blob());
+                return Variant(QString::fromLatin1(b, c.bytes()));
             }
-            return asStored(stmt, column);
+            return asStored(c);
         case ValueKind::Computed:
             switch (storage) {
                 case SQLITE_INTEGER:
-                    return StoredInteger(sqlite3_column_int64(stmt, column));
+                    return StoredInteger(c.int64());
                 case SQLITE_FLOAT:
-                    return StoredDecimal(sqlite3_column_double(stmt, column), -1);
+                    return StoredDecimal(c.real(), -1);
                 case SQLITE_TEXT: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-                    const int n = sqlite3_column_bytes(stmt, column);
+                    const char* t = c.text();
+                    const int n = c.bytes();
                     if (n >= 10 && n <= 27 && t[4] == '-')
                         if (auto serial = ParseIsoDate(t, n)) return Variant::FromOADate(*serial);
                     return Variant(QString::fromUtf8(t, n));
                 }
                 default:
-                    return asStored(stmt, column);
+                    return asStored(c);
             }
     }
-    return asStored(stmt, column);
+    return asStored(c);
+}
+
+template Variant ReadValueOf<StmtCell>(const StmtCell&, const DeclaredType&);
+template Variant ReadValueOf<ConvertedCell>(const ConvertedCell&, const DeclaredType&);
+
+int ConvertedCell::type() const {
+    switch (value->kind) {
+        case dialect::Converted::Kind::Integer:
+            return SQLITE_INTEGER;
+        case dialect::Converted::Kind::Real:
+            return SQLITE_FLOAT;
+        case dialect::Converted::Kind::Text:
+            return SQLITE_TEXT;
+        default:
+            return SQLITE_NULL;
+    }
+}
+
+std::int64_t ConvertedCell::int64() const {
+    switch (value->kind) {
+        case dialect::Converted::Kind::Integer:
+            return value->integer;
+        case dialect::Converted::Kind::Real:
+            return std::fabs(value->real) < 9.2e18 ? std::int64_t(value->real) : 0;
+        case dialect::Converted::Kind::Text:
+            return std::strtoll(value->text.c_str(), nullptr, 10);
+        default:
+            return 0;
+    }
+}
+
+double ConvertedCell::real() const {
+    switch (value->kind) {
+        case dialect::Converted::Kind::Integer:
+            return double(value->integer);
+        case dialect::Converted::Kind::Real:
+            return value->real;
+        case dialect::Converted::Kind::Text:
+            return std::strtod(value->text.c_str(), nullptr);
+        default:
+            return 0;
+    }
+}
+
+const char* ConvertedCell::text() const {
+    thread_local char number[32];
+    switch (value->kind) {
+        case dialect::Converted::Kind::Integer:
+            sqlite3_snprintf(sizeof number, number, "%lld", static_cast<long long>(value->integer));
+            return number;
+        case dialect::Converted::Kind::Real:
+            sqlite3_snprintf(sizeof number, number, "%!.15g", value->real);
+            return number;
+        case dialect::Converted::Kind::Text:
+            return value->text.c_str();
+        default:
+            return nullptr;
+    }
+}
+
+int ConvertedCell::bytes() const {
+    switch (value->kind) {
+        case dialect::Converted::Kind::Text:
+            return int(value->text.size());
+        case dialect::Converted::Kind::Integer:
+        case dialect::Converted::Kind::Real:
+            return int(std::strlen(text()));
+        default:
+            return 0;
+    }
 }
 
 bool BindValue(sqlite3_stmt* stmt, int index, const Variant& value, ValueKind kind, QString* message) {

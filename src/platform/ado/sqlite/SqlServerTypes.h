@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "Dialect.h"
 #include "Variant.h"
 
 #include <sqlite3.h>
@@ -47,9 +48,37 @@ DeclaredType ComputedType(sqlite3_stmt* stmt, int column);
 // length of a text in characters or of a blob in bytes.
 DeclaredType ComputedTypeOf(int storage, std::int64_t integer = 0, bool isoDate = false, long size = 0);
 
+// A column of the statement's current row.
+struct StmtCell {
+    sqlite3_stmt* stmt;
+    int column;
+    int type() const { return sqlite3_column_type(stmt, column); }
+    std::int64_t int64() const { return sqlite3_column_int64(stmt, column); }
+    double real() const { return sqlite3_column_double(stmt, column); }
+    const char* text() const { return reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)); }
+    int bytes() const { return sqlite3_column_bytes(stmt, column); }
+    const void* blob() const { return sqlite3_column_blob(stmt, column); }
+};
+
+// A column's value as the reader converted it (a CONVERT of the select list left to the reader):
+// read as SQLite would read the same value returned by the statement. Never of kind Input.
+struct ConvertedCell {
+    const dialect::Converted* value;
+    int type() const;
+    std::int64_t int64() const;
+    double real() const;
+    const char* text() const;
+    int bytes() const;
+    const void* blob() const { return text(); }
+};
+
 // The column's value in the current row, converted as its declared type says (char(n) and
 // nchar(n) come back blank-padded to n, as SQL Server stores them).
-Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type);
+template <class Cell>
+Variant ReadValueOf(const Cell& cell, const DeclaredType& type);
+inline Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
+    return ReadValueOf(StmtCell{stmt, column}, type);
+}
 
 // A stored double as the decimal it stands for (15 significant digits), rounded to `scale` as
 // SQL Server stores it (-1: not rounded).

@@ -22,7 +22,8 @@ using namespace vb::ado;
 struct SqliteConnection::Run {
     ExecResult result;
     bool updatable = false;
-    QStringList columnTypes;  // of the statement being run
+    QStringList columnTypes;                     // of the statement being run
+    std::vector<Translated::Deferred> deferred;  // its conversions left to the reader
 };
 
 namespace {
@@ -291,6 +292,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     const QStringList statements = SplitBatch(sql);
     SchemaLookup schema = schema_.lookup();
     schema.identityInsert = identityInsert_.lookup();
+    schema.deferConversions = true;
     identity_.newBatch();
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& statement = statements[i];
@@ -317,6 +319,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         case Translated::Kind::Sql:
         case Translated::Kind::AlterAddColumn: {
             state.columnTypes = t.columnTypes;
+            state.deferred = t.deferred;
             const size_t failures = state.result.errors.size();
             const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
@@ -366,6 +369,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         }
         case Translated::Kind::ExecGetCfg:
             state.columnTypes.clear();
+            state.deferred.clear();
             runSql(GetCfgSql(t.procArgument), statement, state, last);
             return;
     }
@@ -389,6 +393,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
             return;
         }
         const QByteArray engineSql(tail, next - tail);
+        const bool whole = tail == text.constData() && onlyBlanks(next, end);
         tail = next;
         if (!raw) continue;  // only blanks or a comment
         Statement st(raw);
@@ -419,9 +424,15 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
         if (!sqlite3_stmt_readonly(st.get())) lockWaitOverUntil_ = {};  // the lock is free again
         if (rows) {
             if (state.result.cursor) continue;  // later result sets of a batch are not kept
-            auto cursor =
-                std::make_unique<SqliteCursor>(handle, std::move(st), rc, QString::fromUtf8(engineSql),
-                                               statement, hasRowId, reporter, cursors_, state.columnTypes);
+            auto cursor = std::make_unique<SqliteCursor>(
+                handle, std::move(st), rc, QString::fromUtf8(engineSql), statement, hasRowId, reporter,
+                cursors_, state.columnTypes, whole ? state.deferred : std::vector<Translated::Deferred>{});
+            // A conversion the engine would have failed on the first row fails the statement.
+            if (cursor->firstRowFails()) {
+                record(state, sqlite3_extended_errcode(db), statement);
+                syncLevel();
+                return;
+            }
             if (last && !more)
                 state.result.cursor = std::move(cursor);
             else

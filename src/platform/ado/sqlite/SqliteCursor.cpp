@@ -92,19 +92,20 @@ void appendTenThousandths(Cells& out, long long units, QChar separator) {
 // The value's text as Variant::toString gives it, without making the Variant where the text is
 // the stored one: texts, whole numbers of integer columns, computed texts that are no date, and
 // amounts of at most four decimals.
-void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredType& type, QChar separator) {
-    const int storage = sqlite3_column_type(s, column);
+template <class Cell>
+void AppendDisplayText(Cells& out, const Cell& c, const DeclaredType& type, QChar separator) {
+    const int storage = c.type();
     if (storage == SQLITE_NULL) return;
-    const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
+    const auto text = [&] { return c.text(); };
     switch (type.kind) {
         case ValueKind::Text:
             if (storage != SQLITE_TEXT) break;
-            appendUtf8(out, text(), sqlite3_column_bytes(s, column));
+            appendUtf8(out, text(), c.bytes());
             return;
         case ValueKind::FixedText: {
             if (storage != SQLITE_TEXT) break;
             const std::size_t before = out.size();
-            appendUtf8(out, text(), sqlite3_column_bytes(s, column));
+            appendUtf8(out, text(), c.bytes());
             const qsizetype n = qsizetype(out.size() - before);
             if (n < type.definedSize && type.definedSize <= 8000)
                 out.append(std::size_t(type.definedSize - n), u' ');
@@ -114,7 +115,7 @@ void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredTy
         case ValueKind::Integer:
             if (storage != SQLITE_INTEGER) break;
             {
-                const auto v = sqlite3_column_int64(s, column);
+                const auto v = c.int64();
                 if (v < INT32_MIN || v > INT32_MAX) break;
                 appendInteger(out, v);
             }
@@ -122,8 +123,7 @@ void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredTy
         case ValueKind::Money:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
                 // Currency::fromDouble: the value rounded to ten-thousandths.
-                const long double scaled =
-                    std::nearbyint(static_cast<long double>(sqlite3_column_double(s, column)) * 10000.0L);
+                const long double scaled = std::nearbyint(static_cast<long double>(c.real()) * 10000.0L);
                 if (!(std::fabs(scaled) < 9e18L)) break;
                 appendTenThousandths(out, static_cast<long long>(scaled), separator);
                 return;
@@ -132,7 +132,7 @@ void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredTy
         case ValueKind::Decimal:
             if (storage == SQLITE_FLOAT) {
                 // The stored decimal of at most four decimals, as StoredDecimal reads it.
-                const double v = sqlite3_column_double(s, column);
+                const double v = c.real();
                 if (!(std::fabs(v) < 1e11)) break;
                 const double scaled = std::nearbyint(v * 10000.0);
                 static constexpr long long kStep[] = {10000, 1000, 100, 10, 1};
@@ -147,13 +147,13 @@ void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredTy
         case ValueKind::Computed:
             if (storage == SQLITE_TEXT) {
                 const char* t = text();
-                const int n = sqlite3_column_bytes(s, column);
+                const int n = c.bytes();
                 if (n >= 10 && n <= 27 && t[4] == '-') break;  // may be an ISO date
                 appendUtf8(out, t, n);
                 return;
             }
             if (storage == SQLITE_INTEGER) {
-                const auto v = sqlite3_column_int64(s, column);
+                const auto v = c.int64();
                 if (v < INT32_MIN || v > INT32_MAX) break;
                 appendInteger(out, v);
                 return;
@@ -162,25 +162,26 @@ void AppendDisplayText(Cells& out, sqlite3_stmt* s, int column, const DeclaredTy
         default:
             break;
     }
-    const Variant v = ReadValue(s, column, type);
+    const Variant v = ReadValueOf(c, type);
     if (!v.isNull() && !v.isEmpty()) appendQString(out, v.toString());
 }
 
 // Texts and dates straight from the statement; other values as their Variant, which for numbers
 // costs no allocation.
-void ReadRawValue(ado::RawValue& out, sqlite3_stmt* s, int column, const DeclaredType& type) {
-    const int storage = sqlite3_column_type(s, column);
+template <class Cell>
+void ReadRawValue(ado::RawValue& out, const Cell& c, const DeclaredType& type) {
+    const int storage = c.type();
     if (storage == SQLITE_TEXT) {
-        const auto text = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(s, column)); };
+        const auto text = [&] { return c.text(); };
         switch (type.kind) {
             case ValueKind::Text:
             case ValueKind::FixedText:
                 out.kind = ado::RawValue::Kind::Text;
                 out.text = text();
-                out.size = sqlite3_column_bytes(s, column);
+                out.size = c.bytes();
                 return;
             case ValueKind::Date:
-                if (const auto serial = ParseIsoDate(text(), sqlite3_column_bytes(s, column))) {
+                if (const auto serial = ParseIsoDate(text(), c.bytes())) {
                     out.kind = ado::RawValue::Kind::Date;
                     out.number = *serial;
                     return;
@@ -190,7 +191,7 @@ void ReadRawValue(ado::RawValue& out, sqlite3_stmt* s, int column, const Declare
                 break;
         }
     }
-    out.set(ReadValue(s, column, type));
+    out.set(ReadValueOf(c, type));
 }
 
 // The statement without its closing ORDER BY, which does not change how many rows it gives unless a
@@ -225,7 +226,7 @@ void CursorRegistry::detachAll() {
 
 SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
                            bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
-                           const QStringList& columnTypes)
+                           const QStringList& columnTypes, const std::vector<Translated::Deferred>& deferred)
     : db_(std::move(db)),
       stmt_(std::move(stmt)),
       engineSql_(std::move(engineSql)),
@@ -240,12 +241,24 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
     types_.reserve(n - offset_);
     QString table;
     bool oneTable = true;
+    deferredOf_.assign(std::size_t(std::max(n - offset_, 0)), -1);
+    for (const Translated::Deferred& d : deferred) {
+        if (d.column < 0 || d.column >= n - offset_ || d.column >= columnTypes.size()) continue;
+        deferredOf_[std::size_t(d.column)] = int(deferred_.size());
+        deferred_.push_back({d.column + offset_, d,
+                             dialect::Conversion(d.target.toStdString(), d.style, d.source.toStdString())});
+    }
+    converted_.resize(deferred_.size());
     for (int i = offset_; i < n; ++i) {
         ado::ColumnInfo c;
         c.name = utf8(sqlite3_column_name(s, i));
+        const bool convertedHere = deferredOf_[std::size_t(i - offset_)] >= 0;
         DeclaredType t = ParseDeclaredType(sqlite3_column_decltype(s, i));
-        if (t.kind == ValueKind::Computed && i - offset_ < columnTypes.size() &&
-            !columnTypes[i - offset_].isEmpty())
+        // A converted column is the computed value it stands for, from no table's column.
+        if (convertedHere)
+            t = ParseDeclaredType(columnTypes[i - offset_]);
+        else if (t.kind == ValueKind::Computed && i - offset_ < columnTypes.size() &&
+                 !columnTypes[i - offset_].isEmpty())
             t = ParseDeclaredType(columnTypes[i - offset_]);
         else if (t.kind == ValueKind::Computed && pending_)
             t = ComputedType(s, i);
@@ -253,8 +266,10 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
         c.definedSize = t.definedSize;
         c.precision = t.precision;
         c.numericScale = t.scale;
-        c.baseTable = utf8(sqlite3_column_table_name(s, i));
-        c.baseColumn = utf8(sqlite3_column_origin_name(s, i));
+        if (!convertedHere) {
+            c.baseTable = utf8(sqlite3_column_table_name(s, i));
+            c.baseColumn = utf8(sqlite3_column_origin_name(s, i));
+        }
         if (!c.baseTable.isEmpty()) {
             if (table.isEmpty())
                 table = c.baseTable;
@@ -322,7 +337,79 @@ bool SqliteCursor::advance() {
         }
     }
     pending_ = false;
+    if (deferred_.empty()) return true;
+    if (const int k = convertRow(); k >= 0) {
+        // The row the engine would have failed on ends the statement with the same error.
+        done_ = true;
+        if (registry_) std::erase(registry_->live, this);
+        engineConversion(std::size_t(k));
+        report_(db_.get(), sqlite3_extended_errcode(db_.get()), statement_);
+        return false;
+    }
     return true;
+}
+
+int SqliteCursor::convertRow() {
+    sqlite3_stmt* s = stmt_.get();
+    // The column's value is read through its sqlite3_value, which wants the connection's lock.
+    sqlite3_mutex* lock = sqlite3_db_mutex(db_.get());
+    sqlite3_mutex_enter(lock);
+    int failed = -1;
+    for (std::size_t k = 0; k < deferred_.size() && failed < 0; ++k) {
+        sqlite3_value* v = sqlite3_column_value(s, deferred_[k].column);
+        dialect::Converted& r = converted_[k];
+        deferred_[k].convert(v, r);
+        switch (r.kind) {
+            case dialect::Converted::Kind::Input:  // the value itself, as the engine would return it
+                switch (sqlite3_value_type(v)) {
+                    case SQLITE_INTEGER:
+                        r.setInteger(sqlite3_value_int64(v));
+                        break;
+                    case SQLITE_FLOAT:
+                        r.setReal(sqlite3_value_double(v));
+                        break;
+                    case SQLITE_NULL:
+                        r.setNull();
+                        break;
+                    default:
+                        r.setText(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                                   std::size_t(sqlite3_value_bytes(v))));
+                        break;
+                }
+                break;
+            case dialect::Converted::Kind::Error:
+            case dialect::Converted::Kind::NotADate:
+                failed = int(k);
+                break;
+            default:
+                break;
+        }
+    }
+    sqlite3_mutex_leave(lock);
+    return failed;
+}
+
+int SqliteCursor::engineConversion(std::size_t k) {
+    const DeferredColumn& d = deferred_[k];
+    static const char sql[] = "SELECT vq_convert(?1, ?2, ?3, ?4)";
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    failedConversion_.reset(raw);
+    if (prepared != SQLITE_OK) return prepared;
+    const QByteArray target = d.spec.target.toUtf8(), source = d.spec.source.toUtf8();
+    sqlite3_bind_text(raw, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_value(raw, 2, sqlite3_column_value(stmt_.get(), d.column));
+    if (d.spec.style) sqlite3_bind_int(raw, 3, *d.spec.style);
+    sqlite3_bind_text(raw, 4, source.constData(), int(source.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(raw);
+}
+
+bool SqliteCursor::firstRowFails() {
+    if (deferred_.empty() || !pending_) return false;
+    const int k = convertRow();
+    if (k < 0) return false;
+    const int rc = engineConversion(std::size_t(k));
+    return rc != SQLITE_ROW && rc != SQLITE_DONE;
 }
 
 bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId) {
@@ -330,7 +417,11 @@ bool SqliteCursor::step(std::vector<Variant>& values, std::optional<std::int64_t
     if (!advance()) return false;
     const int n = int(types_.size());
     values.resize(n);
-    for (int i = 0; i < n; ++i) values[i] = ReadValue(s, i + offset_, types_[i]);
+    for (int i = 0; i < n; ++i) {
+        const int k = deferredOf_[std::size_t(i)];
+        values[i] =
+            k < 0 ? ReadValue(s, i + offset_, types_[i]) : ReadValueOf(converted(std::size_t(k)), types_[i]);
+    }
     if (rowId) {
         if (offset_)
             *rowId = sqlite3_column_int64(s, 0);
@@ -348,7 +439,10 @@ bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
     const qsizetype base = text.size();
     cells_.clear();
     for (std::size_t i = 0; i < types_.size(); ++i) {
-        AppendDisplayText(cells_, s, int(i) + offset_, types_[i], separator_);
+        if (const int k = deferredOf_[i]; k >= 0)
+            AppendDisplayText(cells_, converted(std::size_t(k)), types_[i], separator_);
+        else
+            AppendDisplayText(cells_, StmtCell{s, int(i) + offset_}, types_[i], separator_);
         ends.push_back(base + qsizetype(cells_.size()));
     }
     text.append(QStringView(cells_.data(), qsizetype(cells_.size())));
@@ -361,7 +455,12 @@ bool SqliteCursor::fetchRaw(std::vector<ado::RawValue>& row) {
     if (!advance()) return false;
     sqlite3_stmt* s = stmt_.get();
     row.resize(types_.size());
-    for (std::size_t i = 0; i < types_.size(); ++i) ReadRawValue(row[i], s, int(i) + offset_, types_[i]);
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        if (const int k = deferredOf_[i]; k >= 0)
+            ReadRawValue(row[i], converted(std::size_t(k)), types_[i]);
+        else
+            ReadRawValue(row[i], StmtCell{s, int(i) + offset_}, types_[i]);
+    }
     ++delivered_;
     return true;
 }

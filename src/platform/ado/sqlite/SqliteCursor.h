@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "SqlServerTypes.h"
 #include "SqliteHandle.h"
+#include "TSqlTranslator.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,10 @@ public:
     // `firstStep` is the result of that first step (SQLITE_ROW or SQLITE_DONE). When
     // `rowIdColumn` is 0, column 0 holds the row identity and is not a field. `columnTypes`: the
     // declared type the statement gives each computed column ("" where it could not be told).
+    // `deferred`: the columns the statement returns stored, whose conversion the cursor applies.
     SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
                  bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
-                 const QStringList& columnTypes = {});
+                 const QStringList& columnTypes = {}, const std::vector<Translated::Deferred>& deferred = {});
     ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor&) = delete;
     SqliteCursor& operator=(const SqliteCursor&) = delete;
@@ -51,6 +53,10 @@ public:
     // Reads the remaining rows into memory and lets go of the statement.
     void detach();
 
+    // Whether a conversion the cursor applies fails on the first row, as the statement would have
+    // failed there: then the connection's last error is that failure.
+    bool firstRowFails();
+
 private:
     struct Buffered {
         std::vector<Variant> values;
@@ -58,6 +64,17 @@ private:
     };
     bool step(std::vector<Variant>& values, std::optional<std::int64_t>* rowId);
     bool advance();  // makes the next row current; false at the end
+    // Converts the current row's deferred columns; the failing one's index, or -1.
+    int convertRow();
+    // Runs the failing conversion in the engine, for its error; the step's result code.
+    int engineConversion(std::size_t k);
+    ConvertedCell converted(std::size_t k) const { return ConvertedCell{&converted_[k]}; }
+
+    struct DeferredColumn {
+        int column;  // of the statement
+        Translated::Deferred spec;
+        dialect::Conversion convert;
+    };
 
     DbHandle db_;
     Statement stmt_;
@@ -80,6 +97,10 @@ private:
     std::size_t next_ = 0;
     long total_ = 0;  // rows of the whole result once detached
     std::optional<ado::BackendFailure> failure_;
+    std::vector<DeferredColumn> deferred_;
+    std::vector<int> deferredOf_;                // per field: its index in deferred_, -1 when read as stored
+    std::vector<dialect::Converted> converted_;  // of the current row, per deferred column
+    Statement failedConversion_;  // the engine's run of a failing conversion, holding its error
 };
 
 // A result already in memory (schema rowsets, result sets of a batch that went on running, a

@@ -97,6 +97,10 @@ void RefuseConstructs(const Seq& seq, int depth = 0);
 void Rewrite(Seq& seq, Scope& scope, int depth = 0, bool caseBody = false);
 // The outer select list: expressions without a name get an empty one, as SQL Server reports them.
 void NameOutputColumns(Seq& seq);
+// The outer select list's CONVERTs of a column to display text or to an amount's decimals that the
+// reader can apply to the stored value without changing a result: replaced by the bare column and
+// returned. `columnTypes`: OutputTypes of the statement.
+std::vector<Translated::Deferred> DeferConversions(Seq& seq, const QStringList& columnTypes);
 
 // [a, b) is an int constant, signed or not (the server names its value when it overflows a
 // narrower integer type: 220).

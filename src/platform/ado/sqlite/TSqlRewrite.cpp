@@ -1587,3 +1587,134 @@ void NameOutputColumns(Seq& seq) {
 }
 
 }  // namespace vb::sqlite::tsql
+
+namespace vb::sqlite::tsql {
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether [b, e) of `seq`, groups included, names `name` unqualified (not after a dot).
+bool Mentions(const Seq& seq, size_t b, size_t e, const QString& name) {
+    for (size_t i = b; i < e; ++i) {
+        const Node& n = seq[i];
+        if (n.isName() && SameName(n.tok.text, name) && !(i > 0 && seq[i - 1].isType(TokenType::Dot)))
+            return true;
+        if (!n.kids.empty() && Mentions(n.kids, 0, n.kids.size(), name)) return true;
+    }
+    return false;
+}
+
+// Whether [b, e) holds OVER (...) naming `name`.
+bool WindowMentions(const Seq& seq, size_t b, size_t e, const QString& name) {
+    for (size_t i = b; i < e; ++i) {
+        const Node& n = seq[i];
+        if (n.isWord("OVER") && i + 1 < e && seq[i + 1].isParen() &&
+            Mentions(seq[i + 1].kids, 0, seq[i + 1].kids.size(), name))
+            return true;
+        if (!n.kids.empty() && WindowMentions(n.kids, 0, n.kids.size(), name)) return true;
+    }
+    return false;
+}
+
+bool DisplayTextType(const QString& base) {
+    static const QStringList names{QStringLiteral("char"), QStringLiteral("varchar"), QStringLiteral("nchar"),
+                                   QStringLiteral("nvarchar")};
+    return names.contains(base);
+}
+
+}  // namespace
+
+std::vector<Translated::Deferred> DeferConversions(Seq& seq, const QStringList& columnTypes) {
+    std::vector<Translated::Deferred> out;
+    if (seq.empty() || !seq[0].isWord("SELECT")) return out;
+    // The rows must not depend on the converted values: no DISTINCT, grouping or set operation.
+    if (seq.size() > 1 && seq[1].isWord("DISTINCT")) return out;
+    for (const Node& n : seq)
+        if (n.isWord("GROUP") || n.isWord("HAVING") || IsCompound(n)) return out;
+    const size_t from = ListStart(seq, 0);
+    const size_t to = ListEnd(seq, from);
+    size_t order = seq.size();
+    for (size_t i = to; i < seq.size(); ++i)
+        if (seq[i].isWord("ORDER")) order = i;
+    size_t orderEnd = seq.size();
+    for (size_t i = order; i < seq.size(); ++i)
+        if (seq[i].kind == Node::Kind::Raw && seq[i].raw.startsWith(QLatin1String("LIMIT "))) orderEnd = i;
+    const auto items = SplitCommas(seq, from, to);
+    if (qsizetype(items.size()) != columnTypes.size()) return out;  // a star, or types not told
+    std::vector<std::pair<size_t, Seq>> replacements;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto [a, b] = items[k];
+        // vq_convert('type', column, style, 'declared') [AS] alias
+        if (b < a + 3 || b > a + 4 || !seq[a].call || !seq[a + 1].isParen() || !seq[b - 1].isName() ||
+            (b == a + 4 && !seq[a + 2].isWord("AS")))
+            continue;
+        if (seq[a].tok.text != QLatin1String("vq_convert") && seq[a].raw != QLatin1String("vq_convert"))
+            continue;
+        if (columnTypes[qsizetype(k)].isEmpty()) continue;
+        const Seq& kids = seq[a + 1].kids;
+        const auto args = SplitCommas(kids, 0, kids.size());
+        if (args.size() != 4) continue;
+        const auto [ta, tb] = args[0];
+        const auto [ca, cb] = args[1];
+        const auto [sa, sb] = args[2];
+        const auto [da, db] = args[3];
+        if (tb != ta + 1 || !kids[ta].isType(TokenType::String) || db != da + 1 ||
+            !kids[da].isType(TokenType::String) || sb != sa + 1 || PathAt(kids, ca) != cb || cb == ca)
+            continue;
+        std::optional<int> style;
+        if (kids[sa].isType(TokenType::Number)) {
+            bool ok = false;
+            style = kids[sa].tok.text.toInt(&ok);
+            if (!ok) continue;
+        } else if (!(kids[sa].kind == Node::Kind::Raw && kids[sa].raw == QLatin1String("NULL")) &&
+                   !kids[sa].isWord("NULL")) {
+            continue;
+        }
+        const QString target = kids[ta].tok.text.toLower();
+        const QString source = kids[da].tok.text.toLower();
+        const QString targetBase = target.section(u'(', 0, 0).trimmed();
+        const QString sourceBase = source.section(u'(', 0, 0).trimmed();
+        // Dates shown as text and amounts cut to their decimals: what the lists display.
+        const bool dateText = DisplayTextType(targetBase) &&
+                              QStringList{QStringLiteral("datetime"), QStringLiteral("smalldatetime"),
+                                          QStringLiteral("date"), QStringLiteral("datetime2")}
+                                  .contains(sourceBase);
+        const bool amount =
+            QStringList{QStringLiteral("decimal"), QStringLiteral("numeric")}.contains(targetBase) &&
+            QStringList{QStringLiteral("money"), QStringLiteral("smallmoney"), QStringLiteral("decimal"),
+                        QStringLiteral("numeric")}
+                .contains(sourceBase);
+        if (!dateText && !amount) continue;
+        // SQL Server sorts by the converted value when the order (or a window) names the result
+        // column, by its name or its position.
+        const QString alias = seq[b - 1].tok.text;
+        if (order < seq.size()) {
+            if (Mentions(seq, order, orderEnd, alias)) continue;
+            bool byPosition = false;
+            for (const auto& [oa, ob] : SplitCommas(seq, order + 2, orderEnd))
+                if (ob > oa && seq[oa].isType(TokenType::Number) && seq[oa].tok.text.toInt() == int(k) + 1)
+                    byPosition = true;
+            if (byPosition) continue;
+        }
+        if (WindowMentions(seq, 0, seq.size(), alias)) continue;
+        // Elsewhere the name means the table's column when it is the converted column's own name.
+        const QStringList column = PathParts(kids, ca, cb);
+        if (!SameName(column.last(), alias) &&
+            (Mentions(seq, 0, a, alias) || Mentions(seq, b, seq.size(), alias)))
+            continue;
+        out.push_back({int(k), target, style, source});
+        replacements.emplace_back(a, Seq(kids.begin() + qsizetype(ca), kids.begin() + qsizetype(cb)));
+    }
+    // From the last, so that the earlier positions hold.
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
+        const size_t a = it->first;
+        seq.erase(seq.begin() + qsizetype(a), seq.begin() + qsizetype(a) + 2);
+        seq.insert(seq.begin() + qsizetype(a), it->second.begin(), it->second.end());
+    }
+    return out;
+}
+
+}  // namespace vb::sqlite::tsql

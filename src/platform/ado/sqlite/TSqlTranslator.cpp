@@ -355,6 +355,7 @@ Translated Dml(const Tokens& tk, size_t b, size_t e, const SchemaLookup& schema)
     if (first.is("SELECT")) t.columnTypes = OutputTypes(top, scope);
     Rewrite(top, scope);
     NameOutputColumns(top);
+    if (first.is("SELECT") && schema.deferConversions) t.deferred = DeferConversions(top, t.columnTypes);
     t.sql = Emit(top);
     return t;
 }

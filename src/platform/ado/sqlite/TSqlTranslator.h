@@ -51,7 +51,7 @@ private:
 
 // What the translator needs to know of the schema (declared SQL Server types of columns).
 struct ColumnInfo {
-    QString declaredType;  // e.g. "datetime", "varchar(30)", "money"; empty when unknown
+    QString declaredType;    // e.g. "datetime", "varchar(30)", "money"; empty when unknown
     QString defaultValue{};  // the engine's expression of the column's default; empty when none
 };
 struct SchemaLookup {
@@ -62,6 +62,9 @@ struct SchemaLookup {
     std::function<QStringList(const QString& table)> columns;
     // Optional: whether SET IDENTITY_INSERT table ON is in force on the connection.
     std::function<bool(const QString& table)> identityInsert;
+    // Whether the reader of the results applies the outer select list's display conversions
+    // (Translated::deferred) instead of the engine, once per value read.
+    bool deferConversions = false;
 };
 
 // One T-SQL statement turned into what the engine runs.
@@ -80,15 +83,24 @@ struct Translated {
     };
     Kind kind = Kind::Sql;
     QString sql;
-    bool negate = false;           // IfExists: IF NOT EXISTS
-    QString condition;             // IfExists: translated SELECT
-    std::vector<Translated> body;  // IfExists: the guarded statement
+    bool negate = false;               // IfExists: IF NOT EXISTS
+    QString condition;                 // IfExists: translated SELECT
+    std::vector<Translated> body;      // IfExists: the guarded statement
     std::vector<Translated> elseBody;  // IfExists: the statements after ELSE
     QString procArgument;
     QString table, column;  // AlterAddColumn / target table of DML
     // SELECT: SQL Server's declared type of each result column ("" where unknown), for the
     // columns the engine reports no declared type for.
     QStringList columnTypes;
+    // SELECT: result columns the engine returns as the stored column, to be converted by the
+    // reader as vq_convert('target', value, style, 'source') would have.
+    struct Deferred {
+        int column = 0;
+        QString target;
+        std::optional<int> style;
+        QString source;
+    };
+    std::vector<Deferred> deferred;
     // INSERT: whether its rows go into a table with an IDENTITY column.
     enum class Insert { None, IntoIdentity, IntoPlain };
     Insert insert = Insert::None;
