@@ -122,10 +122,9 @@ void AppendDisplayText(Cells& out, const Cell& c, const DeclaredType& type, QCha
             return;
         case ValueKind::Money:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-                // Currency::fromDouble: the value rounded to ten-thousandths.
-                const long double scaled = std::nearbyint(static_cast<long double>(c.real()) * 10000.0L);
-                if (!(std::fabs(scaled) < 9e18L)) break;
-                appendTenThousandths(out, static_cast<long long>(scaled), separator);
+                long long units = 0;
+                if (!TenThousandthsOf(c.real(), units)) break;
+                appendTenThousandths(out, units, separator);
                 return;
             }
             break;
