@@ -179,6 +179,8 @@ public:
     // DataSource = rs: one fixed column and one fixed row naming the fields, then a row per record
     // from the current one to the end, values as text (Null empty).
     // `keyField`, when given, is the index of a field kept per row (see RowKey) instead of shown.
+    // Cell styles go; widths and hidden columns go back to the defaults, except when the fields are
+    // those the grid already shows (the next page of a list), which keep theirs.
     void BindRecordset(ado::Recordset& rs, int keyField = -1);
     // The hidden key field's text of a bound row; empty for rows that carry none.
     QString RowKey(int row) const {
