@@ -74,7 +74,9 @@ bool nombraColumna(const QString& lista, const QString& nombre) {
     for (const QString& item : vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char('|'))) {
         const QString t = item.trimmed();
         if (t == QLatin1String("*") || t.endsWith(QLatin1String(".*"))) return true;
-        const int blanco = t.lastIndexOf(QRegularExpression(QStringLiteral("[\\s.]")));
+        // The name after the last blank or dot (a regular expression here cost a compile per item).
+        int blanco = int(t.size()) - 1;
+        while (blanco >= 0 && !t[blanco].isSpace() && t[blanco] != QLatin1Char('.')) --blanco;
         if (limpio(t.mid(blanco + 1)).compare(buscado, Qt::CaseInsensitive) == 0) return true;
     }
     return false;

@@ -429,6 +429,13 @@ int FlexGrid::TextLength(int row, int col) const {
     return texts_.size(row * cols_ + col);
 }
 
+int FlexGrid::MaxTextLength(int col) const {
+    if (col < 0 || col >= cols_) Raise(381, QStringLiteral("MSFlexGrid"));
+    int n = 0;
+    for (int r = 0; r < rows_; ++r) n = qMax(n, texts_.size(r * cols_ + col));
+    return n;
+}
+
 QStringView FlexGrid::TextView(int row, int col) const {
     checkCell(row, col);
     return texts_.view(row * cols_ + col);

@@ -100,6 +100,8 @@ public:
     QString TextMatrix(int row, int col) const;
     // Length of a cell's text, without copying it.
     int TextLength(int row, int col) const;
+    // Length of the longest text of a column, the fixed rows' included. Error 381 outside the grid.
+    int MaxTextLength(int col) const;
     // A cell's text, without copying it; valid until the grid's texts change.
     QStringView TextView(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
