@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 namespace gridtest {
@@ -117,6 +118,48 @@ TEST_F(FlexGridTest, APageOfTheSameFieldsChangesRowsAndDataOnly) {
     EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Fecha"));
     EXPECT_EQ(g.ColWidth(2), 960);
     EXPECT_EQ(g.Rows(), 4);
+}
+
+// A page turn repaints the cells where they are: the form under the grid is not painted first, and
+// the area past the last row still shows the grid's background.
+TEST_F(FlexGridTest, NewCellsArePaintedWithoutTheFormUnderThem) {
+    QWidget forma;
+    forma.resize(600, 400);
+    vb::FlexGrid g(&forma);
+    g.setGeometry(10, 10, 500, 300);
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    const QString pagina =
+        QStringLiteral("SELECT TOP 5 ID, Cuenta FROM MV_ASIENTOS WHERE ID > %1 ORDER BY ID");
+    auto rs = DbPrincipal->Cnn().Execute(pagina.arg(0));
+    g.BindRecordset(*rs);
+    forma.show();
+    QApplication::processEvents();
+    struct Pintadas : QObject {
+        QRegion forma, celdas;
+        QWidget* f = nullptr;
+        QWidget* v = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                const QRegion r = static_cast<QPaintEvent*>(e)->region();
+                if (o == f) forma += r;
+                if (o == v) celdas += r;
+            }
+            return false;
+        }
+    } pintadas;
+    pintadas.f = &forma;
+    pintadas.v = g.viewport();
+    forma.installEventFilter(&pintadas);
+    g.viewport()->installEventFilter(&pintadas);
+    auto siguiente = DbPrincipal->Cnn().Execute(pagina.arg(5));
+    g.BindRecordset(*siguiente);
+    QApplication::processEvents();
+    const QRect celdas(g.viewport()->mapTo(&forma, QPoint(0, 0)), g.viewport()->size());
+    EXPECT_FALSE(pintadas.forma.intersects(celdas)) << "the form painted under the cells";
+    EXPECT_FALSE(pintadas.celdas.isEmpty());
+    const QImage pantalla = g.viewport()->grab().toImage();
+    EXPECT_EQ(pantalla.pixelColor(g.viewport()->width() - 3, g.viewport()->height() - 3),
+              vb::ColorFromVb(vb::RGB(250, 250, 250)));
 }
 
 TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {

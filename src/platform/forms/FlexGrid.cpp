@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -334,6 +335,9 @@ FlexGrid::FlexGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // The cells' area paints its own background (paintEvent): the form and each container down to
+    // the grid no longer paint it first whenever a cell changes.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     for (int c = 0; c < cols_; ++c) setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
     applyPalette();
 }
@@ -527,6 +531,15 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (syncing_ || !current.isValid()) return;
     const int row = headerShown() ? current.row() + 1 : current.row();
     moveTo(row, current.column(), true);
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(viewport());
+        const QColor fondo = ColorFromVb(backColor_);
+        for (const QRect& r : event->region()) p.fillRect(r, fondo);
+    }
+    QTableView::paintEvent(event);
 }
 
 // ---- Cell styles ----
