@@ -74,7 +74,9 @@ bool nombraColumna(const QString& lista, const QString& nombre) {
     for (const QString& item : vb::ado::sqltext::SplitTopLevel(lista, QLatin1Char('|'))) {
         const QString t = item.trimmed();
         if (t == QLatin1String("*") || t.endsWith(QLatin1String(".*"))) return true;
-        const int blanco = t.lastIndexOf(QRegularExpression(QStringLiteral("[\\s.]")));
+        // The name after the last blank or dot (a regular expression here cost a compile per item).
+        int blanco = int(t.size()) - 1;
+        while (blanco >= 0 && !t[blanco].isSpace() && t[blanco] != QLatin1Char('.')) --blanco;
         if (limpio(t.mid(blanco + 1)).compare(buscado, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
@@ -361,9 +363,13 @@ bool TvDbGrid::HayFilas(QString sentencia) {
 void TvDbGrid::CargarPaginas() {
     vb::Steps s(manejador(QStringLiteral("CargarPaginas")));
     RecordsetRef rs;
+    // The window answers what the user did once the load has taken long enough for that; a quick
+    // load is not painted half-done (the progress bar, a cleared grid) before it is shown whole.
+    const std::int64_t inicio = vb::DoEventsClockMs();
+    const auto atender = [inicio] { vb::DoEventsAfterWait(inicio); };
     if (!s([&] {
             Pbar->setRange(0, 100);
-            vb::DoEvents();
+            atender();
             Pbar->setValue(30);
             Pbar->setVisible(true);
             CmdCancel->setVisible(true);
@@ -375,10 +381,10 @@ void TvDbGrid::CargarPaginas() {
         if (!s([&] {
                 QString sentencia = SentenciaConteo();
                 setCursor(Qt::WaitCursor);
-                vb::DoEvents();
+                atender();
                 SqlCompleto_ = sentencia;
                 DbPrincipal->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
-                vb::DoEvents();
+                atender();
                 unsetCursor();
             }) ||
             !abierto(rs)) {
@@ -392,7 +398,7 @@ void TvDbGrid::CargarPaginas() {
                     Filtro_.clear();
                     CantRegistros_ = 0;
                     mostrarGridVacio(*rs);
-                    vb::DoEvents();
+                    atender();
                 }
                 DbPrincipal->CierraRecordset(rs);
             }))
@@ -413,19 +419,19 @@ void TvDbGrid::CargarPaginas() {
         }))
         return;
     if (!s([&] {
-            vb::DoEvents();
+            atender();
             // Nothing chosen yet: showing the page below chooses it, and that loads it.
             ListarPaginas(PaginaActual_, false);
         }))
         return;
     if (!s([&] {
-            vb::DoEvents();
+            atender();
             Pbar->setValue(100);
             MostrarPagina();
         }))
         return;
     s([&] {
-        vb::DoEvents();
+        atender();
         CmdCancel->setVisible(false);
         Pbar->setVisible(false);
     });

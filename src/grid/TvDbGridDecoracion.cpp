@@ -223,8 +223,7 @@ void TvDbGrid::AjustarColumnas() {
     vb::FlexGrid& g = *MSFlexGrid1;
     for (int c = 1; c < g.Cols(); ++c) {
         vb::RunSteps({[&] {
-                         int n = 0;
-                         for (int r = 0; r < g.Rows(); ++r) n = qMax(n, g.TextLength(r, c));
+                         const int n = g.MaxTextLength(c);
                          const double ancho = textWidthTwips(QString(n, QLatin1Char('X')));
                          g.SetColWidth(c, int(n >= 20 ? ancho - 600 : ancho + 500));
                      }},

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DB_Dll.h"
+#include "Events.h"
 #include "GridFixture.h"
 #include "Teclado.h"
 #include "TvDbGrid.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 #include "Launcher.h"
 
@@ -183,6 +185,45 @@ TEST_F(ControlTest, CellHighlightOnlyWhenAsked) {
 namespace {
 
 class ControlDemoTest : public gridtest::GridDemoTest {};
+
+// The clock of the event loop's passes: each read moves it on by `paso` milliseconds.
+std::int64_t g_reloj = 0;
+std::int64_t g_paso = 0;
+std::int64_t Reloj() {
+    return g_reloj += g_paso;
+}
+
+// A quick load runs no event-loop pass on its way: nothing paints the progress bar or a half-filled
+// grid before the list is shown whole. A long one answers, while it runs, what waited.
+TEST_F(ControlDemoTest, ALoadAnswersWhatWaitedOnlyWhenItTakesLong) {
+    grid->SetPageSize(50);
+    grid->Setsql(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '11301'"));
+    vqtest::Activar(grid.get());
+    struct Caso {
+        std::int64_t paso;
+        bool atendida;
+    };
+    for (const Caso& c : {Caso{0, false}, Caso{60, true}}) {
+        g_reloj = 1000;
+        g_paso = c.paso;
+        vb::SetDoEventsClock(&Reloj);
+        int atendidas = 0;
+        bool enCurso = false;
+        QTimer::singleShot(0, grid.get(), [&] {
+            ++atendidas;
+            enCurso = grid->Pbar->isVisible();
+        });
+        grid->LoadTvDBGrid();
+        vb::SetDoEventsClock(nullptr);
+        EXPECT_EQ(atendidas, c.atendida ? 1 : 0) << c.paso;
+        EXPECT_EQ(enCurso, c.atendida) << "answered while the load was on screen";
+        EXPECT_TRUE(grid->Pbar->isHidden());
+        EXPECT_EQ(grid->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(grid->MSFlexGrid1->Rows(), 51);
+        QApplication::processEvents();
+        EXPECT_EQ(atendidas, 1) << "what waited is answered after the load";
+    }
+}
 
 TEST_F(ControlDemoTest, ConStringOpensNothingWhileConnected) {
     ASSERT_TRUE(DbPrincipal->gOpenFlag);

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScrollBar>
 
 namespace gridtest {
 namespace {
@@ -38,6 +40,126 @@ TEST_F(FlexGridTest, BindingShapesTheGridAndRaisesNoMoves) {
     EXPECT_EQ(movimientos, 2);
     EXPECT_THROW(g.SetRow(4), vb::VbError);
     EXPECT_THROW(g.TextMatrix(0, 9), vb::VbError);
+}
+
+// The next page of a list (the same fields, more, fewer or as many rows) reaches the view as rows
+// and data changed, not as a new grid: the header and the columns' widths stay, and the view shows
+// exactly the new page from its first cell, scrolled to the top.
+TEST_F(FlexGridTest, APageOfTheSameFieldsChangesRowsAndDataOnly) {
+    vb::FlexGrid g;
+    g.resize(400, 150);
+    g.show();
+    const QString pagina =
+        QStringLiteral("SELECT TOP %1 ID, Cuenta, Detalle FROM MV_ASIENTOS WHERE ID > %2 ORDER BY ID");
+    auto rs = DbPrincipal->Cnn().Execute(pagina.arg(40).arg(0));
+    g.BindRecordset(*rs, 0);
+    int reinicios = 0, altas = 0, bajas = 0, cabeceras = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+    QObject::connect(g.model(), &QAbstractItemModel::rowsInserted, [&] { ++altas; });
+    QObject::connect(g.model(), &QAbstractItemModel::rowsRemoved, [&] { ++bajas; });
+    QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, [&] { ++cabeceras; });
+    int movimientos = 0;
+    QObject::connect(&g, &vb::FlexGrid::RowColChange, [&] { ++movimientos; });
+    struct Caso {
+        int filas;
+        int desde;
+        int altas;
+        int bajas;
+    };
+    for (const Caso& c :
+         {Caso{40, 40, 0, 0}, Caso{7, 80, 0, 1}, Caso{60, 87, 1, 0}, Caso{0, 1 << 30, 0, 1}}) {
+        g.SetColWidth(2, 2500);
+        g.SetRow(30 < g.Rows() ? 30 : 1);
+        g.SetCol(2);
+        g.scrollTo(g.model()->index(g.model()->rowCount() - 1, 0));
+        g.SetRow(0);
+        g.SetCol(1);
+        g.SetCellBackColor(0xFF);  // a header cell's style goes with the page
+        const int ancho = g.columnWidth(2);
+        reinicios = altas = bajas = cabeceras = movimientos = 0;
+        auto siguiente = DbPrincipal->Cnn().Execute(pagina.arg(qMax(c.filas, 1)).arg(c.desde));
+        g.BindRecordset(*siguiente, 0);
+        const QStringList detalles =
+            Columna(QStringLiteral("SELECT TOP %1 Detalle FROM MV_ASIENTOS WHERE ID > %2 ORDER BY ID")
+                        .arg(c.filas)
+                        .arg(c.desde));
+        const QStringList ids =
+            Columna(QStringLiteral("SELECT TOP %1 ID FROM MV_ASIENTOS WHERE ID > %2 ORDER BY ID")
+                        .arg(c.filas)
+                        .arg(c.desde));
+        ASSERT_EQ(detalles.size(), c.filas);
+        const int shown = qMax(c.filas, 1);  // an empty page keeps one blank row
+        EXPECT_EQ(g.Rows(), shown + 1) << c.filas;
+        EXPECT_EQ(g.model()->rowCount(), shown) << c.filas;
+        for (int r = 1; r <= c.filas; ++r) {
+            EXPECT_EQ(g.TextMatrix(r, 2), detalles[r - 1]) << c.filas << " " << r;
+            EXPECT_EQ(g.model()->data(g.model()->index(r - 1, 2)).toString(), detalles[r - 1]);
+            EXPECT_EQ(g.RowKey(r), ids[r - 1]);
+        }
+        EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("Cuenta"));
+        EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Detalle"));
+        EXPECT_FALSE(g.CellBackColorAt(0, 1).has_value());
+        EXPECT_EQ(reinicios, 0) << c.filas;
+        EXPECT_EQ(altas, c.altas) << c.filas;
+        EXPECT_EQ(bajas, c.bajas) << c.filas;
+        EXPECT_EQ(cabeceras, 1) << "only for the header cell's style gone";
+        EXPECT_EQ(g.ColWidth(2), 2500);
+        EXPECT_EQ(g.columnWidth(2), ancho);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), 1);
+        EXPECT_EQ(g.currentIndex(), g.model()->index(0, 1));
+        EXPECT_EQ(g.verticalScrollBar()->value(), 0);
+        EXPECT_EQ(movimientos, 0);
+    }
+    // Other fields: a new grid, every column at the default width again.
+    auto otra = DbPrincipal->Cnn().Execute(QStringLiteral("SELECT TOP 3 ID, Cuenta, Fecha FROM MV_ASIENTOS"));
+    g.BindRecordset(*otra, 0);
+    EXPECT_EQ(reinicios, 1);
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Fecha"));
+    EXPECT_EQ(g.ColWidth(2), 960);
+    EXPECT_EQ(g.Rows(), 4);
+}
+
+// A page turn repaints the cells where they are: the form under the grid is not painted first, and
+// the area past the last row still shows the grid's background.
+TEST_F(FlexGridTest, NewCellsArePaintedWithoutTheFormUnderThem) {
+    QWidget forma;
+    forma.resize(600, 400);
+    vb::FlexGrid g(&forma);
+    g.setGeometry(10, 10, 500, 300);
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    const QString pagina =
+        QStringLiteral("SELECT TOP 5 ID, Cuenta FROM MV_ASIENTOS WHERE ID > %1 ORDER BY ID");
+    auto rs = DbPrincipal->Cnn().Execute(pagina.arg(0));
+    g.BindRecordset(*rs);
+    forma.show();
+    QApplication::processEvents();
+    struct Pintadas : QObject {
+        QRegion forma, celdas;
+        QWidget* f = nullptr;
+        QWidget* v = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                const QRegion r = static_cast<QPaintEvent*>(e)->region();
+                if (o == f) forma += r;
+                if (o == v) celdas += r;
+            }
+            return false;
+        }
+    } pintadas;
+    pintadas.f = &forma;
+    pintadas.v = g.viewport();
+    forma.installEventFilter(&pintadas);
+    g.viewport()->installEventFilter(&pintadas);
+    auto siguiente = DbPrincipal->Cnn().Execute(pagina.arg(5));
+    g.BindRecordset(*siguiente);
+    QApplication::processEvents();
+    const QRect celdas(g.viewport()->mapTo(&forma, QPoint(0, 0)), g.viewport()->size());
+    EXPECT_FALSE(pintadas.forma.intersects(celdas)) << "the form painted under the cells";
+    EXPECT_FALSE(pintadas.celdas.isEmpty());
+    const QImage pantalla = g.viewport()->grab().toImage();
+    EXPECT_EQ(pantalla.pixelColor(g.viewport()->width() - 3, g.viewport()->height() - 3),
+              vb::ColorFromVb(vb::RGB(250, 250, 250)));
 }
 
 TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -182,6 +183,9 @@ void CellTexts::set(int i, QStringView text) {
 
 void CellTexts::setRun(int first, int stride, QStringView texts, const std::vector<quint32>& ends) {
     const quint32 base = quint32(buf_.size());
+    // Grown as `set` grows it: a doubled buffer for a column of ordinals would cost a page's worth.
+    if (buf_.size() + texts.size() > buf_.capacity())
+        buf_.reserve(buf_.size() + qMax<qsizetype>(texts.size(), buf_.size() / 64 + 64));
     buf_.append(texts);
     quint32 start = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
@@ -225,7 +229,9 @@ void CellTexts::reshape(int oldRows, int oldCols, int rows, int cols) {
 }
 
 void CellTexts::adopt(QString text, std::vector<Span> spans) {
-    text.squeeze();
+    // Some room is kept for what the owner writes next (a page's ordinals): squeezed, the buffer
+    // would be copied whole by that write.
+    if (text.capacity() - text.size() > text.size() / 4 + 1024) text.squeeze();
     buf_ = std::move(text);
     spans_ = std::move(spans);
     garbage_ = 0;
@@ -329,6 +335,9 @@ FlexGrid::FlexGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // The cells' area paints its own background (paintEvent): the form and each container down to
+    // the grid no longer paint it first whenever a cell changes.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     for (int c = 0; c < cols_; ++c) setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
     applyPalette();
 }
@@ -424,6 +433,13 @@ int FlexGrid::TextLength(int row, int col) const {
     return texts_.size(row * cols_ + col);
 }
 
+int FlexGrid::MaxTextLength(int col) const {
+    if (col < 0 || col >= cols_) Raise(381, QStringLiteral("MSFlexGrid"));
+    int n = 0;
+    for (int r = 0; r < rows_; ++r) n = qMax(n, texts_.size(r * cols_ + col));
+    return n;
+}
+
 QStringView FlexGrid::TextView(int row, int col) const {
     checkCell(row, col);
     return texts_.view(row * cols_ + col);
@@ -515,6 +531,15 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (syncing_ || !current.isValid()) return;
     const int row = headerShown() ? current.row() + 1 : current.row();
     moveTo(row, current.column(), true);
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(viewport());
+        const QColor fondo = ColorFromVb(backColor_);
+        for (const QRect& r : event->region()) p.fillRect(r, fondo);
+    }
+    QTableView::paintEvent(event);
 }
 
 // ---- Cell styles ----
@@ -764,21 +789,56 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     ends = {};
     if (rows == 1) rows = 2;  // a bound grid keeps one (empty) data row
     QuietMoves quiet(*this);
-    model_->beginResetModel();
-    texts_.adopt(std::move(text), std::move(spans));
-    rowKeys_.adopt(std::move(keys), std::move(keySpans));
-    styles_.clear();
-    alternateEnd_ = 0;
-    rows_ = rows;
-    cols_ = cols;
-    fixedRows_ = 1;
-    fixedCols_ = 1;
-    widths_.fill(-1, cols);
-    model_->endResetModel();
-    horizontalHeader()->setVisible(true);
-    for (int c = 0; c < cols_; ++c) {
-        setColumnHidden(c, false);
-        setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
+    // A page of the columns shown (the next page of a list) changes rows and texts only: the view
+    // keeps its header, widths and hidden columns instead of being rebuilt and repainted whole.
+    bool mismas = cols == cols_ && fixedRows_ == 1 && fixedCols_ == 1 && headerShown();
+    for (int c = 1; mismas && c < cols; ++c)
+        mismas = texts_.view(c) == QStringView(text).mid(spans[size_t(c)].start, spans[size_t(c)].size);
+    if (!mismas) {
+        model_->beginResetModel();
+        texts_.adopt(std::move(text), std::move(spans));
+        rowKeys_.adopt(std::move(keys), std::move(keySpans));
+        styles_.clear();
+        alternateEnd_ = 0;
+        rows_ = rows;
+        cols_ = cols;
+        fixedRows_ = 1;
+        fixedCols_ = 1;
+        widths_.fill(-1, cols);
+        model_->endResetModel();
+        horizontalHeader()->setVisible(true);
+        for (int c = 0; c < cols_; ++c) {
+            setColumnHidden(c, false);
+            setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
+        }
+    } else {
+        bool cabecera = false;
+        for (auto it = styles_.cbegin(); !cabecera && it != styles_.cend(); ++it)
+            cabecera = (it.key() >> 32) == 0;
+        auto cambiar = [&] {
+            texts_.adopt(std::move(text), std::move(spans));
+            rowKeys_.adopt(std::move(keys), std::move(keySpans));
+            styles_.clear();
+            alternateEnd_ = 0;
+            rows_ = rows;
+        };
+        const int antes = rows_ - 1;
+        const int despues = rows - 1;
+        if (despues > antes) {
+            model_->beginInsertRows({}, antes, despues - 1);
+            cambiar();
+            model_->endInsertRows();
+        } else if (despues < antes) {
+            model_->beginRemoveRows({}, despues, antes - 1);
+            cambiar();
+            model_->endRemoveRows();
+        } else {
+            cambiar();
+        }
+        const int comunes = qMin(antes, despues);
+        if (comunes > 0) emit model_->dataChanged(model_->index(0, 0), model_->index(comunes - 1, cols_ - 1));
+        // The names are the same; a header cell's own style is gone.
+        if (cabecera) emit model_->headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
     }
     moveTo(1, 1, false);
     scrollToTop();

@@ -100,6 +100,8 @@ public:
     QString TextMatrix(int row, int col) const;
     // Length of a cell's text, without copying it.
     int TextLength(int row, int col) const;
+    // Length of the longest text of a column, the fixed rows' included. Error 381 outside the grid.
+    int MaxTextLength(int col) const;
     // A cell's text, without copying it; valid until the grid's texts change.
     QStringView TextView(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
@@ -179,6 +181,8 @@ public:
     // DataSource = rs: one fixed column and one fixed row naming the fields, then a row per record
     // from the current one to the end, values as text (Null empty).
     // `keyField`, when given, is the index of a field kept per row (see RowKey) instead of shown.
+    // Cell styles go; widths and hidden columns go back to the defaults, except when the fields are
+    // those the grid already shows (the next page of a list), which keep theirs.
     void BindRecordset(ado::Recordset& rs, int keyField = -1);
     // The hidden key field's text of a bound row; empty for rows that carry none.
     QString RowKey(int row) const {
@@ -224,6 +228,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class FlexGridModel;
