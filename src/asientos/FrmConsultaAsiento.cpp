@@ -270,15 +270,18 @@ void FrmConsultaAsiento::InicializaGrid() {
     const Medidas& m = medidas();
     for (int c = 0; c < 4; ++c) {
         MSFlexGrid1->SetTextMatrix(0, c, kTitulosAsiento[c]);
-        MSFlexGrid1->SetColWidth(c, int(std::lround(m.columnas[c])));
+        // Mostly the width the last entry left: set again, it would lay the header out once more.
+        const int ancho = int(std::lround(m.columnas[c]));
+        if (MSFlexGrid1->ColWidth(c) != ancho) MSFlexGrid1->SetColWidth(c, ancho);
     }
 }
 
 // Measuring text shapes it: an entry shown on every row change must not measure the same texts again.
 const FrmConsultaAsiento::Medidas& FrmConsultaAsiento::medidas() {
-    const QString fuente = MSFlexGrid1->font().toString();
-    if (medidas_.fuente == fuente) return medidas_;
+    const QFont fuente = MSFlexGrid1->font();
+    if (medidas_.medidas && medidas_.fuente == fuente) return medidas_;
     medidas_.fuente = fuente;
+    medidas_.medidas = true;
     for (int c = 0; c < 4; ++c)
         medidas_.columnas[c] = MSFlexGrid1->TextWidthTwips(QString(kAnchosAsiento[c], QLatin1Char('X')));
     medidas_.cifra = 0;

@@ -2,6 +2,7 @@
 
 #include "DetalleAsiento.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -105,7 +106,8 @@ private:
     // Widths in the entry grid's font, measured once per font: the headings' columns, and the widest
     // character an amount is written with.
     struct Medidas {
-        QString fuente;
+        bool medidas = false;
+        QFont fuente;
         double columnas[4] = {};
         double cifra = 0;
         double equis = 0;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QRawFont>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vb {
+
+// Cells drawn as the style draws an item view's cell, but each text put down from a prepared layout
+// kept by text: the style lays a cell's text out twice on every paint, which was most of the cost of
+// painting a page or an entry's new lines.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    ~CellDelegate() override;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Plain texts are put down glyph by glyph from what each character and each pair of them measured
+    // once per font; off, every text goes through its shaped layout. Both draw the same pixels: the
+    // switch lets that be compared.
+    static void SetGlyphTable(bool on);
+    // Texts drawn from the table so far.
+    static qint64 DrawnFromTable();
+
+private:
+    // Texts in the grid's own font are kept, a bounded number: a page turn brings thousands of new
+    // texts, of which a screenful is drawn. A bold cell's is laid out when drawn.
+    const QStaticText* preparado(const QString& text, const QFont& font, const QWidget* w,
+                                 QStaticText& suelto) const;
+    mutable QHash<QString, QStaticText> cache_;
+    mutable QFont fuente_;
+
+    // A font's glyphs and steps, in 64ths of a pixel as the text engine places them.
+    struct Tabla {
+        QFont font;
+        QRawFont raw;
+        int base = 0;  // baseline below the text's top
+        struct Car {
+            quint32 glyph = 0;
+            int avance = 0;
+            signed char estado = 0;  // 0 not measured yet, 1 usable, -1 never drawn this way
+        };
+        std::array<Car, 0x250> cars{};
+        QHash<quint32, int> pasos;  // pair (first << 16 | second): distance between the two glyphs
+    };
+    Tabla* tabla(const QFont& font) const;
+    const Tabla::Car* caracter(Tabla& t, char16_t c) const;
+    bool paso(Tabla& t, char16_t a, char16_t b, int& distancia) const;
+    // Draws `text` and answers true when each of its characters and pairs maps to one glyph the way
+    // the text engine would place them and it fits; otherwise draws nothing.
+    bool dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
+                        Qt::Alignment alineado, int alto) const;
+    mutable std::vector<std::unique_ptr<Tabla>> tablas_;
+    mutable std::vector<quint32> glifos_;
+    mutable std::vector<QPointF> posiciones_;
+};
+
+}  // namespace vb

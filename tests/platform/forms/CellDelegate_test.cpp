@@ -1,0 +1,137 @@
+#include "CellDelegate.h"
+#include "Application.h"
+#include "FlexGrid.h"
+#include "VbFont.h"
+
+#include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QImage>
+#include <QString>
+
+namespace {
+
+// One text a row, in a wide left column, a narrow right-aligned one and a centred one: plain and
+// accented words, amounts, pairs the font kerns or may join, blanks around a word, texts cut to the
+// column, and characters the glyph table must leave to the text layout (a combining mark, another
+// script, a tab).
+const QString kTextos[] = {
+    QStringLiteral("Caja y bancos"),
+    QStringLiteral("CONDICIóN IVA ñandú Ñuñoa àéîõü"),
+    QStringLiteral("1.234.567,89"),
+    QStringLiteral("-0,01"),
+    QStringLiteral("AVATAR Tá To Wa Ya LT P. F, r. y."),
+    QStringLiteral("office affix fluff ffl fi"),
+    QStringLiteral("caja  "),
+    QStringLiteral("  sangría"),
+    QStringLiteral("   "),
+    QStringLiteral("Un detalle largo que no cabe en la columna del importe"),
+    QStringLiteral("Cafe\u0301 con acento aparte"),
+    QStringLiteral("שלום 123"),
+    QStringLiteral("a\tb"),
+    QStringLiteral("«¿Cuánto?» 50% — ½ ± 3°"),
+    QStringLiteral("11301"),
+};
+constexpr int kFilas = int(std::size(kTextos));
+
+// The grid drawn whole, with every text drawn either way.
+QImage Pintar(vb::FlexGrid& g, bool tabla) {
+    vb::CellDelegate::SetGlyphTable(tabla);
+    const QImage imagen = g.grab().toImage();
+    vb::CellDelegate::SetGlyphTable(true);
+    return imagen;
+}
+
+void Llenar(vb::FlexGrid& g) {
+    g.SetCols(4);
+    g.SetRows(kFilas + 1);
+    g.SetColWidth(0, 300);
+    g.SetColWidth(1, 5200);
+    g.SetColWidth(2, 1100);
+    g.SetColWidth(3, 2400);
+    for (int r = 1; r <= kFilas; ++r)
+        for (int c = 1; c < 4; ++c) g.SetTextMatrix(r, c, kTextos[r - 1]);
+    for (int r = 1; r <= kFilas; ++r) {
+        g.SetRow(r);
+        g.SetCol(2);
+        g.SetCellAlignment(7);  // right, centre
+        g.SetCol(3);
+        g.SetCellAlignment(4);  // centre, centre
+    }
+    // A bold cell, a coloured one, and the current (selected) cell on a plain text.
+    g.SetRow(3);
+    g.SetCol(1);
+    g.SetCellFontBold(true);
+    g.SetRow(5);
+    g.SetCol(2);
+    g.SetCellFontBold(true);
+    g.SetCellBackColor(0xE8E8C0);
+    g.SetRow(1);
+    g.SetCol(1);
+}
+
+void Comparar(vb::FlexGrid& g, const char* caso) {
+    const QImage capas = Pintar(g, false);
+    const QImage tabla = Pintar(g, true);
+    // Twice: the second draw comes from what the first measured.
+    const QImage otra = Pintar(g, true);
+    ASSERT_EQ(capas.size(), tabla.size()) << caso;
+    for (int y = 0; y < capas.height(); ++y)
+        for (int x = 0; x < capas.width(); ++x)
+            if (capas.pixel(x, y) != tabla.pixel(x, y) || capas.pixel(x, y) != otra.pixel(x, y)) {
+                const int fila = g.rowAt(y - g.horizontalHeader()->height());
+                ADD_FAILURE() << caso << ": pixel " << x << "," << y << " differs, text \""
+                              << (fila >= 0 && fila < kFilas ? kTextos[fila].toStdString() : std::string())
+                              << "\"";
+                return;
+            }
+}
+
+TEST(CellDelegate, TextsFromTheGlyphTableMatchTheirLayoutPixelForPixel) {
+    vqtest::EnsureApplication();
+    const struct {
+        const char* caso;
+        const char* familia;
+        double puntos;
+        bool negrita;
+    } fuentes[] = {
+        {"grid font", "MS Sans Serif", 8.25, false},
+        {"bold grid font", "MS Sans Serif", 8.25, true},
+        {"fixed pitch", "Courier", 9.75, false},
+        {"larger", "Arial", 12, false},
+    };
+    for (const auto& f : fuentes) {
+        vb::FlexGrid g;
+        QFont fuente = vb::MakeFont(QString::fromLatin1(f.familia), f.puntos);
+        fuente.setBold(f.negrita);
+        g.setFont(fuente);
+        g.resize(700, 420);
+        Llenar(g);
+        Comparar(g, f.caso);
+    }
+}
+
+TEST(CellDelegate, PlainTextsAreDrawnFromTheTableAndTheRestFromTheirLayout) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    g.resize(500, 200);
+    g.SetCols(2);
+    g.SetRows(6);
+    g.SetColWidth(1, 6000);
+    // Two plain texts, a bold amount; a pair the font joins into one glyph, and a combining mark.
+    g.SetTextMatrix(1, 1, QStringLiteral("Caja y bancos"));
+    g.SetTextMatrix(2, 1, QStringLiteral("Proveedores del exterior: ñandú"));
+    g.SetTextMatrix(3, 1, QStringLiteral("1.234,50"));
+    g.SetRow(3);
+    g.SetCol(1);
+    g.SetCellFontBold(true);
+    g.SetTextMatrix(4, 1, QStringLiteral("office"));
+    g.SetTextMatrix(5, 1, QStringLiteral("Cafe\u0301"));
+    const qint64 antes = vb::CellDelegate::DrawnFromTable();
+    Pintar(g, true);
+    EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
+    Pintar(g, false);
+    EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
+}
+
+}  // namespace
