@@ -1,6 +1,9 @@
 #include "KeyPaging.h"
 
+#include "DialectInternal.h"
 #include "SqliteHandle.h"
+#include "TSqlLexer.h"
+#include "TSqlTranslator.h"
 
 #include <sqlite3.h>
 #include <QRegularExpression>
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace vb::sqlite {
 
@@ -412,6 +416,125 @@ QString reversedOrder(const QString& order) {
     return terms.join(QStringLiteral(", "));
 }
 
+// ---- LIKE against the text of an amount ----
+
+using tsql::Token;
+using tsql::TokenType;
+
+// The text vq_convert writes for a number of a money or decimal type with no style is the
+// fixed-point number ("-1234.50"), or "inf"/"-inf" for an infinite one: these are the only
+// characters a pattern's literal can meet in it.
+bool canBeInNumberText(char32_t c) {
+    static const std::vector<std::pair<std::uint64_t, char32_t>> alphabet = [] {
+        std::vector<std::pair<std::uint64_t, char32_t>> keys;
+        for (const char a : std::string_view("0123456789.-infINF"))
+            keys.emplace_back(dialect::KeyOf(dialect::WeightOf(char32_t(a))), char32_t(a));
+        return keys;
+    }();
+    const std::uint64_t key = dialect::KeyOf(dialect::WeightOf(c));
+    // As LIKE compares two characters: a character the order skips matches only itself.
+    return std::any_of(alphabet.begin(), alphabet.end(),
+                       [&](const auto& a) { return a.first == key && (key != 0 || a.second == c); });
+}
+
+// The pattern, read as LIKE reads it, holds a character to match that no number's text has: a
+// literal, an escaped character or a one-character class. Wildcards and other classes prove
+// nothing.
+bool patternNeedsOtherText(const QString& pattern, char32_t escape) {
+    const QList<uint> cps = pattern.toUcs4();
+    const qsizetype n = cps.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = cps[i];
+        if (escape && c == escape && i + 1 < n) {
+            if (!canBeInNumberText(cps[++i])) return true;
+            continue;
+        }
+        if (c == '%' || c == '_') continue;
+        if (c == '[') {
+            qsizetype j = i + 1;
+            const bool negate = j < n && cps[j] == '^';
+            if (negate) ++j;
+            qsizetype close = j;
+            while (close < n && cps[close] != ']') ++close;
+            if (close < n && close > j) {
+                if (!negate && close == j + 1 && !canBeInNumberText(cps[j])) return true;
+                i = close;
+                continue;
+            }
+        }
+        if (!canBeInNumberText(c)) return true;
+    }
+    return false;
+}
+
+// vq_convert's target is a text wide enough for any number (no error of length) and not padded.
+bool wideText(const QString& type) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*n?(?:var)?char\s*\(\s*(max|\d+)\s*\)\s*$|^\s*n?text\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(type);
+    if (!m.hasMatch()) return false;
+    const QString length = m.captured(1);
+    if (length.isEmpty()) return true;                                                      // text, ntext
+    if (!type.trimmed().contains(QLatin1String("var"), Qt::CaseInsensitive)) return false;  // padded
+    return length.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0 || length.toLongLong() >= 400;
+}
+
+bool fixedPointSource(const QString& type) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(money|smallmoney|(decimal|numeric)\s*(\(.*\))?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(type).hasMatch();
+}
+
+// Index of the parenthesis closing the one at `open`; npos when none.
+size_t closingParen(const std::vector<Token>& t, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (t[i].type == TokenType::LParen) ++depth;
+        if (t[i].type == TokenType::RParen && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+// The token before `at` begins an operand that LIKE ends: nothing binding as tightly as LIKE
+// (a comparison, IS, BETWEEN's bounds) takes the LIKE's value apart.
+bool likeStandsAlone(const std::vector<Token>& t, size_t at, size_t after) {
+    if (after < t.size()) {
+        const Token& n = t[after];
+        const bool closes =
+            n.type == TokenType::RParen || n.type == TokenType::Comma || n.type == TokenType::Semicolon;
+        bool word = false;
+        for (const char* w : {"AND", "OR", "THEN", "ELSE", "END", "WHEN", "ORDER", "GROUP", "LIMIT", "HAVING",
+                              "UNION", "EXCEPT", "INTERSECT"})
+            word = word || n.is(w);
+        if (!closes && !word) return false;
+    }
+    if (at == 0) return true;
+    size_t p = at - 1;
+    if (t[p].is("NOT")) {
+        if (p == 0) return true;
+        if (t[p - 1].is("IS")) return false;
+        --p;
+    }
+    const Token& b = t[p];
+    if (b.type == TokenType::LParen || b.type == TokenType::Comma) return true;
+    for (const char* w : {"WHERE", "OR", "WHEN", "ON", "HAVING", "SELECT", "THEN", "ELSE", "NOT"})
+        if (b.is(w)) return true;
+    if (!b.is("AND")) return false;
+    // An AND may close BETWEEN's bounds: look back at the same depth for the operator it belongs to.
+    int depth = 0;
+    for (size_t k = p; k-- > 0;) {
+        if (t[k].type == TokenType::RParen) ++depth;
+        if (t[k].type == TokenType::LParen && depth-- == 0) return true;
+        if (depth != 0) continue;
+        if (t[k].is("BETWEEN")) return false;
+        for (const char* w : {"AND", "OR", "WHERE", "WHEN", "ON", "HAVING", "THEN", "ELSE", "CASE"})
+            if (t[k].is(w)) return true;
+    }
+    return true;
+}
+
 long long pragmaValue(sqlite3* db, const char* sql) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return -1;
@@ -436,7 +559,78 @@ long long KeyPagingCache::Count(sqlite3* db, const QString& table, const QString
     return rows;
 }
 
-QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCache* cache) {
+QString WithoutImpossibleNumberLikes(const QString& sql) {
+    if (!sql.contains(QLatin1String("vq_convert"), Qt::CaseInsensitive) ||
+        !sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+        return sql;
+    std::vector<Token> t;
+    try {
+        t = tsql::Lex(sql);
+    } catch (const TranslateError&) {
+        return sql;
+    }
+    QString out;
+    qsizetype copied = 0;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].is("VQ_CONVERT") || t[i + 1].type != TokenType::LParen) continue;
+        // vq_convert('text type', x, NULL, 'money or decimal type') [NOT] LIKE 'pattern' [ESCAPE e]
+        const size_t close = closingParen(t, i + 1);
+        if (close == std::string::npos) break;
+        std::vector<size_t> commas;
+        int depth = 0;
+        for (size_t k = i + 2; k < close; ++k) {
+            if (t[k].type == TokenType::LParen) ++depth;
+            if (t[k].type == TokenType::RParen) --depth;
+            if (depth == 0 && t[k].type == TokenType::Comma) commas.push_back(k);
+        }
+        if (commas.size() != 3 || commas[0] != i + 3 || commas[2] != commas[1] + 2 || close != commas[2] + 2)
+            continue;
+        const Token& target = t[i + 2];
+        const Token& style = t[commas[1] + 1];
+        const Token& source = t[commas[2] + 1];
+        if (target.type != TokenType::String || !wideText(target.text) || !style.is("NULL") ||
+            source.type != TokenType::String || !fixedPointSource(source.text) || commas[1] == commas[0] + 1)
+            continue;
+        size_t k = close + 1;
+        const bool negated = k < t.size() && t[k].is("NOT");
+        if (negated) ++k;
+        if (k + 1 >= t.size() || !t[k].is("LIKE") || t[k + 1].type != TokenType::String || t[k + 1].national)
+            continue;
+        const QString pattern = t[k + 1].text;
+        k += 2;
+        char32_t escape = 0;
+        if (k < t.size() && t[k].is("ESCAPE")) {
+            if (k + 1 >= t.size()) continue;
+            const Token& e = t[k + 1];
+            if (e.type == TokenType::Number) {
+                bool whole = false;
+                const qlonglong mark = e.text.toLongLong(&whole);
+                if (!whole || mark < 0) continue;
+                escape = char32_t(mark & 0xFFFFFFFF);
+            } else if (e.type == TokenType::String && e.text.toUcs4().size() == 1) {
+                escape = char32_t(e.text.toUcs4().front());
+            } else {
+                continue;  // an escape that may fail stays where it can fail
+            }
+            k += 2;
+        }
+        if (!likeStandsAlone(t, i, k) || !patternNeedsOtherText(pattern, escape)) continue;
+        // A stored number never matches; any other value (a text, Null) is compared as before.
+        const qsizetype from = t[i].begin, to = t[k - 1].end;
+        const QString value = sql.mid(t[commas[0] + 1].begin, t[commas[1] - 1].end - t[commas[0] + 1].begin);
+        out += sql.mid(copied, from - copied);
+        out += QStringLiteral("CASE WHEN typeof(") + value +
+               QStringLiteral(") IN ('integer', 'real') THEN ") + (negated ? u'1' : u'0') +
+               QStringLiteral(" ELSE ") + sql.mid(from, to - from) + QStringLiteral(" END");
+        copied = to;
+        i = k - 1;
+    }
+    if (copied == 0) return sql;
+    return out + sql.mid(copied);
+}
+
+QString RewriteKeyExclusionPaging(sqlite3* db, const QString& statement, KeyPagingCache* cache) {
+    const QString sql = WithoutImpossibleNumberLikes(statement);
     if (!sql.contains(QLatin1String("NOT IN"), Qt::CaseInsensitive)) return sql;
     // The table may have an alias, which the statement's condition and order then name.
     static const QRegularExpression head(

@@ -34,6 +34,12 @@ private:
     QHash<QString, Entry> counts_;
 };
 
+// `x LIKE 'pattern'` where x is an amount written as text (vq_convert of a money or decimal value
+// with no style) and the pattern needs a character no number's text has (a letter, a blank, a
+// comma): a stored number cannot match, so it is not written out for the comparison. Statements
+// without such a comparison come back unchanged. RewriteKeyExclusionPaging applies it first.
+QString WithoutImpossibleNumberLikes(const QString& sql);
+
 QString RewriteKeyExclusionPaging(sqlite3* db, const QString& sql, KeyPagingCache* cache = nullptr);
 
 }  // namespace vb::sqlite

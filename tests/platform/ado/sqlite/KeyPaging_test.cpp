@@ -196,3 +196,82 @@ TEST_F(KeyPagingTest, EveryRowOnceAcrossThePages) {
 }
 
 }  // namespace
+
+// An amount compared as text with a pattern no number's text can hold is not written out; the rows
+// found are those of the comparison as written, for stored numbers and for whatever else the column
+// holds.
+TEST(NumberTextLike, TheSameRowsWithOrWithoutTheAmountsWritten) {
+    TSqlDb db;
+    // Made as plain SQLite, so the money column can also hold what another program may have
+    // written there: a text, an infinite number.
+    db.raw(
+        "CREATE TABLE M (ID INTEGER PRIMARY KEY, DH char(1) COLLATE VQ_CI_AS NOT NULL, Importe money, "
+        "Tasa decimal(10,3), Detalle varchar(40) COLLATE VQ_CI_AS)");
+    db.raw(
+        "INSERT INTO M (DH, Importe, Tasa, Detalle) VALUES ('D', 1234.5, 1.25, 'Paloma 1234,50'), "
+        "('H', -1234.5, -0.5, 'cuota 50%'), ('D', 0, 0, NULL), ('H', NULL, NULL, 'inf'), "
+        "('D', 922337203685477.5, 12345.678, 'x_y'), ('H', 7, 3, 'camión'), "
+        "('D', 'paloma 12', NULL, 'texto'), ('H', 9e999, NULL, 'infinito')");
+    struct Caso {
+        const char* patron;
+        bool sinConvertir;  // the pattern needs a character no number has
+    };
+    const Caso casos[] = {
+        {"%paloma%", true}, {"%PALOMA%", true},  {"%1234,50%", true}, {"%1234.50%", false},
+        {"%-%", false},     {"%12 34%", true},   {"%[%]%", true},     {"%[_]%", true},
+        {"%camión%", true}, {"%INF%", false},    {"%nf%", false},     {"%[0-9]%", false},
+        {"%5_%", false},    {"%50[^x]%", false}, {"%a%", true},       {"%Ñ%", true},
+    };
+    const QString columnas[] = {"Importe", "Tasa", "CASE WHEN DH = 'D' THEN Importe ELSE 0 END"};
+    for (const Caso& c : casos) {
+        for (const QString& columna : columnas) {
+            for (const char* como : {"LIKE", "NOT LIKE"}) {
+                SCOPED_TRACE(std::string(c.patron) + " " + como + " " + columna.toStdString());
+                const QString original = db.sqliteText(
+                    QStringLiteral("SELECT ID FROM M WHERE Detalle IS NULL OR CONVERT(NVARCHAR(MAX), %1) %2 "
+                                   "N'%3' ORDER BY ID")
+                        .arg(columna, QString::fromLatin1(como), QString::fromUtf8(c.patron)));
+                const QString nueva = vb::sqlite::WithoutImpossibleNumberLikes(original);
+                EXPECT_EQ(nueva != original, c.sinConvertir) << original.toStdString();
+                EXPECT_EQ(db.raw(nueva), db.raw(original)) << nueva.toStdString();
+            }
+        }
+    }
+}
+
+// Where the comparison's value could be taken apart by what stands around it, or the conversion
+// could fail or be written otherwise, the statement stays as it is.
+TEST(NumberTextLike, LeftAloneWhereTheComparisonIsNotOnItsOwn) {
+    TSqlDb db;
+    db.run("CREATE TABLE M (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Importe money NULL, N int NULL)");
+    db.run("INSERT INTO M (Importe, N) VALUES (1.5, 0), (NULL, 1), (-3, 0)");
+    const char* sentencias[] = {
+        // A style writes thousands with commas; a short text can overflow; an integer can be written
+        // with an exponent.
+        "SELECT ID FROM M WHERE CONVERT(varchar(20), Importe, 1) LIKE '%,%'",
+        "SELECT ID FROM M WHERE CONVERT(varchar(10), Importe) LIKE '%a%'",
+        "SELECT ID FROM M WHERE CONVERT(nvarchar(max), N) LIKE '%a%'",
+    };
+    for (const char* s : sentencias) {
+        const QString original = db.sqliteText(QString::fromLatin1(s));
+        EXPECT_EQ(vb::sqlite::WithoutImpossibleNumberLikes(original), original) << original.toStdString();
+    }
+    // Operators binding as LIKE does, around a comparison written by hand.
+    const char* alrededor[] = {
+        "SELECT ID FROM M WHERE N = vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE '%a%'",
+        "SELECT ID FROM M WHERE N IS NOT vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE '%a%'",
+        "SELECT ID FROM M WHERE N BETWEEN 0 AND vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE "
+        "'%a%'",
+        "SELECT ID FROM M WHERE vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE '%a%' = N",
+        "SELECT ID FROM M WHERE vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE '%a%' ESCAPE 'ab'",
+    };
+    for (const char* s : alrededor) {
+        const QString sql = QString::fromLatin1(s);
+        EXPECT_EQ(vb::sqlite::WithoutImpossibleNumberLikes(sql), sql);
+    }
+    const QString solo = QStringLiteral(
+        "SELECT ID FROM M WHERE N = 1 AND NOT vq_convert('nvarchar(max)', Importe, NULL, 'money') LIKE "
+        "'%a%'");
+    EXPECT_NE(vb::sqlite::WithoutImpossibleNumberLikes(solo), solo);
+    EXPECT_EQ(db.raw(vb::sqlite::WithoutImpossibleNumberLikes(solo)), db.raw(solo));
+}
