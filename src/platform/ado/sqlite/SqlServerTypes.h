@@ -49,16 +49,17 @@ DeclaredType ComputedType(sqlite3_stmt* stmt, int column);
 // length of a text in characters or of a blob in bytes.
 DeclaredType ComputedTypeOf(int storage, std::int64_t integer = 0, bool isoDate = false, long size = 0);
 
-// A column of the statement's current row.
+// A column of the statement's current row, read through its value: one call into the statement
+// per cell instead of one per question asked of it (the connection has no mutex to take).
 struct StmtCell {
-    sqlite3_stmt* stmt;
-    int column;
-    int type() const { return sqlite3_column_type(stmt, column); }
-    std::int64_t int64() const { return sqlite3_column_int64(stmt, column); }
-    double real() const { return sqlite3_column_double(stmt, column); }
-    const char* text() const { return reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)); }
-    int bytes() const { return sqlite3_column_bytes(stmt, column); }
-    const void* blob() const { return sqlite3_column_blob(stmt, column); }
+    sqlite3_value* value;
+    StmtCell(sqlite3_stmt* stmt, int column) : value(sqlite3_column_value(stmt, column)) {}
+    int type() const { return sqlite3_value_type(value); }
+    std::int64_t int64() const { return sqlite3_value_int64(value); }
+    double real() const { return sqlite3_value_double(value); }
+    const char* text() const { return reinterpret_cast<const char*>(sqlite3_value_text(value)); }
+    int bytes() const { return sqlite3_value_bytes(value); }
+    const void* blob() const { return sqlite3_value_blob(value); }
 };
 
 // A column's value as the reader converted it (a CONVERT of the select list left to the reader):
@@ -78,7 +79,7 @@ struct ConvertedCell {
 template <class Cell>
 Variant ReadValueOf(const Cell& cell, const DeclaredType& type);
 inline Variant ReadValue(sqlite3_stmt* stmt, int column, const DeclaredType& type) {
-    return ReadValueOf(StmtCell{stmt, column}, type);
+    return ReadValueOf(StmtCell(stmt, column), type);
 }
 
 // A stored double as the decimal it stands for (15 significant digits), rounded to `scale` as

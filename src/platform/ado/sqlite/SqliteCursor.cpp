@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vb::sqlite {
 
 using namespace vb::ado;
@@ -37,12 +41,31 @@ void appendQString(Cells& out, const QString& s) {
 
 void appendUtf8(Cells& out, const char* p, int n) {
     // Plain ASCII, the usual case, widens as Latin-1 does: widened first and checked in the same
-    // pass (no early exit, so the loop runs wide), then decoded again only if it was not ASCII.
+    // pass, then decoded again only if it was not ASCII.
     const std::size_t at = out.size();
     out.resize(at + std::size_t(n));
     char16_t* d = out.data() + at;
+    int i = 0;
     unsigned char high = 0;
-    for (int i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    // Sixteen bytes, then eight, at a time: a cell's text is mostly a few dozen bytes.
+    const __m128i zero = _mm_setzero_si128();
+    int mask = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mask |= _mm_movemask_epi8(b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(b, zero));
+    }
+    if (i + 8 <= n) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        mask |= _mm_movemask_epi8(b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(b, zero));
+        i += 8;
+    }
+    if (mask != 0) high = 0x80;
+#endif
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         high |= c;
         d[i] = c;
@@ -441,7 +464,7 @@ bool SqliteCursor::fetchText(QString& text, std::vector<qsizetype>& ends) {
         if (const int k = deferredOf_[i]; k >= 0)
             AppendDisplayText(cells_, converted(std::size_t(k)), types_[i], separator_);
         else
-            AppendDisplayText(cells_, StmtCell{s, int(i) + offset_}, types_[i], separator_);
+            AppendDisplayText(cells_, StmtCell(s, int(i) + offset_), types_[i], separator_);
         ends.push_back(base + qsizetype(cells_.size()));
     }
     text.append(QStringView(cells_.data(), qsizetype(cells_.size())));
@@ -458,7 +481,7 @@ bool SqliteCursor::fetchRaw(std::vector<ado::RawValue>& row) {
         if (const int k = deferredOf_[i]; k >= 0)
             ReadRawValue(row[i], converted(std::size_t(k)), types_[i]);
         else
-            ReadRawValue(row[i], StmtCell{s, int(i) + offset_}, types_[i]);
+            ReadRawValue(row[i], StmtCell(s, int(i) + offset_), types_[i]);
     }
     ++delivered_;
     return true;
