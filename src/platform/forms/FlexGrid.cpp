@@ -655,12 +655,15 @@ void FlexGrid::applyPalette() {
         return;
     }
     paletteDirty_ = false;
-    // A style sheet overrides the palette, so the sheet carries the colours.
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; color: %3; "
-                                 "selection-background-color: %4; selection-color: %5; }")
-                      .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
-                           ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
-                           ColorFromVb(foreColorSel_).name()));
+    // A style sheet overrides the palette, so the sheet carries the colours. The same sheet again
+    // (each load of a list sets the same look) would re-polish the whole view for nothing.
+    const QString hoja = QStringLiteral(
+                             "QTableView { gridline-color: %1; background-color: %2; color: %3; "
+                             "selection-background-color: %4; selection-color: %5; }")
+                             .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
+                                  ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
+                                  ColorFromVb(foreColorSel_).name());
+    if (hoja != styleSheet()) setStyleSheet(hoja);
     refreshAll();
 }
 
