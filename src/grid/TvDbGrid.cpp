@@ -596,6 +596,14 @@ void TvDbGrid::txtEdit1_LostFocus() {
     emit txtEditLostFocus();
 }
 
-double TvDbGrid::textWidthTwips(const QString& text) const {
-    return QFontMetricsF(font()).horizontalAdvance(text) * vb::TwipsPerPixel();
+double TvDbGrid::anchoDeX(int n) const {
+    if (font() != fuenteAnchos_) {
+        fuenteAnchos_ = font();
+        anchosX_.clear();
+    }
+    auto it = anchosX_.constFind(n);
+    if (it == anchosX_.constEnd())
+        it = anchosX_.insert(n,
+                             QFontMetricsF(font()).horizontalAdvance(QString(qMax(n, 0), QLatin1Char('X'))));
+    return *it * vb::TwipsPerPixel();
 }

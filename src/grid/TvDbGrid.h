@@ -7,6 +7,8 @@
 #include "PropertyBag.h"
 #include "Variant.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -296,7 +298,11 @@ private:
     void mostrarGridVacio(vb::ado::Recordset& rs);
     // After a load that failed: no rows, titles, keys, pages or total of an earlier result stay.
     void vaciarTrasFalla();
-    double textWidthTwips(const QString& text) const;
+    // The width of `n` letters X in twips, the measure the columns are fitted by. Kept per length for
+    // the font in use: every page measured the same few lengths again.
+    double anchoDeX(int n) const;
+    mutable QFont fuenteAnchos_;
+    mutable QHash<int, double> anchosX_;  // pixels
     QString abrirSentencia(QString sentencia, RecordsetRef& rs);
     void vistaPaginaSiguiente();
     void vistaPaginaAnterior();

@@ -78,17 +78,20 @@ void TvDbGrid::AsignarOrdinal() {
     }
     // The ordinals go into the grid's texts in one write: cell by cell they were a tenth of a page.
     paso([&] {
-        QString textos;
         std::vector<quint32> fines;
-        textos.reserve(qsizetype(datos) * 8);
         fines.reserve(size_t(qMax(datos, 0)));
         const long primero = long(PaginaActual_ - 1) * PageSize_;
         char cifras[24];
+        // Room for every ordinal as long as the last one; the digits are written in place.
+        const qsizetype largo = std::to_chars(cifras, cifras + sizeof cifras, primero + datos).ptr - cifras;
+        QString textos(qsizetype(qMax(datos, 0)) * largo, Qt::Uninitialized);
+        QChar* escrito = textos.data();
         for (int r = 1; r <= datos; ++r) {
-            const auto fin = std::to_chars(cifras, cifras + sizeof cifras, primero + r).ptr;
-            textos.append(QLatin1StringView(cifras, qsizetype(fin - cifras)));
-            fines.push_back(quint32(textos.size()));
+            const char* fin = std::to_chars(cifras, cifras + sizeof cifras, primero + r).ptr;
+            for (const char* c = cifras; c != fin; ++c) *escrito++ = QLatin1Char(*c);
+            fines.push_back(quint32(escrito - textos.constData()));
         }
+        textos.truncate(escrito - textos.constData());
         g.SetColumnTexts(0, 1, textos, fines);
     });
     // Rows 2, 4, 6 ... of the page are shaded by their parity, without moving the current cell
@@ -111,7 +114,7 @@ void TvDbGrid::AsignarOrdinal() {
     if (gTotalFinal) paso([&] { TotalizadorFinal(); });
     paso([&] {
         const long ultimo = long(PaginaActual_ - 1) * PageSize_ + datos + 1;
-        g.SetColWidth(0, int(textWidthTwips(QString(QString::number(ultimo).size() + 1, QLatin1Char('X')))));
+        g.SetColWidth(0, int(anchoDeX(int(QString::number(ultimo).size()) + 1)));
     });
     paso([&] {
         if (g.Row() == 0) g.SetRow(1);
@@ -224,7 +227,7 @@ void TvDbGrid::AjustarColumnas() {
     for (int c = 1; c < g.Cols(); ++c) {
         vb::RunSteps({[&] {
                          const int n = g.MaxTextLength(c);
-                         const double ancho = textWidthTwips(QString(n, QLatin1Char('X')));
+                         const double ancho = anchoDeX(n);
                          g.SetColWidth(c, int(n >= 20 ? ancho - 600 : ancho + 500));
                      }},
                      vb::ResumeNext);
@@ -261,8 +264,7 @@ void TvDbGrid::RestaurarControles() {
         if (OrdenSent_ == 2) g.SetCellBackColor(vb::RGB(238, 214, 238));
     }
     for (int c = 0; c < g.Cols(); ++c)
-        if (g.ColWidth(c) == 0)
-            g.SetColWidth(c, int(textWidthTwips(QString(2 * g.TextMatrix(0, c).size(), QLatin1Char('X')))));
+        if (g.ColWidth(c) == 0) g.SetColWidth(c, int(anchoDeX(2 * g.TextLength(0, c))));
 }
 
 void TvDbGrid::ConfigurarFlexGridModern() {

@@ -420,6 +420,13 @@ TEST_F(FlexGridTest, ColoursChangedWhileDrawingIsOffReachTheViewInOnePass) {
     EXPECT_TRUE(g.styleSheet().contains(QStringLiteral("#dcdcdc")));
     g.SetForeColorSel(vb::RGB(0, 0, 0));
     EXPECT_EQ(contador.cambios, 2);
+    // The same look set again, as each load of a list does, leaves the view as it is.
+    g.SetRedraw(false);
+    g.SetBackColor(vb::RGB(250, 250, 250));
+    g.SetForeColorSel(vb::RGB(0, 0, 0));
+    g.SetRedraw(true);
+    g.SetGridColor(vb::RGB(220, 220, 220));
+    EXPECT_EQ(contador.cambios, 2);
 }
 
 }  // namespace

@@ -570,12 +570,15 @@ void FlexGrid::applyPalette() {
         return;
     }
     paletteDirty_ = false;
-    // A style sheet overrides the palette, so the sheet carries the colours.
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: %2; color: %3; "
-                                 "selection-background-color: %4; selection-color: %5; }")
-                      .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
-                           ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
-                           ColorFromVb(foreColorSel_).name()));
+    // A style sheet overrides the palette, so the sheet carries the colours. The same sheet again
+    // (each load of a list sets the same look) would re-polish the whole view for nothing.
+    const QString hoja = QStringLiteral(
+                             "QTableView { gridline-color: %1; background-color: %2; color: %3; "
+                             "selection-background-color: %4; selection-color: %5; }")
+                             .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
+                                  ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
+                                  ColorFromVb(foreColorSel_).name());
+    if (hoja != styleSheet()) setStyleSheet(hoja);
     refreshAll();
 }
 
@@ -681,26 +684,34 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     // up over it in place.
     QString keys;
     std::vector<CellTexts::Span> keySpans(keyField >= 0 ? size_t(qMax(rows, 2)) : 0);
+    // The shown cells close up over the keys' texts a run at a time: the cells between two keys lie
+    // together and move as one.
     QChar* buf = keyField >= 0 ? text.data() : nullptr;
+    const qsizetype* fin = ends.data();
+    CellTexts::Span* celda = spans.data();
     qsizetype start = 0;
-    qsizetype kept = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int f = 0, c = 1; f < total; ++f) {
-            const qsizetype end = ends[size_t(r) * size_t(total) + size_t(f)];
-            const qsizetype size = end - start;
+    qsizetype quitado = 0;  // key characters taken out so far
+    qsizetype tramo = 0;    // where the cells not yet moved begin
+    for (int r = 0; r < rows; ++r) {
+        ++celda;  // the fixed column
+        for (int f = 0; f < total; ++f) {
+            const qsizetype end = *fin++;
             if (f == keyField) {
+                if (quitado) std::copy(buf + tramo, buf + start, buf + tramo - quitado);
                 if (r > 0) {
-                    keySpans[size_t(r)] = CellTexts::Span{quint32(keys.size()), quint32(size)};
-                    keys += QStringView(text).mid(start, size);
+                    keySpans[size_t(r)] = CellTexts::Span{quint32(keys.size()), quint32(end - start)};
+                    keys += QStringView(text).mid(start, end - start);
                 }
+                quitado += end - start;
+                tramo = end;
             } else {
-                if (buf && kept != start) std::copy(buf + start, buf + end, buf + kept);
-                spans[size_t(r) * size_t(cols) + size_t(c++)] = CellTexts::Span{quint32(kept), quint32(size)};
-                kept += size;
+                *celda++ = CellTexts::Span{quint32(start - quitado), quint32(end - start)};
             }
             start = end;
         }
-    text.truncate(kept);
+    }
+    if (quitado) std::copy(buf + tramo, buf + start, buf + tramo - quitado);
+    text.truncate(start - quitado);
     ends = {};
     if (rows == 1) rows = 2;  // a bound grid keeps one (empty) data row
     QuietMoves quiet(*this);
