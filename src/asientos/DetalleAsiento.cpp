@@ -8,6 +8,10 @@
 #include "StepRunner.h"
 #include "Strings.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kCR = QStringLiteral("\r");
@@ -23,6 +27,25 @@ QString Texto(vb::ado::Recordset& rs, const char* campo) {
     return gFunciones->ValorATexto(rs.Fields(QString::fromLatin1(campo)).Value());
 }
 
+// The entry's columns found by name once per entry: each line reads the same ones. A name the
+// recordset lacks is looked up (and its error raised) every time, as before.
+class Campos {
+public:
+    explicit Campos(vb::ado::Recordset& rs) : rs_(rs) {}
+    QString operator()(const char* campo) {
+        for (const auto& [nombre, i] : vistos_)
+            if (nombre == campo) return gFunciones->ValorATexto(rs_.Fields(i).Value());
+        const int i = rs_.Fields().IndexOf(QString::fromLatin1(campo));
+        if (i < 0) return Texto(rs_, campo);
+        vistos_.emplace_back(campo, i);
+        return gFunciones->ValorATexto(rs_.Fields(i).Value());
+    }
+
+private:
+    vb::ado::Recordset& rs_;
+    std::vector<std::pair<const char*, int>> vistos_;
+};
+
 QString Importe(const QString& valor) {
     return vb::Format(vb::Variant(valor), QStringLiteral("#########0.00"));
 }
@@ -35,19 +58,18 @@ QString Alicuota(const QString& valor) {
     return vb::Format(vb::Variant(valor), QStringLiteral("00.00"));
 }
 
-QString BloqueLibroIVA(vb::ado::Recordset& rs) {
-    return QStringLiteral("NOMBRE          : ") + Texto(rs, "CabNombre") + kCR +
-           QStringLiteral("CUIT            : ") + vb::Trim(Texto(rs, "CabCuit")) + kCR +
+QString BloqueLibroIVA(Campos& campo) {
+    return QStringLiteral("NOMBRE          : ") + campo("CabNombre") + kCR +
+           QStringLiteral("CUIT            : ") + vb::Trim(campo("CabCuit")) + kCR +
            QStringLiteral("CONDICIóN IVA   : ") + kCR + QStringLiteral("NETO GRAVADO    : ") +
-           ImporteIVA(Texto(rs, "liva_impnetograv")) + kCR + QStringLiteral("NETO NO GRAVADO : ") +
-           ImporteIVA(Texto(rs, "LIVA_ImpNetoNGrav")) + kCR + QStringLiteral("EXENTO    ") +
-           ImporteIVA(Texto(rs, "Liva_Exento")) + kCR + QStringLiteral("IVA       ") +
-           Alicuota(Texto(rs, "LIVA_AlicIVA")) + QStringLiteral(" : ") +
-           ImporteIVA(Texto(rs, "Liva_ImpIva")) + QStringLiteral("  ") + kCR + QStringLiteral("IVA REC   ") +
-           Alicuota(Texto(rs, "LIVA_AlicIVArec")) + QStringLiteral(" : ") +
-           ImporteIVA(Texto(rs, "Liva_ImpIvaRec")) + QStringLiteral("  ") + kCR +
-           QStringLiteral("IVA ADIC  ") + Alicuota(Texto(rs, "LIVA_AlicIVA2")) + QStringLiteral(" : ") +
-           ImporteIVA(Texto(rs, "Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
+           ImporteIVA(campo("liva_impnetograv")) + kCR + QStringLiteral("NETO NO GRAVADO : ") +
+           ImporteIVA(campo("LIVA_ImpNetoNGrav")) + kCR + QStringLiteral("EXENTO    ") +
+           ImporteIVA(campo("Liva_Exento")) + kCR + QStringLiteral("IVA       ") +
+           Alicuota(campo("LIVA_AlicIVA")) + QStringLiteral(" : ") + ImporteIVA(campo("Liva_ImpIva")) +
+           QStringLiteral("  ") + kCR + QStringLiteral("IVA REC   ") + Alicuota(campo("LIVA_AlicIVArec")) +
+           QStringLiteral(" : ") + ImporteIVA(campo("Liva_ImpIvaRec")) + QStringLiteral("  ") + kCR +
+           QStringLiteral("IVA ADIC  ") + Alicuota(campo("LIVA_AlicIVA2")) + QStringLiteral(" : ") +
+           ImporteIVA(campo("Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
 }
 
 // The stored date comes back as text; the header writes it day first whatever the regional format.
@@ -159,6 +181,7 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
     });
     bool hayFila = false;
     paso([&] { hayFila = TieneFilas(rs); });
+    std::optional<Campos> campos;
     while (hayFila && !paso.left()) {
         int r = 1;
         QString cuentaFila;
@@ -166,7 +189,8 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
         QString importe;
         paso([&] { r = destino.Rows() - 1; });
         paso([&] {
-            cuentaFila = vb::Trim(Texto(*rs, "Cuenta"));
+            if (!campos) campos.emplace(*rs);
+            cuentaFila = vb::Trim((*campos)("Cuenta"));
             destino.SetTextMatrix(r, 0, cuentaFila);
         });
         paso([&] {
@@ -186,13 +210,15 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
             destino.SetTextMatrix(r, 1, descripcion);
         });
         paso([&] {
-            debeHaber = Texto(*rs, "Debe-Haber");
-            importe = Texto(*rs, "Importe");
+            if (!campos) campos.emplace(*rs);
+            debeHaber = (*campos)("Debe-Haber");
+            importe = (*campos)("Importe");
             destino.SetTextMatrix(r, 2, Lado(debeHaber, "D") ? Importe(importe) : QString());
         });
         paso([&] { destino.SetTextMatrix(r, 3, Lado(debeHaber, "H") ? Importe(importe) : QString()); });
         paso([&] {
-            if (!vb::Trim(Texto(*rs, "liva_tipo")).isEmpty()) v += BloqueLibroIVA(*rs);
+            if (!campos) campos.emplace(*rs);
+            if (!vb::Trim((*campos)("liva_tipo")).isEmpty()) v += BloqueLibroIVA(*campos);
         });
         paso([&] {
             if (!encabezadoEscrito) {

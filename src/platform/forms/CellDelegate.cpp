@@ -173,8 +173,20 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     QStyle* style = w ? w->style() : QApplication::style();
     QString text;
     std::swap(text, opt.text);
-    // Background, selection and focus as the style has them; the text below.
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+    // Background, selection and focus as the style has them; the text below. A cell neither selected
+    // nor holding the focus, with no check box or icon, is its background brush alone: the style would
+    // lay the cell out three times to find that.
+    const bool soloFondo =
+        gTabla && !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
+        !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+    if (!soloFondo) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+    } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
+        const QPointF origen = p->brushOrigin();
+        p->setBrushOrigin(opt.rect.topLeft());
+        p->fillRect(opt.rect, opt.backgroundBrush);
+        p->setBrushOrigin(origen);
+    }
     if (text.isEmpty()) return;
     const int margen = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     // Where the whole cell is the text's (the decoration shown selected), its rect does not depend

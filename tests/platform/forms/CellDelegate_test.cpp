@@ -57,7 +57,8 @@ void Llenar(vb::FlexGrid& g) {
         g.SetCol(3);
         g.SetCellAlignment(4);  // centre, centre
     }
-    // A bold cell, a coloured one, and the current (selected) cell on a plain text.
+    // Shaded even rows, a bold cell, a coloured one, and the current (selected) cell on a plain text.
+    g.SetAlternateRowBackColor(0xF0E0D0, kFilas + 1);
     g.SetRow(3);
     g.SetCol(1);
     g.SetCellFontBold(true);
