@@ -845,9 +845,11 @@ QString WithoutImpossibleNumberLikes(const QString& sql) {
         const qsizetype from = t[i].begin, to = t[k - 1].end;
         const QString value = sql.mid(t[commas[0] + 1].begin, t[commas[1] - 1].end - t[commas[0] + 1].begin);
         out += sql.mid(copied, from - copied);
-        out += QStringLiteral("CASE WHEN typeof(") + value +
-               QStringLiteral(") IN ('integer', 'real') THEN ") + (negated ? u'1' : u'0') +
-               QStringLiteral(" ELSE ") + sql.mid(from, to - from) + QStringLiteral(" END");
+        // A number sorts before any text: "(x) < ''" holds for a stored number alone, and costs no
+        // function call (Null gives Null, a text or blob false: the comparison as written decides).
+        out += QStringLiteral("CASE WHEN (") + value + QStringLiteral(") < '' THEN ") +
+               (negated ? u'1' : u'0') + QStringLiteral(" ELSE ") + sql.mid(from, to - from) +
+               QStringLiteral(" END");
         copied = to;
         i = k - 1;
     }
