@@ -136,7 +136,8 @@ void Fila(Tabla& t, sqlite3_stmt* st) {
 }
 
 // The search's condition as a plain statement writes it: text columns compared as they are, the
-// amounts as the server writes a money value (two decimals, a point).
+// amounts as the server writes a money value (two decimals, a point), where the searched text can be
+// in such a number at all (a word with other letters cannot).
 std::string CondicionBusqueda(bool todos, const std::string& patron) {
     const std::string like = " LIKE '" + patron + "'";
     if (!todos) return "Detalle" + like;
@@ -144,6 +145,8 @@ std::string CondicionBusqueda(bool todos, const std::string& patron) {
     for (const char* col :
          {"Cuenta", "TC", "SUCURSAL", "NUMERO", "LETRA", "[DEBE-HABER]", "Detalle", "NroComprobanteBancario"})
         c += std::string(col) + like + " OR ";
+    if (patron.find_first_not_of("%0123456789.-infnaINFNA") != std::string::npos)
+        return c.substr(0, c.size() - 4) + ")";
     // DEBE and HABER are the amount or 0.00; Importe the amount.
     c += "printf('%.2f', IMPORTE)" + like + " OR '0.00'" + like + ")";
     return c;

@@ -544,19 +544,245 @@ long long pragmaValue(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+namespace {
+
+// A condition as a key of the cache: blanks collapsed, no parentheses around the whole, and terms
+// joined by AND in one order (the grid puts a search filter first in one statement and last in the
+// other).
+QString canonicalCondition(const QString& condition) {
+    QString n = normalized(condition);
+    while (n.startsWith(u'(') && skipGroup(n, 0) == n.size()) n = normalized(n.mid(1, n.size() - 2));
+    if (!topLevel(n, {QStringLiteral("OR")}).isEmpty() || !topLevel(n, {QStringLiteral("BETWEEN")}).isEmpty())
+        return n;
+    QStringList terms;
+    qsizetype from = 0;
+    for (const auto& [start, end] : topLevel(n, {QStringLiteral("AND")})) {
+        terms << normalized(n.mid(from, start - from));
+        from = end;
+    }
+    terms << normalized(n.mid(from));
+    std::sort(terms.begin(), terms.end());
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QString cacheKey(const QString& source, const QString& condition) {
+    return normalized(source) + QLatin1Char('\n') + canonicalCondition(condition);
+}
+
+// The condition answers the same while the data is the same: every function it calls is
+// deterministic, and none reads the clock ('now' of the date functions, getdate).
+bool steady(sqlite3* db, const QString& condition) {
+    std::vector<tsql::Token> t;
+    try {
+        t = tsql::Lex(condition);
+    } catch (const TranslateError&) {
+        return false;
+    }
+    QStringList names;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].isWord() || t[i + 1].type != tsql::TokenType::LParen) continue;
+        const QString name = t[i].text.toLower();
+        static const QStringList keywords = {"and",  "or",     "not",  "in",   "exists",  "where", "select",
+                                             "from", "on",     "when", "then", "else",    "case",  "as",
+                                             "cast", "values", "like", "is",   "between", "escape"};
+        static const QStringList clock = {"date",     "time",      "datetime", "julianday",
+                                          "strftime", "unixepoch", "timediff"};
+        if (keywords.contains(name)) continue;
+        if (clock.contains(name)) return false;
+        names << name;
+    }
+    if (names.isEmpty()) return true;
+    QStringList quoted;
+    for (const QString& n : names) quoted << u'\'' + QString(n).replace(u'\'', QStringLiteral("''")) + u'\'';
+    const QByteArray sql =
+        (QStringLiteral("SELECT COUNT(*) FROM pragma_function_list WHERE lower(name) IN (%1) AND "
+                        "(flags & %2) = 0")
+             .arg(quoted.join(u','))
+             .arg(SQLITE_DETERMINISTIC))
+            .toUtf8();
+    return pragmaValue(db, sql.constData()) == 0;
+}
+
+// The column that is T's integer primary key ("" when T has none).
+QString integerKey(sqlite3* db, const QString& table) {
+    const QString quoted = QStringLiteral("'") + bare(table).replace(u'\'', QStringLiteral("''")) + u'\'';
+    const QByteArray sql =
+        (QStringLiteral("SELECT name, type, pk FROM pragma_table_info(%1) WHERE pk > 0").arg(quoted))
+            .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) return {};
+    Statement st(raw);
+    QString key;
+    int columns = 0;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        ++columns;
+        const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
+        if (sqlite3_column_int(raw, 2) == 1 &&
+            type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
+            key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    }
+    return columns == 1 ? key : QString();
+}
+
+// Keys met while counting, given to the counting statement as a bound pointer. Past kKeysKept keys
+// only the count goes on.
+struct KeyCollector {
+    std::vector<long long> keys;
+    long long rows = 0;
+    bool complete = true;
+};
+constexpr const char* kCollector = "vq_page_keys";
+constexpr size_t kKeysKept = 1000000;
+
+void collectKey(sqlite3_context*, int, sqlite3_value** argv) {
+    auto* c = static_cast<KeyCollector*>(sqlite3_value_pointer(argv[1], kCollector));
+    if (!c) return;
+    ++c->rows;
+    if (!c->complete) return;
+    if (c->keys.size() >= kKeysKept || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        c->complete = false;
+        c->keys = {};
+        return;
+    }
+    c->keys.push_back(sqlite3_value_int64(argv[0]));
+}
+
+void collectEnd(sqlite3_context*) {}
+
+// Counting reads the rows themselves: no index holds all the condition needs.
+bool readsRows(sqlite3* db, const QString& source, const QString& condition) {
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM ") + source +
+                            QStringLiteral(" WHERE ") + condition)
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) return false;
+    Statement st(raw);
+    bool rows = false;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(raw, 3));
+        if (std::strstr(detail, "COVERING INDEX")) return false;
+        if (std::strncmp(detail, "SCAN", 4) == 0 || std::strncmp(detail, "SEARCH", 6) == 0) rows = true;
+    }
+    return rows;
+}
+
+// Counts `source WHERE condition`, keeping the keys of `key` (ascending) in `collector`; false
+// when the statement could not run.
+bool countKeeping(sqlite3* db, const QString& source, const QString& condition, const QString& key,
+                  KeyCollector& collector) {
+    const QByteArray sql = (QStringLiteral("SELECT vq_page_keys(") + key + QStringLiteral(", ?1) FROM ") +
+                            source + QStringLiteral(" WHERE ") + condition)
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        // Not known to this handle yet: registered once, where no statement of it runs.
+        if (sqlite3_create_function_v2(db, kCollector, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                                       collectKey, collectEnd, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+            return false;
+    }
+    Statement st(raw);
+    sqlite3_bind_pointer(raw, 1, &collector, kCollector, nullptr);
+    if (sqlite3_step(raw) != SQLITE_ROW) return false;
+    if (collector.complete && !std::is_sorted(collector.keys.begin(), collector.keys.end()))
+        std::sort(collector.keys.begin(), collector.keys.end());
+    return true;
+}
+
+}  // namespace
+
+KeyPagingCache::Version KeyPagingCache::version(sqlite3* db) const {
+    return {pragmaValue(db, "PRAGMA data_version"), sqlite3_total_changes64(db),
+            pragmaValue(db, "PRAGMA schema_version")};
+}
+
+const KeyPagingCache::Entry* KeyPagingCache::valid(sqlite3* db, const QString& key) const {
+    const auto it = counts_.constFind(key);
+    if (it == counts_.constEnd()) return nullptr;
+    const Version v = version(db);
+    if (it->dataVersion != v.data || it->changes != v.changes || it->schema != v.schema) return nullptr;
+    return &*it;
+}
+
 long long KeyPagingCache::Count(sqlite3* db, const QString& table, const QString& condition) {
-    const long long version = pragmaValue(db, "PRAGMA data_version");
-    const long long changes = sqlite3_total_changes64(db);
-    const QString key = table + QLatin1Char('\n') + condition;
-    if (const auto it = counts_.constFind(key);
-        it != counts_.constEnd() && it->dataVersion == version && it->changes == changes)
-        return it->rows;
+    const QString key = cacheKey(table, condition);
+    if (const Entry* e = valid(db, key)) return e->rows;
+    const Version v = version(db);
     const QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + table +
                             (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition))
                                .toUtf8();
     const long long rows = pragmaValue(db, sql.constData());
-    if (rows >= 0) counts_.insert(key, Entry{rows, version, changes});
+    if (rows >= 0 && steady(db, condition))
+        counts_.insert(key, Entry{rows, v.data, v.changes, v.schema, {}, {}});
     return rows;
+}
+
+std::optional<long long> KeyPagingCache::CountStatement(sqlite3* db, const QString& statement) {
+    // SELECT list FROM T [[AS] alias] WHERE c [ORDER BY o], the list reading each row on its own.
+    const auto froms = topLevel(statement, {QStringLiteral("FROM")});
+    const auto wheres = topLevel(statement, {QStringLiteral("WHERE")});
+    if (froms.size() != 1 || wheres.size() != 1 || wheres[0].first < froms[0].second) return std::nullopt;
+    static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression perRow(
+        QStringLiteral(R"(\b(DISTINCT|SELECT|OVER|COUNT|SUM|MIN|MAX|AVG|TOTAL|GROUP_CONCAT|STRING_AGG)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto sm = select.match(statement);
+    if (!sm.hasMatch() ||
+        perRow.match(statement.mid(sm.capturedEnd(), froms[0].first - sm.capturedEnd())).hasMatch())
+        return std::nullopt;
+    static const QRegularExpression table(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|\w+)(?:\s+(?:AS\s+)?(\[[^\]]+\]|\w+))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto tm = table.match(statement.mid(froms[0].second, wheres[0].first - froms[0].second));
+    if (!tm.hasMatch()) return std::nullopt;
+    QString condition = statement.mid(wheres[0].second);
+    for (const char* word : {"GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "JOIN"})
+        if (!topLevel(condition, {QLatin1String(word)}).isEmpty()) return std::nullopt;
+    const auto orders = topLevel(condition, {QStringLiteral("ORDER"), QStringLiteral("BY")});
+    if (orders.size() > 1) return std::nullopt;
+    if (!orders.isEmpty()) condition = condition.left(orders[0].first);
+    condition = normalized(condition);
+    if (condition.isEmpty() || !steady(db, condition)) return std::nullopt;
+    const QString alias = tm.captured(2);
+    const QString source = alias.isEmpty() ? tm.captured(1) : tm.captured(1) + u' ' + alias;
+    // Counted afresh each time the list is loaded; the pages that follow read what it kept.
+    const QString key = cacheKey(source, condition);
+    const Version v = version(db);
+    Entry entry{0, v.data, v.changes, v.schema, {}, {}};
+    const QString column = integerKey(db, tm.captured(1));
+    KeyCollector collector;
+    if (!column.isEmpty() && readsRows(db, source, condition) &&
+        countKeeping(db, source, condition,
+                     (alias.isEmpty() ? tm.captured(1) : alias) + QStringLiteral(".[") + column + u']',
+                     collector)) {
+        entry.rows = collector.rows;
+        if (collector.complete) {
+            // One list's keys at a time: the list the user pages through.
+            for (Entry& other : counts_) {
+                other.keys = {};
+                other.keyColumn.clear();
+            }
+            entry.keyColumn = column;
+            entry.keys = std::move(collector.keys);
+        }
+    } else {
+        const QByteArray sql =
+            (QStringLiteral("SELECT COUNT(*) FROM ") + source + QStringLiteral(" WHERE ") + condition)
+                .toUtf8();
+        entry.rows = pragmaValue(db, sql.constData());
+        if (entry.rows < 0) return std::nullopt;
+    }
+    counts_.insert(key, std::move(entry));
+    return counts_.value(key).rows;
+}
+
+const std::vector<long long>* KeyPagingCache::Keys(sqlite3* db, const QString& source,
+                                                   const QString& condition, const QString& key) {
+    const Entry* e = valid(db, cacheKey(source, condition));
+    if (!e || e->keyColumn.isEmpty() || e->keyColumn.compare(bare(key), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &e->keys;
 }
 
 QString WithoutImpossibleNumberLikes(const QString& sql) {
@@ -619,9 +845,11 @@ QString WithoutImpossibleNumberLikes(const QString& sql) {
         const qsizetype from = t[i].begin, to = t[k - 1].end;
         const QString value = sql.mid(t[commas[0] + 1].begin, t[commas[1] - 1].end - t[commas[0] + 1].begin);
         out += sql.mid(copied, from - copied);
-        out += QStringLiteral("CASE WHEN typeof(") + value +
-               QStringLiteral(") IN ('integer', 'real') THEN ") + (negated ? u'1' : u'0') +
-               QStringLiteral(" ELSE ") + sql.mid(from, to - from) + QStringLiteral(" END");
+        // A number sorts before any text: "(x) < ''" holds for a stored number alone, and costs no
+        // function call (Null gives Null, a text or blob false: the comparison as written decides).
+        out += QStringLiteral("CASE WHEN (") + value + QStringLiteral(") < '' THEN ") +
+               (negated ? u'1' : u'0') + QStringLiteral(" ELSE ") + sql.mid(from, to - from) +
+               QStringLiteral(" END");
         copied = to;
         i = k - 1;
     }
@@ -694,7 +922,26 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& statement, KeyPagi
         // The page is "(SELECT * FROM source pageWhere ORDER BY order pageLimit)".
         QString pageWhere, pageLimit;
         const long long n = pageTail->limit.toLongLong(), skip = subTail->limit.toLongLong();
-        if (cache && n > 0 && skip >= 8 * n) {
+        // The list's count kept its keys: in the key's order the page is its own keys, and the
+        // condition is not evaluated again.
+        static const QRegularExpression byKey(QStringLiteral(R"(^(\[[^\]]+\]|\w+)(?:\s+(ASC|DESC))?$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const auto km = byKey.match(normalized(unqualified(order, alias)));
+        if (cache && restWhere && km.hasMatch() &&
+            bare(km.captured(1)).compare(bare(key), Qt::CaseInsensitive) == 0)
+            if (const std::vector<long long>* keys = cache->Keys(db, source, condition, key)) {
+                const bool descending =
+                    km.captured(2).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
+                const long long total = static_cast<long long>(keys->size());
+                QString list;
+                for (long long i = skip; i < std::min(total, skip + n); ++i) {
+                    if (i > skip) list += QStringLiteral(", ");
+                    list += QString::number((*keys)[size_t(descending ? total - 1 - i : i)]);
+                }
+                pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (") + list + u')';
+                pageLimit = QStringLiteral(" LIMIT ") + pageTail->limit;
+            }
+        if (cache && pageWhere.isEmpty() && n > 0 && skip >= 8 * n) {
             const QString reverse = reversedOrder(order);
             const long long total = reverse.isEmpty() ? -1 : cache->Count(db, source, condition);
             if (total > skip && total - skip < skip) {

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -19,18 +21,41 @@ namespace vb::sqlite {
 // nearer: its cost then does not grow towards the last page. That needs the count of T WHERE c,
 // kept in `cache` (one per connection) while the database is unchanged; without a cache no page is
 // read from the end.
+//
+// Where counting T WHERE c reads the rows themselves (no index answers c alone: a search), the count
+// keeps the keys it met, and a page in the order of the key is read by its own keys: the condition
+// is not evaluated again for any page while the database is unchanged.
 class KeyPagingCache {
 public:
     // The number of rows of `T WHERE c`, counted once while neither this connection nor another
     // has changed the database.
     long long Count(sqlite3* db, const QString& table, const QString& condition);
 
+    // The number of rows of `statement`, a plain `SELECT list FROM T [alias] WHERE c` (as SQLite
+    // runs it), counted now and kept for Count, with the keys where counting reads the rows
+    // themselves; nullopt for any other statement, or one whose condition may answer otherwise at
+    // another moment (a clock, a random number).
+    std::optional<long long> CountStatement(sqlite3* db, const QString& statement);
+
+    // The keys of `T WHERE c` in ascending order, kept by the last count of that list while the
+    // database is unchanged; null when none are kept or `key` is not the one kept.
+    const std::vector<long long>* Keys(sqlite3* db, const QString& source, const QString& condition,
+                                       const QString& key);
+
 private:
     struct Entry {
         long long rows = 0;
         long long dataVersion = 0;
         long long changes = 0;
+        long long schema = 0;
+        QString keyColumn;            // the keys' column, when kept
+        std::vector<long long> keys;  // ascending
     };
+    struct Version {
+        long long data = 0, changes = 0, schema = 0;
+    };
+    Version version(sqlite3* db) const;
+    const Entry* valid(sqlite3* db, const QString& key) const;
     QHash<QString, Entry> counts_;
 };
 

@@ -324,8 +324,9 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             const QString sql = identity_.fill(t.sql);
-            runSql(t.kind == Translated::Kind::Sql ? RewriteKeyExclusionPaging(db_.get(), sql, &keyPaging_)
-                                                   : sql,
+            runSql(t.kind == Translated::Kind::Sql
+                       ? RewriteKeyExclusionPaging(db_.get(), sql, keyPaging_.get())
+                       : sql,
                    statement, state, last);
             // The rows an added column's statements rewrite are no rows the ALTER affected.
             if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
@@ -433,6 +434,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
                 syncLevel();
                 return;
             }
+            cursor->countWith(keyPaging_);
             if (last && !more)
                 state.result.cursor = std::move(cursor);
             else

@@ -88,7 +88,7 @@ private:
     IdentityInsertTables identityInsert_;
     IdentityValues identity_;
     // The counts the grid's paging reads pages from the end with, while the database is unchanged.
-    KeyPagingCache keyPaging_;
+    std::shared_ptr<KeyPagingCache> keyPaging_ = std::make_shared<KeyPagingCache>();
     int timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
     std::chrono::steady_clock::time_point lockWaitStart_{};

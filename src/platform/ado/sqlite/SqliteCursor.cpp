@@ -1,5 +1,6 @@
 #include "SqliteCursor.h"
 
+#include "KeyPaging.h"
 #include "Regional.h"
 #include "TSqlLexer.h"
 #include "TSqlTranslator.h"
@@ -489,6 +490,8 @@ bool SqliteCursor::fetchRaw(std::vector<ado::RawValue>& row) {
 
 long SqliteCursor::count() {
     if (detached_) return total_;
+    if (keyPaging_)
+        if (const auto rows = keyPaging_->CountStatement(db_.get(), engineSql_)) return long(*rows);
     // Counting runs the statement as a subquery: SQLite never decodes the row values, and without
     // the statement's own order it sorts none of them.
     const QByteArray sql = "SELECT COUNT(*) FROM (" + withoutOrder(engineSql_).toUtf8() + "\n)";

@@ -17,6 +17,7 @@ namespace vb::sqlite {
 using FailureReporter = std::function<void(sqlite3* db, int code, const QString& statement)>;
 
 class SqliteCursor;
+class KeyPagingCache;
 
 // The result sets still being read on one connection. Before the connection changes data it
 // has them read their remaining rows, so a recordset keeps the rows it was opened on (as a
@@ -49,6 +50,8 @@ public:
     long count() override;
     void rewind() override;
     QString baseTable() const override { return baseTable_; }
+    // The connection's kept counts and keys, which count() reads and fills.
+    void countWith(std::shared_ptr<KeyPagingCache> cache) { keyPaging_ = std::move(cache); }
 
     // Reads the remaining rows into memory and lets go of the statement.
     void detach();
@@ -101,6 +104,7 @@ private:
     std::vector<int> deferredOf_;                // per field: its index in deferred_, -1 when read as stored
     std::vector<dialect::Converted> converted_;  // of the current row, per deferred column
     Statement failedConversion_;  // the engine's run of a failing conversion, holding its error
+    std::shared_ptr<KeyPagingCache> keyPaging_;
 };
 
 // A result already in memory (schema rowsets, result sets of a batch that went on running, a

@@ -275,3 +275,88 @@ TEST(NumberTextLike, LeftAloneWhereTheComparisonIsNotOnItsOwn) {
     EXPECT_NE(vb::sqlite::WithoutImpossibleNumberLikes(solo), solo);
     EXPECT_EQ(db.raw(vb::sqlite::WithoutImpossibleNumberLikes(solo)), db.raw(solo));
 }
+
+// The count of a list that reads its rows keeps their keys, and every page of the list in the key's
+// order is then read by its own keys: the same rows as the statement as written, the condition not
+// evaluated again, and nothing kept past a change to the database.
+TEST_F(KeyPagingTest, PagesReadByTheKeysOfTheCount) {
+    vb::sqlite::KeyPagingCache cache;
+    const QString condicion = QStringLiteral("V LIKE '%1%' OR G LIKE '%B%'");
+    const QString lista = db.sqliteText(QStringLiteral("SELECT ID, G, V FROM P WHERE ") + condicion);
+    auto pagina2 = [&](int p, const char* orden) {
+        return db.sqliteText(
+            QStringLiteral("SELECT ID, V FROM (SELECT TOP 3 *  FROM P WHERE ID NOT IN (SELECT TOP "
+                           "%1 ID FROM P WHERE (%2) %3 ) and (%2) %3 ) AS Paginacion")
+                .arg(3 * (p - 1))
+                .arg(condicion, QString::fromLatin1(orden)));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const qsizetype filas = db.raw(lista).size();
+        ASSERT_GT(filas, 6);
+        EXPECT_EQ(cache.CountStatement(db.handle(), lista), filas);
+        for (const char* orden : {"Order by ID", "Order by ID Desc"}) {
+            for (int p = 1; p <= filas / 3 + 2; ++p) {
+                SCOPED_TRACE(std::string(orden) + ", página " + std::to_string(p));
+                const QString original = pagina2(p, orden);
+                const QString nueva = vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original, &cache);
+                EXPECT_FALSE(nueva.contains(QStringLiteral("LIKE"))) << nueva.toStdString();
+                EXPECT_EQ(db.raw(nueva), db.raw(original));
+            }
+        }
+        // Rows that match now and no longer match, written between two pages: the next page is read
+        // as written, the keys kept before are not used.
+        db.run("UPDATE P SET V = 1 WHERE ID = 2");
+        db.run("UPDATE P SET G = 'a', V = 0 WHERE ID = 3");
+        const QString otra = pagina2(2, "Order by ID");
+        EXPECT_EQ(db.raw(vb::sqlite::RewriteKeyExclusionPaging(db.handle(), otra, &cache)), db.raw(otra));
+    }
+}
+
+// Only a plain list's count is taken this way; keys are kept only where counting reads the rows, and
+// nothing is kept of a condition that may answer otherwise at another moment.
+TEST_F(KeyPagingTest, WhatTheCountKeeps) {
+    db.run("CREATE INDEX IX_P_G ON P (G)");
+    vb::sqlite::KeyPagingCache cache;
+    struct Caso {
+        const char* sentencia;
+        const char* cuenta;  // the count as a plain statement gives it; null: not taken this way
+        const char* fuente;
+        const char* condicion;
+        const char* claves;  // the keys kept, as a plain statement gives them; null: none
+    };
+    // As the engine runs them.
+    const Caso casos[] = {
+        {"SELECT ID, V FROM P WHERE V > 1", "SELECT COUNT(*) FROM P WHERE V > 1", "P", "V > 1",
+         "SELECT ID FROM P WHERE V > 1 ORDER BY ID"},
+        {"SELECT m.ID, m.V FROM P m WHERE m.V > 1 and m.G = 'a' ORDER BY m.V",
+         "SELECT COUNT(*) FROM P WHERE V > 1 AND G = 'a'", "P m", "(m.G = 'a' AND m.V > 1)",
+         "SELECT ID FROM P WHERE V > 1 AND G = 'a' ORDER BY ID"},
+        // The index answers it alone.
+        {"SELECT ID FROM P WHERE G = 'a'", "SELECT COUNT(*) FROM P WHERE G = 'a'", "P", "G = 'a'", nullptr},
+        {"SELECT DISTINCT V FROM P WHERE V > 1", nullptr, "P", "V > 1", nullptr},
+        {"SELECT COUNT(*) FROM P WHERE V > 1", nullptr, "P", "V > 1", nullptr},
+        {"SELECT ID FROM P WHERE V > 1 LIMIT 2", nullptr, "P", "V > 1", nullptr},
+        {"SELECT ID FROM P WHERE V > abs(random() % 3)", nullptr, "P", "V > 1", nullptr},
+        {"SELECT ID FROM P WHERE V > 1 AND getdate() > '2000-01-01'", nullptr, "P", "V > 1", nullptr},
+        {"SELECT ID FROM P WHERE V > 1 AND datetime('now') > '2000-01-01'", nullptr, "P", "V > 1", nullptr},
+        {"SELECT P.ID FROM P, Q WHERE P.V > 1", nullptr, "P", "V > 1", nullptr},
+        // No integer key.
+        {"SELECT K FROM Q WHERE V > 1", "SELECT COUNT(*) FROM Q WHERE V > 1", "Q", "V > 1", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sentencia);
+        const QString sql = QString::fromLatin1(c.sentencia);
+        const std::optional<long long> cuenta = cache.CountStatement(db.handle(), sql);
+        ASSERT_EQ(cuenta.has_value(), c.cuenta != nullptr) << sql.toStdString();
+        if (cuenta) {
+            EXPECT_EQ(QString::number(*cuenta), db.raw(c.cuenta).value(0));
+        }
+        const auto* claves = cache.Keys(db.handle(), c.fuente, c.condicion, "ID");
+        ASSERT_EQ(claves != nullptr, c.claves != nullptr);
+        if (!claves) continue;
+        QStringList ids;
+        for (long long k : *claves) ids << QString::number(k);
+        EXPECT_EQ(ids, db.raw(c.claves));
+    }
+}
