@@ -448,6 +448,14 @@ void Recordset::Update() {
             columns_[i].baseTable.compare(baseTable_, Qt::CaseInsensitive) == 0)
             values.push_back({columns_[i].baseColumn, edit_[i]});
     BackendConnection* backend = core_->backend.get();
+    // A column the table does not hold (a computed one) is not read back: it keeps what the row
+    // showed.
+    const auto keepUnstored = [this](std::vector<Variant>& stored) {
+        for (std::size_t i = 0; i < columns_.size() && i < stored.size() && i < edit_.size(); ++i)
+            if (columns_[i].baseColumn.isEmpty() ||
+                columns_[i].baseTable.compare(baseTable_, Qt::CaseInsensitive) != 0)
+                stored[i] = edit_[i];
+    };
     try {
         if (editMode_ == adEditAdd) {
             const auto rowId = backend->insertRow(baseTable_, columns_, values);
@@ -455,6 +463,7 @@ void Recordset::Update() {
             row.rowId = rowId;
             std::optional<std::vector<Variant>> stored;
             if (rowId) stored = backend->readRow(baseTable_, columns_, *rowId);
+            if (stored) keepUnstored(*stored);
             row.values = stored ? std::move(*stored) : edit_;
             if (streaming_) {
                 rows_.clear();
@@ -470,6 +479,7 @@ void Recordset::Update() {
             backend->updateRow(baseTable_, columns_, RowRef{row->rowId, row->values}, values);
             std::optional<std::vector<Variant>> stored;
             if (row->rowId) stored = backend->readRow(baseTable_, columns_, *row->rowId);
+            if (stored) keepUnstored(*stored);
             row->values = stored ? std::move(*stored) : edit_;
         }
     } catch (const BackendFailure& f) {

@@ -239,3 +239,29 @@ TEST_P(BackendTest, ConvertedTextIsWhatOrdersGroupsAndCompares) {
                               "CONVERT(NVARCHAR, sd, 103) FROM CONVERSIONES WHERE id = 7) ORDER BY id")),
         (QStringList{QStringLiteral("4"), QStringLiteral("7")}));
 }
+
+// Saving a row keeps what its computed columns showed, converted by the reader or by the engine.
+TEST_P(BackendTest, AnUpdatableRecordsetKeepsTheConvertedColumnApartFromTheTable) {
+    CreateConversiones(cn);
+    const QString select = QStringLiteral(
+        "SELECT id, CONVERT(NVARCHAR, dt, 103) AS dt, CONVERT(Decimal(14,2), m) AS m2, m FROM CONVERSIONES "
+        "WHERE id = 4");
+    int saved = 0;
+    for (const QString& sql : {select, select + QStringLiteral(" ORDER BY dt, m2")}) {
+        SCOPED_TRACE(sql.toStdString());
+        Recordset rs;
+        rs.Open(sql, cn, adOpenDynamic, adLockOptimistic, -1);
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(Show(rs.Fields(QStringLiteral("dt")).Value()), QStringLiteral("29/02/2024"));
+        rs.Fields(QStringLiteral("m")) = vb::Variant(QString::number(++saved));
+        rs.Update();
+        EXPECT_EQ(Show(rs.Fields(QStringLiteral("dt")).Value()), QStringLiteral("29/02/2024"));
+        EXPECT_EQ(Show(rs.Fields(QStringLiteral("m2")).Value()),
+                  saved == 1 ? QStringLiteral("-12,35") : QStringLiteral("1"));
+        EXPECT_EQ(Show(rs.Fields(QStringLiteral("m")).Value()), QString::number(saved));
+        rs.Close();
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT CONVERT(varchar(23), dt, 121), m FROM CONVERSIONES WHERE id = 4")),
+            QStringList{QStringLiteral("2024-02-29 13:45:30.123|") + QString::number(saved)});
+    }
+}

@@ -46,3 +46,35 @@ TEST_P(BackendTest, TextCellsOfEveryLengthReadAsTheirFields) {
     }
     EXPECT_EQ(read, expected);
 }
+
+TEST_P(BackendTest, AmountCellsReadAsTheirFieldsWrite) {
+    cn.Execute(
+        QStringLiteral("CREATE TABLE IMPORTES (id int PRIMARY KEY, m money NULL, d decimal(14,2) NULL, "
+                       "q decimal(18,4) NULL)"));
+    const char* amounts[] = {"0",         "1",        "-1",      "0.0005",          "-0.0005",
+                             "0.001",     "-0.01",    "0.1",     "12.3456",         "-12.3450",
+                             "1234.5",    "-1234.56", "100",     "-100000",         "999999999.9999",
+                             "-99999.99", "0.5",      "10.0001", "123456789012.34", "-0.1234"};
+    int id = 0;
+    for (const char* a : amounts) {
+        const QString v = QString::fromUtf8(a);
+        cn.Execute(
+            QStringLiteral("INSERT INTO IMPORTES (id, m, d, q) VALUES (%1, %2, %2, %2)").arg(++id).arg(v));
+    }
+    const QString sql = QStringLiteral("SELECT m, d, q, m * 2, -m FROM IMPORTES ORDER BY id");
+    QString fields;
+    for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext())
+        for (int i = 0; i < rs->Fields().Count(); ++i) fields += rs->Fields(i).Value().toString() + u'|';
+    Recordset rs;
+    rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+    QString text;
+    std::vector<qsizetype> ends;
+    ASSERT_EQ(rs.ReadText(text, ends), id);
+    QString cells;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1];
+        cells += text.mid(start, ends[i] - start) + u'|';
+    }
+    EXPECT_EQ(cells, fields);
+    EXPECT_TRUE(cells.startsWith(QStringLiteral("0|0|0|0|0|1|1|1|2|-1|")));
+}

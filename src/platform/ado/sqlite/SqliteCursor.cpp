@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,29 +89,27 @@ void appendTenThousandths(Cells& out, long long units, QChar separator) {
     const bool negative = units < 0;
     unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
-    char b[32];
-    char* end = b + sizeof b;
-    char* p = end;
+    // Written backwards straight as the cell's characters, the separator in its place.
+    char16_t b[32];
+    char16_t* const end = b + std::size(b);
+    char16_t* p = end;
     unsigned fraction = unsigned(magnitude % 10000);
-    int decimals = 4;
-    while (decimals > 0 && fraction % 10 == 0 && fraction != 0) {
-        fraction /= 10;
-        --decimals;
-    }
-    std::size_t dot = std::string::npos;
-    if (fraction != 0) {
-        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = char('0' + fraction % 10);
-        *--p = '.';  // the separator's place
-        dot = std::size_t(decimals);
-    }
     magnitude /= 10000;
+    if (fraction != 0) {
+        int decimals = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+        }
+        for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+        *--p = separator.unicode();
+    }
     do {
-        *--p = char('0' + magnitude % 10);
+        *--p = char16_t(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (negative && units != 0) *--p = '-';
-    appendAscii(out, p, std::size_t(end - p));
-    if (dot != std::string::npos) out[out.size() - 1 - dot] = separator.unicode();
+    if (negative) *--p = u'-';
+    out.append(p, std::size_t(end - p));
 }
 
 // The value's text as Variant::toString gives it, without making the Variant where the text is
