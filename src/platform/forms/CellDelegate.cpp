@@ -121,6 +121,9 @@ bool CellDelegate::paso(Tabla& t, char16_t a, char16_t b, int& distancia) const 
 
 bool CellDelegate::dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
                                   Qt::Alignment alineado, int alto) const {
+    // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
+    // text out at its size, so it keeps the layout.
+    if (p->transform().type() > QTransform::TxTranslate || p->device()->devicePixelRatio() != 1) return false;
     Tabla* t = tabla(font);
     if (!t) return false;
     const qsizetype n = text.size();

@@ -41,6 +41,17 @@ QImage Pintar(vb::FlexGrid& g, bool tabla) {
     return imagen;
 }
 
+// The same on a screen of twice the density.
+QImage PintarDoble(vb::FlexGrid& g, bool tabla) {
+    vb::CellDelegate::SetGlyphTable(tabla);
+    QImage imagen(g.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    imagen.setDevicePixelRatio(2);
+    imagen.fill(Qt::white);
+    g.render(&imagen);
+    vb::CellDelegate::SetGlyphTable(true);
+    return imagen;
+}
+
 void Llenar(vb::FlexGrid& g) {
     g.SetCols(4);
     g.SetRows(kFilas + 1);
@@ -76,6 +87,7 @@ void Comparar(vb::FlexGrid& g, const char* caso) {
     // Twice: the second draw comes from what the first measured.
     const QImage otra = Pintar(g, true);
     ASSERT_EQ(capas.size(), tabla.size()) << caso;
+    EXPECT_TRUE(PintarDoble(g, false) == PintarDoble(g, true)) << caso << ", twice the density";
     for (int y = 0; y < capas.height(); ++y)
         for (int x = 0; x < capas.width(); ++x)
             if (capas.pixel(x, y) != tabla.pixel(x, y) || capas.pixel(x, y) != otra.pixel(x, y)) {
