@@ -487,6 +487,43 @@ bool fixedPointSource(const QString& type) {
     return re.match(type).hasMatch();
 }
 
+// The test that the value from tokens a..b (inclusive) is a stored number: "(x) < ''" (a number
+// sorts before any text; Null gives Null, a text or blob false). For CASE ... END whose every result,
+// ELSE included, is a number or one name, the names are tested instead: the value is then a number
+// without the CASE's own conditions being evaluated.
+QString numberTest(const QString& sql, const std::vector<Token>& t, size_t a, size_t b) {
+    const QString whole =
+        QStringLiteral("(") + sql.mid(t[a].begin, t[b].end - t[a].begin) + QStringLiteral(") < ''");
+    if (b <= a || !t[a].is("CASE") || !t[b].is("END")) return whole;
+    QStringList names;
+    bool otherwise = false;
+    int depth = 0;
+    for (size_t k = a + 1; k < b; ++k) {
+        if (t[k].type == TokenType::LParen || t[k].is("CASE")) ++depth;
+        if (t[k].type == TokenType::RParen || t[k].is("END")) --depth;
+        if (depth != 0 || !(t[k].is("THEN") || t[k].is("ELSE"))) continue;
+        otherwise = otherwise || t[k].is("ELSE");
+        // The result: up to the next WHEN, ELSE or the END.
+        size_t e = k + 1;
+        while (e < b && !t[e].is("WHEN") && !t[e].is("ELSE")) ++e;
+        const size_t n = e - k - 1;
+        const Token& r = t[k + 1];
+        if (n == 1 && r.type == TokenType::Number) continue;
+        if (n == 2 && r.isOp("-") && t[k + 2].type == TokenType::Number) continue;
+        const bool name =
+            (n == 1 && (r.type == TokenType::Name || (r.isWord() && !r.reserved))) ||
+            (n == 3 && t[k + 2].type == TokenType::Dot && (r.isWord() || r.type == TokenType::Name) &&
+             (t[k + 3].isWord() || t[k + 3].type == TokenType::Name));
+        if (!name) return whole;
+        const QString text =
+            QStringLiteral("(") + sql.mid(r.begin, t[e - 1].end - r.begin) + QStringLiteral(") < ''");
+        if (!names.contains(text)) names << text;
+        k = e - 1;
+    }
+    if (!otherwise || depth != 0) return whole;
+    return names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(" AND "));
+}
+
 // Index of the parenthesis closing the one at `open`; npos when none.
 size_t closingParen(const std::vector<Token>& t, size_t open) {
     int depth = 0;
@@ -843,13 +880,11 @@ QString WithoutImpossibleNumberLikes(const QString& sql) {
         if (!likeStandsAlone(t, i, k) || !patternNeedsOtherText(pattern, escape)) continue;
         // A stored number never matches; any other value (a text, Null) is compared as before.
         const qsizetype from = t[i].begin, to = t[k - 1].end;
-        const QString value = sql.mid(t[commas[0] + 1].begin, t[commas[1] - 1].end - t[commas[0] + 1].begin);
         out += sql.mid(copied, from - copied);
-        // A number sorts before any text: "(x) < ''" holds for a stored number alone, and costs no
-        // function call (Null gives Null, a text or blob false: the comparison as written decides).
-        out += QStringLiteral("CASE WHEN (") + value + QStringLiteral(") < '' THEN ") +
-               (negated ? u'1' : u'0') + QStringLiteral(" ELSE ") + sql.mid(from, to - from) +
-               QStringLiteral(" END");
+        // The test costs no function call; where it does not hold, the comparison as written decides.
+        out += QStringLiteral("CASE WHEN ") + numberTest(sql, t, commas[0] + 1, commas[1] - 1) +
+               QStringLiteral(" THEN ") + (negated ? u'1' : u'0') + QStringLiteral(" ELSE ") +
+               sql.mid(from, to - from) + QStringLiteral(" END");
         copied = to;
         i = k - 1;
     }

@@ -222,7 +222,12 @@ TEST(NumberTextLike, TheSameRowsWithOrWithoutTheAmountsWritten) {
         {"%camión%", true}, {"%INF%", false},    {"%nf%", false},     {"%[0-9]%", false},
         {"%5_%", false},    {"%50[^x]%", false}, {"%a%", true},       {"%Ñ%", true},
     };
-    const QString columnas[] = {"Importe", "Tasa", "CASE WHEN DH = 'D' THEN Importe ELSE 0 END"};
+    const QString columnas[] = {"Importe",
+                                "Tasa",
+                                "CASE WHEN DH = 'D' THEN Importe ELSE 0 END",
+                                "CASE WHEN DH = 'D' THEN M.Importe WHEN DH = 'H' THEN -1 ELSE Tasa END",
+                                "CASE WHEN DH = 'D' THEN Importe END",
+                                "CASE WHEN DH = 'D' THEN Importe + 1 ELSE 0 END"};
     for (const Caso& c : casos) {
         for (const QString& columna : columnas) {
             for (const char* como : {"LIKE", "NOT LIKE"}) {
