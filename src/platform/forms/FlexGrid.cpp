@@ -285,6 +285,21 @@ void FlexGrid::resetShape(int rows, int cols) {
     moveTo(qMin(row_, rows_ - 1), qMin(col_, cols_ - 1), false);
 }
 
+template <class Change>
+void FlexGrid::changeRows(int before, int after, Change&& change) {
+    if (after > before) {
+        model_->beginInsertRows({}, before, after - 1);
+        change();
+        model_->endInsertRows();
+    } else if (after < before) {
+        model_->beginRemoveRows({}, after, before - 1);
+        change();
+        model_->endRemoveRows();
+    } else {
+        change();
+    }
+}
+
 void FlexGrid::resizeRows(int rows) {
     const int antes = model_->rowCount();
     const int despues = headerShown() ? rows - 1 : rows;
@@ -296,17 +311,7 @@ void FlexGrid::resizeRows(int rows) {
         rows_ = rows;
         alternateEnd_ = qMin(alternateEnd_, rows);
     };
-    if (despues > antes) {
-        model_->beginInsertRows({}, antes, despues - 1);
-        cambiar();
-        model_->endInsertRows();
-    } else if (despues < antes) {
-        model_->beginRemoveRows({}, despues, antes - 1);
-        cambiar();
-        model_->endRemoveRows();
-    } else {
-        cambiar();
-    }
+    changeRows(antes, despues, cambiar);
     QuietMoves quiet(*this);
     moveTo(qMin(row_, rows_ - 1), col_, false);
 }
@@ -750,17 +755,7 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
         };
         const int antes = rows_ - 1;
         const int despues = rows - 1;
-        if (despues > antes) {
-            model_->beginInsertRows({}, antes, despues - 1);
-            cambiar();
-            model_->endInsertRows();
-        } else if (despues < antes) {
-            model_->beginRemoveRows({}, despues, antes - 1);
-            cambiar();
-            model_->endRemoveRows();
-        } else {
-            cambiar();
-        }
+        changeRows(antes, despues, cambiar);
         const int comunes = qMin(antes, despues);
         if (comunes > 0) emit model_->dataChanged(model_->index(0, 0), model_->index(comunes - 1, cols_ - 1));
         // The names are the same; a header cell's own style is gone.

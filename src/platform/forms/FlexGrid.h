@@ -244,6 +244,9 @@ private:
     void resetShape(int rows, int cols);
     void resizeRows(int rows);
     void moveTo(int row, int col, bool raise);
+    // Runs `change` announced to the view as the rows it adds or removes (data rows before/after).
+    template <class Change>
+    void changeRows(int before, int after, Change&& change);
     void syncView();
     void applyPalette();
     void refreshCell(int row, int col);
