@@ -981,10 +981,22 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& statement, KeyPagi
             const long long total = reverse.isEmpty() ? -1 : cache->Count(db, source, condition);
             if (total > skip && total - skip < skip) {
                 const long long rows = std::min(n, total - skip);
-                pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
-                            QStringLiteral(" FROM ") + source + where + QStringLiteral(" ORDER BY ") +
-                            reverse +
-                            QStringLiteral(" LIMIT %1 OFFSET %2)").arg(rows).arg(total - skip - rows);
+                const bool ascendingKey =
+                    km.hasMatch() && bare(km.captured(1)).compare(bare(key), Qt::CaseInsensitive) == 0 &&
+                    km.captured(2).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) != 0;
+                if (ascendingKey && bare(integerKey(db, table)).compare(bare(key), Qt::CaseInsensitive) == 0)
+                    // In the table's own order the page is every row from its first key on: that key
+                    // is found counting from the end, and the rows read on from it without a list.
+                    pageWhere = QStringLiteral(" WHERE ") +
+                                (restWhere ? u'(' + condition + QStringLiteral(") AND ") : QString()) + key +
+                                QStringLiteral(" >= (SELECT ") + key + QStringLiteral(" FROM ") + source +
+                                where + QStringLiteral(" ORDER BY ") + reverse +
+                                QStringLiteral(" LIMIT 1 OFFSET %1)").arg(total - skip - 1);
+                else
+                    pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
+                                QStringLiteral(" FROM ") + source + where + QStringLiteral(" ORDER BY ") +
+                                reverse +
+                                QStringLiteral(" LIMIT %1 OFFSET %2)").arg(rows).arg(total - skip - rows);
                 pageLimit = QStringLiteral(" LIMIT ") + pageTail->limit;
             }
         }

@@ -150,29 +150,34 @@ TEST_F(KeyPagingTest, TheWholePageStatementReadOnce) {
 // change to the table is seen at once.
 TEST_F(KeyPagingTest, PagesNearTheEndReadFromTheEnd) {
     vb::sqlite::KeyPagingCache cache;
-    auto pagina1 = [](int p, const char* condicion, const char* orden) {
+    auto pagina = [](int n, int p, const char* condicion, const char* orden) {
         return QStringLiteral(
-                   "SELECT ID, V FROM (SELECT TOP 1 *  FROM P WHERE ID NOT IN (SELECT TOP %1 ID FROM P "
+                   "SELECT ID, V FROM (SELECT TOP %5 *  FROM P WHERE ID NOT IN (SELECT TOP %1 ID FROM P "
                    "%2 %3 ) %4 %3 ) AS Paginacion")
-            .arg(p - 1)
+            .arg(n * (p - 1))
             .arg(QString::fromLatin1(condicion), QString::fromLatin1(orden),
-                 QString::fromLatin1(*condicion ? "and G = 'a'" : ""));
+                 QString::fromLatin1(*condicion ? "and G = 'a'" : ""))
+            .arg(n);
     };
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         for (const char* condicion : {"", "WHERE G = 'a'"}) {
             for (const char* orden : {"Order by ID", "Order by V Desc, ID"}) {
                 const int filas = int(db.raw(QStringLiteral("SELECT ID FROM P %1").arg(condicion)).size());
-                for (int p = 1; p <= filas + 1; ++p) {
-                    SCOPED_TRACE(std::string(condicion) + " " + orden + ", página " + std::to_string(p));
-                    const QString original = db.sqliteText(pagina1(p, condicion, orden));
-                    const QString nueva =
-                        vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original, &cache);
-                    EXPECT_EQ(nueva.contains(QStringLiteral(" DESC LIMIT 1 ")) ||
-                                  nueva.contains(QStringLiteral(" ASC LIMIT 1 ")),
-                              p > 8 && p - 1 > filas - p + 1 && p <= filas)
-                        << nueva.toStdString();
-                    EXPECT_EQ(db.raw(nueva), db.raw(original));
-                }
+                // One row a page, and two: the last page of two may hold one.
+                for (int n : {1, 2})
+                    for (int p = 1; n * (p - 1) <= filas; ++p) {
+                        SCOPED_TRACE(std::string(condicion) + " " + orden + ", " + std::to_string(n) +
+                                     " por página, página " + std::to_string(p));
+                        const int saltar = n * (p - 1);
+                        const QString original = db.sqliteText(pagina(n, p, condicion, orden));
+                        const QString nueva =
+                            vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original, &cache);
+                        EXPECT_EQ(nueva.contains(QStringLiteral(" DESC LIMIT ")) ||
+                                      nueva.contains(QStringLiteral(" ASC LIMIT ")),
+                                  saltar >= 8 * n && filas - saltar < saltar && saltar < filas)
+                            << nueva.toStdString();
+                        EXPECT_EQ(db.raw(nueva), db.raw(original));
+                    }
             }
         }
         // New rows at both ends of every order: the counts kept must not serve any more.
