@@ -119,6 +119,19 @@ QString normalized(const QString& s) {
     return out;
 }
 
+// The terms a condition joins by AND at its top level, blanks collapsed, in one order.
+QStringList sortedTerms(const QString& condition) {
+    QStringList out;
+    qsizetype from = 0;
+    for (const auto& [start, end] : topLevel(condition, {QStringLiteral("AND")})) {
+        out << normalized(condition.mid(from, start - from));
+        from = end;
+    }
+    out << normalized(condition.mid(from));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The same condition: the same text, or, without OR and BETWEEN at its top level, the same terms
 // joined by AND in another order (the grid puts a search filter first in one and last in the other).
 bool sameCondition(const QString& a, const QString& b) {
@@ -128,18 +141,7 @@ bool sameCondition(const QString& a, const QString& b) {
         if (!topLevel(t, {QStringLiteral("OR")}).isEmpty() ||
             !topLevel(t, {QStringLiteral("BETWEEN")}).isEmpty())
             return false;
-    auto terms = [](const QString& t) {
-        QStringList out;
-        qsizetype from = 0;
-        for (const auto& [start, end] : topLevel(t, {QStringLiteral("AND")})) {
-            out << normalized(t.mid(from, start - from));
-            from = end;
-        }
-        out << normalized(t.mid(from));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    return terms(na) == terms(nb);
+    return sortedTerms(na) == sortedTerms(nb);
 }
 
 QString bare(QString name) {
@@ -591,15 +593,7 @@ QString canonicalCondition(const QString& condition) {
     while (n.startsWith(u'(') && skipGroup(n, 0) == n.size()) n = normalized(n.mid(1, n.size() - 2));
     if (!topLevel(n, {QStringLiteral("OR")}).isEmpty() || !topLevel(n, {QStringLiteral("BETWEEN")}).isEmpty())
         return n;
-    QStringList terms;
-    qsizetype from = 0;
-    for (const auto& [start, end] : topLevel(n, {QStringLiteral("AND")})) {
-        terms << normalized(n.mid(from, start - from));
-        from = end;
-    }
-    terms << normalized(n.mid(from));
-    std::sort(terms.begin(), terms.end());
-    return terms.join(QStringLiteral(" AND "));
+    return sortedTerms(n).join(QStringLiteral(" AND "));
 }
 
 QString cacheKey(const QString& source, const QString& condition) {
