@@ -253,6 +253,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     // The cells' area paints its own background (paintEvent): the form and each container down to
     // the grid no longer paint it first whenever a cell changes.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setGridStyle(Qt::NoPen);  // the lines are drawn by paintEvent
     for (int c = 0; c < cols_; ++c) setColumnWidth(c, TwipsToPixels(kDefaultColWidth));
     applyPalette();
 }
@@ -453,13 +454,74 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     moveTo(row, current.column(), true);
 }
 
+namespace {
+
+// Qt's raster engine hands a fill or a line of 96 pixel rows or more to its thread pool and waits for
+// it; at a grid's sizes the hand-over costs more than the drawing. Painted in bands of fewer rows,
+// every pixel is the same.
+constexpr int kBanda = 64;
+
+}  // namespace
+
 void FlexGrid::paintEvent(QPaintEvent* event) {
     {
         QPainter p(viewport());
         const QColor fondo = ColorFromVb(backColor_);
-        for (const QRect& r : event->region()) p.fillRect(r, fondo);
+        for (const QRect& r : event->region())
+            for (int y = r.top(); y <= r.bottom(); y += kBanda)
+                p.fillRect(QRect(r.left(), y, r.width(), qMin(kBanda, r.bottom() - y + 1)), fondo);
     }
     QTableView::paintEvent(event);
+    // The view's own grid style is no pen: the lines are drawn here where the view would draw them.
+    if (showGrid() && gridStyle() == Qt::NoPen) paintGridLines(event->region());
+}
+
+// The lines QTableView draws after the cells, at the same places, the vertical ones in bands.
+void FlexGrid::paintGridLines(const QRegion& region) {
+    const QHeaderView* vh = verticalHeader();
+    const QHeaderView* hh = horizontalHeader();
+    if (hh->count() == 0 || vh->count() == 0) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter p(viewport());
+    p.setPen(QPen(color, 1, Qt::SolidLine));
+    const bool rtl = isRightToLeft();
+    const int x = hh->length() - hh->offset() - (rtl ? 0 : 1);
+    const int y = vh->length() - vh->offset() - 1;
+    for (QRect area : region) {
+        area.setBottom(qMin(area.bottom(), y));
+        if (rtl)
+            area.setLeft(qMax(area.left(), viewport()->width() - x));
+        else
+            area.setRight(qMin(area.right(), x));
+        if (!area.isValid()) continue;
+        int left = hh->visualIndexAt(area.left());
+        int right = hh->visualIndexAt(area.right());
+        if (rtl) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = hh->count() - 1;
+        int bottom = vh->visualIndexAt(area.bottom());
+        if (bottom == -1) bottom = vh->count() - 1;
+        const int top = vh->visualIndexAt(area.top());
+        if (top == -1 || top > bottom) continue;
+        while (bottom > 0 && vh->isSectionHidden(vh->logicalIndex(bottom))) --bottom;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = vh->logicalIndex(v);
+            if (vh->isSectionHidden(row)) continue;
+            const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+            p.drawLine(area.left(), lineY, area.right(), lineY);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = hh->logicalIndex(h);
+            if (hh->isSectionHidden(col)) continue;
+            int colp = columnViewportPosition(col);
+            if (!rtl) colp += columnWidth(col) - 1;
+            for (int y0 = area.top(); y0 <= area.bottom(); y0 += kBanda)
+                p.drawLine(colp, y0, colp, qMin(area.bottom(), y0 + kBanda - 1));
+        }
+    }
 }
 
 // ---- Cell styles ----

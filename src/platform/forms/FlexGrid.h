@@ -229,6 +229,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
+    void paintGridLines(const QRegion& region);
 
 private:
     friend class FlexGridModel;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QString>
 
 namespace {
@@ -145,6 +146,49 @@ TEST(CellDelegate, PlainTextsAreDrawnFromTheTableAndTheRestFromTheirLayout) {
     EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
     Pintar(g, false);
     EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
+}
+
+// The grid's lines are drawn by the grid itself (in bands Qt's raster engine draws without its thread
+// pool): every pixel where the view would draw them, on a short grid, a long one scrolled both ways,
+// and with hidden columns.
+TEST(CellDelegate, GridLinesFallWhereTheViewDrawsThem) {
+    vqtest::EnsureApplication();
+    struct Caso {
+        const char* caso;
+        int filas;
+        bool desplazada;
+        bool ocultas;
+    };
+    for (const Caso& c : {Caso{"short grid", 4, false, false}, Caso{"long grid", 300, false, false},
+                          Caso{"scrolled", 300, true, false}, Caso{"hidden columns", 300, true, true}}) {
+        vb::FlexGrid g;
+        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        g.resize(420, 330);
+        g.SetCols(6);
+        g.SetRows(c.filas);
+        for (int col = 1; col < 6; ++col) g.SetColWidth(col, 1500);
+        for (int r = 1; r < c.filas; ++r)
+            for (int col = 1; col < 6; ++col) g.SetTextMatrix(r, col, QString::number(r * 10 + col));
+        if (c.ocultas) {
+            g.setColumnHidden(2, true);
+            g.setColumnHidden(5, true);
+        }
+        if (c.desplazada) {
+            g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum() / 2);
+            g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        }
+        ASSERT_EQ(g.gridStyle(), Qt::NoPen) << c.caso;
+        const QImage propias = g.grab().toImage();
+        g.setGridStyle(Qt::SolidLine);  // the view's own lines
+        const QImage vista = g.grab().toImage();
+        ASSERT_EQ(propias.size(), vista.size()) << c.caso;
+        int distintos = 0;
+        for (int y = 0; y < vista.height(); ++y)
+            for (int x = 0; x < vista.width(); ++x)
+                if (propias.pixel(x, y) != vista.pixel(x, y) && distintos++ == 0)
+                    ADD_FAILURE() << c.caso << ": pixel " << x << "," << y << " differs";
+        EXPECT_EQ(distintos, 0) << c.caso;
+    }
 }
 
 }  // namespace
