@@ -145,7 +145,8 @@ std::string CondicionBusqueda(bool todos, const std::string& patron) {
     for (const char* col :
          {"Cuenta", "TC", "SUCURSAL", "NUMERO", "LETRA", "[DEBE-HABER]", "Detalle", "NroComprobanteBancario"})
         c += std::string(col) + like + " OR ";
-    if (patron.find_first_not_of("%0123456789.-infnaINFNA") != std::string::npos)
+    // The characters an amount's text can hold ("inf" too), and those of the pattern's own syntax.
+    if (patron.find_first_not_of("%_[]^0123456789.-infINF") != std::string::npos)
         return c.substr(0, c.size() - 4) + ")";
     // DEBE and HABER are the amount or 0.00; Importe the amount.
     c += "printf('%.2f', IMPORTE)" + like + " OR '0.00'" + like + ")";

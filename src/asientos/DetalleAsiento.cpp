@@ -34,7 +34,7 @@ public:
     explicit Campos(vb::ado::Recordset& rs) : rs_(rs) {}
     QString operator()(const char* campo) {
         for (const auto& [nombre, i] : vistos_)
-            if (nombre == campo) return gFunciones->ValorATexto(rs_.Fields(i).Value());
+            if (qstrcmp(nombre, campo) == 0) return gFunciones->ValorATexto(rs_.Fields(i).Value());
         const int i = rs_.Fields().IndexOf(QString::fromLatin1(campo));
         if (i < 0) return Texto(rs_, campo);
         vistos_.emplace_back(campo, i);
@@ -182,6 +182,7 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
     bool hayFila = false;
     paso([&] { hayFila = TieneFilas(rs); });
     std::optional<Campos> campos;
+    if (hayFila) campos.emplace(*rs);
     while (hayFila && !paso.left()) {
         int r = 1;
         QString cuentaFila;
@@ -189,7 +190,6 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
         QString importe;
         paso([&] { r = destino.Rows() - 1; });
         paso([&] {
-            if (!campos) campos.emplace(*rs);
             cuentaFila = vb::Trim((*campos)("Cuenta"));
             destino.SetTextMatrix(r, 0, cuentaFila);
         });
@@ -210,14 +210,12 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
             destino.SetTextMatrix(r, 1, descripcion);
         });
         paso([&] {
-            if (!campos) campos.emplace(*rs);
             debeHaber = (*campos)("Debe-Haber");
             importe = (*campos)("Importe");
             destino.SetTextMatrix(r, 2, Lado(debeHaber, "D") ? Importe(importe) : QString());
         });
         paso([&] { destino.SetTextMatrix(r, 3, Lado(debeHaber, "H") ? Importe(importe) : QString()); });
         paso([&] {
-            if (!campos) campos.emplace(*rs);
             if (!vb::Trim((*campos)("liva_tipo")).isEmpty()) v += BloqueLibroIVA(*campos);
         });
         paso([&] {

@@ -442,19 +442,19 @@ void Recordset::Update() {
     if (editMode_ == adEditNone) return;
     checkUpdatable();
     if (core_) core_->check();
+    const auto inTable = [this](std::size_t i) {
+        return !columns_[i].baseColumn.isEmpty() &&
+               columns_[i].baseTable.compare(baseTable_, Qt::CaseInsensitive) == 0;
+    };
     std::vector<ColumnValue> values;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (changed_[i] && !columns_[i].baseColumn.isEmpty() &&
-            columns_[i].baseTable.compare(baseTable_, Qt::CaseInsensitive) == 0)
-            values.push_back({columns_[i].baseColumn, edit_[i]});
+        if (changed_[i] && inTable(i)) values.push_back({columns_[i].baseColumn, edit_[i]});
     BackendConnection* backend = core_->backend.get();
     // A column the table does not hold (a computed one) is not read back: it keeps what the row
     // showed.
-    const auto keepUnstored = [this](std::vector<Variant>& stored) {
+    const auto keepUnstored = [this, &inTable](std::vector<Variant>& stored) {
         for (std::size_t i = 0; i < columns_.size() && i < stored.size() && i < edit_.size(); ++i)
-            if (columns_[i].baseColumn.isEmpty() ||
-                columns_[i].baseTable.compare(baseTable_, Qt::CaseInsensitive) != 0)
-                stored[i] = edit_[i];
+            if (!inTable(i)) stored[i] = edit_[i];
     };
     try {
         if (editMode_ == adEditAdd) {

@@ -787,13 +787,17 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
     bool mismas = cols == cols_ && fixedRows_ == 1 && fixedCols_ == 1 && headerShown();
     for (int c = 1; mismas && c < cols; ++c)
         mismas = texts_.view(c) == QStringView(text).mid(spans[size_t(c)].start, spans[size_t(c)].size);
-    if (!mismas) {
-        model_->beginResetModel();
+    // The page's texts, keys and rows take the place of the last; cell styles go.
+    const auto adoptar = [&] {
         texts_.adopt(std::move(text), std::move(spans));
         rowKeys_.adopt(std::move(keys), std::move(keySpans));
         styles_.clear();
         alternateEnd_ = 0;
         rows_ = rows;
+    };
+    if (!mismas) {
+        model_->beginResetModel();
+        adoptar();
         cols_ = cols;
         fixedRows_ = 1;
         fixedCols_ = 1;
@@ -808,16 +812,9 @@ void FlexGrid::BindRecordset(ado::Recordset& rs, int keyField) {
         bool cabecera = false;
         for (auto it = styles_.cbegin(); !cabecera && it != styles_.cend(); ++it)
             cabecera = (it.key() >> 32) == 0;
-        auto cambiar = [&] {
-            texts_.adopt(std::move(text), std::move(spans));
-            rowKeys_.adopt(std::move(keys), std::move(keySpans));
-            styles_.clear();
-            alternateEnd_ = 0;
-            rows_ = rows;
-        };
         const int antes = rows_ - 1;
         const int despues = rows - 1;
-        changeRows(antes, despues, cambiar);
+        changeRows(antes, despues, adoptar);
         const int comunes = qMin(antes, despues);
         if (comunes > 0) emit model_->dataChanged(model_->index(0, 0), model_->index(comunes - 1, cols_ - 1));
         // The names are the same; a header cell's own style is gone.

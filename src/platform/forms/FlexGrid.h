@@ -229,7 +229,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
-    void paintGridLines(const QRegion& region);
 
 private:
     friend class FlexGridModel;
@@ -248,6 +247,7 @@ private:
     // Runs `change` announced to the view as the rows it adds or removes (data rows before/after).
     template <class Change>
     void changeRows(int before, int after, Change&& change);
+    void paintGridLines(const QRegion& region);
     void syncView();
     void applyPalette();
     void refreshCell(int row, int col);

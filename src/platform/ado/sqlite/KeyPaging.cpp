@@ -804,8 +804,9 @@ std::optional<long long> KeyPagingCache::CountStatement(sqlite3* db, const QStri
         entry.rows = pragmaValue(db, sql.constData());
         if (entry.rows < 0) return std::nullopt;
     }
+    const long long rows = entry.rows;
     counts_.insert(key, std::move(entry));
-    return counts_.value(key).rows;
+    return rows;
 }
 
 const std::vector<long long>* KeyPagingCache::Keys(sqlite3* db, const QString& source,

@@ -373,9 +373,6 @@ bool SqliteCursor::advance() {
 
 int SqliteCursor::convertRow() {
     sqlite3_stmt* s = stmt_.get();
-    // The column's value is read through its sqlite3_value, which wants the connection's lock.
-    sqlite3_mutex* lock = sqlite3_db_mutex(db_.get());
-    sqlite3_mutex_enter(lock);
     int failed = -1;
     for (std::size_t k = 0; k < deferred_.size() && failed < 0; ++k) {
         sqlite3_value* v = sqlite3_column_value(s, deferred_[k].column);
@@ -407,7 +404,6 @@ int SqliteCursor::convertRow() {
                 break;
         }
     }
-    sqlite3_mutex_leave(lock);
     return failed;
 }
 
