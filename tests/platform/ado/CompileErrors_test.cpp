@@ -219,6 +219,10 @@ TEST_P(CompileErrorsTest, SelectListAliasesWhereGroupsAreFormed) {
          nullptr},
         {"SELECT Cuenta AS C, COUNT(*) AS n FROM MV_ASIENTOS GROUP BY Cuenta ORDER BY C, n DESC", 0, nullptr},
         {"SELECT Cuenta AS C FROM MV_ASIENTOS ORDER BY C", 0, nullptr},
+        // A grouped expression named without AS is still the grouped expression.
+        {"SELECT YEAR(Fecha) Anio, COUNT(*) FROM MV_ASIENTOS GROUP BY YEAR(Fecha)", 0, nullptr},
+        {"SELECT secuencia + 1 s2, COUNT(*) FROM MV_ASIENTOS GROUP BY secuencia + 1", 0, nullptr},
+        {"SELECT Cuenta C, COUNT(*) FROM MV_ASIENTOS GROUP BY Cuenta", 0, nullptr},
         {"SELECT a.Cuenta AS C, m.DESCRIPCION AS DESCRIPCION FROM MV_ASIENTOS a JOIN MA_CUENTAS m ON "
          "m.CODIGO = "
          "a.Cuenta AND DESCRIPCION <> '' WHERE a.Cuenta <> ''",

@@ -339,27 +339,18 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
                     164);
         }
     }
-    struct Item {
-        size_t a, b;
-    };
-    std::vector<Item> items;
-    bool aggregates = false;
     for (auto [a, b] : SplitCommas(seq, from, to)) {
         if (b <= a) continue;
         CheckName(seq, a);
-        if (b - a >= 2 && seq[b - 2].isWord("AS")) {
-            CheckName(seq, b - 1);
-            b -= 2;
-        } else if (b - a >= 3 && seq[a + 1].isOp("=") && seq[a].isName()) {
-            a += 2;
-        }
-        aggregates = aggregates || HasAggregate(seq, a, b);
-        items.push_back({a, b});
+        if (b - a >= 2 && seq[b - 2].isWord("AS")) CheckName(seq, b - 1);
     }
+    // The items' expressions without their names, however given (AS, "name =", a trailing name).
+    const std::vector<ListItem> listed = SelectItems(seq, from, to);
+    bool aggregates = false;
+    for (const ListItem& it : listed) aggregates = aggregates || HasAggregate(seq, it.a, it.b);
     const size_t fromEnd = ClauseEnd(seq, to, e);
     const size_t where = fromEnd < e && seq[fromEnd].isWord("WHERE") ? fromEnd : e;
     {
-        const std::vector<ListItem> listed = SelectItems(seq, from, to);
         if (where < e) CheckAliasUse(seq, where + 1, ClauseEnd(seq, where + 1, e), listed, to, e, scope);
         // and where it joins
         for (size_t on = to; on < fromEnd; ++on) {
@@ -381,7 +372,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
         CheckDistinctOrder(seq, from, to, e);
     if (group == e && having == e && !aggregates) return;
     // Every plain column of the list is grouped or inside an aggregate.
-    for (const Item& it : items) {
+    for (const ListItem& it : listed) {
         if (it.b <= it.a || seq[it.b - 1].isOp("*") || PathEnd(seq, it.a) != it.b) continue;
         const QStringList parts = PathParts(seq, it.a, it.b);
         if (parts.isEmpty() || grouped.contains(parts.last().toUpper())) continue;
@@ -395,7 +386,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     const auto ungrouped = [&](size_t a, size_t b) {
         return UngroupedColumn(seq, a, b, grouped, groupedExpressions, scope);
     };
-    for (const Item& it : items)
+    for (const ListItem& it : listed)
         if (it.b > it.a && !seq[it.b - 1].isOp("*") && PathEnd(seq, it.a) != it.b)
             if (const QString c = ungrouped(it.a, it.b); !c.isEmpty())
                 Fail(QStringLiteral(
@@ -422,7 +413,7 @@ void CheckSelect(const Seq& seq, size_t s, size_t e, const Scope& scope) {
     while (end < e && !seq[end].isWord("OPTION") && !seq[end].isWord("OFFSET") && !seq[end].isWord("FOR"))
         ++end;
     QSet<QString> shown;
-    for (const ListItem& it : SelectItems(seq, from, to)) {
+    for (const ListItem& it : listed) {
         if (!it.name.isEmpty()) shown.insert(it.name.toUpper());
         if (it.b > it.a) shown.insert(Normalized(seq, it.a, it.b));
     }
