@@ -371,6 +371,9 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
         static const QRegularExpression noColumn(QStringLiteral(R"re(^no such column: (.+)$)re"));
         static const QRegularExpression hasNoColumn(
             QStringLiteral(R"re(^table (\S+) has no column named (.+)$)re"));
+        static const QRegularExpression dropIndex(
+            QStringLiteral(R"re(^\s*DROP\s+INDEX\s+(.+?)(?:\s+ON\s+(.+?))?[\s;]*$)re"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression noTable(QStringLiteral(R"re(^no such (?:table|view): (.+)$)re"));
         static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"),
                                                    QRegularExpression::DotMatchesEverythingOption);
@@ -390,12 +393,7 @@ std::vector<ProviderError> MapEngineError(sqlite3* db, int code, const QString& 
             out.push_back(
                 ServerError(207, QStringLiteral("Invalid column name %1.").arg(quoted(m.captured(2)))));
         } else if (message.startsWith(QLatin1String("no such index")) &&
-                   (m = QRegularExpression(
-                            QStringLiteral(R"re(^\s*DROP\s+INDEX\s+(.+?)(?:\s+ON\s+(.+?))?[\s;]*$)re"),
-                            QRegularExpression::CaseInsensitiveOption |
-                                QRegularExpression::DotMatchesEverythingOption)
-                            .match(statement))
-                       .hasMatch()) {
+                   (m = dropIndex.match(statement)).hasMatch()) {
             // Named as written: table.index, whichever of the two forms named it.
             QStringList parts =
                 (m.captured(2).isEmpty() ? m.captured(1) : m.captured(2) + u'.' + m.captured(1)).split(u'.');

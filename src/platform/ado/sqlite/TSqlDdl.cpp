@@ -6,18 +6,6 @@ namespace vb::sqlite::tsql {
 
 namespace {
 
-QString Bracket(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1String("]"), QLatin1String("]]"));
-    return u'[' + n + u']';
-}
-
-QString Quote(const QString& s) {
-    QString v = s;
-    v.replace(QLatin1String("'"), QLatin1String("''"));
-    return u'\'' + v + u'\'';
-}
-
 QString Near(const Seq& seq, size_t i) {
     return QStringLiteral("Incorrect syntax near '%1'.")
         .arg(i < seq.size() ? Emit(seq, i, i + 1) : QString());

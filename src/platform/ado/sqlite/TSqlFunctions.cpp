@@ -278,14 +278,12 @@ Node IdentCurrent(const Seq& kids, const Scope& scope) {
     if (table.startsWith(u'[') && table.endsWith(u']')) table = table.mid(1, table.size() - 2);
     if (!scope.schema || IdentityColumn(*scope.schema, table).isEmpty())
         return RawNode(QStringLiteral("NULL"), VType::Num);
-    QString literal = table;
-    literal.replace(u'\'', QLatin1String("''"));
     return RawNode(
         QStringLiteral("(SELECT CASE WHEN s.seq IS NULL OR s.seq < m.seed THEN m.seed ELSE s.seq END "
                        "FROM (SELECT name, coalesce(CAST(substr(sql, nullif(instr(sql, '/*seed '), 0) + 7) "
-                       "AS INTEGER), 1) AS seed FROM sqlite_master WHERE type = 'table' AND name = '%1' "
+                       "AS INTEGER), 1) AS seed FROM sqlite_master WHERE type = 'table' AND name = %1 "
                        "COLLATE NOCASE) m LEFT JOIN sqlite_sequence s ON s.name = m.name)")
-            .arg(literal),
+            .arg(Quote(table)),
         VType::Num);
 }
 

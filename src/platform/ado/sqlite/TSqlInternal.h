@@ -73,6 +73,8 @@ bool IsIdentityDeclared(const QString& declared);
 
 Seq BuildTree(const std::vector<Token>& tokens, size_t begin, size_t end);
 void CollectTables(const std::vector<Token>& tokens, size_t begin, size_t end, Scope& scope);
+QString Quote(const QString& s);
+QString Bracket(const QString& name);
 QString Emit(const Seq& seq);
 QString Emit(const Seq& seq, size_t begin, size_t end);
 

@@ -29,12 +29,6 @@ size_t Matching(const Tokens& tk, size_t open, size_t e) {
     Fail(QStringLiteral("Incorrect syntax: a '(' is not closed."));
 }
 
-QString Bracket(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1String("]"), QLatin1String("]]"));
-    return u'[' + n + u']';
-}
-
 Translated Kind(Translated::Kind kind) {
     Translated t;
     t.kind = kind;

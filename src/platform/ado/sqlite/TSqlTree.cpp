@@ -413,15 +413,23 @@ QStringList PathParts(const Seq& seq, size_t i, size_t end) {
     return parts;
 }
 
-void Collate(Node& node) { node.suffix = QStringLiteral(" COLLATE ") + QLatin1String(kSuiteCollation); }
-
-namespace {
-
+// A text as a quoted literal.
 QString Quote(const QString& s) {
     QString v = s;
     v.replace(QLatin1String("'"), QLatin1String("''"));
     return u'\'' + v + u'\'';
 }
+
+// A name in brackets, its own closing brackets doubled.
+QString Bracket(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + n + u']';
+}
+
+void Collate(Node& node) { node.suffix = QStringLiteral(" COLLATE ") + QLatin1String(kSuiteCollation); }
+
+namespace {
 
 // Digits with an optional sign, point and (for float) exponent, as the server reads them.
 bool IsNumberText(const QString& v, bool integer, bool exponent) {
