@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 namespace vb::sqlite::dialect {
 
@@ -140,7 +141,7 @@ void ToUnits(std::string_view value, std::vector<Unit>& out) {
 
 // Iterative matching with one backtrack point per '%': linear in practice, never exponential.
 // `unicode`: the value's trailing blanks must be matched too, as in the server's Unicode LIKE.
-bool Match(const Pattern& pat, const std::vector<Unit>& value, bool unicode) {
+bool Match(const Pattern& pat, std::span<const Unit> value, bool unicode) {
     const auto& el = pat.elements;
     const size_t np = el.size(), nv = value.size();
     size_t p = 0, v = 0;
@@ -182,11 +183,9 @@ void PatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
     while (leading != pat.elements.end() && leading->kind == Element::Any) ++leading;
     if (leading == pat.elements.begin()) return sqlite3_result_int(ctx, Match(pat, units, false) ? 1 : 0);
     pat.elements.erase(pat.elements.begin(), leading);
-    std::vector<Unit> rest;
-    for (size_t at = 0; at < units.size(); ++at) {
-        rest.assign(units.begin() + std::ptrdiff_t(at), units.end());
-        if (Match(pat, rest, false)) return sqlite3_result_int64(ctx, std::int64_t(at) + 1);
-    }
+    const std::span<const Unit> all(units);
+    for (size_t at = 0; at < units.size(); ++at)
+        if (Match(pat, all.subspan(at), false)) return sqlite3_result_int64(ctx, std::int64_t(at) + 1);
     sqlite3_result_int(ctx, 0);
 }
 

@@ -1531,7 +1531,8 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
     NumberLikes(seq, scope);
     UnicodeLikes(seq, scope);
     CallsBefore(seq, scope);
-    for (Node& n : seq) {
+    for (size_t k = 0; k < seq.size(); ++k) {
+        Node& n = seq[k];
         if (n.kind != Node::Kind::Paren && n.kind != Node::Kind::Case) continue;
         Rewrite(n.kids, scope, depth + 1, n.kind == Node::Kind::Case);
         if (n.kind != Node::Kind::Paren) continue;
@@ -1539,7 +1540,7 @@ void Rewrite(Seq& seq, Scope& scope, int depth, bool caseBody) {
         // A subquery used as a value has its column's type: an int subquery adds as an int (and
         // overflows as one), not through the run-time choice between texts and numbers.
         if (n.vtype == VType::Unknown && !n.kids.empty() && n.kids[0].isWord("SELECT"))
-            n.vtype = ClassifyDeclared(ExpressionType(Seq{n}, 0, 1, scope));
+            n.vtype = ClassifyDeclared(ExpressionType(seq, k, k + 1, scope));
     }
     ScalarSubqueries(seq, depth);
     CallsAfter(seq, scope);
