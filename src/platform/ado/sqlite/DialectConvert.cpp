@@ -671,33 +671,25 @@ void NullIfNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_value(ctx, argv[0]);  // no number to meet: not equal
     TypeName parsed;
     const TypeName& type = ArgumentType(ctx, argv, 2, parsed);
-    const std::string_view text = TextArg(argv[0]);
+    // The text converted to the number's type as CONVERT converts it, errors and all.
+    Converted res;
+    ConvertValue(type, false, 0, TypeName{}, argv[0], res);
     double v = 0;
-    if (type.family == Family::Integer || type.family == Family::Bit) {
-        std::int64_t n = 0;
-        if (type.base == "bit" && (Lower(Trim(text)) == "true" || Lower(Trim(text)) == "false"))
-            n = Lower(Trim(text)) == "true";
-        else if (!(Trim(text).empty() && type.base != "bit") && !ParseInteger(text, n))
-            return ResultNative(ctx, 245,
-                                "Conversion failed when converting the varchar value '" + std::string(text) +
-                                    "' to data type " + type.base + ".");
-        if (other == SQLITE_INTEGER) {
-            if (n != sqlite3_value_int64(argv[1])) sqlite3_result_value(ctx, argv[0]);
-            return;
-        }
-        v = double(n);
-    } else if (type.family == Family::Money) {
-        if (!Trim(text).empty() && !ParseDecimal(text, v))
-            return ResultNative(ctx, 235,
-                                "Cannot convert a char value to money. The char value has incorrect syntax.");
-        v = RoundDecimal(v, 4);
-    } else if (type.family == Family::Decimal) {
-        if (!ParseDecimal(text, v))
-            return ResultNative(ctx, 8114, "Error converting data type varchar to numeric.");
-        v = RoundDecimal(v, type.scale >= 0 ? type.scale : 0);
-    } else {
-        if (!Trim(text).empty() && !ParseFloat(text, v))
-            return ResultNative(ctx, 8114, "Error converting data type varchar to float.");
+    switch (res.kind) {
+        case Converted::Kind::Error:
+            return ResultNative(ctx, res.native, res.text);
+        case Converted::Kind::Integer:
+            if (other == SQLITE_INTEGER) {
+                if (res.integer != sqlite3_value_int64(argv[1])) sqlite3_result_value(ctx, argv[0]);
+                return;
+            }
+            v = double(res.integer);
+            break;
+        case Converted::Kind::Real:
+            v = res.real;
+            break;
+        default:
+            return sqlite3_result_value(ctx, argv[0]);
     }
     if (v != sqlite3_value_double(argv[1])) sqlite3_result_value(ctx, argv[0]);
 }
