@@ -49,11 +49,31 @@ bool sameText(const QString& a, const QString& b) {
 
 }  // namespace
 
-Currency Currency::fromDouble(double v) {
+bool Currency::tenThousandthsOf(double v, long long& units) {
+    // The exact product v * 10000 to the nearest whole, half to even. In double arithmetic the
+    // product is rounded once; its nearest whole is the exact product's unless that rounding landed
+    // on a half the exact product was not. Below 2^51 adding 1.5 * 2^52 and taking it back rounds to
+    // a whole, half to even; the rest goes the exact (and slower) way.
+    const double p = v * 10000.0;
+    if (std::fabs(p) < 2251799813685248.0) {
+        constexpr double kRound = 6755399441055744.0;
+        const double r = (p + kRound) - kRound;
+        if (std::fabs(p - r) != 0.5 || std::fma(v, 10000.0, -p) == 0.0) {
+            units = static_cast<long long>(r);
+            return true;
+        }
+    }
     const long double scaled = std::nearbyint(static_cast<long double>(v) * 10000.0L);
     if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0L || scaled < -9223372036854775808.0L)
-        overflow();
-    return Currency{static_cast<std::int64_t>(scaled)};
+        return false;
+    units = static_cast<long long>(scaled);
+    return true;
+}
+
+Currency Currency::fromDouble(double v) {
+    long long units = 0;
+    if (!tenThousandthsOf(v, units)) overflow();
+    return Currency{static_cast<std::int64_t>(units)};
 }
 
 Variant::Variant(bool v) : type_(Type::Boolean) {

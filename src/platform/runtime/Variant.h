@@ -19,6 +19,8 @@ using ObjectRef = std::shared_ptr<VbObject>;
 struct Currency {
     std::int64_t scaled = 0;
     static Currency fromDouble(double v);  // rounds half to even at the 4th decimal; error 6 on overflow
+    // `v` in ten-thousandths as fromDouble rounds it; false beyond what a Currency holds (and NaN).
+    static bool tenThousandthsOf(double v, long long& units);
     double toDouble() const { return double(scaled) / 10000.0; }
     friend bool operator==(Currency a, Currency b) { return a.scaled == b.scaled; }
 };

@@ -88,27 +88,6 @@ Variant StoredDecimal(double v, int scale);
 // A stored integer: Long when it fits, Decimal beyond.
 Variant StoredInteger(std::int64_t v);
 
-// An amount in ten-thousandths as Currency::fromDouble rounds it: the exact product v * 10000 to
-// the nearest whole, half to even. False beyond what a Currency holds (and for NaN).
-inline bool TenThousandthsOf(double v, long long& units) {
-    // In double arithmetic the product is rounded once; its nearest whole is the exact product's
-    // unless that rounding landed on a half the exact product was not. Below 2^51 adding 1.5 * 2^52
-    // and taking it back rounds to a whole, half to even.
-    const double p = v * 10000.0;
-    if (std::fabs(p) < 2251799813685248.0) {
-        constexpr double kRound = 6755399441055744.0;
-        const double r = (p + kRound) - kRound;
-        if (std::fabs(p - r) != 0.5 || std::fma(v, 10000.0, -p) == 0.0) {
-            units = static_cast<long long>(r);
-            return true;
-        }
-    }
-    const long double scaled = std::nearbyint(static_cast<long double>(v) * 10000.0L);
-    if (!(std::fabs(scaled) < 9e18L)) return false;
-    units = static_cast<long long>(scaled);
-    return true;
-}
-
 // Binds a value as the engine stores it for a column of `kind` (dates as ISO text).
 // Returns false when the value cannot be stored in that kind (the message says why).
 bool BindValue(sqlite3_stmt* stmt, int index, const Variant& value, ValueKind kind, QString* message);

@@ -146,7 +146,7 @@ void AppendDisplayText(Cells& out, const Cell& c, const DeclaredType& type, QCha
         case ValueKind::Money:
             if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
                 long long units = 0;
-                if (!TenThousandthsOf(c.real(), units)) break;
+                if (!Currency::tenThousandthsOf(c.real(), units)) break;
                 appendTenThousandths(out, units, separator);
                 return;
             }

@@ -8,13 +8,17 @@
 #include <limits>
 #include <random>
 
-using vb::sqlite::TenThousandthsOf;
+// The rounding of a Currency, taken by the grid's reader too.
+static bool TenThousandthsOf(double v, long long& units) {
+    return vb::Currency::tenThousandthsOf(v, units);
+}
 
 namespace {
 
 bool Exact(double v, long long& units) {
     const long double scaled = std::nearbyint(static_cast<long double>(v) * 10000.0L);
-    if (!(std::fabs(scaled) < 9e18L)) return false;
+    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0L || scaled < -9223372036854775808.0L)
+        return false;
     units = static_cast<long long>(scaled);
     return true;
 }
