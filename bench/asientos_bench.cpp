@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
         solo > 0 && solo <= int(casos.size())) {
         for (int i = 0; i < corridas; ++i) {
             casos[size_t(solo - 1)].preparar();
-            casos[size_t(solo - 1)].programa();
+            std::fprintf(stderr, "%.1f ms\n", Ms(casos[size_t(solo - 1)].programa));
         }
         std::_Exit(0);
     }
