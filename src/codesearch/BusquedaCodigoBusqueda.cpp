@@ -103,8 +103,8 @@ void BusquedaCodigo::Busqueda() {
          },
          [&] { rs = Ejecutar(sql); },
          [&] {
-             if (!rs) vb::Raise(vb::err::ObjectNotSet);
-             if (rs->Bof() && rs->Eof()) return;
+             // A search the user passed over (Ignore) found nothing: no second box about it.
+             if (!rs || (rs->Bof() && rs->Eof())) return;
              while (!rs->Eof()) {
                  LstBusqueda->setVisible(true);
                  QStringList partes;

@@ -103,7 +103,8 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
              rs = comando.Execute();
          },
          [&] {
-             if (!rs) vb::Raise(vb::err::ObjectNotSet);
+             // A read the user passed over (Ignore) gives the empty result, without a second box.
+             if (!rs) return;
              if (rs->Bof()) {
                  resultado = QStringLiteral(" ");
                  ValorAux.clear();

@@ -140,7 +140,8 @@ void Lib_FrmCons3::Encolumnar() {
 }
 
 void Lib_FrmCons3::Leer(long, int) {
-    if (!rsConsulta) return;
+    // A statement that did not open has been reported by the opener: the list stays empty.
+    if (!rsConsulta || rsConsulta->State() == vb::ado::adStateClosed) return;
     bool sinColumnasStock = false;
     vb::Steps paso([&](const vb::VbError& e) {
         if (e.Number == kErrItemNoEncontrado) {

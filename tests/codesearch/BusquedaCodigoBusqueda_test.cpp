@@ -235,10 +235,11 @@ TEST_F(Busqueda, ABadConfigurationShowsTheSearchError) {
     dialogos
         .ExpectMsgBox(vqtest::StartingWith(QStringLiteral("Ha ocurrido el Siguiente Error (")), 18,
                       vqtest::Containing(QStringLiteral(" - BuscaCodigo Aviso al operador!!! ")))
-        .Answer(vb::vbIgnore)
-        .Times(2);
+        .Answer(vb::vbIgnore);
     Teclear(QStringLiteral("x"));
     EXPECT_TRUE(Lineas().isEmpty());
+    // Ignore leaves the list empty: no second box about a search that never ran.
+    EXPECT_EQ(dialogos.Shown().size(), 1u);
 }
 
 // ---- date mask ----

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using busquedastest::DemoTest;
@@ -218,17 +221,72 @@ TEST_F(BusquedasTest, ErrorComunEnCajaAbortarReintentarIgnorar) {
     dialogos.ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE")), estilo, titulo).Answer(vb::vbRetry);
     dialogos.ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE")), estilo, titulo).Answer(vb::vbAbort);
     EXPECT_FALSE(Existe("NO_EXISTE", "1", "CODIGO"));
+    EXPECT_EQ(dialogos.Shown().size(), 2u);
+}
 
-    // Ignore goes on with the next step, which cannot read a recordset that never opened.
-    dialogos.ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE")), estilo, titulo).Answer(vb::vbIgnore);
-    dialogos.ExpectMsgBox("Operation is not allowed when the object is closed.", estilo, titulo)
-        .Answer(vb::vbIgnore);
-    EXPECT_FALSE(ExisteST("NO_EXISTE", "1", "CODIGO"));
+// Ignore in the box goes on to the lookup's own answer for no row: one box, never a second one
+// about a recordset that never opened.
+TEST_F(BusquedasTest, OmitirDaElResultadoSinFilaSinSegundaCaja) {
+    const QString titulo = QStringLiteral("Aviso al Operador");
+    const int estilo = vb::vbAbortRetryIgnore + vb::vbCritical;
+    struct Caso {
+        const char* nombre;
+        std::function<bool(DB_Dll&, RecordsetRef*)> existe;
+        bool conRecordset;
+    };
+    const auto tabla = QStringLiteral("NO_EXISTE");
+    const std::vector<Caso> casos = {
+        {"ExisteEnTabla",
+         [&](DB_Dll& d, RecordsetRef*) {
+             return d.ExisteEnTabla(tabla, QStringLiteral("1"), QStringLiteral("CODIGO"), nullptr, 8);
+         },
+         false},
+        {"ExisteEnTablaST",
+         [&](DB_Dll& d, RecordsetRef*) {
+             return d.ExisteEnTablaST(tabla, QStringLiteral("1"), QStringLiteral("CODIGO"), nullptr, 8);
+         },
+         false},
+        {"ExisteEnTabla con recordset",
+         [&](DB_Dll& d, RecordsetRef* rs) {
+             return d.ExisteEnTabla(tabla, QStringLiteral("1"), QStringLiteral("CODIGO"), rs, 8, QString(),
+                                    true);
+         },
+         true},
+        {"ExisteEnTablaST con recordset",
+         [&](DB_Dll& d, RecordsetRef* rs) {
+             return d.ExisteEnTablaST(tabla, QStringLiteral("1"), QStringLiteral("CODIGO"), rs, 8, QString(),
+                                      false);
+         },
+         true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos.ExpectMsgBox(Containing(tabla), estilo, titulo).Answer(vb::vbIgnore);
+        RecordsetRef rs;
+        EXPECT_FALSE(caso.existe(db(), &rs));
+        EXPECT_TRUE(dialogos.AllMet());
+        if (caso.conRecordset) {
+            ASSERT_TRUE(rs);
+            EXPECT_EQ(rs->State(), vb::ado::adStateClosed);
+        }
+    }
+    EXPECT_EQ(dialogos.Shown().size(), casos.size());
+}
 
-    // DatosTabla: the recordset opener reports the failed opening; reading the closed recordset then
-    // fails too, and with IgnoraError that failure only gives the empty text.
+// DatosTabla: the recordset opener reports the failed opening in its own box; whatever the answer,
+// the member then gives the empty text, without a box of its own.
+TEST_F(BusquedasTest, DatosTablaConAperturaFallidaDaTextoVacioTrasUnaCaja) {
+    for (const int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        dialogos.ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE")), 18, "Aviso al operador")
+            .Answer(respuesta);
+        EXPECT_EQ(Datos("NO_EXISTE", "1", "X", "CODIGO"), vb::Variant(""));
+        EXPECT_TRUE(dialogos.AllMet());
+    }
+    // With IgnoraError the failure only gives the empty text.
     dialogos.ExpectMsgBox(Containing(QStringLiteral("NO_EXISTE"))).Answer(vb::vbAbort);
     EXPECT_EQ(Datos("NO_EXISTE", "1", "X", "CODIGO", 8, true), vb::Variant(""));
+    EXPECT_EQ(dialogos.Shown().size(), 3u);
 }
 
 TEST_F(BusquedasTest, RedPerdidaSeReconectaSinPreguntar) {

@@ -435,6 +435,20 @@ TEST_F(ListaTest, F12InformaElFaltanteDeStock) {
     EXPECT_EQ(otra, vb::vbKeyF12);
 }
 
+// A statement that cannot be opened is said once, by the opener: whatever the answer, the list
+// stays empty without more boxes about a recordset that never opened.
+TEST_F(ListaTest, SentenciaQueNoAbreSeDiceUnaVez) {
+    for (const int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        dialogos.ExpectMsgBox(vqtest::Containing(QStringLiteral("NO_EXISTE")), 18, "Aviso al operador")
+            .Answer(respuesta);
+        auto f = Dialogo(QStringLiteral("SELECT CODIGO FROM NO_EXISTE"));
+        EXPECT_TRUE(dialogos.AllMet());
+        EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
+    }
+    EXPECT_EQ(dialogos.Shown().size(), 2u);
+}
+
 TEST_F(ListaTest, SinSentenciaQuedaVacio) {
     auto f = Dialogo(QString());
     EXPECT_EQ(f->ListView1->ListItems().Count(), 0);
