@@ -152,6 +152,21 @@ bool checkUsable(sqlite3* db, const QString& file, const QString& database) {
     return true;
 }
 
+// A transaction that has only read cannot wait for another program's write lock: SQLite refuses
+// the upgrade at once rather than risk a deadlock. Begun again as a writer it waits as any write
+// does, and loses nothing. True when the statement is to be stepped again; a wait that ran out
+// leaves the transaction open, and the statement then fails as a write that met the lock.
+bool beginAgainAsWriter(sqlite3* db, sqlite3_stmt* st, int rc) {
+    if ((rc & 0xff) != SQLITE_BUSY || sqlite3_get_autocommit(db) || sqlite3_stmt_readonly(st) ||
+        sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
+        return false;
+    sqlite3_reset(st);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    return true;
+}
+
 // How long a statement waits for another program's lock before it fails (1222).
 constexpr std::chrono::milliseconds kLockTimeout{5000};
 
@@ -416,7 +431,9 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
         }
         if (!sqlite3_stmt_readonly(st.get())) cursors_->detachAll();
         const sqlite3_int64 before = sqlite3_total_changes64(db);
-        const int rc = sqlite3_step(st.get());
+        int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && beginAgainAsWriter(db, st.get(), rc))
+            rc = sqlite3_step(st.get());
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             record(state, sqlite3_extended_errcode(db), statement);
             syncLevel();
