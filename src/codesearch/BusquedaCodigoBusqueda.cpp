@@ -7,6 +7,7 @@
 #include "DialogService.h"
 #include "FuncionesGenerales.h"
 #include "ImageControl.h"
+#include "LiteralesSQL.h"
 #include "Recordset.h"
 #include "StepRunner.h"
 #include "Strings.h"
@@ -68,7 +69,11 @@ void BusquedaCodigo::Busqueda() {
              }
              return vb::Flow::Next;
          },
-         [&] { patron = Literal(vb::Replace(Buscar, QStringLiteral(" "), QStringLiteral("%"))); },
+         // Blanks are wildcards; a typed "%" or "_" means itself.
+         [&] {
+             patron = vb::Replace(literales_sql::PatronLiteral(Literal(Buscar)), QStringLiteral(" "),
+                                  QStringLiteral("%"));
+         },
          [&] {
              if (!vb::Trim(idLista).isEmpty()) {
                  QString lista = idLista;

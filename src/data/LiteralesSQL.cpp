@@ -57,4 +57,16 @@ QString QuitarMarcaAdmin(const QString& texto) {
     });
 }
 
+QString PatronLiteral(const QString& texto) {
+    QString patron;
+    patron.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            patron += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            patron += c;
+    }
+    return patron;
+}
+
 }  // namespace literales_sql

@@ -23,4 +23,9 @@ bool TieneMarcaAdmin(const QString& texto);
 // Every "@Admin_" (any case) outside the literals and comments removed.
 QString QuitarMarcaAdmin(const QString& texto);
 
+// What the user typed, as a LIKE pattern that matches only itself: the wildcards "%" and "_" and the
+// class bracket "[" are each written as a one-character class ("10_" finds "10_", not "101").
+// Doubling apostrophes is the caller's, as for any literal.
+QString PatronLiteral(const QString& texto);
+
 }  // namespace literales_sql

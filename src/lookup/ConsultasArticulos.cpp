@@ -1,5 +1,6 @@
 #include "ConsultasArticulos.h"
 
+#include "LiteralesSQL.h"
 #include "Strings.h"
 
 #include <QStringList>
@@ -90,7 +91,8 @@ QString ArmarConsultaArticulosStock(long topFilas, const QString& columnas, cons
     const QString j = QuitarPrefijoTabla(textoJoin);
     const QString w = AliasCondicionArticulo(condicion);
     const QString d = CondicionDeposito(condicion);
-    const QString t = ComillasSQL(vb::Trim(texto));
+    // A typed "%" or "_" means itself; in contains mode the blanks are the wildcards.
+    const QString t = literales_sql::PatronLiteral(ComillasSQL(vb::Trim(texto)));
     QString campo = QuitarPrefijoTabla(campoBusqueda);
     if (!campo.contains(QLatin1Char('.'))) campo = QStringLiteral("A.") + campo;
     const QString prueba = contiene ? campo + QStringLiteral(" LIKE '%") +

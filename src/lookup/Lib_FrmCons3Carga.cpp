@@ -6,6 +6,7 @@
 #include "EstiloFormularios.h"
 #include "Globales.h"
 #include "Lib_FrmCons3.h"
+#include "LiteralesSQL.h"
 #include "ModConsultas.h"
 #include "ModErrores.h"
 #include "StepRunner.h"
@@ -259,17 +260,18 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
                                                                   : QStringLiteral(" where ");
     });
     paso([&] {
-        // The typed text goes inside a quoted literal: its quotes are doubled.
+        // The typed text goes inside a quoted literal: its quotes are doubled. A typed "%" or "_"
+        // means itself; only the blanks (contains mode) and "*" (starts-with mode) are wildcards.
+        const QString escrito = literales_sql::PatronLiteral(
+            vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''")));
         if (CfgUsaConsultaLIKE) {
-            const QString texto =
-                vb::Replace(vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''")),
-                            QStringLiteral(" "), QStringLiteral("%"));
+            const QString texto = vb::Replace(escrito, QStringLiteral(" "), QStringLiteral("%"));
             sql = SqlBase_ + union_ + prefijo + tag + QStringLiteral(" like '%") + texto +
                   QStringLiteral("%' ") + SqlOrden;
         } else {
             caja->setEditText(
                 gFunciones->Reemplazar(caja->currentText(), QStringLiteral("*"), QStringLiteral("%")));
-            const QString texto = vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''"));
+            const QString texto = vb::Replace(escrito, QStringLiteral("*"), QStringLiteral("%"));
             sql = SqlBase_ + union_ + prefijo + tag + QStringLiteral(" like '") + texto +
                   QStringLiteral("%' ") + SqlOrden;
         }

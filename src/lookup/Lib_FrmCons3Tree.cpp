@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "EstiloFormularios.h"
 #include "Globales.h"
+#include "LiteralesSQL.h"
 #include "ModConsultas.h"
 #include "ModErrores.h"
 #include "ModalShow.h"
@@ -252,8 +253,10 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
             }
         });
         paso([&] {
-            // The typed text goes inside a quoted literal: its quotes are doubled.
-            const QString texto = vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''"));
+            // The typed text goes inside a quoted literal: its quotes are doubled; a typed "%" or "_"
+            // means itself.
+            const QString texto = literales_sql::PatronLiteral(
+                vb::Replace(caja->currentText(), QStringLiteral("'"), QStringLiteral("''")));
             const QString union_ = TienePalabraPropia(sql, QStringLiteral("where"))
                                        ? QStringLiteral(" and ")
                                        : QStringLiteral(" where ");

@@ -8,10 +8,13 @@
 #include "FileNames.h"
 #include "Globales.h"
 #include "Lib_ClsCons3.h"
+#include "LiteralesSQL.h"
 #include "ModConsultas.h"
 #include "ModErrores.h"
 #include "StepRunner.h"
 #include "Strings.h"
+
+#include <optional>
 
 namespace {
 
@@ -95,8 +98,12 @@ void SubConsultaLike(QString& tabla, QString& texto, QString& resultado, long, b
     const QString n = QString::number(TopConsultas);
     const QString top = QStringLiteral("SELECT top ") + n + QStringLiteral(" ");
     const bool conTexto = !texto.isEmpty();
-    // The search text goes inside a quoted literal: its quotes are doubled.
-    auto textoT = [&] { return ComillasSQL(vb::Trim(texto)); };
+    // The search text goes inside a quoted literal: its quotes are doubled, and a typed "%" or "_"
+    // means itself.
+    std::optional<QString> patronArmado;
+    auto textoT = [&] {
+        return patronArmado ? *patronArmado : literales_sql::PatronLiteral(ComillasSQL(vb::Trim(texto)));
+    };
     auto w = [&] { return vb::Trim(f).isEmpty() ? QString() : QStringLiteral(" WHERE "); };
     auto a = [&] { return vb::Trim(f).isEmpty() ? QString() : QStringLiteral(" AND "); };
     QString c;
@@ -326,6 +333,9 @@ void SubConsultaLike(QString& tabla, QString& texto, QString& resultado, long, b
                     });
                     sql = ArmarConsultaArticulosStock(TopConsultas, c, j, s, texto, f, usaLike);
                 } else if (usaLike) {
+                    // The blanks become wildcards, in the caller's text too; what was typed stays literal.
+                    patronArmado = vb::Trim(vb::Replace(literales_sql::PatronLiteral(ComillasSQL(texto)),
+                                                        QStringLiteral(" "), QStringLiteral("%")));
                     texto = vb::Replace(texto, QStringLiteral(" "), QStringLiteral("%"));
                     sql = contains();
                 } else {

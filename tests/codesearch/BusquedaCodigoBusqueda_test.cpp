@@ -77,6 +77,26 @@ TEST_F(Busqueda, TypedApostrophesAreQuotedSafely) {
     EXPECT_TRUE(dialogos.Shown().empty());
 }
 
+// "%" and "_" typed in the box are searched as they stand: "10_" does not find "101".
+TEST_F(Busqueda, TypedPercentAndUnderscoreAreNoWildcards) {
+    Ejecutar(
+        QStringLiteral("INSERT INTO V_TA_CAJAS (IDCajas, DESCRIPCION) VALUES ('  91', 'Caja 10_'), "
+                       "('  92', 'Caja 101'), ('  93', 'Caja 10%'), ('  94', 'Caja 10[a]')"));
+    const std::pair<const char*, QStringList> casos[] = {
+        {"10_", {Linea(QStringLiteral("Caja 10_"), QStringLiteral("  91"))}},
+        {"10%", {Linea(QStringLiteral("Caja 10%"), QStringLiteral("  93"))}},
+        {"10[", {Linea(QStringLiteral("Caja 10[a]"), QStringLiteral("  94"))}},
+        {"ja 10_", {Linea(QStringLiteral("Caja 10_"), QStringLiteral("  91"))}},
+    };
+    for (const auto& [escrito, lineas] : casos) {
+        SCOPED_TRACE(escrito);
+        control->TxtBusqueda->clear();
+        Teclear(QString::fromLatin1(escrito));
+        EXPECT_EQ(Lineas(), lineas) << sentencias.last().toStdString();
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // A NUL pasted into the box never reaches the statement: the search runs for what the box shows.
 TEST_F(Busqueda, APastedNulNeverReachesTheStatement) {
     vqtest::Activar(control.get());

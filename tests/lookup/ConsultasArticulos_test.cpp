@@ -56,6 +56,13 @@ TEST(ConsultasArticulos, ConsultaDeStockCompleta) {
                                             QStringLiteral("STK_MA_ARTICULOS.Descripcion"),
                                             QStringLiteral("d'or"), QStringLiteral("SUSPENDIDO = 0"), false)
                     .endsWith(QStringLiteral(" WHERE A.Descripcion LIKE 'd''or%' AND SUSPENDIDO = 0")));
+    // Typed wildcards and the class bracket mean themselves; in contains mode the blanks do not.
+    EXPECT_TRUE(ArmarConsultaArticulosStock(5, columnas, QString(), QStringLiteral("Descripcion"),
+                                            QStringLiteral("50% [a]_b"), QString(), true)
+                    .endsWith(QStringLiteral(" WHERE A.Descripcion LIKE '%50[%]%[[]a][_]b%'")));
+    EXPECT_TRUE(ArmarConsultaArticulosStock(5, columnas, QString(), QStringLiteral("Descripcion"),
+                                            QStringLiteral("10_"), QString(), false)
+                    .endsWith(QStringLiteral(" WHERE A.Descripcion LIKE '10[_]%'")));
 }
 
 }  // namespace

@@ -258,6 +258,34 @@ TEST_F(ArbolTest, TeclasEnLaBusqueda) {
     EXPECT_EQ(f->ValorDevuelto.toString(), QStringLiteral("11301"));
 }
 
+// F5 in the tree's search box finds "%" and "_" as typed: they are no wildcards.
+TEST_F(ArbolTest, F5BuscaPorcentajeYGuionBajoTalComoSeEscriben) {
+    Codigos({QStringLiteral("1"), QStringLiteral("10_9"), QStringLiteral("1019"), QStringLiteral("10%9")});
+    const std::pair<const char*, QStringList> casos[] = {
+        {"c 10_", {QStringLiteral("A10_9")}},
+        {"c 10%", {QStringLiteral("A10%9")}},
+        {"c 10", {QStringLiteral("A10_9"), QStringLiteral("A1019"), QStringLiteral("A10%9")}},
+    };
+    for (const auto& [escrito, claves] : casos) {
+        SCOPED_TRACE(escrito);
+        auto f = Arbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM T_CODIGOS ORDER BY N"));
+        vqtest::Activar(f.get());
+        vqtest::Clic(f->CmbSearch[0]);
+        ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[0]);
+        vqtest::Escribir(QString::fromLatin1(escrito));
+        vqtest::Pulsar(Qt::Key_F5);
+        QStringList vistas;
+        vb::Nodes nodos = f->TreeV->Nodes();
+        for (int i = 1; i <= nodos.Count(); ++i)
+            if (nodos.Item(i).Key() != QStringLiteral("A")) vistas << nodos.Item(i).Key();
+        vistas.sort();
+        QStringList esperadas = claves;
+        esperadas.sort();
+        EXPECT_EQ(vistas, esperadas) << f->sql.toStdString();
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // Enter on the tree takes the node chosen there, as a double click does.
 TEST_F(ArbolTest, EnterEnElArbolAcepta) {
     auto f = Arbol(kCuentas);

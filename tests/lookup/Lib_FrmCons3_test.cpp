@@ -660,6 +660,44 @@ TEST_F(ListaTeclasTest, UnNulPegadoEnElFiltroNoLlegaALaSentencia) {
     EXPECT_TRUE(dialogos.Shown().empty());
 }
 
+// What the user types is searched as it stands: "%" and "_" are no wildcards ("10_" does not find
+// "101"); "*" (starts-with mode) and the blanks (contains mode) still are.
+TEST_F(ListaTeclasTest, F5BuscaPorcentajeYGuionBajoTalComoSeEscriben) {
+    for (const char* codigo : {"10_9", "1019", "10%9", "10[9"})
+        Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CUENTA, NIVEL, SALDO_HABITUAL) "
+                                "VALUES ('%1', 'Prueba %1', '%1', 1, 'D')")
+                     .arg(QLatin1String(codigo)));
+    struct Caso {
+        bool contiene;
+        int caja;
+        const char* escrito;
+        QStringList codigos;
+    };
+    const Caso casos[] = {
+        {false, 1, "10_", {"10_9"}}, {false, 1, "10%", {"10%9"}},
+        {false, 1, "10[", {"10[9"}}, {false, 1, "10*9", {"10_9", "10%9", "1019", "10[9"}},
+        {true, 1, "0_", {"10_9"}},   {true, 0, "prueba 10%", {"10%9"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        auto f = Dialogo(QStringLiteral("SELECT DESCRIPCION,CODIGO FROM MA_CUENTAS ORDER BY CODIGO"));
+        f->CfgUsaConsultaLIKE = c.contiene;
+        vqtest::Activar(f.get());
+        vqtest::Clic(f->CmbSearch[size_t(c.caja)]);
+        ASSERT_EQ(QApplication::focusWidget(), f->CmbSearch[size_t(c.caja)]);
+        vqtest::Escribir(QString::fromLatin1(c.escrito));
+        Pulsar(Qt::Key_F5);
+        QStringList codigos;
+        vb::ListItems filas = f->ListView1->ListItems();
+        for (int i = 1; i <= filas.Count(); ++i) codigos << filas.Item(i).SubItems(1);
+        codigos.sort();
+        QStringList esperados = c.codigos;
+        esperados.sort();
+        EXPECT_EQ(codigos, esperados) << f->sql.toStdString();
+    }
+    EXPECT_TRUE(dialogos.Shown().empty());
+}
+
 // A subquery in the select list keeps its own clauses: F5 filters the statement itself, and the
 // table the dialog names (for its widths and its "Nuevo") is the statement's.
 TEST_F(ListaTeclasTest, F5ConSubconsultaEnLaLista) {

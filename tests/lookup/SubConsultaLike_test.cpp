@@ -52,6 +52,10 @@ TEST_F(SubConsultaLikeTest, CuentasConYSinTexto) {
         {"d'or",
          "SELECT top 1000 DESCRIPCION,CODIGO FROM ma_cuentas  with(nolock)   WHERE DESCRIPCION LIKE "
          "'%d''or%'"},
+        // Typed wildcards and the class bracket mean themselves.
+        {"10_% [a]",
+         "SELECT top 1000 DESCRIPCION,CODIGO FROM ma_cuentas  with(nolock)   WHERE DESCRIPCION LIKE "
+         "'%10[_][%] [[]a]%'"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -205,6 +209,12 @@ TEST_F(SubConsultaLikeTest, ArticulosConClaveObligatoriaYConsultaDeStock) {
                   "WITH(NOLOCK)  LEFT JOIN Stk_Stock_UDKG S WITH(NOEXPAND) ON A.IDARTICULO = S.IDArticulo "
                   "WHERE A.DESCRIPCION LIKE '%a%'"));
     EXPECT_EQ(tablaFinal, QStringLiteral("STK_MA_ARTICULOS"));
+
+    // Contained text: the blanks are the wildcards, in the caller's text too; a typed "%" or "_" is not.
+    texto = QStringLiteral("50% x_y");
+    EXPECT_TRUE(Consultar(QStringLiteral("V_MA_ARTICULOS"), texto, resultado)
+                    .contains(QStringLiteral(" LIKE '%50[%]%x[_]y%' ")));
+    EXPECT_EQ(texto, QStringLiteral("50%%x_y"));
 }
 
 // Only current articles, and only those the caller's condition lets through: a brand filter keeps
