@@ -154,8 +154,10 @@ bool checkUsable(sqlite3* db, const QString& file, const QString& database) {
 
 // A transaction that has only read cannot wait for another program's write lock: SQLite refuses
 // the upgrade at once rather than risk a deadlock. Begun again as a writer it waits as any write
-// does, and loses nothing. True when the statement is to be stepped again; a wait that ran out
-// leaves the transaction open, and the statement then fails as a write that met the lock.
+// does: nothing was written yet, and its reads saw what was committed when they ran, as under the
+// server's default isolation (read committed). True when the statement is to be stepped again; a
+// wait that ran out leaves the transaction open, and the statement then fails as a write that met
+// the lock.
 bool beginAgainAsWriter(sqlite3* db, sqlite3_stmt* st, int rc) {
     if ((rc & 0xff) != SQLITE_BUSY || sqlite3_get_autocommit(db) || sqlite3_stmt_readonly(st) ||
         sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
