@@ -94,6 +94,17 @@ TEST(TransactionLockWait, AWriteInATransactionWaitsForAnotherProgramsLockLikeAny
              insertar(cn);
              cn.CommitTrans();
          }},
+        {"a row added through an updatable recordset",
+         [&](Connection& cn) {
+             cn.BeginTrans();
+             Recordset rs;
+             rs.Open(QStringLiteral("SELECT ID, N FROM T"), cn, adOpenKeyset, adLockOptimistic);
+             rs.AddNew();
+             rs.Fields(QStringLiteral("N")).SetValue(2);
+             rs.Update();
+             rs.Close();
+             cn.CommitTrans();
+         }},
         {"a batch that begins the transaction",
          [&](Connection& cn) {
              cn.Execute(

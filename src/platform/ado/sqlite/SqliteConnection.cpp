@@ -682,7 +682,9 @@ void SqliteConnection::bindValues(sqlite3_stmt* st, const QString& tableName,
 }
 
 void SqliteConnection::stepChange(sqlite3_stmt* st, const QString& sql) {
-    if (sqlite3_step(st) != SQLITE_DONE) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && beginAgainAsWriter(db_.get(), st, rc)) rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db_.get());
         syncLevel();
         fail(code, sql);
