@@ -141,17 +141,17 @@ TEST_F(CfgMasUsadasTest, BackgroundColourCorrections) {
 }
 
 TEST_F(CfgMasUsadasTest, EverySettingIsReadAndEachFailingReadIsReported) {
-    // Without the table every read fails and says so: the server's error, then Cfg's own on the
-    // closed recordset. 43 settings, a second read of VALIDACODIGOBARRA and of the six keys of the
-    // rule neither empty nor NO, and the business unit's 9 company keys; the colours' two writes
-    // show only the server's error.
+    // Without the table every read fails and says so once, with the server's error: 43 settings, a
+    // second read of VALIDACODIGOBARRA and of the six keys of the rule neither empty nor NO, the
+    // business unit's 9 company keys, and the colours' two writes. None adds a box about the
+    // recordset that never opened.
     Sql("EMPRESA", {"DROP TABLE TA_CONFIGURACION"});
-    script.ExpectMsgBox(vqtest::AnyText()).Times(59 * 2 + 2).Cancel();
+    script.ExpectMsgBox(vqtest::AnyText()).Times(59 + 2).Cancel();
     CfgMasUsadas("/app/");
     EXPECT_TRUE(script.AllMet());
     const QStringList avisos = script.Prompts();
     EXPECT_EQ(avisos.filter("Invalid object name 'ta_configuracion'").size(), 61);
-    EXPECT_EQ(avisos.filter("(3704)").size(), 59);
+    EXPECT_EQ(avisos.filter("3704").size(), 0);
     EXPECT_EQ(TopDefault, "1000");
     EXPECT_TRUE(ModuloOrdenTrabajo);
     EXPECT_FALSE(Maderera);

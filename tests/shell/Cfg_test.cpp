@@ -3,6 +3,9 @@
 #include "CfgCache.h"
 #include "SesionFixture.h"
 
+#include <functional>
+#include <string>
+
 namespace sesiontest {
 namespace {
 
@@ -65,11 +68,44 @@ TEST_F(CfgTest, AClosedConnectionGivesAnEmptyTextAndLeavesTheAuxiliary) {
     EXPECT_EQ(aux, "previo");
 }
 
-TEST_F(CfgTest, FailuresAreReportedAndGiveAnEmptyText) {
+// A read whose statement fails is said once, by the opener; whatever the user answers, the value is
+// the empty text (THEME's "1" included) and the auxiliary keeps what it had: no second box about a
+// recordset that never opened.
+TEST_F(CfgTest, AFailedReadIsSaidOnceAndGivesAnEmptyText) {
+    EsquemaEstadisticas();
+    DB_Dll& tv = *DbEstadisticas;
+    tv.gServidor = "sqlite";
+    tv.gDBName = tv.gUsuario = tv.gUserPassWord = "KS_WDJPRXZBMIQI";
+    tv.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(tv.gOpenFlag);
     Sql("EMPRESA", {"DROP TABLE TA_CONFIGURACION"});
-    script.ExpectMsgBox(vqtest::AnyText()).Answer(vb::vbAbort).Times(2);
-    QString aux = "previo";
-    EXPECT_EQ(Cfg("TituloClientes", aux), "");
+    Sql("KS_WDJPRXZBMIQI", {"DROP TABLE TA_CONFIGURACION"});
+    struct Caso {
+        const char* nombre;
+        std::function<QString(QString&)> leer;
+        const char* tabla;
+    };
+    const Caso casos[] = {
+        {"Cfg", [](QString& aux) { return Cfg("TituloClientes", aux); }, "ta_configuracion"},
+        {"Cfg THEME", [](QString& aux) { return Cfg("THEME", aux); }, "ta_configuracion"},
+        {"CfgTV", [](QString& aux) { return CfgTV("TimeOut", aux); }, "TA_CONFIGURACION"},
+    };
+    for (const Caso& c : casos) {
+        for (const int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+            SCOPED_TRACE(std::string(c.nombre) + " " + std::to_string(respuesta));
+            script
+                .ExpectMsgBox(QString("Se produjo el error -2147217865: Invalid object name '%1'.\r\n"
+                                      "Rutina: AbrirRecordset")
+                                  .arg(c.tabla),
+                              vb::vbAbortRetryIgnore + vb::vbCritical, vqtest::AnyText())
+                .Answer(respuesta);
+            QString aux = "previo";
+            EXPECT_EQ(c.leer(aux), "");
+            EXPECT_EQ(aux, "previo");
+            EXPECT_TRUE(script.AllMet());
+        }
+    }
+    EXPECT_EQ(script.Shown().size(), 6u);
 }
 
 TEST_F(CfgTest, WritesUpdateTheRowOfTheKey) {
