@@ -8,6 +8,7 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "Globales.h"
+#include "LiteralesSQL.h"
 #include "ModErrores.h"
 #include "ModRegistros.h"
 #include "SessionValues.h"
@@ -87,7 +88,8 @@ void RegistraIngresoTarea(const QString& programa) {
     vb::Steps paso(vb::ResumeNext);
     if (buscarTarea) {
         RecordsetRef rs;
-        QString patron = p;
+        // A program's name is matched as it stands: an "_" in it is no wildcard.
+        QString patron = literales_sql::PatronLiteral(p);
         patron.replace(QLatin1Char('\''), QLatin1String("''"));
         QString usuario = UsuarioActual + QStringLiteral(" ");
         usuario.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -145,6 +145,43 @@ TEST_F(RegistroAccesoTest, OtherProgramsTakeTheirMenuTask) {
     EXPECT_EQ(Fila(IdControlAcceso), "PC01|LUIS|COMPRAS|CONSULTA_ASIENTOS|09/12/26 18:30|LUIS|abierta");
 }
 
+TEST_F(RegistroAccesoTest, AProgramNameIsMatchedAsItStands) {
+    // "_" in the program's name is a character of its own, not any one character.
+    Sql("EMPRESA", {"INSERT INTO TA_MENU (Clave, Nombre, Proceso) VALUES ('V01', 'Ventas en mostrador', "
+                    "'C:\\VEXA\\VENTASXMOSTRADOR.EXE')",
+                    "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'V01')"});
+    UsuarioActual = "ANA";
+    RegistraIngresoTarea("ventas_mostrador");
+    // No task of the user: the database login records the running program's name.
+    EXPECT_EQ(Fila(IdControlAcceso),
+              "PC01|ANA|VENTAS_MOSTRADOR|CONSULTA_ASIENTOS|09/12/26 18:30|ANA|abierta");
+    Sql("EMPRESA", {"UPDATE TA_MENU SET Proceso = 'C:\\VEXA\\VENTAS_MOSTRADOR.EXE' WHERE Clave = 'V01'"});
+    RegistraIngresoTarea("ventas_mostrador");
+    EXPECT_EQ(Fila(IdControlAcceso),
+              "PC01|ANA|VENTAS_MOSTRADOR|VENTAS EN MOSTRADOR|09/12/26 18:30|ANA|abierta");
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+// A task lookup whose statement fails is said once, by the opener; the session is still recorded,
+// with the task it had before the lookup (none).
+TEST_F(RegistroAccesoTest, AFailedTaskLookupIsSaidOnceAndTheSessionIsRecorded) {
+    Sql("EMPRESA", {"DROP TABLE TA_MENU"});
+    for (const int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        script
+            .ExpectMsgBox(
+                "Se produjo el error -2147217865: Invalid object name 'TA_MENU'.\r\nRutina: AbrirRecordset",
+                vb::vbAbortRetryIgnore + vb::vbCritical, vqtest::AnyText())
+            .Answer(respuesta);
+        IdControlAcceso = 0;
+        RegistraIngresoTarea("compras");
+        EXPECT_TRUE(script.AllMet());
+        ASSERT_NE(IdControlAcceso, 0);
+        EXPECT_EQ(Fila(IdControlAcceso), "PC01|EMPRESA|COMPRAS||09/12/26 18:30|EMPRESA|abierta");
+    }
+    EXPECT_EQ(script.Shown().size(), 2u);
+}
+
 TEST_F(RegistroAccesoTest, TheMainMenuProgramRecordsNothing) {
     vb::AppObject app = vb::App();
     app.EXEName = "vq451mk";
