@@ -188,7 +188,8 @@ bool Lib_ClsCons3::ArmarSqlConsulta(QString& sql, QString& CampoBusqueda, QStrin
             DbPrincipal->AbrirRecordset(consulta, rs, nullptr, 0, 1, -1, true);
         });
         paso([&] {
-            if (!rs) return;
+            // A statement the opener could not open was said there: the list takes every column.
+            if (!rs || rs->State() == vb::ado::adStateClosed) return;
             const bool especial = igual(tabla, QStringLiteral("v_mv_mutuales")) ||
                                   igual(tabla, QStringLiteral("V_MV_TROPA_STOCK"));
             auto& campos = rs->Fields();

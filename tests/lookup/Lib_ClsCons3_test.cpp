@@ -133,6 +133,25 @@ TEST_F(ControladorTest, ConstruidaDesdeLaTabla) {
               QStringLiteral("SELECT 1"));
 }
 
+// A table whose columns cannot be read is said once, by the opener; whatever the answer, the
+// statement goes on with every column and the caller's search column, without a second box.
+TEST_F(ControladorTest, TablaQueNoAbreSeDiceUnaVezYTomaTodasLasColumnas) {
+    for (const int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        dialogos
+            .ExpectMsgBox(
+                QStringLiteral("Se produjo el error -2147217865: Invalid object name 'NO_EXISTE'.\r\n"
+                               "Rutina: AbrirRecordset"),
+                vb::vbAbortRetryIgnore + vb::vbCritical, vqtest::AnyText())
+            .Answer(respuesta);
+        EXPECT_EQ(Sql(QStringLiteral("NO_EXISTE"), QStringLiteral("CODIGO")),
+                  QStringLiteral("SELECT TOP 1000  *  FROM NO_EXISTE  ORDER BY CODIGO"));
+        EXPECT_EQ(campo, QStringLiteral("CODIGO"));
+        EXPECT_TRUE(dialogos.AllMet());
+    }
+    EXPECT_EQ(dialogos.Shown().size(), 2u);
+}
+
 TEST_F(ControladorTest, ConsultaSearchMuestraLaListaYDevuelveLaFila) {
     DefinicionesDefault();
     ClsConsultas->CampoDevuelto = QStringLiteral("CODIGO");
