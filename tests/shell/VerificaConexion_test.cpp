@@ -23,6 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstddef>
+#include <string>
+
 namespace sesiontest {
 namespace {
 
@@ -493,23 +496,37 @@ TEST_F(CaminoTest, ADatabaseDamagedWithinGivesOneMessage) {
 TEST_F(CaminoTest, AnErrorThatEndsTheStartIsTheOneShownLast) {
     Sql("DEMO", {"DROP TABLE TA_USUARIOS"});
     // The statements on the missing table report their own errors, answered "Anular"; the reader
-    // that goes on meets its recordset closed, and the start-up ends on the statement's error.
-    for (int respuesta : {vb::vbAbort, vb::vbIgnore}) {
-        SCOPED_TRACE(respuesta);
-        script.ExpectMsgBox(vqtest::Containing("Invalid object name")).Answer(vb::vbAbort);
-        script
-            .ExpectMsgBox(
-                "Se produjo el error -2147217865: Invalid object name 'TA_USUARIOS'.\r\nRutina: "
-                "AbrirRecordset")
-            .Answer(respuesta);
-        script.ExpectMsgBox("Ha ocurrido el Siguiente Error (-2147217865) Invalid object name 'TA_USUARIOS'.",
-                            vb::vbCritical, "Atencion!");
-        EXPECT_THROW(Recorrer("@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;"),
-                     vb::EndCalled);
-        EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
-        EXPECT_FALSE(script.Prompts().join("\n").contains("3704"));
-        EXPECT_EQ(Sesiones(), 0);
-        Reiniciar();
+    // that goes on meets its recordset closed, and the start-up ends on the statement's error: the
+    // user's validation, and before it the stored password that the placeholder "+ +" stands for.
+    struct Caso {
+        const char* parametros;
+        const char* tabla;  // as the statement that fails names it
+    };
+    const Caso casos[] = {
+        {"@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=admin;", "TA_USUARIOS"},
+        {"@server=sqlite; @dbname=DEMO; @usuario=ADMIN; @Password=DEMO;", "ta_usuarios"},
+    };
+    for (const Caso& c : casos) {
+        for (int respuesta : {vb::vbAbort, vb::vbIgnore}) {
+            SCOPED_TRACE(std::string(c.parametros) + " " + std::to_string(respuesta));
+            const std::size_t antes = script.Shown().size();
+            script.ExpectMsgBox(vqtest::Containing("Invalid object name")).Answer(vb::vbAbort);
+            script
+                .ExpectMsgBox(QString("Se produjo el error -2147217865: Invalid object name '%1'.\r\nRutina: "
+                                      "AbrirRecordset")
+                                  .arg(c.tabla))
+                .Answer(respuesta);
+            script.ExpectMsgBox(
+                QString("Ha ocurrido el Siguiente Error (-2147217865) Invalid object name '%1'.")
+                    .arg(c.tabla),
+                vb::vbCritical, "Atencion!");
+            EXPECT_THROW(Recorrer(c.parametros), vb::EndCalled);
+            EXPECT_TRUE(script.AllMet()) << S(script.Prompts().join("\n"));
+            EXPECT_EQ(script.Shown().size() - antes, 3u) << S(script.Prompts().join("\n"));
+            EXPECT_FALSE(script.Prompts().join("\n").contains("3704"));
+            EXPECT_EQ(Sesiones(), 0);
+            Reiniciar();
+        }
     }
 }
 
