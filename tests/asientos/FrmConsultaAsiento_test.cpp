@@ -29,7 +29,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <cmath>
 #include <memory>
@@ -656,6 +658,44 @@ TEST_F(FormularioTest, TrasAbrirUnAsientoLasFlechasSiguenRecorriendo) {
     // Back on the list, the keyboard is where it was.
     form->SSTab1->SetTab(2);
     EXPECT_EQ(QApplication::focusWidget(), &g);
+}
+
+// Walking the list while the entry's tab shows: each entry is drawn anew, the tab row and the tab's
+// frame are not, beyond what lies under the header's text.
+TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 8);
+    vqtest::Clic(&g);
+    ASSERT_EQ(form->SSTab1->Tab(), 0);
+    QApplication::processEvents();
+
+    struct Pintado : QObject {
+        QHash<QObject*, QRegion> zonas;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) zonas[o] += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } pintado;
+    QApplication::instance()->installEventFilter(&pintado);
+    for (int paso = 1; paso <= 2; ++paso) {
+        ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Down));
+        QApplication::processEvents();
+        const int r = g.Row();
+        EXPECT_EQ(form->SSTab1->Tab(), 0);
+        EXPECT_EQ(form->Encabezado().section('\r', 2, 2), "Comprobante   : " + g.TextMatrix(r, 3) + "-" +
+                                                              g.TextMatrix(r, 4) + g.TextMatrix(r, 5) +
+                                                              g.TextMatrix(r, 6));
+    }
+    QApplication::instance()->removeEventFilter(&pintado);
+    EXPECT_FALSE(pintado.zonas.value(form->MSFlexGrid1->viewport()).isEmpty());
+    EXPECT_FALSE(pintado.zonas.value(form->TxtEnc).isEmpty());
+    EXPECT_TRUE(pintado.zonas.value(form->SSTab1->findChild<QTabBar*>("TabBar")).isEmpty());
+    const QRect texto(form->TxtEnc->mapTo(form->SSTab1, QPoint()), form->TxtEnc->size());
+    EXPECT_TRUE((pintado.zonas.value(form->SSTab1) - texto).isEmpty())
+        << pintado.zonas.value(form->SSTab1).boundingRect().height();
 }
 
 // Accepting the column chooser with nothing ticked keeps the list as it was, every column under its

@@ -43,6 +43,7 @@ void SSTab::SetTabs(int count) {
     if (tab_ >= count) tab_ = count - 1;
     layoutPages();
     showCurrent();
+    update();
 }
 
 void SSTab::SetTab(int tab) {
@@ -50,7 +51,10 @@ void SSTab::SetTab(int tab) {
     const int previous = tab_;
     tab_ = tab;
     showCurrent();
-    if (previous != tab) emit Click(previous);
+    // The tab already shown stays as it is: only what its controls change repaints.
+    if (previous == tab) return;
+    update();
+    emit Click(previous);
 }
 
 QString SSTab::TabCaption(int tab) const {
@@ -102,7 +106,6 @@ void SSTab::showCurrent() {
         keeper_ = nullptr;
         back->setFocus(Qt::OtherFocusReason);
     }
-    update();
 }
 
 bool SSTab::eventFilter(QObject* watched, QEvent* event) {
