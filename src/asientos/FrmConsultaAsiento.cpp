@@ -264,14 +264,36 @@ void FrmConsultaAsiento::Form_KeyDown(int& KeyCode, int& /*Shift*/) {
 // ---- The entry grid and the labels ----
 
 void FrmConsultaAsiento::InicializaGrid() {
-    MSFlexGrid1->Clear();
-    MSFlexGrid1->SetRows(2);
-    MSFlexGrid1->SetCols(4);
-    const Medidas& m = medidas();
+    bool titulos = MSFlexGrid1->Cols() == 4 && MSFlexGrid1->Rows() >= 2;
+    for (int c = 0; titulos && c < 4; ++c) titulos = MSFlexGrid1->TextMatrix(0, c) == kTitulosAsiento[c];
+    if (titulos) {
+        // The headings the last entry left stay: emptying the lines alone leaves the same grid
+        // without laying out and drawing its header again on every row change.
+        MSFlexGrid1->SetRows(2);
+        for (int c = 0; c < 4; ++c)
+            if (MSFlexGrid1->TextLength(1, c) > 0) MSFlexGrid1->SetTextMatrix(1, c, QString());
+    } else {
+        MSFlexGrid1->Clear();
+        MSFlexGrid1->SetRows(2);
+        MSFlexGrid1->SetCols(4);
+    }
     for (int c = 0; c < 4; ++c) {
-        MSFlexGrid1->SetTextMatrix(0, c, kTitulosAsiento[c]);
+        if (!titulos) MSFlexGrid1->SetTextMatrix(0, c, kTitulosAsiento[c]);
         // Mostly the width the last entry left: set again, it would lay the header out once more.
-        const int ancho = int(std::lround(m.columnas[c]));
+        const int ancho = anchoDisenado(c);
+        const int actual = MSFlexGrid1->ColWidth(c);
+        if (actual < ancho || (actual > ancho && !(cargando_ && c >= 2))) MSFlexGrid1->SetColWidth(c, ancho);
+    }
+}
+
+int FrmConsultaAsiento::anchoDisenado(int col) {
+    return int(std::lround(medidas().columnas[col]));
+}
+
+// The amount columns end as wide as the entry's widest amount needs, never narrower than designed.
+void FrmConsultaAsiento::ajustarAnchos() {
+    for (int c = 2; c < 4; ++c) {
+        const int ancho = std::max(anchoDisenado(c), anchoNecesario_[c]);
         if (MSFlexGrid1->ColWidth(c) != ancho) MSFlexGrid1->SetColWidth(c, ancho);
     }
 }
@@ -310,8 +332,9 @@ void FrmConsultaAsiento::SetTextMatrix(int row, int col, const QString& text) {
     const bool cifras = std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
         return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u',' || ch == u'-';
     });
-    if (cifras && double(text.size()) * m.cifra + m.equis <= MSFlexGrid1->ColWidth(col)) return;
+    if (cifras && double(text.size()) * m.cifra + m.equis <= anchoDisenado(col)) return;
     const int ancho = int(std::lround(MSFlexGrid1->TextWidthTwips(text + QLatin1Char('X'))));
+    anchoNecesario_[col] = std::max(anchoNecesario_[col], ancho);
     if (ancho > MSFlexGrid1->ColWidth(col)) MSFlexGrid1->SetColWidth(col, ancho);
 }
 

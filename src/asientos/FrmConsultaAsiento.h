@@ -114,4 +114,12 @@ private:
     };
     const Medidas& medidas();
     Medidas medidas_;
+
+    // While an entry loads, the amount columns are not narrowed back to their designed width until
+    // its last line is written: an entry that widens them as the one before did leaves them, and
+    // the header, as they were. The widest amount written so far, per column, in twips.
+    bool cargando_ = false;
+    int anchoNecesario_[4] = {};
+    int anchoDisenado(int col);
+    void ajustarAnchos();
 };

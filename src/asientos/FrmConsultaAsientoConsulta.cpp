@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <iterator>
 
 void FrmConsultaAsiento::Form_Load() {
     QString cadena;
@@ -181,5 +183,15 @@ void FrmConsultaAsiento::TvDbGrid1_MSFlexGridRowColChange() {
 void FrmConsultaAsiento::CargarDatos(const QString& tc, const QString& sucursal, const QString& numero,
                                      const QString& letra, short mesOperativo, long numeroAsiento,
                                      const QString& cuenta) {
+    cargando_ = true;
+    std::fill(std::begin(anchoNecesario_), std::end(anchoNecesario_), 0);
+    // However the load ends (an error answered by leaving included), the widths fit what it wrote.
+    const struct Fin {
+        FrmConsultaAsiento* form;
+        ~Fin() {
+            form->cargando_ = false;
+            form->ajustarAnchos();
+        }
+    } fin{this};
     ::CargarDatos(*this, tc, sucursal, numero, letra, mesOperativo, numeroAsiento, cuenta);
 }

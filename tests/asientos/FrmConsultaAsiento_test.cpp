@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace sesiontest {
 namespace {
@@ -262,7 +264,9 @@ TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
         {"INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
          "Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES "
          "('11301', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'D', 12.5, 'Prueba', 3, 9002, 1), "
-         "('21201', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'H', 1454510.33, 'Prueba', 3, 9002, 2)"});
+         "('21201', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'H', 1454510.33, 'Prueba', 3, 9002, 2), "
+         "('11301', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'D', 7.25, 'Otro', 3, 9003, 1), "
+         "('21201', '2024-03-05', 'ZZ', '0001', '00000008', 'A', 'H', 7.25, 'Otro', 3, 9003, 2)"});
     Cargar("@TC=ZZ|@sucursal=1|@Numero=8|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9002|");
     vb::FlexGrid& g = *form->MSFlexGrid1;
     ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
@@ -270,6 +274,18 @@ TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
     // A short amount keeps the designed width.
     EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
     Captura("importe-millonario");
+    // The entry shown next has short amounts only: the designed widths come back; the large amount
+    // shown again widens its column again.
+    const int ancha = g.ColWidth(3);
+    const int disenada = int(std::lround(g.TextWidthTwips("XXXXXXXX")));
+    for (const auto& [numero, haber, ancho] :
+         {std::tuple{9003L, "7,25", disenada}, std::tuple{9002L, "1454510,33", ancha},
+          std::tuple{9003L, "7,25", disenada}}) {
+        form->CargarDatos("ZZ", "0001", "00000008", "A", 3, numero, QString());
+        ASSERT_EQ(g.TextMatrix(2, 3), haber) << numero;
+        EXPECT_EQ(g.ColWidth(3), ancho) << numero;
+        EXPECT_EQ(g.ColWidth(2), disenada) << numero;
+    }
     // Widths measured once are the font's: a larger font shown next is measured anew.
     QFont grande = g.font();
     grande.setPointSizeF(grande.pointSizeF() * 2);
@@ -660,13 +676,15 @@ TEST_F(FormularioTest, TrasAbrirUnAsientoLasFlechasSiguenRecorriendo) {
     EXPECT_EQ(QApplication::focusWidget(), &g);
 }
 
-// Walking the list while the entry's tab shows: each entry is drawn anew, the tab row and the tab's
-// frame are not, beyond what lies under the header's text.
+// Walking the list while the entry's tab shows: each entry is drawn anew; the tab row and the tab's
+// frame (beyond what lies under the header's text) are not, nor the grid's headings while the
+// columns keep their widths.
 TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
     Cargar("");
     CampoCuenta()->setText("11301");
     form->Cmdcargar->click();
     vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    vb::FlexGrid& asiento = *form->MSFlexGrid1;
     ASSERT_GT(g.Rows(), 8);
     vqtest::Clic(&g);
     ASSERT_EQ(form->SSTab1->Tab(), 0);
@@ -679,8 +697,17 @@ TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
             return false;
         }
     } pintado;
+    const auto anchos = [&] {
+        QList<int> a;
+        for (int c = 0; c < asiento.Cols(); ++c) a << asiento.ColWidth(c);
+        return a;
+    };
+    const QRect texto(form->TxtEnc->mapTo(form->SSTab1, QPoint()), form->TxtEnc->size());
     QApplication::instance()->installEventFilter(&pintado);
-    for (int paso = 1; paso <= 2; ++paso) {
+    int mismosAnchos = 0;
+    for (int paso = 1; paso <= 4; ++paso) {
+        pintado.zonas.clear();
+        const QList<int> antes = anchos();
         ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Down));
         QApplication::processEvents();
         const int r = g.Row();
@@ -688,14 +715,15 @@ TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
         EXPECT_EQ(form->Encabezado().section('\r', 2, 2), "Comprobante   : " + g.TextMatrix(r, 3) + "-" +
                                                               g.TextMatrix(r, 4) + g.TextMatrix(r, 5) +
                                                               g.TextMatrix(r, 6));
+        EXPECT_FALSE(pintado.zonas.value(asiento.viewport()).isEmpty()) << paso;
+        EXPECT_TRUE(pintado.zonas.value(form->SSTab1->findChild<QTabBar*>("TabBar")).isEmpty()) << paso;
+        EXPECT_TRUE((pintado.zonas.value(form->SSTab1) - texto).isEmpty()) << paso;
+        if (anchos() != antes) continue;
+        ++mismosAnchos;
+        EXPECT_TRUE(pintado.zonas.value(asiento.horizontalHeader()->viewport()).isEmpty()) << paso;
     }
     QApplication::instance()->removeEventFilter(&pintado);
-    EXPECT_FALSE(pintado.zonas.value(form->MSFlexGrid1->viewport()).isEmpty());
-    EXPECT_FALSE(pintado.zonas.value(form->TxtEnc).isEmpty());
-    EXPECT_TRUE(pintado.zonas.value(form->SSTab1->findChild<QTabBar*>("TabBar")).isEmpty());
-    const QRect texto(form->TxtEnc->mapTo(form->SSTab1, QPoint()), form->TxtEnc->size());
-    EXPECT_TRUE((pintado.zonas.value(form->SSTab1) - texto).isEmpty())
-        << pintado.zonas.value(form->SSTab1).boundingRect().height();
+    EXPECT_GT(mismosAnchos, 0);
 }
 
 // Accepting the column chooser with nothing ticked keeps the list as it was, every column under its
