@@ -129,7 +129,18 @@ QString SentenciaAsientoDeMovimiento(const QString& tc, const QString& sucursal,
 
 void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucursal, const QString& numero,
                  const QString& letra, short mesOperativo, long numeroAsiento, const QString& cuenta) {
-    vb::Steps paso([](const vb::VbError& e) {
+    // The labels are written once, with the entry's texts: an entry shown again repaints nothing
+    // there. An error clears them before its box, so no label shows the entry shown before above
+    // this entry's lines, the box's answer being to leave or not.
+    bool etiquetasLimpias = false;
+    const auto limpiarEtiquetas = [&] {
+        if (etiquetasLimpias) return;
+        etiquetasLimpias = true;
+        vb::RunSteps({[&] { destino.SetLibroIVA(QString()); }, [&] { destino.SetEncabezado(QString()); }},
+                     vb::ResumeNext);
+    };
+    vb::Steps paso([&](const vb::VbError& e) {
+        limpiarEtiquetas();
         return gFunciones->MostrarError(e, vb::Variant(), QStringLiteral("CargarDatos"));
     });
     DB_Dll& db = *DbPrincipal;
@@ -144,10 +155,6 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
     };
 
     paso([&] { destino.InicializaGrid(); });
-    // The labels start empty with the grid: a load left after an error must not show the previous
-    // entry's header above this entry's lines.
-    paso([&] { destino.SetLibroIVA(QString()); });
-    paso([&] { destino.SetEncabezado(QString()); });
     if (mesOperativo != 0 && numeroAsiento != 0) {
         paso([&] { s = SentenciaAsientoNumero(tc, sucursal, numero, letra, mesOperativo, numeroAsiento); });
     } else if (!cuenta.isEmpty()) {

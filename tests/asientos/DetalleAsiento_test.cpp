@@ -185,8 +185,14 @@ TEST_F(CargarDatosDemo, IgnorarUnErrorSigueConElPasoSiguiente) {
 }
 
 TEST_F(CargarDatosDemo, AbandonarDejaLoEscritoHastaElError) {
-    dialogos.ExpectMsgBox(vqtest::Containing("CargarDatos")).Answer(vb::vbAbort);
     AsientoConCeldaRota a;
+    // The box already shows no label of the entry shown before.
+    dialogos.ExpectMsgBox(vqtest::Containing("CargarDatos"))
+        .Do([&] {
+            EXPECT_EQ(a.encabezado, QString());
+            EXPECT_EQ(a.libroIVA, QString());
+        })
+        .Answer(vb::vbAbort);
     CargarDatos(a, "FA", "0001", "00000001", "A", 1, 2, "");
     ASSERT_EQ(a.Rows(), 3);
     EXPECT_EQ(a.filas.at(1), kFilasFA1.at(1));

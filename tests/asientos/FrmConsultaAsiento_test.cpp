@@ -726,6 +726,54 @@ TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
     EXPECT_GT(mismosAnchos, 0);
 }
 
+// Every account's list: the next movement may be another line of the entry shown. The entry is read
+// again and shown as it is, its header text untouched, not drawn again; a change made meanwhile in
+// the database shows on the next row change.
+TEST_F(FormularioTest, OtraLineaDelMismoAsientoLoMuestraIgual) {
+    Cargar("");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    ASSERT_GT(g.Rows(), 4);
+    const auto comprobante = [&](int r) {
+        return g.TextMatrix(r, 3) + "-" + g.TextMatrix(r, 4) + g.TextMatrix(r, 5) + g.TextMatrix(r, 6);
+    };
+    ASSERT_EQ(comprobante(1), comprobante(2)) << "the list gives an entry's lines one after the other";
+    vqtest::Clic(&g);
+    g.SetRow(1);
+    ASSERT_EQ(form->SSTab1->Tab(), 0);
+    QApplication::processEvents();
+    const QString encabezado = form->Encabezado();
+    const std::vector<QStringList> lineas = Lineas();
+    ASSERT_TRUE(encabezado.contains("\rComprobante   : " + comprobante(1) + "\r"));
+
+    struct Pintado : QObject {
+        QRegion zona;
+        QObject* vigilado = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == vigilado && e->type() == QEvent::Paint) zona += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } pintado;
+    pintado.vigilado = form->TxtEnc;
+    QApplication::instance()->installEventFilter(&pintado);
+    ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Down));
+    QApplication::processEvents();
+    QApplication::instance()->removeEventFilter(&pintado);
+    ASSERT_EQ(g.Row(), 2);
+    EXPECT_EQ(form->Encabezado(), encabezado);
+    EXPECT_EQ(Lineas(), lineas);
+    EXPECT_TRUE(pintado.zona.isEmpty());
+
+    // Changed in between, the entry shows as it is now.
+    Sql("DEMO", {"UPDATE MV_ASIENTOS SET Detalle = 'Corregido' WHERE TC = '" + g.TextMatrix(1, 3) +
+                 "' AND SUCURSAL = '" + g.TextMatrix(1, 4) + "' AND NUMERO = '" + g.TextMatrix(1, 5) +
+                 "' AND LETRA = '" + g.TextMatrix(1, 6) + "'"});
+    ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Up));
+    ASSERT_EQ(g.Row(), 1);
+    EXPECT_EQ(form->Encabezado().section('\r', 3, 3), "Concepto      : Corregido");
+    EXPECT_EQ(Lineas(), lineas);
+}
+
 // Accepting the column chooser with nothing ticked keeps the list as it was, every column under its
 // own title in the order the chooser showed (the debit and credit amounts too, not the table's raw
 // columns), and a movement still opens its entry.
