@@ -18,8 +18,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <utility>
+#include <vector>
 
 using vb::InStr;
 using vb::Trim;
@@ -48,6 +54,106 @@ QString PatronLiteral(const QString& texto) {
     }
     return patron;
 }
+
+// The cells that hold the searched text, case aside, as QStringMatcher finds it: each UTF-16 unit
+// folded on its own. A page is tens of thousands of cells, nearly all plain ASCII (codes, dates,
+// amounts): the grid's text buffer is scanned once for the units where a match may begin and those
+// outside ASCII, a cell with none of them holds no match, and the others are compared in place.
+class TextoBuscado {
+public:
+    TextoBuscado(const QString& texto, const vb::CellTexts& celdas)
+        : matcher_(texto, Qt::CaseInsensitive), celdas_(celdas), buf_(celdas.buffer().utf16()) {
+        plegado_.reserve(size_t(texto.size()));
+        for (const QChar c : texto) {
+            // A pair's fold is the pair's, not its units': such a text goes to the matcher.
+            if (c.isSurrogate()) {
+                soloMatcher_ = true;
+                return;
+            }
+            const char16_t f = QChar::toCaseFolded(c.unicode());
+            ascii_ = ascii_ && f < 0x80;
+            plegado_.push_back(f);
+        }
+        // An ASCII unit folds to ASCII: where the text folds to something else, only the units
+        // outside ASCII are of interest.
+        soloMatcher_ = plegado_.empty();
+        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFFFF));
+    }
+
+    Q_ALWAYS_INLINE bool En(int celda) {
+        if (soloMatcher_) return matcher_.indexIn(celdas_.view(celda)) >= 0;
+        const vb::CellTexts::Span sp = celdas_.span(celda);
+        if (sp.size < plegado_.size()) return false;  // a fold keeps the length, unit for unit
+        // Cells are mostly laid in the order they are searched: the marks are walked on, and
+        // looked up only when a cell lies before the last one or far after it.
+        if (k_ > 0 && marcas_[k_ - 1] >= sp.start) return Buscar(sp);
+        for (int paso = 0; k_ < marcas_.size() && marcas_[k_] < sp.start; ++k_)
+            if (++paso == 16) return Buscar(sp);
+        return k_ < marcas_.size() && marcas_[k_] < sp.start + sp.size && EnMarcas(sp);
+    }
+
+private:
+    // A unit folded as the matcher folds it, for a text that folds to ASCII: a surrogate folds to
+    // no ASCII unit, in a pair or alone, and is left as it is.
+    static char16_t Plegar(char16_t c) {
+        if (c < 0x80) return char16_t(c | (unsigned(c - u'A') < 26u ? 0x20 : 0));
+        return QChar::isSurrogate(c) ? c : char16_t(QChar::toCaseFolded(c));
+    }
+
+    Q_NEVER_INLINE bool Buscar(vb::CellTexts::Span sp) {
+        k_ = size_t(std::lower_bound(marcas_.begin(), marcas_.end(), sp.start) - marcas_.begin());
+        return k_ < marcas_.size() && marcas_[k_] < sp.start + sp.size && EnMarcas(sp);
+    }
+
+    // The cell holds a mark. A match begins on a unit that folds to the text's first: one marked
+    // for it, or one outside ASCII (which may fold to ASCII: the Kelvin sign to "k"). Where the
+    // text folds to something other than ASCII, the matcher decides.
+    Q_NEVER_INLINE bool EnMarcas(vb::CellTexts::Span sp) const {
+        if (!ascii_) return matcher_.indexIn(QStringView(buf_ + sp.start, qsizetype(sp.size))) >= 0;
+        const size_t m = plegado_.size();
+        const quint32 fin = sp.start + sp.size;
+        for (size_t j = k_; j < marcas_.size() && marcas_[j] + m <= fin; ++j) {
+            const quint32 i = marcas_[j];
+            size_t n = 0;
+            while (n < m && Plegar(buf_[i + n]) == plegado_[n]) ++n;
+            if (n == m) return true;
+        }
+        return false;
+    }
+
+    // The units u of the buffer with (u | 0x20) == primero, or outside ASCII, in order.
+    void Marcas(char16_t primero) {
+        const QStringView todo = celdas_.buffer();
+        const qsizetype n = todo.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i veinte = _mm_set1_epi16(0x20);
+        const __m128i alto = _mm_set1_epi16(short(0xFF80));
+        const __m128i cero = _mm_setzero_si128();
+        const __m128i inicio = _mm_set1_epi16(short(primero));
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
+            const int comienza = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, veinte), inicio));
+            const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), cero));
+            for (unsigned bits = unsigned(comienza | (~ascii & 0xFFFF)); bits; bits &= bits - 1) {
+                marcas_.push_back(quint32(i + std::countr_zero(bits) / 2));
+                bits &= bits - 1;  // each unit is two bits of the mask
+            }
+        }
+#endif
+        for (; i < n; ++i)
+            if (char16_t(buf_[i] | 0x20) == primero || buf_[i] >= 0x80) marcas_.push_back(quint32(i));
+    }
+
+    QStringMatcher matcher_;
+    const vb::CellTexts& celdas_;
+    const char16_t* buf_;
+    std::vector<char16_t> plegado_;
+    std::vector<quint32> marcas_;
+    size_t k_ = 0;
+    bool ascii_ = true;
+    bool soloMatcher_ = false;
+};
 
 }  // namespace
 
@@ -277,22 +383,24 @@ void TvDbGrid::BuscarTexto() {
         }
         // The cells are read where they lie and marked where they stand; only the last match
         // becomes the current cell, as if each had been visited in turn.
-        const QStringMatcher buscado(texto, Qt::CaseInsensitive);
+        TextoBuscado buscado(texto, g.Texts());
         int fila = -1;
         int col = -1;
         auto marcar = [&](int r, int c) {
-            if (buscado.indexIn(g.TextView(r, c)) < 0) return;
             g.SetCellBackColorAt(r, c, vb::RGB(192, 232, 232));
             fila = r;
             col = c;
         };
+        const int cols = g.Cols();
         if (todos) {
             for (int r = 1; r < g.Rows(); ++r)
-                for (int c = 1; c < g.Cols(); ++c) marcar(r, c);
+                for (int c = 1; c < cols; ++c)
+                    if (buscado.En(r * cols + c)) marcar(r, c);
         } else {
-            for (int c = 1; c < g.Cols(); ++c) {
+            for (int c = 1; c < cols; ++c) {
                 if (g.TextView(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
-                for (int r = 1; r < g.Rows(); ++r) marcar(r, c);
+                for (int r = 1; r < g.Rows(); ++r)
+                    if (buscado.En(r * cols + c)) marcar(r, c);
                 break;
             }
         }

@@ -30,6 +30,9 @@ public:
     int size(int i) const { return int(spans_[size_t(i)].size); }
     QString at(int i) const;
     QStringView view(int i) const;
+    // Every text where it lies, and where each cell's is in it.
+    QStringView buffer() const { return buf_; }
+    Span span(int i) const { return spans_[size_t(i)]; }
     void set(int i, QStringView text);
     // Cells first, first + stride, first + 2 * stride ... take the texts laid end to end in `texts`,
     // the k-th ending at ends[k]; one append to the buffer for all of them.
@@ -104,6 +107,8 @@ public:
     int MaxTextLength(int col) const;
     // A cell's text, without copying it; valid until the grid's texts change.
     QStringView TextView(int row, int col) const;
+    // Every cell's text without copying it: cell (row, col) is Texts()'s row * Cols() + col.
+    const CellTexts& Texts() const { return texts_; }
     void SetTextMatrix(int row, int col, const QString& text);
     // One column's cells from `firstRow` down, at once: the texts laid end to end, the k-th ending
     // at ends[k] (as many rows as ends). Error 381 when they run past the grid.
