@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -77,19 +78,34 @@ public:
         // An ASCII unit folds to ASCII: where the text folds to something else, only the units
         // outside ASCII are of interest.
         soloMatcher_ = plegado_.empty();
-        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFFFF));
+        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0x7F));
     }
 
-    Q_ALWAYS_INLINE bool En(int celda) {
-        if (soloMatcher_) return matcher_.indexIn(celdas_.view(celda)) >= 0;
-        const vb::CellTexts::Span sp = celdas_.span(celda);
-        if (sp.size < plegado_.size()) return false;  // a fold keeps the length, unit for unit
-        // Cells are mostly laid in the order they are searched: the marks are walked on, and
-        // looked up only when a cell lies before the last one or far after it.
-        if (k_ > 0 && marcas_[k_ - 1] >= sp.start) return Buscar(sp);
-        for (int paso = 0; k_ < marcas_.size() && marcas_[k_] < sp.start; ++k_)
-            if (++paso == 16) return Buscar(sp);
-        return k_ < marcas_.size() && marcas_[k_] < sp.start + sp.size && EnMarcas(sp);
+    // Calls hallada(r, c) for each cell that holds the text, of rows 1 to filas - 1 and columns
+    // desde to hasta - 1, row by row; the grid has `cols` columns.
+    template <class Hallada>
+    void Recorrer(int filas, int cols, int desde, int hasta, Hallada&& hallada) {
+        if (soloMatcher_) {
+            for (int r = 1; r < filas; ++r)
+                for (int c = desde; c < hasta; ++c)
+                    if (matcher_.indexIn(celdas_.view(r * cols + c)) >= 0) hallada(r, c);
+            return;
+        }
+        const quint32 m = quint32(plegado_.size());
+        // The k-th mark and the one before it, one past it in `antes`: a cell in between holds no
+        // mark, and so no match, which is most cells.
+        size_t k = 0;
+        quint32 antes = 0;
+        for (int r = 1; r < filas; ++r) {
+            for (int c = desde; c < hasta; ++c) {
+                const vb::CellTexts::Span sp = celdas_.span(r * cols + c);
+                if (sp.start >= antes && sp.start + sp.size <= marcas_[k]) continue;
+                k = Primera(sp.start, k);
+                antes = k > 0 ? marcas_[k - 1] + 1 : 0;
+                // A fold keeps the length, unit for unit.
+                if (sp.size >= m && marcas_[k] < sp.start + sp.size && EnMarcas(sp, k)) hallada(r, c);
+            }
+        }
     }
 
 private:
@@ -100,19 +116,25 @@ private:
         return QChar::isSurrogate(c) ? c : char16_t(QChar::toCaseFolded(c));
     }
 
-    Q_NEVER_INLINE bool Buscar(vb::CellTexts::Span sp) {
-        k_ = size_t(std::lower_bound(marcas_.begin(), marcas_.end(), sp.start) - marcas_.begin());
-        return k_ < marcas_.size() && marcas_[k_] < sp.start + sp.size && EnMarcas(sp);
+    // The first mark at `inicio` or after it. Cells are mostly laid in the order they are
+    // searched: the marks are walked on from the k-th, and looked up only when a cell lies before
+    // the k-th mark or far after it.
+    Q_NEVER_INLINE size_t Primera(quint32 inicio, size_t k) const {
+        if (k > 0 && marcas_[k - 1] >= inicio) k = 0;
+        for (int paso = 0; paso < 16; ++paso, ++k)
+            if (marcas_[k] >= inicio) return k;
+        return size_t(std::lower_bound(marcas_.begin() + qsizetype(k), marcas_.end(), inicio) -
+                      marcas_.begin());
     }
 
     // The cell holds a mark. A match begins on a unit that folds to the text's first: one marked
     // for it, or one outside ASCII (which may fold to ASCII: the Kelvin sign to "k"). Where the
     // text folds to something other than ASCII, the matcher decides.
-    Q_NEVER_INLINE bool EnMarcas(vb::CellTexts::Span sp) const {
+    Q_NEVER_INLINE bool EnMarcas(vb::CellTexts::Span sp, size_t k) const {
         if (!ascii_) return matcher_.indexIn(QStringView(buf_ + sp.start, qsizetype(sp.size))) >= 0;
         const size_t m = plegado_.size();
-        const quint32 fin = sp.start + sp.size;
-        for (size_t j = k_; j < marcas_.size() && marcas_[j] + m <= fin; ++j) {
+        const quint32 ultimo = sp.start + sp.size - quint32(m);  // where the last match can begin
+        for (size_t j = k; marcas_[j] <= ultimo; ++j) {
             const quint32 i = marcas_[j];
             size_t n = 0;
             while (n < m && Plegar(buf_[i + n]) == plegado_[n]) ++n;
@@ -121,28 +143,30 @@ private:
         return false;
     }
 
-    // The units u of the buffer with (u | 0x20) == primero, or outside ASCII, in order.
+    // The units u of the buffer with (u | 0x20) == primero or u >= 0x7F (those outside ASCII, and
+    // DEL), in order, and then a mark past any text.
     void Marcas(char16_t primero) {
-        const QStringView todo = celdas_.buffer();
-        const qsizetype n = todo.size();
+        const qsizetype n = celdas_.buffer().size();
         qsizetype i = 0;
 #if defined(__SSE2__)
-        const __m128i veinte = _mm_set1_epi16(0x20);
-        const __m128i alto = _mm_set1_epi16(short(0xFF80));
-        const __m128i cero = _mm_setzero_si128();
-        const __m128i inicio = _mm_set1_epi16(short(primero));
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
-            const int comienza = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, veinte), inicio));
-            const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), cero));
-            for (unsigned bits = unsigned(comienza | (~ascii & 0xFFFF)); bits; bits &= bits - 1) {
-                marcas_.push_back(quint32(i + std::countr_zero(bits) / 2));
-                bits &= bits - 1;  // each unit is two bits of the mask
-            }
+        const __m128i veinte = _mm_set1_epi8(0x20);
+        const __m128i tope = _mm_set1_epi8(0x7F);
+        const __m128i inicio = _mm_set1_epi8(char(primero));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i + 8));
+            // A unit per byte: below 0x7F as it is, from 0x7F up 0x7F (packed with signed
+            // saturation, then the bytes of negative units brought down to 0x7F).
+            const __m128i u = _mm_min_epu8(_mm_packs_epi16(a, b), tope);
+            const __m128i hit =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(u, veinte), inicio), _mm_cmpeq_epi8(u, tope));
+            for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits; bits &= bits - 1)
+                marcas_.push_back(quint32(i + std::countr_zero(bits)));
         }
 #endif
         for (; i < n; ++i)
-            if (char16_t(buf_[i] | 0x20) == primero || buf_[i] >= 0x80) marcas_.push_back(quint32(i));
+            if (char16_t(buf_[i] | 0x20) == primero || buf_[i] >= 0x7F) marcas_.push_back(quint32(i));
+        marcas_.push_back(std::numeric_limits<quint32>::max());
     }
 
     QStringMatcher matcher_;
@@ -150,7 +174,6 @@ private:
     const char16_t* buf_;
     std::vector<char16_t> plegado_;
     std::vector<quint32> marcas_;
-    size_t k_ = 0;
     bool ascii_ = true;
     bool soloMatcher_ = false;
 };
@@ -391,16 +414,12 @@ void TvDbGrid::BuscarTexto() {
             fila = r;
             col = c;
         };
-        const int cols = g.Cols();
         if (todos) {
-            for (int r = 1; r < g.Rows(); ++r)
-                for (int c = 1; c < cols; ++c)
-                    if (buscado.En(r * cols + c)) marcar(r, c);
+            buscado.Recorrer(g.Rows(), g.Cols(), 1, g.Cols(), marcar);
         } else {
-            for (int c = 1; c < cols; ++c) {
+            for (int c = 1; c < g.Cols(); ++c) {
                 if (g.TextView(0, c).compare(campo, Qt::CaseInsensitive) != 0) continue;
-                for (int r = 1; r < g.Rows(); ++r)
-                    if (buscado.En(r * cols + c)) marcar(r, c);
+                buscado.Recorrer(g.Rows(), g.Cols(), c, c + 1, marcar);
                 break;
             }
         }

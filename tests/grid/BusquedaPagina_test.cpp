@@ -45,7 +45,8 @@ protected:
                                   "\u017Falida del sol",
                                   "ΣΟΦΊΑ y sofía",
                                   "paloma \U0001F600 alas",
-                                  "palomá"};
+                                  "palomá",
+                                  "lote 5_0"};
         for (size_t i = 0; i < std::size(detalles); ++i)
             Ejecutar(QStringLiteral("UPDATE MV_ASIENTOS SET Detalle = N'%1', IMPORTE = 1234.5 WHERE ID = %2")
                          .arg(QString::fromUtf8(detalles[i]), ids[qsizetype(i * 4 + 1)]));
@@ -136,6 +137,7 @@ TEST_F(BusquedaPaginaTest, EveryCellHoldingTheTextIsMarkedCaseAside) {
         {QStringLiteral("σοφία"), true},
         {QStringLiteral("\U0001F600 AL"), true},
         {QStringLiteral("50%"), true},
+        {QStringLiteral("5_0"), true},
         {QStringLiteral("a"), true},
         {QStringLiteral("zzqz"), false},
     };
