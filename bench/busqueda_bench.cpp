@@ -135,71 +135,119 @@ void Fila(Tabla& t, sqlite3_stmt* st) {
     t.Celda(sqlite3_column_text(st, 11));
 }
 
-// The search's condition as a plain statement writes it: text columns compared as they are, the
-// amounts as the server writes a money value (two decimals, a point), where the searched text can be
-// in such a number at all (a word with other letters cannot).
-std::string CondicionBusqueda(bool todos, const std::string& patron) {
-    const std::string like = " LIKE '" + patron + "'";
-    if (!todos) return "Detalle" + like;
-    std::string c = "(";
-    for (const char* col :
-         {"Cuenta", "TC", "SUCURSAL", "NUMERO", "LETRA", "[DEBE-HABER]", "Detalle", "NroComprobanteBancario"})
-        c += std::string(col) + like + " OR ";
-    // The characters an amount's text can hold ("inf" too), and those of the pattern's own syntax.
-    if (patron.find_first_not_of("%_[]^0123456789.-infINF") != std::string::npos)
-        return c.substr(0, c.size() - 4) + ")";
-    // DEBE and HABER are the amount or 0.00; Importe the amount.
-    c += "printf('%.2f', IMPORTE)" + like + " OR '0.00'" + like + ")";
-    return c;
+// The database as plain SQLite opens it: the program's file mapping and page cache, and SQLite's
+// own LIKE (ASCII letters compared without regard to case), not the suite's functions. The search
+// statements need nothing else: their LIKEs compare no collated values. A word with letters outside
+// ASCII is searched on the connection with the suite's LIKE, which folds them.
+sqlite3* RawPlano() {
+    static sqlite3* db = [] {
+        sqlite3* d = nullptr;
+        if (sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(d));
+            std::exit(1);
+        }
+        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
+                     nullptr);
+        return d;
+    }();
+    return db;
 }
 
-// Two plain ways to count the matching rows and read the first page: COUNT(*) and then the page
-// in key order, or the matching keys read once (their number is the count) and then the page's rows
-// by key. A competent engineer measures both: the faster is taken.
-enum class Forma { ContarYLeer, ClavesUnaVez };
+sqlite3_stmt* PrepararBusqueda(const std::string& sql, const std::string& patron) {
+    const bool ascii = std::all_of(patron.begin(), patron.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) return Preparar(sql);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(RawPlano(), sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "SQLite: %s\n  %s\n", sqlite3_errmsg(RawPlano()), sql.c_str());
+        std::exit(1);
+    }
+    return st;
+}
+
+// The search's condition as a plain statement writes it: text columns compared as they are, the
+// amounts as the server writes a money value (two decimals, a point), where the searched text can be
+// in such a number at all (a word with other letters cannot). The list's date condition holds for
+// every line: it comes last, and with a unary plus, so SQLite reads the table in key order instead of
+// every line through the date index.
+std::string CondicionBusqueda(bool todos, const std::string& patron) {
+    const std::string like = " LIKE '" + patron + "'";
+    const std::string fecha = " AND +Fecha >= '2000-01-01 00:00:00'";
+    if (!todos) return "Detalle" + like + fecha;
+    std::string c = "(Detalle" + like;
+    for (const char* col :
+         {"Cuenta", "TC", "SUCURSAL", "NUMERO", "LETRA", "[DEBE-HABER]", "NroComprobanteBancario"})
+        c += std::string(" OR ") + col + like;
+    // The characters an amount's text can hold ("inf" too), and those of the pattern's own syntax.
+    if (patron.find_first_not_of("%_[]^0123456789.-infINF") == std::string::npos)
+        // DEBE and HABER are the amount or 0.00; Importe the amount.
+        c += " OR printf('%.2f', IMPORTE)" + like + " OR '0.00'" + like;
+    return c + ")" + fecha;
+}
+
+// Three plain ways to count the matching rows and read the first page: COUNT(*) and then the page
+// in key order; the matching keys read once (their number is the count) and then the page's rows by
+// key; or one pass over the matching rows in key order, the first page's turned into text and the
+// others counted. A competent engineer measures them: the fastest is taken.
+enum class Forma { ContarYLeer, ClavesUnaVez, UnaPasada };
+constexpr Forma kFormas[] = {Forma::ContarYLeer, Forma::ClavesUnaVez, Forma::UnaPasada};
+const char* const kNombresForma[] = {"cuenta y página", "claves una vez", "una pasada"};
 
 Tabla RawBusqueda(bool todos, const std::string& patron, Forma forma) {
-    const std::string donde =
-        " FROM MV_ASIENTOS WHERE Fecha >= '2000-01-01 00:00:00' AND " + CondicionBusqueda(todos, patron);
+    const std::string donde = " FROM MV_ASIENTOS WHERE " + CondicionBusqueda(todos, patron);
     Tabla t;
-    long cuenta = 0;
+    t.texto.reserve(size_t(kPagina) * 120);
+    t.fin.reserve(size_t(kPagina) * 13);
+    if (forma == Forma::UnaPasada) {
+        sqlite3_stmt* st =
+            PrepararBusqueda(std::string("SELECT ") + kLectura + donde + " ORDER BY ID", patron);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (++t.cuenta <= kPagina) Fila(t, st);
+        sqlite3_finalize(st);
+        return t;
+    }
     std::string pagina;
     if (forma == Forma::ContarYLeer) {
-        sqlite3_stmt* st = Preparar("SELECT COUNT(*)" + donde);
+        sqlite3_stmt* st = PrepararBusqueda("SELECT COUNT(*)" + donde, patron);
         sqlite3_step(st);
-        cuenta = long(sqlite3_column_int64(st, 0));
+        t.cuenta = long(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
         pagina = std::string("SELECT ") + kLectura + donde + " ORDER BY ID LIMIT " + std::to_string(kPagina);
     } else {
         std::vector<long long> claves;
-        sqlite3_stmt* st = Preparar("SELECT ID" + donde + " ORDER BY ID");
+        sqlite3_stmt* st = PrepararBusqueda("SELECT ID" + donde + " ORDER BY ID", patron);
         while (sqlite3_step(st) == SQLITE_ROW) claves.push_back(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
-        cuenta = long(claves.size());
+        t.cuenta = long(claves.size());
         if (claves.empty()) return t;  // nothing found, nothing to read
+        // The page's rows by their keys, each read once: no condition evaluated again.
+        sqlite3_stmt* fila =
+            PrepararBusqueda(std::string("SELECT ") + kLectura + " FROM MV_ASIENTOS WHERE ID = ?1", patron);
         const size_t n = std::min(claves.size(), size_t(kPagina));
-        pagina = std::string("SELECT ") + kLectura + donde + " AND ID BETWEEN " + std::to_string(claves[0]) +
-                 " AND " + std::to_string(claves[n - 1]) + " ORDER BY ID";
+        for (size_t i = 0; i < n; ++i) {
+            sqlite3_bind_int64(fila, 1, claves[i]);
+            if (sqlite3_step(fila) == SQLITE_ROW) Fila(t, fila);
+            sqlite3_reset(fila);
+        }
+        sqlite3_finalize(fila);
+        return t;
     }
-    sqlite3_stmt* st = Preparar(pagina);
-    t.cuenta = cuenta;
-    t.texto.reserve(size_t(kPagina) * 120);
-    t.fin.reserve(size_t(kPagina) * 13);
+    sqlite3_stmt* st = PrepararBusqueda(pagina, patron);
     while (sqlite3_step(st) == SQLITE_ROW) Fila(t, st);
     sqlite3_finalize(st);
     return t;
 }
 
 Forma MejorForma(bool todos, const std::string& patron) {
-    double mejor[2] = {1e300, 1e300};
+    double mejor[3] = {1e300, 1e300, 1e300};
     for (int vuelta = 0; vuelta < 2; ++vuelta)
-        for (Forma f : {Forma::ContarYLeer, Forma::ClavesUnaVez}) {
+        for (Forma f : kFormas) {
             QElapsedTimer t;
             t.start();
             RawBusqueda(todos, patron, f);
             mejor[int(f)] = std::min(mejor[int(f)], double(t.nsecsElapsed()));
         }
-    return mejor[1] < mejor[0] ? Forma::ClavesUnaVez : Forma::ContarYLeer;
+    return Forma(std::min_element(std::begin(mejor), std::end(mejor)) - std::begin(mejor));
 }
 
 // The busiest account's first page, as the grid shows it.
@@ -236,15 +284,16 @@ long RawBuscarEnPagina(const Tabla& t, const std::string& buscado, long& ultima)
     return hallados;
 }
 
-// A movement's entry, its lines in sequence with each account's description, in one statement.
+// A movement's entry, its lines in sequence with each account's description, in one statement,
+// prepared once and run with the movement's key, as a program showing entry after entry keeps it.
 long RawAsiento(long long id, Tabla& t) {
-    sqlite3_stmt* st = Preparar(
+    static sqlite3_stmt* const st = Preparar(
         "SELECT m.Cuenta, c.DESCRIPCION, m.[DEBE-HABER], m.IMPORTE, m.Fecha, m.Mes_Operativo, "
         "m.[NUMERO ASIENTO], m.TC, m.SUCURSAL, m.NUMERO, m.LETRA, m.Detalle, m.liva_tipo "
         "FROM MV_ASIENTOS k JOIN MV_ASIENTOS m ON m.TC = k.TC AND m.SUCURSAL = k.SUCURSAL AND "
         "m.NUMERO = k.NUMERO AND m.LETRA = k.LETRA AND m.[NUMERO ASIENTO] = k.[NUMERO ASIENTO] "
-        "LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.Cuenta WHERE k.ID = " +
-        std::to_string(id) + " ORDER BY m.secuencia");
+        "LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.Cuenta WHERE k.ID = ?1 ORDER BY m.secuencia");
+    sqlite3_bind_int64(st, 1, id);
     t = Tabla();
     bool cabecera = false;
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -272,7 +321,7 @@ long RawAsiento(long long id, Tabla& t) {
             t.Celda(h, size_t(std::min(k, int(sizeof h) - 1)));
         }
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return t.filas;
 }
 
@@ -369,9 +418,8 @@ int main(int argc, char** argv) {
     const bool busquedas = elegido(0) || elegido(1);
     const Forma formaUna = busquedas ? MejorForma(false, patron) : Forma::ClavesUnaVez,
                 formaTodos = busquedas ? MejorForma(true, patron) : Forma::ClavesUnaVez;
-    std::printf("SQLite busca por %s (una columna), %s (Todos)\n",
-                formaUna == Forma::ContarYLeer ? "cuenta y página" : "claves una vez",
-                formaTodos == Forma::ContarYLeer ? "cuenta y página" : "claves una vez");
+    std::printf("SQLite busca por %s (una columna), %s (Todos)\n", kNombresForma[int(formaUna)],
+                kNombresForma[int(formaTodos)]);
     auto listaCompleta = [&] {
         road.MostrarGrilla();
         road.form->CargarCuenta(QString(), QString(), QString());
