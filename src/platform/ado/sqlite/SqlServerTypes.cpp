@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace vb::sqlite {
 
@@ -39,8 +41,9 @@ DeclaredType ParseDeclaredType(const QString& declared) {
     return ParseDeclaredType(declared.toUtf8().constData());
 }
 
-DeclaredType ParseDeclaredType(const char* declared) {
-    if (!declared || !*declared) return {};
+namespace {
+
+DeclaredType parseDeclared(const char* declared) {
     // Base name in lower case, then up to two numeric arguments or "max".
     QByteArray text = QByteArray(declared).trimmed().toLower();
     QByteArray base = text;
@@ -97,6 +100,21 @@ DeclaredType ParseDeclaredType(const char* declared) {
     if (base == "image" || base == "blob") return make(ValueKind::Binary, adLongVarBinary, kMaxText);
     if (base == "sysname") return make(ValueKind::Text, adVarWChar, 128);
     return make(ValueKind::Text, adVarWChar, arg1 > 0 ? arg1 : 255);
+}
+
+}  // namespace
+
+DeclaredType ParseDeclaredType(const char* declared) {
+    if (!declared || !*declared) return {};
+    // Every statement's cursor reads its columns' types, and a table has a handful of them: each text
+    // is read once per thread.
+    thread_local std::unordered_map<std::string, DeclaredType> read;
+    const std::string key(declared);
+    if (const auto it = read.find(key); it != read.end()) return it->second;
+    const DeclaredType t = parseDeclared(declared);
+    if (read.size() >= 1024) read.clear();
+    read.emplace(key, t);
+    return t;
 }
 
 std::optional<double> ParseIsoDate(const char* s, int n) {
