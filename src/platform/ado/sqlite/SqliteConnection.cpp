@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace vb::sqlite {
 
@@ -172,6 +173,9 @@ bool beginAgainAsWriter(sqlite3* db, sqlite3_stmt* st, int rc) {
 // How long a statement waits for another program's lock before it fails (1222).
 constexpr std::chrono::milliseconds kLockTimeout{5000};
 
+// How many statements' translations and rewrites a connection keeps (all dropped when full).
+constexpr qsizetype kKeptStatements = 256;
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(QString folder, QString database, const QString& file)
@@ -240,7 +244,9 @@ void SqliteConnection::open(const QString& file) {
         nullptr, nullptr, nullptr);
     sqlite3_progress_handler(raw, 4096, &SqliteConnection::progress, this);
     if (db_) release(db_.get());
+    schemaVersionQuery_.reset();
     db_ = std::move(db);
+    pool_ = std::make_shared<StatementPool>(raw);
     cursors_ = std::make_shared<CursorRegistry>();
     level_ = 0;
     identity_ = {};
@@ -306,7 +312,12 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         SqliteConnection* c;
         ~Disarm() { c->disarmTimeout(); }
     } disarm{this};
-    const QStringList statements = SplitBatch(sql);
+    auto split = batches_.constFind(sql);
+    if (split == batches_.cend()) {
+        if (batches_.size() >= kKeptStatements) batches_.clear();
+        split = batches_.insert(sql, SplitBatch(sql));
+    }
+    const QStringList statements = *split;
     SchemaLookup schema = schema_.lookup();
     schema.identityInsert = identityInsert_.lookup();
     schema.deferConversions = true;
@@ -315,7 +326,17 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         const QString& statement = statements[i];
         Translated t;
         try {
-            t = Translate(statement, schema);
+            if (const auto kept = translations_.constFind(statement); kept != translations_.cend()) {
+                t = *kept;
+            } else {
+                t = Translate(statement, schema);
+                // A SELECT's translation depends on the schema alone.
+                if (t.kind == Translated::Kind::Sql && t.insert == Translated::Insert::None &&
+                    firstKeyword(t.sql.left(16).toLatin1()) == QLatin1String("SELECT")) {
+                    if (translations_.size() >= kKeptStatements) translations_.clear();
+                    translations_.insert(statement, t);
+                }
+            }
         } catch (const TranslateError& e) {
             auto errors = MapTranslateError(e.native, e.message);
             state.result.errors.insert(state.result.errors.end(), errors.begin(), errors.end());
@@ -341,10 +362,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             const QString sql = identity_.fill(t.sql);
-            runSql(t.kind == Translated::Kind::Sql
-                       ? RewriteKeyExclusionPaging(db_.get(), sql, keyPaging_.get())
-                       : sql,
-                   statement, state, last);
+            runSql(t.kind == Translated::Kind::Sql ? pagingRewrite(sql) : sql, statement, state, last);
             // The rows an added column's statements rewrite are no rows the ALTER affected.
             if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
@@ -358,6 +376,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             return;
         case Translated::Kind::IdentityInsert:
             identityInsert_.apply(t);
+            translations_.clear();
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:
@@ -393,6 +412,18 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
     }
 }
 
+QString SqliteConnection::pagingRewrite(const QString& sql) {
+    if (const auto kept = plainRewrites_.constFind(sql); kept != plainRewrites_.cend()) return *kept;
+    QString out = RewriteKeyExclusionPaging(db_.get(), sql, keyPaging_.get());
+    // Without a key list to page by, the rewrite reads the text alone.
+    static const QLatin1String notIn("NOT IN");
+    if (!sql.contains(notIn, Qt::CaseInsensitive) && !out.contains(notIn, Qt::CaseInsensitive)) {
+        if (plainRewrites_.size() >= kKeptStatements) plainRewrites_.clear();
+        plainRewrites_.insert(sql, out);
+    }
+    return out;
+}
+
 void SqliteConnection::runSql(const QString& sql, const QString& statement, Run& state, bool last) {
     sqlite3* db = db_.get();
     const QByteArray text = sql.toUtf8();
@@ -406,28 +437,47 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
     while (tail < end) {
         sqlite3_stmt* raw = nullptr;
         const char* next = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &next) != SQLITE_OK) {
-            record(state, sqlite3_extended_errcode(db), statement);
-            return;
+        // The pool keeps statements that were the whole text.
+        StatementPool::Idle kept = tail == text.constData() ? pool_->take(text) : StatementPool::Idle{};
+        Statement st = std::move(kept.statement);
+        QByteArray engineSql;
+        if (st) {
+            raw = st.get();
+            next = end;
+            engineSql = sqlite3_sql(raw);
+        } else {
+            if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &next) != SQLITE_OK) {
+                record(state, sqlite3_extended_errcode(db), statement);
+                return;
+            }
+            engineSql = QByteArray(tail, next - tail);
+            st.reset(raw);
         }
-        const QByteArray engineSql(tail, next - tail);
         const bool whole = tail == text.constData() && onlyBlanks(next, end);
         tail = next;
         if (!raw) continue;  // only blanks or a comment
-        Statement st(raw);
+        QByteArray poolSql = whole ? text : QByteArray();
         const bool more = !onlyBlanks(tail, end);
         const bool rows = sqlite3_column_count(raw) > 0;
         bool hasRowId = false;
         if (rows && state.updatable && !state.result.cursor) {
             if (auto alt = withRowId(engineSql)) {
-                sqlite3_stmt* altRaw = nullptr;
-                if (sqlite3_prepare_v2(db, alt->constData(), int(alt->size()), &altRaw, nullptr) ==
-                        SQLITE_OK &&
-                    altRaw) {
-                    st.reset(altRaw);
+                StatementPool::Idle altKept = whole ? pool_->take(*alt) : StatementPool::Idle{};
+                Statement altSt = std::move(altKept.statement);
+                if (!altSt) {
+                    sqlite3_stmt* altRaw = nullptr;
+                    if (sqlite3_prepare_v2(db, alt->constData(), int(alt->size()), &altRaw, nullptr) !=
+                        SQLITE_OK)
+                        sqlite3_finalize(std::exchange(altRaw, nullptr));
+                    altSt.reset(altRaw);
+                }
+                if (altSt) {
+                    if (whole)
+                        pool_->give(poolSql, {std::move(st), std::move(kept.shape)}, pool_->generation());
+                    st = std::move(altSt);
+                    kept.shape = std::move(altKept.shape);
                     hasRowId = true;
-                } else {
-                    sqlite3_finalize(altRaw);
+                    if (whole) poolSql = *alt;
                 }
             }
         }
@@ -446,7 +496,8 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
             if (state.result.cursor) continue;  // later result sets of a batch are not kept
             auto cursor = std::make_unique<SqliteCursor>(
                 handle, std::move(st), rc, QString::fromUtf8(engineSql), statement, hasRowId, reporter,
-                cursors_, state.columnTypes, whole ? state.deferred : std::vector<Translated::Deferred>{});
+                cursors_, state.columnTypes, whole ? state.deferred : std::vector<Translated::Deferred>{},
+                std::move(kept.shape));
             // A conversion the engine would have failed on the first row fails the statement.
             if (cursor->firstRowFails()) {
                 record(state, sqlite3_extended_errcode(db), statement);
@@ -454,6 +505,7 @@ void SqliteConnection::runSql(const QString& sql, const QString& statement, Run&
                 return;
             }
             cursor->countWith(keyPaging_);
+            if (!poolSql.isEmpty()) cursor->returnTo(pool_, poolSql);
             if (last && !more)
                 state.result.cursor = std::move(cursor);
             else
@@ -539,11 +591,15 @@ void SqliteConnection::setDatabase(const QString& name) {
 // ---- declared types ----
 
 void SqliteConnection::refreshSchema() {
-    sqlite3_stmt* raw = nullptr;
     int version = -2;
-    if (sqlite3_prepare_v2(db_.get(), "PRAGMA schema_version", -1, &raw, nullptr) == SQLITE_OK) {
-        Statement st(raw);
-        if (sqlite3_step(raw) == SQLITE_ROW) version = sqlite3_column_int(raw, 0);
+    if (!schemaVersionQuery_) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), "PRAGMA schema_version", -1, &raw, nullptr) == SQLITE_OK)
+            schemaVersionQuery_.reset(raw);
+    }
+    if (sqlite3_stmt* st = schemaVersionQuery_.get()) {
+        if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
     }
     if (version != schemaVersion_) {
         forgetSchema();
@@ -554,6 +610,8 @@ void SqliteConnection::refreshSchema() {
 void SqliteConnection::forgetSchema() {
     schema_.clear();
     schemaVersion_ = -1;
+    translations_.clear();
+    if (pool_) pool_->clear();
 }
 
 TableSchema SqliteConnection::readTable(const QString& plain) {

@@ -6,8 +6,10 @@
 #include "SqlServerTypes.h"
 #include "SqliteCursor.h"
 #include "SqliteHandle.h"
+#include "StatementPool.h"
 #include "TSqlTranslator.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <chrono>
@@ -55,6 +57,8 @@ private:
     void open(const QString& file);
     void run(const Translated& t, const QString& statement, Run& state, bool last);
     void runSql(const QString& sql, const QString& statement, Run& state, bool last);
+    // The statement as the grid's key paging reads it.
+    QString pagingRewrite(const QString& sql);
     void transaction(Translated::Kind kind, Run* state);
     void record(Run& state, int code, const QString& statement);
     [[noreturn]] void fail(int code, const QString& statement);
@@ -94,6 +98,14 @@ private:
     std::chrono::steady_clock::time_point lockWaitStart_{};
     std::chrono::steady_clock::time_point lockWaitOverUntil_{};  // a wait ran out: none until then
     int schemaVersion_ = -1;
+    Statement schemaVersionQuery_;  // PRAGMA schema_version, asked before every batch
+    // What a statement read again costs nothing to make again: its statements, its translation
+    // (SELECTs, until the schema changes), the paging rewrite of a text that pages nothing, its
+    // prepared statement (until the schema changes).
+    QHash<QString, QStringList> batches_;  // a batch's statements
+    QHash<QString, Translated> translations_;
+    QHash<QString, QString> plainRewrites_;
+    std::shared_ptr<StatementPool> pool_;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },
                         [this] { return readTableNames(); }};
 };

@@ -248,13 +248,15 @@ void CursorRegistry::detachAll() {
 
 SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
                            bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
-                           const QStringList& columnTypes, const std::vector<Translated::Deferred>& deferred)
+                           const QStringList& columnTypes, const std::vector<Translated::Deferred>& deferred,
+                           std::shared_ptr<const CursorShape> shape)
     : db_(std::move(db)),
       stmt_(std::move(stmt)),
       engineSql_(std::move(engineSql)),
       statement_(std::move(statement)),
       report_(std::move(report)),
       offset_(hasRowId ? 1 : 0),
+      columnTypes_(columnTypes),
       pending_(firstStep == SQLITE_ROW),
       done_(firstStep != SQLITE_ROW) {
     sqlite3_stmt* s = stmt_.get();
@@ -271,6 +273,17 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
                              dialect::Conversion(d.target.toStdString(), d.style, d.source.toStdString())});
     }
     converted_.resize(deferred_.size());
+    // The same statement read again: its columns as the last cursor on it found them.
+    if (shape && shape->hasRowId == hasRowId && shape->deferredOf == deferredOf_ &&
+        shape->columnTypes == columnTypes && int(shape->types.size()) == n - offset_) {
+        columns_ = shape->columns;
+        types_ = shape->types;
+        baseTable_ = shape->baseTable;
+        shape_ = std::move(shape);
+        registry_ = std::move(registry);
+        if (registry_ && !done_) registry_->live.push_back(this);
+        return;
+    }
     for (int i = offset_; i < n; ++i) {
         ado::ColumnInfo c;
         c.name = utf8(sqlite3_column_name(s, i));
@@ -282,8 +295,11 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
         else if (t.kind == ValueKind::Computed && i - offset_ < columnTypes.size() &&
                  !columnTypes[i - offset_].isEmpty())
             t = ParseDeclaredType(columnTypes[i - offset_]);
-        else if (t.kind == ValueKind::Computed && pending_)
-            t = ComputedType(s, i);
+        else if (t.kind == ValueKind::Computed) {
+            // Told by the first row's value, or untold without one.
+            firstRowTyped_ = true;
+            if (pending_) t = ComputedType(s, i);
+        }
         c.type = t.adoType;
         c.definedSize = t.definedSize;
         c.precision = t.precision;
@@ -308,6 +324,12 @@ SqliteCursor::SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString e
 
 SqliteCursor::~SqliteCursor() {
     if (registry_) std::erase(registry_->live, this);
+    if (const auto pool = pool_.lock()) {
+        if (!shape_ && !firstRowTyped_)
+            shape_ = std::make_shared<CursorShape>(
+                CursorShape{offset_ == 1, columnTypes_, deferredOf_, columns_, types_, baseTable_});
+        pool->give(poolSql_, {std::move(stmt_), firstRowTyped_ ? nullptr : shape_}, poolGeneration_);
+    }
 }
 
 void SqliteCursor::detach() {

@@ -3,11 +3,14 @@
 #include "Backend.h"
 #include "SqlServerTypes.h"
 #include "SqliteHandle.h"
+#include "StatementPool.h"
 #include "TSqlTranslator.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,15 @@ using FailureReporter = std::function<void(sqlite3* db, int code, const QString&
 
 class SqliteCursor;
 class KeyPagingCache;
+
+struct CursorShape {
+    bool hasRowId = false;
+    QStringList columnTypes;
+    std::vector<int> deferredOf;
+    std::vector<ado::ColumnInfo> columns;
+    std::vector<DeclaredType> types;
+    QString baseTable;
+};
 
 // The result sets still being read on one connection. Before the connection changes data it
 // has them read their remaining rows, so a recordset keeps the rows it was opened on (as a
@@ -38,7 +50,8 @@ public:
     // `deferred`: the columns the statement returns stored, whose conversion the cursor applies.
     SqliteCursor(DbHandle db, Statement stmt, int firstStep, QString engineSql, QString statement,
                  bool hasRowId, FailureReporter report, std::shared_ptr<CursorRegistry> registry,
-                 const QStringList& columnTypes = {}, const std::vector<Translated::Deferred>& deferred = {});
+                 const QStringList& columnTypes = {}, const std::vector<Translated::Deferred>& deferred = {},
+                 std::shared_ptr<const CursorShape> shape = {});
     ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor&) = delete;
     SqliteCursor& operator=(const SqliteCursor&) = delete;
@@ -52,6 +65,13 @@ public:
     QString baseTable() const override { return baseTable_; }
     // The connection's kept counts and keys, which count() reads and fills.
     void countWith(std::shared_ptr<KeyPagingCache> cache) { keyPaging_ = std::move(cache); }
+    // When the cursor is done, its statement (prepared from `sql`) goes back to `pool`, with what
+    // the cursor learnt of its columns (`shape` for the next cursor on it).
+    void returnTo(const std::shared_ptr<StatementPool>& pool, QByteArray sql) {
+        pool_ = pool;
+        poolSql_ = std::move(sql);
+        poolGeneration_ = pool->generation();
+    }
 
     // Reads the remaining rows into memory and lets go of the statement.
     void detach();
@@ -87,6 +107,7 @@ private:
     std::vector<ado::ColumnInfo> columns_;
     std::vector<DeclaredType> types_;
     int offset_ = 0;  // 1 when column 0 is the row identity
+    QStringList columnTypes_;
     // The regional decimal separator amounts are written with, read once for the cursor.
     QChar separator_;
     std::u16string cells_;  // the row being written by fetchText
@@ -105,6 +126,11 @@ private:
     std::vector<dialect::Converted> converted_;  // of the current row, per deferred column
     Statement failedConversion_;  // the engine's run of a failing conversion, holding its error
     std::shared_ptr<KeyPagingCache> keyPaging_;
+    std::weak_ptr<StatementPool> pool_;
+    std::shared_ptr<const CursorShape> shape_;
+    bool firstRowTyped_ = false;  // a column typed by the first row's value: no shape to keep
+    QByteArray poolSql_;
+    std::uint64_t poolGeneration_ = 0;
 };
 
 // A result already in memory (schema rowsets, result sets of a batch that went on running, a

@@ -1,0 +1,95 @@
+// A statement read again reads the schema and the rows as they are now: after a change of schema from
+// this connection or another, with two recordsets open on the same text, and where a column takes its
+// type from the first row. Backend-neutral.
+#include "Connection.h"
+#include "EngineFixture.h"
+#include "Recordset.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb::ado;
+using adotest::BackendTest;
+using adotest::Show;
+
+namespace {
+
+// "name:type" of each field of `sql`.
+QString FieldsOf(Connection& cn, const QString& sql) {
+    auto rs = cn.Execute(sql);
+    QStringList out;
+    for (long i = 0; i < rs->Fields().Count(); ++i)
+        out << rs->Fields(i).Name() + u':' + QString::number(rs->Fields(i).Type());
+    return out.join(u'|');
+}
+
+}  // namespace
+
+TEST_P(BackendTest, AStatementReadAgainSeesTheSchemaAsItIsNow) {
+    Connection otro;
+    otro.Open(text());
+    cn.Execute(QStringLiteral("CREATE TABLE REUSO (id int PRIMARY KEY, d datetime NULL)"));
+    cn.Execute(QStringLiteral("INSERT INTO REUSO (id, d) VALUES (1, '01/03/2024')"));
+    const QString todo = QStringLiteral("SELECT * FROM REUSO ORDER BY id");
+    const QString porFecha = QStringLiteral("SELECT COUNT(*) FROM REUSO WHERE d = '01/03/2024'");
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        EXPECT_EQ(FieldsOf(cn, todo), QStringLiteral("id:3|d:135"));
+        EXPECT_EQ(column(porFecha), QStringList{QStringLiteral("1")});
+    }
+    // The table dropped and made again by another connection, the date now a text: the same
+    // columns, of other types, and the same condition compares texts.
+    otro.Execute(QStringLiteral("DROP TABLE REUSO"));
+    otro.Execute(QStringLiteral("CREATE TABLE REUSO (id int PRIMARY KEY, d varchar(10) NULL)"));
+    otro.Execute(QStringLiteral("INSERT INTO REUSO (id, d) VALUES (1, '01/03/2024')"));
+    EXPECT_EQ(FieldsOf(cn, todo), QStringLiteral("id:3|d:200"));
+    EXPECT_EQ(rows(todo), QStringList{QStringLiteral("1|01/03/2024")});
+    EXPECT_EQ(column(porFecha), QStringList{QStringLiteral("1")});
+    // A column added by this connection.
+    cn.Execute(QStringLiteral("ALTER TABLE REUSO ADD n money NULL"));
+    EXPECT_EQ(FieldsOf(cn, todo), QStringLiteral("id:3|d:200|n:6"));
+    // A column added by another connection.
+    otro.Execute(QStringLiteral("ALTER TABLE REUSO ADD c char(2) NULL"));
+    EXPECT_EQ(FieldsOf(cn, todo), QStringLiteral("id:3|d:200|n:6|c:129"));
+    // Dropped by another connection: the statement fails as one naming no table.
+    otro.Execute(QStringLiteral("DROP TABLE REUSO"));
+    EXPECT_EQ(native(todo), 208);
+    EXPECT_EQ(native(porFecha), 208);
+}
+
+TEST_P(BackendTest, RecordsetsOpenOnTheSameStatementReadApart) {
+    cn.Execute(QStringLiteral("CREATE TABLE REUSO (id int PRIMARY KEY)"));
+    for (int i = 1; i <= 4; ++i) cn.Execute(QStringLiteral("INSERT INTO REUSO (id) VALUES (%1)").arg(i));
+    const QString sql = QStringLiteral("SELECT id FROM REUSO ORDER BY id");
+    const QStringList todos{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                            QStringLiteral("4")};
+    // The second time round the statement has been read before.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Recordset a, b;
+        a.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+        a.MoveNext();
+        b.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+        QStringList leidos;
+        for (; !b.Eof(); b.MoveNext()) leidos << Show(b.Fields(0).Value());
+        EXPECT_EQ(leidos, todos);
+        EXPECT_EQ(Show(a.Fields(0).Value()), QStringLiteral("2"));
+        a.MoveNext();
+        EXPECT_EQ(Show(a.Fields(0).Value()), QStringLiteral("3"));
+        // Closed halfway: read again, the statement starts from its first row.
+        a.Close();
+        EXPECT_EQ(column(sql), todos);
+        b.Close();
+    }
+}
+
+TEST_P(BackendTest, AColumnTypedByItsFirstRowIsTypedOnEachRead) {
+    cn.Execute(QStringLiteral("CREATE TABLE REUSO (id int PRIMARY KEY)"));
+    cn.Execute(QStringLiteral("INSERT INTO REUSO (id) VALUES (-1)"));
+    const QString sql = QStringLiteral(
+        "SELECT * FROM (SELECT id, CASE WHEN id > 0 THEN 1 END AS w FROM REUSO) AS s ORDER BY id DESC");
+    const QString antes = FieldsOf(cn, sql);
+    cn.Execute(QStringLiteral("INSERT INTO REUSO (id) VALUES (5)"));
+    Connection otro;
+    otro.Open(text());
+    EXPECT_EQ(FieldsOf(cn, sql), FieldsOf(otro, sql));
+    EXPECT_NE(FieldsOf(cn, sql), antes) << antes.toStdString();
+}
