@@ -748,6 +748,35 @@ long long KeyPagingCache::Count(sqlite3* db, const QString& table, const QString
     return rows;
 }
 
+std::optional<long long> KeyPagingCache::KeyAt(sqlite3* db, const QString& source, const QString& condition,
+                                               const QString& key, const QString& order, long long offset) {
+    const QString id = cacheKey(source, condition) + QLatin1Char('\n') + normalized(key) + QLatin1Char('\n') +
+                       normalized(order) + QLatin1Char('\n') + QString::number(offset);
+    const Version v = version(db);
+    if (const auto it = keysAt_.constFind(id); it != keysAt_.constEnd() && it->version.data == v.data &&
+                                               it->version.changes == v.changes &&
+                                               it->version.schema == v.schema)
+        return it->key;
+    // As the page's subquery it would be: so planned, SQLite walks the order's index and stops, where
+    // on its own it may sort every row the condition's index gives.
+    const QByteArray sql =
+        (QStringLiteral("SELECT (SELECT ") + key + QStringLiteral(" FROM ") + source +
+         (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+         QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1 OFFSET %1)").arg(offset))
+            .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    Statement st(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_INTEGER) return std::nullopt;
+    const long long found = sqlite3_column_int64(raw, 0);
+    if (steady(db, condition)) {
+        if (keysAt_.size() >= 64) keysAt_.clear();
+        keysAt_.insert(id, KeyEntry{found, v});
+    }
+    return found;
+}
+
 std::optional<long long> KeyPagingCache::CountStatement(sqlite3* db, const QString& statement) {
     // SELECT list FROM T [[AS] alias] WHERE c [ORDER BY o], the list reading each row on its own.
     const auto froms = topLevel(statement, {QStringLiteral("FROM")});
@@ -979,15 +1008,19 @@ QString RewriteKeyExclusionPaging(sqlite3* db, const QString& statement, KeyPagi
                 const bool ascendingKey =
                     km.hasMatch() && bare(km.captured(1)).compare(bare(key), Qt::CaseInsensitive) == 0 &&
                     km.captured(2).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) != 0;
-                if (ascendingKey && bare(integerKey(db, table)).compare(bare(key), Qt::CaseInsensitive) == 0)
+                if (ascendingKey &&
+                    bare(integerKey(db, table)).compare(bare(key), Qt::CaseInsensitive) == 0) {
                     // In the table's own order the page is every row from its first key on: that key
-                    // is found counting from the end, and the rows read on from it without a list.
+                    // is found counting from the end (once while the data is the same: the page
+                    // read again is read by its key), and the rows read on from it without a list.
+                    const auto first = cache->KeyAt(db, source, condition, key, reverse, total - skip - 1);
                     pageWhere = QStringLiteral(" WHERE ") +
                                 (restWhere ? u'(' + condition + QStringLiteral(") AND ") : QString()) + key +
-                                QStringLiteral(" >= (SELECT ") + key + QStringLiteral(" FROM ") + source +
-                                where + QStringLiteral(" ORDER BY ") + reverse +
-                                QStringLiteral(" LIMIT 1 OFFSET %1)").arg(total - skip - 1);
-                else
+                                (first ? QStringLiteral(" >= ") + QString::number(*first)
+                                       : QStringLiteral(" >= (SELECT ") + key + QStringLiteral(" FROM ") +
+                                             source + where + QStringLiteral(" ORDER BY ") + reverse +
+                                             QStringLiteral(" LIMIT 1 OFFSET %1)").arg(total - skip - 1));
+                } else
                     pageWhere = QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") + key +
                                 QStringLiteral(" FROM ") + source + where + QStringLiteral(" ORDER BY ") +
                                 reverse +

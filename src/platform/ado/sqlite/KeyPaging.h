@@ -42,6 +42,11 @@ public:
     const std::vector<long long>* Keys(sqlite3* db, const QString& source, const QString& condition,
                                        const QString& key);
 
+    // The key of the row `offset` rows into `T WHERE c` in order `order` (one that gives each row
+    // its place), found once while the database is unchanged; nullopt when there is no such row.
+    std::optional<long long> KeyAt(sqlite3* db, const QString& source, const QString& condition,
+                                   const QString& key, const QString& order, long long offset);
+
 private:
     struct Entry {
         long long rows = 0;
@@ -57,6 +62,11 @@ private:
     Version version(sqlite3* db) const;
     const Entry* valid(sqlite3* db, const QString& key) const;
     QHash<QString, Entry> counts_;
+    struct KeyEntry {
+        long long key = 0;
+        Version version;
+    };
+    QHash<QString, KeyEntry> keysAt_;
 };
 
 // `x LIKE 'pattern'` where x is an amount written as text (vq_convert of a money or decimal value

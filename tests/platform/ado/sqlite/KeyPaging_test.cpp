@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 class KeyPagingTest : public ::testing::Test {
@@ -172,8 +174,11 @@ TEST_F(KeyPagingTest, PagesNearTheEndReadFromTheEnd) {
                         const QString original = db.sqliteText(pagina(n, p, condicion, orden));
                         const QString nueva =
                             vb::sqlite::RewriteKeyExclusionPaging(db.handle(), original, &cache);
+                        // Its first key counted from the end, or found so once before.
+                        static const QRegularExpression primeraClave(QStringLiteral(R"(\bID >= \d+)"));
                         EXPECT_EQ(nueva.contains(QStringLiteral(" DESC LIMIT ")) ||
-                                      nueva.contains(QStringLiteral(" ASC LIMIT ")),
+                                      nueva.contains(QStringLiteral(" ASC LIMIT ")) ||
+                                      nueva.contains(primeraClave),
                                   saltar >= 8 * n && filas - saltar < saltar && saltar < filas)
                             << nueva.toStdString();
                         EXPECT_EQ(db.raw(nueva), db.raw(original));
@@ -184,6 +189,24 @@ TEST_F(KeyPagingTest, PagesNearTheEndReadFromTheEnd) {
         db.run("INSERT INTO P (G, V) VALUES ('a', 9)");
         db.run("INSERT INTO P (G, V) VALUES ('a', NULL)");
         db.run("DELETE FROM P WHERE ID = 3");
+    }
+}
+
+// A page read from the end is read again by the first key found for it, until the table changes.
+TEST_F(KeyPagingTest, APageReadAgainFromTheEndSeesEveryChange) {
+    vb::sqlite::KeyPagingCache cache;
+    const QString ultima = db.sqliteText(QStringLiteral(
+        "SELECT ID, V FROM (SELECT TOP 2 *  FROM P WHERE ID NOT IN (SELECT TOP 20 ID FROM P Order by ID ) "
+        "Order by ID ) AS Paginacion"));
+    // As many rows and other keys, more rows, fewer.
+    for (const char* cambio :
+         {"", "UPDATE P SET ID = 50 WHERE ID = 5", "INSERT INTO P (G, V) VALUES ('a', 1)",
+          "DELETE FROM P WHERE ID = 22", "DELETE FROM P WHERE ID < 3"}) {
+        SCOPED_TRACE(cambio);
+        if (*cambio) db.run(QString::fromLatin1(cambio));
+        for (int vez = 0; vez < 2; ++vez)
+            EXPECT_EQ(db.raw(vb::sqlite::RewriteKeyExclusionPaging(db.handle(), ultima, &cache)),
+                      db.raw(ultima));
     }
 }
 
