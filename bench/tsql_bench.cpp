@@ -1,10 +1,15 @@
 // The translator on the grid's page statement, and the suite's collation against SQLite's own
 // binary order when a large table is sorted by a text column (the grid sorts by any column).
+#include "Connection.h"
 #include "Dialect.h"
+#include "Recordset.h"
+#include "SqliteBackend.h"
 #include "TSqlTranslator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -85,6 +90,37 @@ void SortTable(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(SortTable)->Args({200000, 0})->Args({200000, 1})->Unit(benchmark::kMillisecond);
+
+// One Execute of the entry's statement (SELECT * of a 29-column table, one row by its comprobante), the
+// same text every time as a row of the same entry asks it: translation, preparation and the cursor
+// set up, to the recordset open. state.range(0) 1 = two texts in turn (two entries).
+void ExecuteEntryStatement(benchmark::State& state) {
+    QTemporaryDir folder;
+    vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("BENCH"));
+    vb::ado::Connection cn;
+    cn.Open(
+        QStringLiteral("Provider=SQLOLEDB;Server=sqlite:%1;Database=BENCH;UId=u;Pwd=p;").arg(folder.path()));
+    QString columns =
+        QStringLiteral("ID int PRIMARY KEY, TC varchar(4), SUCURSAL varchar(4), NUMERO varchar(8)");
+    for (int i = 4; i < 29; ++i)
+        columns += QStringLiteral(", C%1 %2").arg(i).arg(i % 3 ? "money" : "varchar(30)");
+    cn.Execute(QStringLiteral("CREATE TABLE MV (%1)").arg(columns));
+    for (int i = 1; i <= 2; ++i)
+        cn.Execute(QStringLiteral("INSERT INTO MV (ID, TC, SUCURSAL, NUMERO) VALUES (%1, 'RC', '0001', '%2')")
+                       .arg(i)
+                       .arg(i, 8, 10, QLatin1Char('0')));
+    const QString texts[2] = {
+        QStringLiteral(
+            "SELECT * FROM MV WHERE TC = 'RC' AND SUCURSAL = '0001' AND NUMERO = '00000001' order by ID"),
+        QStringLiteral(
+            "SELECT * FROM MV WHERE TC = 'RC' AND SUCURSAL = '0001' AND NUMERO = '00000002' order by ID")};
+    long i = 0;
+    for (auto _ : state) {
+        auto rs = cn.Execute(texts[state.range(0) ? (i++ % 2) : 0]);
+        benchmark::DoNotOptimize(rs->Fields(0).Value());
+    }
+}
+BENCHMARK(ExecuteEntryStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
