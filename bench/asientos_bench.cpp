@@ -25,7 +25,9 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -159,6 +161,32 @@ struct Road {
     }
 };
 
+// Paint events per widget (its class, name and parent's name), with the pixels they covered.
+struct Pinturas : QObject {
+    struct Cuenta {
+        int veces = 0;
+        qint64 pixeles = 0;
+    };
+    std::map<std::string, Cuenta> cuentas;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            const QString nombre = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') +
+                                   o->objectName() + QStringLiteral(" in ") +
+                                   (o->parent() ? o->parent()->objectName() : QString());
+            Cuenta& c = cuentas[nombre.toStdString()];
+            ++c.veces;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                c.pixeles += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+    void Imprimir(int vueltas) const {
+        for (const auto& [nombre, c] : cuentas)
+            std::fprintf(stderr, "%-60s %6.2f paints %9.0f px per turn\n", nombre.c_str(),
+                         double(c.veces) / vueltas, double(c.pixeles) / vueltas);
+    }
+};
+
 size_t Heap() {
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
@@ -211,10 +239,14 @@ int main(int argc, char** argv) {
             const double ms = Ms([&] { road.Cargar(lista); });
             std::fprintf(stderr, "Cargar %.1f ms\n", ms);
         }
+        // VQ_BENCH_PINTURAS=1: which widgets paint during the page turns, and how much of them.
+        Pinturas pinturas;
+        if (qEnvironmentVariableIntValue("VQ_BENCH_PINTURAS")) app.installEventFilter(&pinturas);
         for (int i = 0; i < corridas; ++i) {
             const double ms = Ms([&] { road.Pagina(2 - i % 2); });
             std::fprintf(stderr, "Pagina %.1f ms\n", ms);
         }
+        pinturas.Imprimir(corridas);
         std::_Exit(0);
     }
     // The same texts on both sides: the grid's first page against the raw page, cell by cell.

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace gridtest {
@@ -160,6 +162,98 @@ TEST_F(FlexGridTest, NewCellsArePaintedWithoutTheFormUnderThem) {
     const QImage pantalla = g.viewport()->grab().toImage();
     EXPECT_EQ(pantalla.pixelColor(g.viewport()->width() - 3, g.viewport()->height() - 3),
               vb::ColorFromVb(vb::RGB(250, 250, 250)));
+}
+
+// Paint events and the pixels they covered, per watched widget.
+struct Pinturas : QObject {
+    QHash<QObject*, int> veces;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++veces[o];
+        return false;
+    }
+    void Mirar(QWidget* w) { w->installEventFilter(this); }
+};
+
+// What the window shows (its backing store) against the window painted afresh: equal pixel for pixel.
+void CompararConPinturaFresca(QWidget& ventana, const char* caso) {
+    const QImage pantalla =
+        ventana.screen()->grabWindow(ventana.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresca = ventana.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(pantalla.size(), fresca.size()) << caso;
+    int distintos = 0;
+    for (int y = 0; y < fresca.height(); ++y)
+        for (int x = 0; x < fresca.width(); ++x)
+            if (pantalla.pixel(x, y) != fresca.pixel(x, y) && distintos++ == 0)
+                ADD_FAILURE() << caso << ": pixel " << x << "," << y << " is not what a fresh paint draws";
+    EXPECT_EQ(distintos, 0) << caso;
+}
+
+// A page turn paints what changed, and the window then shows what painting it afresh shows. A page of
+// the same shape leaves the scroll bars and the form under the grid alone; a shorter page moves the
+// vertical bar's range, as a grid that showed only that page has it, and one that fits hides the bar.
+TEST_F(FlexGridTest, APageTurnPaintsWhatChangedAndTheScreenShowsItAsAFreshPaint) {
+    QWidget forma;
+    forma.resize(600, 400);
+    vb::FlexGrid g(&forma);
+    g.setGeometry(10, 10, 500, 300);
+    const QString pagina =
+        QStringLiteral("SELECT TOP %1 ID, Cuenta, Detalle FROM MV_ASIENTOS WHERE ID > %2 ORDER BY ID");
+    // Each page fits its first columns to its texts, as the program's grid does, in the same width:
+    // the view lays itself out again and the horizontal bar keeps its range.
+    auto enlazar = [&](vb::FlexGrid& grilla, int filas, int desde) {
+        auto rs = DbPrincipal->Cnn().Execute(pagina.arg(filas).arg(desde));
+        grilla.BindRecordset(*rs, 0);
+        grilla.SetColWidth(1, 900 + filas * 3 + desde % 7 * 15);
+        grilla.SetColWidth(2, 6900 - filas * 3 - desde % 7 * 15);  // wider than the grid
+    };
+    // The turn and what the event loop does after it until nothing is left to lay out or paint.
+    auto asentar = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    enlazar(g, 40, 0);
+    forma.show();
+    asentar();
+    Pinturas pinturas;
+    QScrollBar* vertical = g.verticalScrollBar();
+    QScrollBar* horizontal = g.horizontalScrollBar();
+    for (QWidget* w :
+         {&forma, static_cast<QWidget*>(vertical), static_cast<QWidget*>(horizontal), g.viewport()})
+        pinturas.Mirar(w);
+    struct Caso {
+        const char* caso;
+        int filas;
+        int desde;
+        bool mismaForma;
+    };
+    for (const Caso& c : {Caso{"same shape", 40, 40, true}, Caso{"shorter", 25, 80, false},
+                          Caso{"same shape again", 25, 105, true}, Caso{"fits", 7, 130, false}}) {
+        pinturas.veces.clear();
+        enlazar(g, c.filas, c.desde);
+        asentar();
+        EXPECT_GT(pinturas.veces.value(g.viewport()), 0) << c.caso;
+        if (c.mismaForma) {
+            EXPECT_EQ(pinturas.veces.value(vertical), 0) << c.caso;
+            EXPECT_EQ(pinturas.veces.value(horizontal), 0) << c.caso;
+            EXPECT_EQ(pinturas.veces.value(&forma), 0) << c.caso;
+        } else if (c.filas == 25) {
+            EXPECT_GT(pinturas.veces.value(vertical), 0) << c.caso;
+        }
+        CompararConPinturaFresca(forma, c.caso);
+        // The bar's range is that of a grid that showed only this page.
+        QWidget otraForma;
+        otraForma.setAttribute(Qt::WA_ShowWithoutActivating);
+        otraForma.resize(600, 400);
+        vb::FlexGrid sola(&otraForma);
+        sola.setGeometry(10, 10, 500, 300);
+        enlazar(sola, c.filas, c.desde);
+        otraForma.show();
+        asentar();
+        EXPECT_EQ(vertical->isVisible(), sola.verticalScrollBar()->isVisible()) << c.caso;
+        EXPECT_EQ(vertical->maximum(), sola.verticalScrollBar()->maximum()) << c.caso;
+        EXPECT_EQ(vertical->pageStep(), sola.verticalScrollBar()->pageStep()) << c.caso;
+        EXPECT_EQ(horizontal->maximum(), sola.horizontalScrollBar()->maximum()) << c.caso;
+    }
+    EXPECT_FALSE(vertical->isVisible());
 }
 
 TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {

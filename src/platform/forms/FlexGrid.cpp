@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -474,6 +475,39 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     // The view's own grid style is no pen: the lines are drawn here where the view would draw them.
     if (showGrid() && gridStyle() == Qt::NoPen) paintGridLines(event->region());
+}
+
+// The scroll area lays its scroll bars out on every call and repaints them, and each container under
+// them down to the form, even where nothing moved: a page of the same shape changed none of it. A bar
+// whose range changes still repaints itself.
+void FlexGrid::updateGeometries() {
+    struct Marco {
+        QWidget* w;
+        QRect geometria;
+        bool visible;
+        bool apagado;
+    };
+    Marco marcos[2] = {{horizontalScrollBar()->parentWidget(), {}, false, false},
+                       {verticalScrollBar()->parentWidget(), {}, false, false}};
+    for (Marco& m : marcos) {
+        if (!m.w || m.w == this) {
+            m.w = nullptr;
+            continue;
+        }
+        m.geometria = m.w->geometry();
+        m.visible = m.w->isVisible();
+        m.apagado = m.w->testAttribute(Qt::WA_UpdatesDisabled);
+        m.w->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    QTableView::updateGeometries();
+    bool movido = false;
+    for (const Marco& m : marcos) {
+        if (!m.w) continue;
+        m.w->setAttribute(Qt::WA_UpdatesDisabled, m.apagado);
+        movido = movido || m.w->geometry() != m.geometria || m.w->isVisible() != m.visible;
+    }
+    // A bar shown, hidden or moved: what it covered or uncovers is painted again.
+    if (movido) update();
 }
 
 // The lines QTableView draws after the cells, at the same places, the vertical ones in bands.

@@ -234,6 +234,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class FlexGridModel;
