@@ -7,10 +7,13 @@
 #include <QColor>
 #include <QEvent>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 
 namespace gridtest {
 namespace {
@@ -254,6 +257,77 @@ TEST_F(FlexGridTest, APageTurnPaintsWhatChangedAndTheScreenShowsItAsAFreshPaint)
         EXPECT_EQ(horizontal->maximum(), sola.horizontalScrollBar()->maximum()) << c.caso;
     }
     EXPECT_FALSE(vertical->isVisible());
+}
+
+// The header's cells are drawn as the view's own header draws them, each with its own colours, on
+// the first paint and on the next ones (which reuse the style's drawing of a cell).
+TEST_F(FlexGridTest, HeaderCellsAreDrawnAsTheViewsOwnHeaderDrawsThem) {
+    auto preparar = [&](vb::FlexGrid& g) {
+        g.resize(520, 120);
+        g.SetBackColorFixed(vb::RGB(230, 230, 230));
+        auto rs = DbPrincipal->Cnn().Execute(
+            QStringLiteral("SELECT TOP 3 ID, Cuenta, Detalle, Fecha FROM MV_ASIENTOS ORDER BY ID"));
+        g.BindRecordset(*rs);
+        g.SetColWidth(3, 2500);  // a cell wider than the others
+        g.SetRow(0);
+        g.SetCol(2);
+        g.SetCellBackColor(vb::RGB(217, 246, 210));
+        g.SetCol(4);
+        g.SetCellForeColor(vb::RGB(200, 0, 0));
+        g.SetCellFontBold(true);
+        g.SetRow(1);
+    };
+    vb::FlexGrid propia;
+    preparar(propia);
+    vb::FlexGrid vista;
+    auto* cabecera = new QHeaderView(Qt::Horizontal);
+    cabecera->setHighlightSections(false);
+    cabecera->setSectionsClickable(false);
+    vista.setHorizontalHeader(cabecera);
+    preparar(vista);
+    const QImage esperada = vista.grab().toImage();
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const QImage dibujada = propia.grab().toImage();
+        ASSERT_EQ(dibujada.size(), esperada.size());
+        int distintos = 0;
+        for (int y = 0; y < esperada.height(); ++y)
+            for (int x = 0; x < esperada.width(); ++x)
+                if (dibujada.pixel(x, y) != esperada.pixel(x, y) && distintos++ == 0)
+                    ADD_FAILURE() << "paint " << vuelta << ": pixel " << x << "," << y << " differs";
+        EXPECT_EQ(distintos, 0) << "paint " << vuelta;
+    }
+    // A cell painted again reaches the style with the palette of its last paint, by which the style
+    // keeps what it drew; cells of other colours with others.
+    struct Estilo : QProxyStyle {
+        using QProxyStyle::QProxyStyle;
+        mutable std::vector<qint64> claves;
+        void drawControl(ControlElement e, const QStyleOption* o, QPainter* p,
+                         const QWidget* w) const override {
+            if (e == CE_HeaderSection) claves.push_back(o->palette.cacheKey());
+            QProxyStyle::drawControl(e, o, p, w);
+        }
+    };
+    auto* estilo = new Estilo(QStyleFactory::create(QStringLiteral("Fusion")));
+    estilo->setParent(&propia);
+    propia.horizontalHeader()->setStyle(estilo);
+    propia.grab();
+    const std::vector<qint64> primeras = estilo->claves;
+    estilo->claves.clear();
+    propia.grab();
+    ASSERT_EQ(primeras.size(), size_t(propia.Cols()));
+    EXPECT_EQ(estilo->claves, primeras);
+    EXPECT_EQ(primeras[0], primeras[1]) << "two cells of the fixed colours";
+    EXPECT_NE(primeras[1], primeras[2]) << "a cell of its own colour";
+    EXPECT_NE(primeras[2], primeras[4]);
+
+    // The coloured header cell shows its colour, its neighbour the fixed grey.
+    const QImage imagen = propia.grab().toImage();
+    auto fondo = [&](int col) {
+        return QColor(imagen.pixel(
+            propia.frameWidth() + propia.columnViewportPosition(col) + propia.columnWidth(col) - 6, 4));
+    };
+    EXPECT_GT(fondo(2).green(), fondo(2).red() + 10) << qPrintable(fondo(2).name());
+    EXPECT_EQ(fondo(1).green(), fondo(1).red()) << qPrintable(fondo(1).name());
 }
 
 TEST_F(FlexGridTest, CellStylesAreSparseAndFollowTheShape) {

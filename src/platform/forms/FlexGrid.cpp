@@ -19,6 +19,7 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <vector>
 
 namespace vb {
 
@@ -27,6 +28,31 @@ namespace {
 constexpr long kInvalidRow = 30009;
 constexpr long kInvalidCol = 30010;
 constexpr int kDefaultColWidth = 960;  // twips, the control's design default
+
+// The header. Each cell's colours come as a palette made anew for it on every paint, and the style
+// keeps what it drew for a cell by its palette's key: every paint drew every cell again and filled
+// the style's cache with copies. A cell's palette of the same colours as one drawn before takes that
+// one's key, so the style's drawing is reused.
+class Cabecera : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QPalette& p = option->palette;
+        for (const QPalette& antes : paletas_)
+            if (antes.currentColorGroup() == p.currentColorGroup() && antes == p) {
+                p = antes;
+                return;
+            }
+        if (paletas_.size() >= 16) paletas_.clear();
+        paletas_.push_back(p);
+    }
+
+private:
+    mutable std::vector<QPalette> paletas_;
+};
 
 Qt::Alignment AlignmentOf(int code) {
     // flexAlignLeftTop 0 ... flexAlignRightBottom 8, flexAlignGeneral 9.
@@ -242,6 +268,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     texts_.reset(rows_ * cols_);
     widths_.fill(-1, cols_);
     setModel(model_);
+    setHorizontalHeader(new Cabecera(Qt::Horizontal, this));
     setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
