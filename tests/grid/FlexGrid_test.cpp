@@ -505,10 +505,15 @@ TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
     vb::FlexGrid g;
     g.SetCols(3);
     g.SetRows(8);
-    int movimientos = 0;
+    int movimientos = 0, cabeceras = 0, celdas = 0;
     QObject::connect(&g, &vb::FlexGrid::RowColChange, [&] { ++movimientos; });
+    QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, [&] { ++cabeceras; });
+    QObject::connect(g.model(), &QAbstractItemModel::dataChanged, [&] { ++celdas; });
     g.SetAlternateRowBackColor(sombra, 7);
     EXPECT_EQ(movimientos, 0);
+    // The shaded cells reach the view; the header, never shaded, is left as it is.
+    EXPECT_GT(celdas, 0);
+    EXPECT_EQ(cabeceras, 0);
     for (int r = 1; r < 8; ++r)
         for (int c = 0; c < 3; ++c) {
             const bool sombreada = r % 2 == 0 && c >= 1;

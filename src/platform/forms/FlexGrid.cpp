@@ -650,7 +650,9 @@ void FlexGrid::SetAlternateRowBackColor(qint32 color, int endRow) {
     ColorFromVb(color);  // error 380 for a value that is no colour
     alternateBack_ = color;
     alternateEnd_ = qBound(0, endRow, rows_);
-    refreshAll();
+    // Only data rows are shaded: the header keeps its look and is not drawn again.
+    if (redraw_ && model_->rowCount() > 0 && cols_ > 0)
+        emit model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, cols_ - 1));
 }
 
 bool FlexGrid::CellFontBoldAt(int row, int col) const {
