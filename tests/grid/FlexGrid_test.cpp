@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScreen>
@@ -170,8 +171,12 @@ TEST_F(FlexGridTest, NewCellsArePaintedWithoutTheFormUnderThem) {
 // Paint events and the pixels they covered, per watched widget.
 struct Pinturas : QObject {
     QHash<QObject*, int> veces;
+    QHash<QObject*, QRegion> zonas;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++veces[o];
+        if (e->type() == QEvent::Paint) {
+            ++veces[o];
+            zonas[o] += static_cast<QPaintEvent*>(e)->region();
+        }
         return false;
     }
     void Mirar(QWidget* w) { w->installEventFilter(this); }
@@ -257,6 +262,47 @@ TEST_F(FlexGridTest, APageTurnPaintsWhatChangedAndTheScreenShowsItAsAFreshPaint)
         EXPECT_EQ(horizontal->maximum(), sola.horizontalScrollBar()->maximum()) << c.caso;
     }
     EXPECT_FALSE(vertical->isVisible());
+}
+
+// The focus leaving the grid for another control and coming back: the cells repaint (the current one
+// shows the focus), a grid without a frame leaves its scroll bars and the form under them alone, a
+// grid with one repaints it; either way the window then shows what painting it afresh shows.
+TEST_F(FlexGridTest, TheFocusComingAndGoingRepaintsTheCellsAndWhatDependsOnIt) {
+    for (const int borde : {0, 1}) {
+        QWidget forma;
+        forma.resize(600, 400);
+        vb::FlexGrid g(&forma);
+        g.setGeometry(10, 10, 500, 300);
+        g.SetBorderStyle(borde);
+        QLineEdit caja(&forma);
+        caja.setGeometry(10, 330, 100, 24);
+        auto rs = DbPrincipal->Cnn().Execute(
+            QStringLiteral("SELECT TOP 40 ID, Cuenta, Detalle FROM MV_ASIENTOS ORDER BY ID"));
+        g.BindRecordset(*rs, 0);
+        g.SetColWidth(2, 9000);
+        forma.show();
+        g.setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        Pinturas pinturas;
+        for (QWidget* w : {&forma, static_cast<QWidget*>(g.verticalScrollBar()),
+                           static_cast<QWidget*>(g.horizontalScrollBar()), g.viewport()})
+            pinturas.Mirar(w);
+        for (QWidget* destino : {static_cast<QWidget*>(&caja), static_cast<QWidget*>(&g)}) {
+            pinturas.veces.clear();
+            pinturas.zonas.clear();
+            destino->setFocus(Qt::OtherFocusReason);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            const char* caso = borde ? "frame" : "no frame";
+            ASSERT_EQ(QApplication::focusWidget(), destino) << caso;
+            EXPECT_GT(pinturas.veces.value(g.viewport()), 0) << caso;
+            EXPECT_EQ(pinturas.veces.value(g.verticalScrollBar()) > 0, borde == 1) << caso;
+            EXPECT_EQ(pinturas.veces.value(g.horizontalScrollBar()) > 0, borde == 1) << caso;
+            if (borde == 0) {
+                EXPECT_FALSE(pinturas.zonas.value(&forma).intersects(g.geometry())) << caso;
+            }
+            CompararConPinturaFresca(forma, caso);
+        }
+    }
 }
 
 // The header's cells are drawn as the view's own header draws them, each with its own colours, on

@@ -931,13 +931,32 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     emit DblClick();
 }
 
+namespace {
+
+// A widget repaints itself whole when it gains or loses the focus, for a frame drawn with the focus.
+// A grid without a frame looks the same either way outside its cells, which the view repaints itself:
+// its scroll bars and header, and the form under them, are left alone.
+template <class Base>
+void SinRepintarElMarco(QWidget& w, Base&& base) {
+    const bool marco = static_cast<QFrame&>(w).frameShape() != QFrame::NoFrame;
+    if (marco || w.testAttribute(Qt::WA_UpdatesDisabled)) {
+        base();
+        return;
+    }
+    w.setAttribute(Qt::WA_UpdatesDisabled, true);
+    base();
+    w.setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+}  // namespace
+
 void FlexGrid::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
+    SinRepintarElMarco(*this, [&] { QTableView::focusInEvent(event); });
     emit GotFocus();
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* event) {
-    QTableView::focusOutEvent(event);
+    SinRepintarElMarco(*this, [&] { QTableView::focusOutEvent(event); });
     emit LostFocus();
 }
 
