@@ -5,6 +5,7 @@
 // side: SQLite's C API with the program's mapping and cache, reading the movement list's columns
 // with a plain statement and writing their display text in C into one flat buffer.
 
+#include "App.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
@@ -62,6 +63,13 @@ inline double Mediana(std::vector<double> v) {
 }
 
 // The program's connection to the large database, as the query form's session opens it.
+// The start-up's command line, as the user starts the program on this database: the query form's
+// load then opens the session the program's own way (connection, login, its style).
+inline void LineaDeComando() {
+    vb::App().Command = QStringLiteral("@server=sqlite:") + CarpetaBase() +
+                        QStringLiteral("; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @Caja=1;");
+}
+
 inline void ConectarPrograma() {
     DB_Dll& db = *DbPrincipal;
     db.gServidor = QStringLiteral("sqlite:") + CarpetaBase();

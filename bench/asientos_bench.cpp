@@ -115,10 +115,11 @@ Forma MejorForma(const Lista& l, int pagina, const char* orden = "ID") {
 struct Road {
     FrmConsultaAsiento* form = nullptr;
 
-    static void Conectar() { vqbench::ConectarPrograma(); }
+    static void Conectar() { vqbench::LineaDeComando(); }
     // The window built and shown, as the user first sees it.
     void Abrir() {
         form = new FrmConsultaAsiento;
+        form->Form_Load();
         form->show();
         Pintar();
     }
