@@ -331,8 +331,9 @@ struct Road {
     FrmConsultaAsiento* form = nullptr;
 
     void Abrir() {
-        vqbench::ConectarPrograma();
+        vqbench::LineaDeComando();
         form = new FrmConsultaAsiento;
+        form->Form_Load();
         form->show();
         MostrarGrilla();
     }
