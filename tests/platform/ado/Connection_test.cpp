@@ -307,3 +307,27 @@ TEST_P(BackendTest, OpenSchemaListsTablesAndViewsAndColumnsOfATable) {
         cn.OpenSchema(adSchemaColumns, {vb::Variant("OTRA"), vb::Variant(), vb::Variant("TA_CONFIGURACION")});
     EXPECT_TRUE(other->Bof() && other->Eof());
 }
+
+// A handle opened afresh reports its data as unchanged whatever another program wrote: what was
+// kept for reading a page from the end must not outlive the handle it was kept on.
+TEST_F(EngineTest, ALastPageReadAgainAfterASwitchOfDatabaseSeesWhatAnotherProgramChanged) {
+    vb::sqlite::CreateDatabase(folder.path(), QStringLiteral("KS_WDJPRXZBMIQI"));
+    Connection otro;
+    otro.Open(text());
+    otro.Execute(QStringLiteral("CREATE TABLE PG (ID int PRIMARY KEY, V int)"));
+    for (int id = 1; id <= 22; ++id)
+        otro.Execute(QStringLiteral("INSERT INTO PG (ID, V) VALUES (%1, %1)").arg(id));
+    const QString ultima = QStringLiteral(
+        "SELECT * FROM (SELECT TOP 2 * FROM PG WHERE ID NOT IN (SELECT TOP 20 ID FROM PG ORDER BY ID) "
+        "ORDER BY ID) AS Paginacion");
+    auto volver = [&] {
+        cn.SetDefaultDatabase(QStringLiteral("KS_WDJPRXZBMIQI"));
+        cn.SetDefaultDatabase(QStringLiteral("PRUEBA"));
+    };
+    volver();
+    EXPECT_EQ(column(ultima), (QStringList{"21", "22"}));
+    cn.SetDefaultDatabase(QStringLiteral("KS_WDJPRXZBMIQI"));
+    otro.Execute(QStringLiteral("DELETE FROM PG WHERE ID = 1"));
+    cn.SetDefaultDatabase(QStringLiteral("PRUEBA"));
+    EXPECT_EQ(column(ultima), QStringList{"22"});
+}

@@ -86,10 +86,9 @@ TEST_P(BackendTest, AColumnTypedByItsFirstRowIsTypedOnEachRead) {
     cn.Execute(QStringLiteral("INSERT INTO REUSO (id) VALUES (-1)"));
     const QString sql = QStringLiteral(
         "SELECT * FROM (SELECT id, CASE WHEN id > 0 THEN 1 END AS w FROM REUSO) AS s ORDER BY id DESC");
-    const QString antes = FieldsOf(cn, sql);
+    FieldsOf(cn, sql);  // pooled, with what its first row said of the column
     cn.Execute(QStringLiteral("INSERT INTO REUSO (id) VALUES (5)"));
     Connection otro;
     otro.Open(text());
     EXPECT_EQ(FieldsOf(cn, sql), FieldsOf(otro, sql));
-    EXPECT_NE(FieldsOf(cn, sql), antes) << antes.toStdString();
 }

@@ -247,6 +247,9 @@ void SqliteConnection::open(const QString& file) {
     schemaVersionQuery_.reset();
     db_ = std::move(db);
     pool_ = std::make_shared<StatementPool>(raw);
+    // A handle opened afresh reports its data and schema as unchanged: what was kept for pages of
+    // another handle (another database, or this one before) could pass for current.
+    keyPaging_ = std::make_shared<KeyPagingCache>();
     cursors_ = std::make_shared<CursorRegistry>();
     level_ = 0;
     identity_ = {};
@@ -362,7 +365,10 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             const long affected = state.result.recordsAffected;
             // The grid's key-exclusion paging runs as a keyed scan with the same rows and columns.
             const QString sql = identity_.fill(t.sql);
-            runSql(t.kind == Translated::Kind::Sql ? pagingRewrite(sql) : sql, statement, state, last);
+            runSql(t.kind == Translated::Kind::Sql
+                       ? RewriteKeyExclusionPaging(db_.get(), sql, keyPaging_.get())
+                       : sql,
+                   statement, state, last);
             // The rows an added column's statements rewrite are no rows the ALTER affected.
             if (t.kind == Translated::Kind::AlterAddColumn) state.result.recordsAffected = affected;
             for (const QString& sql : IdentityUsedUpSql(t.sql, t.table, state.result.errors, failures))
@@ -410,18 +416,6 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
             runSql(GetCfgSql(t.procArgument), statement, state, last);
             return;
     }
-}
-
-QString SqliteConnection::pagingRewrite(const QString& sql) {
-    if (const auto kept = plainRewrites_.constFind(sql); kept != plainRewrites_.cend()) return *kept;
-    QString out = RewriteKeyExclusionPaging(db_.get(), sql, keyPaging_.get());
-    // Without a key list to page by, the rewrite reads the text alone.
-    static const QLatin1String notIn("NOT IN");
-    if (!sql.contains(notIn, Qt::CaseInsensitive) && !out.contains(notIn, Qt::CaseInsensitive)) {
-        if (plainRewrites_.size() >= kKeptStatements) plainRewrites_.clear();
-        plainRewrites_.insert(sql, out);
-    }
-    return out;
 }
 
 void SqliteConnection::runSql(const QString& sql, const QString& statement, Run& state, bool last) {
@@ -553,6 +547,8 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
                              const auto used = identitiesUsed(db);
                              exec("ROLLBACK");
                              keepIdentities(db, used, identitiesUsed(db));
+                             // What the transaction's DDL changed is undone: so is what was kept of it.
+                             forgetSchema();
                          }
                      },
                      [&](const ProviderError& e) {

@@ -57,8 +57,6 @@ private:
     void open(const QString& file);
     void run(const Translated& t, const QString& statement, Run& state, bool last);
     void runSql(const QString& sql, const QString& statement, Run& state, bool last);
-    // The statement as the grid's key paging reads it.
-    QString pagingRewrite(const QString& sql);
     void transaction(Translated::Kind kind, Run* state);
     void record(Run& state, int code, const QString& statement);
     [[noreturn]] void fail(int code, const QString& statement);
@@ -100,11 +98,9 @@ private:
     int schemaVersion_ = -1;
     Statement schemaVersionQuery_;  // PRAGMA schema_version, asked before every batch
     // What a statement read again costs nothing to make again: its statements, its translation
-    // (SELECTs, until the schema changes), the paging rewrite of a text that pages nothing, its
-    // prepared statement (until the schema changes).
+    // (SELECTs, until the schema changes), its prepared statement (until the schema changes).
     QHash<QString, QStringList> batches_;  // a batch's statements
     QHash<QString, Translated> translations_;
-    QHash<QString, QString> plainRewrites_;
     std::shared_ptr<StatementPool> pool_;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },
                         [this] { return readTableNames(); }};
