@@ -185,13 +185,9 @@ void FrmConsultaAsiento::CargarDatos(const QString& tc, const QString& sucursal,
                                      const QString& cuenta) {
     cargando_ = true;
     std::fill(std::begin(anchoNecesario_), std::end(anchoNecesario_), 0);
-    // However the load ends (an error answered by leaving included), the widths fit what it wrote.
-    const struct Fin {
-        FrmConsultaAsiento* form;
-        ~Fin() {
-            form->cargando_ = false;
-            form->ajustarAnchos();
-        }
-    } fin{this};
+    // Its steps answer their own errors (leaving included) and return: however the load ends, the
+    // widths then fit what it wrote. Not from a destructor: setting a width may raise.
     ::CargarDatos(*this, tc, sucursal, numero, letra, mesOperativo, numeroAsiento, cuenta);
+    cargando_ = false;
+    ajustarAnchos();
 }

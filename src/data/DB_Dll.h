@@ -18,6 +18,12 @@ class ClsFunciones;
 // reference may open it, close it or replace it.
 using RecordsetRef = std::shared_ptr<vb::ado::Recordset>;
 
+// A statement the opener could not open has had its box there, whatever the user answered: the
+// recordset stays closed, and reading it would only add a box about that.
+inline bool RecordsetAbierto(const RecordsetRef& rs) {
+    return rs && rs->State() != vb::ado::adStateClosed;
+}
+
 // The database class: one connection to the suite's database with the parameters it was opened
 // with, and every data operation of the program. Public variables and members keep the order of
 // the class's interface. Where each group lives:

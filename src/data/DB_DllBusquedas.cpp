@@ -64,12 +64,6 @@ private:
     int reejecuciones_ = 0;
 };
 
-// An opening the user chose to pass over (Ignore) leaves the recordset closed: that is no row,
-// not a second error about reading it.
-bool abierto(const RecordsetRef& rs) {
-    return rs && rs->State() != vb::ado::adStateClosed;
-}
-
 // One existence check; `sinTop` is ExisteEnTablaST.
 bool existe(DB_Dll& db, bool sinTop, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
             RecordsetRef* LRCS, const vb::Variant& Tipodato, const QString& Condicion, bool SoloLectura) {
@@ -92,7 +86,7 @@ bool existe(DB_Dll& db, bool sinTop, const QString& Tabla, const QString& ValorB
             propio = std::make_shared<vb::ado::Recordset>();
             propio->Open(sentencia, conexion, vb::ado::adOpenForwardOnly, vb::ado::adLockReadOnly, -1);
         });
-        paso([&] { resultado = abierto(propio) && !propio->Bof(); });
+        paso([&] { resultado = RecordsetAbierto(propio) && !propio->Bof(); });
         paso([&] { db.CierraRecordset(propio); });
         return resultado;
     }
@@ -107,7 +101,7 @@ bool existe(DB_Dll& db, bool sinTop, const QString& Tabla, const QString& ValorB
         else
             rs.Open(sentencia, conexion, rs.CursorType(), rs.LockType(), -1);
     });
-    paso([&] { resultado = abierto(*LRCS) && !(*LRCS)->Bof(); });
+    paso([&] { resultado = RecordsetAbierto(*LRCS) && !(*LRCS)->Bof(); });
     return resultado;
 }
 
@@ -182,8 +176,9 @@ vb::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
     if (paso.left()) return resultado;
     if (!gOpenFlag) return {};
     paso([&] {
-        resultado = !abierto(rs) || rs->Bof() ? QString()
-                                              : Funciones().ValorATexto(rs->Fields(CampoDevuelto).Value());
+        resultado = !RecordsetAbierto(rs) || rs->Bof()
+                        ? QString()
+                        : Funciones().ValorATexto(rs->Fields(CampoDevuelto).Value());
     });
     paso([&] { CierraRecordset(rs); });
     return resultado;

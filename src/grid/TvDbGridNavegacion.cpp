@@ -4,6 +4,7 @@
 #include "DialogService.h"
 #include "EstiloFormularios.h"
 #include "FuncionesGenerales.h"
+#include "LiteralesSQL.h"
 #include "StepRunner.h"
 #include "Strings.h"
 #include "TvDbGrid.h"
@@ -42,20 +43,6 @@ bool esFecha(const QString& texto) {
     return LeerFechaDMA(texto).has_value();
 }
 
-// What the user typed is looked for as it stands: LIKE's wildcards and its class bracket, each
-// written as a one-character class, match only themselves ("50%" finds "50%", not "500").
-QString PatronLiteral(const QString& texto) {
-    QString patron;
-    patron.reserve(texto.size() + 8);
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
-            patron += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            patron += c;
-    }
-    return patron;
-}
-
 // The cells that hold the searched text, case aside, as QStringMatcher finds it: each UTF-16 unit
 // folded on its own. A page is tens of thousands of cells, nearly all plain ASCII (codes, dates,
 // amounts): the grid's text buffer is scanned once for the units where a match may begin and those
@@ -76,9 +63,9 @@ public:
             plegado_.push_back(f);
         }
         // An ASCII unit folds to ASCII: where the text folds to something else, only the units
-        // outside ASCII are of interest.
+        // outside ASCII are of interest (0xFF: no unit or'ed with 0x20 gives it below 0x7F).
         soloMatcher_ = plegado_.empty();
-        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0x7F));
+        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFF));
     }
 
     // Calls hallada(r, c) for each cell that holds the text, of rows 1 to filas - 1 and columns
@@ -441,7 +428,7 @@ void TvDbGrid::BuscarTexto() {
             // The typed text goes into the SQL as a quoted literal: an apostrophe must not end it.
             const QString literal = vb::Replace(texto, QStringLiteral("'"), QStringLiteral("''"));
             // The whole value is compared: a bare NVARCHAR would cut it at 30 characters.
-            const QString patron = PatronLiteral(literal);
+            const QString patron = literales_sql::PatronLiteral(literal);
             auto contiene = [&](const QString& columna) {
                 return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + columna + QStringLiteral(") LIKE '%") +
                        patron + QStringLiteral("%'");

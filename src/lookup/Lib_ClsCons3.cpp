@@ -189,7 +189,7 @@ bool Lib_ClsCons3::ArmarSqlConsulta(QString& sql, QString& CampoBusqueda, QStrin
         });
         paso([&] {
             // A statement the opener could not open was said there: the list takes every column.
-            if (!rs || rs->State() == vb::ado::adStateClosed) return;
+            if (!RecordsetAbierto(rs)) return;
             const bool especial = igual(tabla, QStringLiteral("v_mv_mutuales")) ||
                                   igual(tabla, QStringLiteral("V_MV_TROPA_STOCK"));
             auto& campos = rs->Fields();

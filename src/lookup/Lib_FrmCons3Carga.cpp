@@ -142,7 +142,7 @@ void Lib_FrmCons3::Encolumnar() {
 
 void Lib_FrmCons3::Leer(long, int) {
     // A statement that did not open has been reported by the opener: the list stays empty.
-    if (!rsConsulta || rsConsulta->State() == vb::ado::adStateClosed) return;
+    if (!RecordsetAbierto(rsConsulta)) return;
     bool sinColumnasStock = false;
     vb::Steps paso([&](const vb::VbError& e) {
         if (e.Number == kErrItemNoEncontrado) {
@@ -269,8 +269,6 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int) {
             sql = SqlBase_ + union_ + prefijo + tag + QStringLiteral(" like '%") + texto +
                   QStringLiteral("%' ") + SqlOrden;
         } else {
-            caja->setEditText(
-                gFunciones->Reemplazar(caja->currentText(), QStringLiteral("*"), QStringLiteral("%")));
             const QString texto = vb::Replace(escrito, QStringLiteral("*"), QStringLiteral("%"));
             sql = SqlBase_ + union_ + prefijo + tag + QStringLiteral(" like '") + texto +
                   QStringLiteral("%' ") + SqlOrden;

@@ -183,7 +183,7 @@ void Lib_FrmCons3Tree::Armar(const QString& rutina, bool familias) {
     });
     if (paso.left()) return;
     bool vacio = true;
-    paso([&] { vacio = !rs || rs->State() == 0 || (rs->Bof() && rs->Eof()); });
+    paso([&] { vacio = !RecordsetAbierto(rs) || (rs->Bof() && rs->Eof()); });
     if (vacio) return;
     paso([&] {
         rs->MoveFirst();

@@ -37,12 +37,6 @@ QString sentenciaLectura(const QString& tabla, const QString& clave, const QStri
     return sql;
 }
 
-// A statement the opener could not open has had its box there, whatever the user answered: the
-// recordset stays closed, and reading it would only add a box about that.
-bool abierto(const RecordsetRef& rs) {
-    return rs && rs->State() != vb::ado::adStateClosed;
-}
-
 // Steps 6 to 9 of both readers, on `db`. The answer 5 goes on after a failed step; any other
 // answer (Retry too for Cfg; Retry repeats it for CfgTV) leaves with an empty text.
 QString leer(DB_Dll& db, QString sql, const QString& clave, QString& valorAux, const QString& rutina,
@@ -56,7 +50,7 @@ QString leer(DB_Dll& db, QString sql, const QString& clave, QString& valorAux, c
         return 0;
     });
     paso([&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
-    if (!abierto(rs)) return QString();
+    if (!RecordsetAbierto(rs)) return QString();
     paso([&] {
         if (rs->Eof()) {
             valor = QStringLiteral(" ");
@@ -85,7 +79,7 @@ void grabar(DB_Dll& db, const QString& sql0, const QString& clave, const vb::Var
     bool escribir = true;
     vb::Steps paso(vb::ResumeNext);
     paso([&] { db.AbrirRecordset(sql, rs, db.gCnn.get(), 2, 3, -1, true); });
-    if (!abierto(rs)) return;
+    if (!RecordsetAbierto(rs)) return;
     paso([&] {
         if (rs->Eof()) {
             rs->AddNew();

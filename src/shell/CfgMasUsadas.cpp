@@ -175,7 +175,7 @@ void CfgMasUsadas(const QString& carpeta) {
                       DbPrincipal->SQLValue(UsuarioActual, QStringLiteral("'")).toString();
         DbPrincipal->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     });
-    paso([&] { hayFila = rs && rs->State() != 0 && !rs->Eof(); });
+    paso([&] { hayFila = RecordsetAbierto(rs) && !rs->Eof(); });
     if (hayFila) {
         paso([&] {
             UnidadNegocioUsuario = gFunciones->ValorATexto(rs->Fields(QStringLiteral("UNegocio")).Value());
