@@ -150,6 +150,13 @@ struct Road {
         Tv().ImgOrdenAsc_Click();
         Pintar();
     }
+    // The list in its own order again, as the user asks for it (the "no order" image): a sort the
+    // user chose stays through the loads of other lists.
+    void SinOrden() {
+        if (Tv().OrdenSent() == 0) return;
+        Tv().ImgOrdenN_Click();
+        Pintar();
+    }
     long long SumaClaves() {
         long long s = 0;
         for (int r = 1; r < Grilla().Rows(); ++r) s += Tv().ClaveFila(r).toLongLong();
@@ -341,6 +348,8 @@ int main(int argc, char** argv) {
         for (Caso& c : casos) {
             // Which side goes first alternates, so a change of load falls on both.
             std::fprintf(stderr, "\r%d/%d %-40s", i + 1, corridas, c.nombre.c_str());
+            // The roads in key order start unsorted: the sort roads' order would stay otherwise.
+            if (c.nombre.rfind("orden por", 0) != 0) road.SinOrden();
             c.preparar();
             if (i % 2) c.tr.push_back(Ms(c.raw));
             c.tp.push_back(Ms(c.programa));
