@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -207,6 +209,129 @@ TEST_F(KeyPagingTest, APageReadAgainFromTheEndSeesEveryChange) {
         for (int vez = 0; vez < 2; ++vez)
             EXPECT_EQ(db.raw(vb::sqlite::RewriteKeyExclusionPaging(db.handle(), ultima, &cache)),
                       db.raw(ultima));
+    }
+}
+
+// A list paged while rows are written between its pages, by the reading connection and by another
+// program: every page, the last one shorter, shows exactly the rows a plain OFFSET read shows now,
+// whatever the count, the keys and the first keys kept from before.
+TEST(KeyPagingWrites, EveryPageIsThePlainOffsetReadAfterWritesFromEitherConnection) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QByteArray archivo = carpeta.filePath(QStringLiteral("paginas.db")).toUtf8();
+    using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+    auto abrir = [&] {
+        sqlite3* d = nullptr;
+        EXPECT_EQ(sqlite3_open(archivo.constData(), &d), SQLITE_OK);
+        sqlite3_busy_timeout(d, 5000);
+        return Handle(d, &sqlite3_close);
+    };
+    const Handle lector = abrir(), otro = abrir();
+    auto ejecutar = [](sqlite3* d, const QString& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(d, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        ASSERT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (error ? error : "");
+    };
+    auto filas = [](sqlite3* d, const QString& sql) {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray texto = sql.toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(d, texto.constData(), -1, &st, nullptr), SQLITE_OK) << texto.constData();
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList fila;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            out << fila.join(u'|');
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    ejecutar(otro.get(),
+             "PRAGMA journal_mode = WAL; CREATE TABLE P (ID INTEGER PRIMARY KEY, G TEXT NOT NULL, V INT);"
+             "CREATE INDEX IX_P_G ON P (G)");
+    // Keys with room between them, so a row can be written before any boundary.
+    for (int i = 1; i <= 64; ++i)
+        ejecutar(otro.get(), QStringLiteral("INSERT INTO P VALUES (%1, '%2', %3)")
+                                 .arg(i * 10)
+                                 .arg(i % 3 ? QStringLiteral("a") : QStringLiteral("B"))
+                                 .arg(i % 4));
+    vb::sqlite::KeyPagingCache cache;
+    // An index answers the first condition's count; the second's reads the rows and keeps their keys.
+    const char* condiciones[] = {"", "G = 'a'", "V <> 3"};
+    for (const char* c : condiciones)
+        if (*c) cache.CountStatement(lector.get(), QStringLiteral("SELECT ID, V FROM P WHERE ") + c);
+    // The page as the engine gets it from the grid, and the same rows read plainly.
+    auto pagina = [](const QString& condicion, const QString& orden, int n, int saltar) {
+        const QString donde = condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion;
+        const QString y = condicion.isEmpty() ? QString() : QStringLiteral(" AND ") + condicion;
+        return QStringLiteral(
+                   "SELECT ID, V FROM (SELECT * FROM P WHERE ID NOT IN (SELECT ID FROM P%1 ORDER BY "
+                   "%2 LIMIT %3)%4 ORDER BY %2 LIMIT %5) AS Paginacion")
+            .arg(donde, orden)
+            .arg(saltar)
+            .arg(y)
+            .arg(n);
+    };
+    auto plana = [](const QString& condicion, const QString& orden, int n, int saltar) {
+        return QStringLiteral("SELECT ID, V FROM P%1 ORDER BY %2 LIMIT %3 OFFSET %4")
+            .arg(condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion, orden)
+            .arg(n)
+            .arg(saltar);
+    };
+    struct Cambio {
+        bool propio;  // written by the reading connection
+        const char* sql;
+    };
+    const Cambio cambios[] = {
+        {false, ""},
+        {true, "INSERT INTO P VALUES (1000, 'a', 1)"},               // after the last boundary
+        {false, "INSERT INTO P VALUES (2000, 'a', 2)"},              //
+        {true, "INSERT INTO P VALUES (15, 'a', 1)"},                 // before every boundary
+        {false, "INSERT INTO P VALUES (25, 'a', 2)"},                //
+        {true, "DELETE FROM P WHERE ID = (SELECT MIN(ID) FROM P)"},  //
+        {false, "DELETE FROM P WHERE ID IN (SELECT ID FROM P ORDER BY ID LIMIT 2)"},
+        {true, "DELETE FROM P WHERE ID = (SELECT MAX(ID) FROM P)"},     //
+        {false, "DELETE FROM P WHERE ID = (SELECT MAX(ID) FROM P)"},    //
+        {false, "UPDATE P SET G = 'B', V = 3 WHERE ID IN (200, 610)"},  // rows leave the list
+        {true, "UPDATE P SET G = 'a', V = 0 WHERE ID IN (30, 600)"},    // and join it
+        {false, "BEGIN; DELETE FROM P WHERE ID = 40; INSERT INTO P VALUES (3000, 'a', 1); COMMIT"},
+    };
+    // Read from the end (by its first key, or its keys counted from there), or by the count's keys.
+    static const QRegularExpression primeraClave(QStringLiteral(R"(\bID >= \d+|\bID IN \(\d)"));
+    for (const Cambio& cambio : cambios) {
+        SCOPED_TRACE(std::string(cambio.propio ? "propio: " : "otro: ") + cambio.sql);
+        if (*cambio.sql) ejecutar(cambio.propio ? lector.get() : otro.get(), QString::fromLatin1(cambio.sql));
+        for (const char* c : condiciones)
+            for (const char* o : {"ID", "V DESC, ID"})
+                for (int n : {2, 5}) {
+                    const QString condicion = QString::fromLatin1(c), orden = QString::fromLatin1(o);
+                    const int total =
+                        int(filas(lector.get(), QStringLiteral("SELECT ID FROM P") +
+                                                    (*c ? QStringLiteral(" WHERE ") + condicion : QString()))
+                                .size());
+                    ASSERT_GT(total, 30);
+                    bool desdeElFinal = false;
+                    for (int saltar = 0; saltar < total; saltar += n) {
+                        SCOPED_TRACE(std::string(c) + " ORDER BY " + o + ", " + std::to_string(n) +
+                                     " por página, saltando " + std::to_string(saltar));
+                        const QString original = pagina(condicion, orden, n, saltar);
+                        const QStringList esperadas = filas(lector.get(), plana(condicion, orden, n, saltar));
+                        ASSERT_EQ(esperadas.size(), std::min(n, total - saltar));
+                        // Read twice: the second time by what the first kept.
+                        for (int vez = 0; vez < 2; ++vez) {
+                            const QString nueva =
+                                vb::sqlite::RewriteKeyExclusionPaging(lector.get(), original, &cache);
+                            desdeElFinal = desdeElFinal || nueva.contains(primeraClave) ||
+                                           nueva.contains(QStringLiteral(" DESC LIMIT ")) ||
+                                           nueva.contains(QStringLiteral(" ASC LIMIT "));
+                            EXPECT_EQ(filas(lector.get(), nueva), esperadas) << nueva.toStdString();
+                        }
+                    }
+                    // A last page far enough from the start was not read by the statement as written.
+                    if ((total - 1) / n >= 8) {
+                        EXPECT_TRUE(desdeElFinal);
+                    }
+                }
     }
 }
 
