@@ -349,7 +349,8 @@ int main(int argc, char** argv) {
             // Which side goes first alternates, so a change of load falls on both.
             std::fprintf(stderr, "\r%d/%d %-40s", i + 1, corridas, c.nombre.c_str());
             // The roads in key order start unsorted: the sort roads' order would stay otherwise.
-            if (c.nombre.rfind("orden por", 0) != 0) road.SinOrden();
+            const bool ordenada = c.nombre.rfind("orden por", 0) == 0;
+            if (!ordenada) road.SinOrden();
             c.preparar();
             if (i % 2) c.tr.push_back(Ms(c.raw));
             c.tp.push_back(Ms(c.programa));
@@ -358,11 +359,15 @@ int main(int argc, char** argv) {
             const long filas = road.Grilla().Rows() - 1;
             const long long claves = road.SumaClaves();
             const long long total = road.Tv().CantRegistros();
-            if (filas != raw.filas || claves != raw.sumaClaves || (c.cuenta >= 0 && total != c.cuenta)) {
+            // Rows that coincide in another order are still another road: the order is the raw side's.
+            if (filas != raw.filas || claves != raw.sumaClaves || (c.cuenta >= 0 && total != c.cuenta) ||
+                (road.Tv().OrdenSent() != 0) != ordenada) {
                 iguales = false;
-                std::fprintf(stderr,
-                             "%s: grilla %ld filas (claves %lld, cuenta %lld), SQLite %ld (%lld, %lld)\n",
-                             c.nombre.c_str(), filas, claves, total, raw.filas, raw.sumaClaves, c.cuenta);
+                std::fprintf(
+                    stderr,
+                    "%s: grilla %ld filas (claves %lld, cuenta %lld, orden '%s'), SQLite %ld (%lld, %lld)\n",
+                    c.nombre.c_str(), filas, claves, total, qPrintable(road.Tv().OrderBy()), raw.filas,
+                    raw.sumaClaves, c.cuenta);
             }
             char control[96];
             std::snprintf(control, sizeof control, "%lld / %ld / %lld", c.cuenta >= 0 ? c.cuenta : total,
