@@ -1,8 +1,11 @@
 #include "GridFixture.h"
 
 #include "ComboBox.h"
+#include "Connection.h"
+#include "DemoDatabase.h"
 #include "Teclado.h"
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +128,81 @@ TEST_F(PaginasTest, PagesBeyondSixteenBitsByButtonsKeysAndTypedNumbers) {
     EXPECT_EQ(grid->lblPaginas->text(), QStringLiteral(" Página 32768 de 32768"));
     EXPECT_EQ(grid->MSFlexGrid1->TextMatrix(2, 0), QString::number(kFilas));
     EXPECT_TRUE(dialogos.Shown().size() == 3) << "no other message";
+}
+
+// Rows written while the user pages through a list, by the program and by another one: each page
+// shown, the last one shorter, holds exactly the rows a plain OFFSET read gives at that moment.
+TEST_F(GridDemoTest, EveryPageIsThePlainOffsetReadAfterWritesBetweenPages) {
+    Ejecutar(QStringLiteral("CREATE TABLE T_LISTA (ID int NOT NULL PRIMARY KEY, N int NOT NULL)"));
+    // Keys with room between them, so a row can be written before any page's first one.
+    for (int i = 1; i <= 98; ++i)
+        Ejecutar(QStringLiteral("INSERT INTO T_LISTA (ID, N) VALUES (%1, %2)").arg(i * 10).arg(i % 4));
+    // Another program on the same database, and a plain reader.
+    vb::ado::Connection otroPrograma;
+    otroPrograma.Open(vq::demo::TextoDeConexion(carpeta->path(), QStringLiteral("DEMO")));
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(carpeta->file(QStringLiteral("DEMO.db")).toUtf8().constData(), &otro), SQLITE_OK);
+    grid->SetPageSize(5);
+    grid->Setsql(QStringLiteral("SELECT ID, N FROM T_LISTA WHERE N <> 3"));
+    grid->LoadTvDBGrid();
+    vqtest::Activar(grid.get());
+    auto mostradas = [&] {
+        QStringList ids;
+        const int c = ColumnaDe(QStringLiteral("ID"));
+        for (int r = 1; r < grid->MSFlexGrid1->Rows(); ++r)
+            if (const QString id = grid->MSFlexGrid1->TextMatrix(r, c); !id.isEmpty()) ids << id;
+        return ids;
+    };
+    // Read by the other connection, which sees every write committed.
+    auto plana = [&] {
+        QStringList ids;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT ID FROM T_LISTA WHERE N <> 3 ORDER BY ID LIMIT 5 OFFSET %1")
+                .arg(5 * (grid->PaginaActual() - 1))
+                .toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(otro, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) ids << QString::number(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return ids;
+    };
+    struct Cambio {
+        bool propio;  // written by the program's own connection
+        const char* sql;
+    };
+    const Cambio cambios[] = {
+        {true, "INSERT INTO T_LISTA (ID, N) VALUES (2000, 1)"},  // after the last page's first row
+        {false, "INSERT INTO T_LISTA (ID, N) VALUES (2010, 2)"},
+        {true, "INSERT INTO T_LISTA (ID, N) VALUES (15, 1)"},  // before every page's first row
+        {false, "INSERT INTO T_LISTA (ID, N) VALUES (25, 2)"},
+        {true, "DELETE FROM T_LISTA WHERE ID = 10"},
+        {false, "DELETE FROM T_LISTA WHERE ID IN (20, 30)"},
+        {true, "DELETE FROM T_LISTA WHERE ID = 2010"},
+        {false, "DELETE FROM T_LISTA WHERE ID = 2000"},
+        {false, "UPDATE T_LISTA SET N = 3 WHERE ID IN (40, 950)"},  // rows leave the list
+        {true, "UPDATE T_LISTA SET N = 0 WHERE ID IN (110, 970)"},  // and join it
+    };
+    // The last page of 74 rows holds four.
+    vqtest::Clic(grid->cmdUltimo);
+    ASSERT_EQ(grid->PaginaActual(), 15);
+    EXPECT_EQ(mostradas().size(), 4);
+    EXPECT_EQ(mostradas(), plana());
+    for (const Cambio& cambio : cambios) {
+        SCOPED_TRACE(std::string(cambio.propio ? "propio: " : "otro: ") + cambio.sql);
+        if (cambio.propio)
+            Ejecutar(QString::fromLatin1(cambio.sql));
+        else
+            otroPrograma.Execute(QString::fromLatin1(cambio.sql));
+        // The pages the user turns to next, from the last one: the one before, the last again, the
+        // first and the last.
+        for (QPushButton* boton : {grid->cmdAnterior, grid->cmdUltimo, grid->cmdPrimero, grid->cmdUltimo}) {
+            vqtest::Clic(boton);
+            EXPECT_EQ(mostradas(), plana()) << "página " << grid->PaginaActual();
+        }
+        EXPECT_EQ(grid->PaginaActual(), 15);
+    }
+    otroPrograma.Close();
+    sqlite3_close(otro);
 }
 
 // A host statement ordered by a select-list alias, a position or a qualified column is paged in
