@@ -17,10 +17,7 @@
 namespace gridtest {
 namespace {
 
-const QString kLista = QStringLiteral(
-    "SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN [DEBE-HABER]='D' THEN "
-    "IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],"
-    "Importe,Detalle,Vencimiento,NroComprobanteBancario FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'");
+const QString kLista = kMovimientos + QStringLiteral("fecha >= '01/01/2000'");
 constexpr long kPagina = 47;
 constexpr qint32 kMarcada = 0xE8E8C0;
 

@@ -111,11 +111,7 @@ TEST_F(CargaDemoTest, EveryRowOnceAcrossThePages) {
         long tamano;
         const char* orden;
     } casos[] = {
-        {QStringLiteral("SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
-                        "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN "
-                        "IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,"
-                        "NroComprobanteBancario FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"),
-         5000, nullptr},
+        {kMovimientos + QStringLiteral("fecha >= '01/01/2000'"), 5000, nullptr},
         {QStringLiteral("SELECT * FROM MV_ASIENTOS  WHERE fecha >= '01/01/2000'"), 5000, nullptr},
         {QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE Cuenta = '") + cuenta + QStringLiteral("'"), 50,
          nullptr},
@@ -235,12 +231,7 @@ TEST_F(CargaDemoTest, AnySelectListIsPaged) {
 TEST_F(CargaDemoTest, ComputedColumnsUnderAnAliasArePagedByTheirExpression) {
     grid->SetPageSize(50);
     grid->SetPrimaryKey(QStringLiteral("ID"));
-    grid->Setsql(
-        QStringLiteral("SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN "
-                       "[DEBE-HABER]='D' THEN IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN "
-                       "IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],Importe,Detalle,Vencimiento,"
-                       "NroComprobanteBancario FROM MV_ASIENTOS  WHERE Cuenta = '") +
-        cuenta + QStringLiteral("'"));
+    grid->Setsql(kMovimientos + QStringLiteral("Cuenta = '") + cuenta + QStringLiteral("'"));
     grid->LoadTvDBGrid();
     EXPECT_EQ(grid->EquiCampo(QStringLiteral("[DEBE]"), false),
               QStringLiteral("CASE WHEN [DEBE-HABER]='D' THEN IMPORTE ELSE 0 END"));

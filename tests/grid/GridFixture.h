@@ -15,6 +15,12 @@
 
 namespace gridtest {
 
+// The movement list's statement as the query form builds it, up to its condition.
+inline const QString kMovimientos = QStringLiteral(
+    "SELECT Cuenta,Fecha,TC,SUCURSAL as Suc,NUMERO as Nro,LETRA as Let,CASE WHEN [DEBE-HABER]='D' THEN "
+    "IMPORTE ELSE 0 END AS DEBE,CASE WHEN [DEBE-HABER]='H' THEN IMPORTE ELSE 0 END AS HABER,[DEBE-HABER],"
+    "Importe,Detalle,Vencimiento,NroComprobanteBancario FROM MV_ASIENTOS  WHERE ");
+
 // A copy of the demo database open in DbPrincipal as the administrator, a grid control on it and
 // scripted dialogs. The global instances are released after each test.
 class GridDemoTest : public ::testing::Test {

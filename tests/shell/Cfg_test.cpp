@@ -17,6 +17,14 @@ protected:
         AbrirPrincipal("EMPRESA");
         TablaConfiguracion = "ta_configuracion";
     }
+    // The statistics database, open in its own instance.
+    void AbrirEstadisticas() {
+        EsquemaEstadisticas();
+        DB_Dll& tv = *DbEstadisticas;
+        tv.gServidor = "sqlite";
+        tv.gDBName = tv.gUsuario = tv.gUserPassWord = "KS_WDJPRXZBMIQI";
+        tv.OpenServerADODB(false, 3, QString(), false, false);
+    }
     void Fila(const QString& clave, const QString& grupo, const QString& valor, const QString& aux = "NULL") {
         auto lit = [](const QString& v) { return v == "NULL" ? v : "'" + v + "'"; };
         Sql("EMPRESA", {"INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('" + clave +
@@ -72,12 +80,8 @@ TEST_F(CfgTest, AClosedConnectionGivesAnEmptyTextAndLeavesTheAuxiliary) {
 // the empty text (THEME's "1" included) and the auxiliary keeps what it had: no second box about a
 // recordset that never opened.
 TEST_F(CfgTest, AFailedReadIsSaidOnceAndGivesAnEmptyText) {
-    EsquemaEstadisticas();
-    DB_Dll& tv = *DbEstadisticas;
-    tv.gServidor = "sqlite";
-    tv.gDBName = tv.gUsuario = tv.gUserPassWord = "KS_WDJPRXZBMIQI";
-    tv.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(tv.gOpenFlag);
+    AbrirEstadisticas();
+    ASSERT_TRUE(DbEstadisticas->gOpenFlag);
     Sql("EMPRESA", {"DROP TABLE TA_CONFIGURACION"});
     Sql("KS_WDJPRXZBMIQI", {"DROP TABLE TA_CONFIGURACION"});
     struct Caso {
@@ -137,12 +141,8 @@ TEST_F(CfgTest, WritesUpdateTheRowOfTheKey) {
 }
 
 TEST_F(CfgTest, TheStatisticsPairWorksOnItsOwnDatabase) {
-    EsquemaEstadisticas();
-    DB_Dll& tv = *DbEstadisticas;
-    tv.gServidor = "sqlite";
-    tv.gDBName = tv.gUsuario = tv.gUserPassWord = "KS_WDJPRXZBMIQI";
-    tv.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(tv.gOpenFlag);
+    AbrirEstadisticas();
+    ASSERT_TRUE(DbEstadisticas->gOpenFlag);
     Sql("KS_WDJPRXZBMIQI",
         {"INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TIMEOUT', 'OTRO', '30')"});
     QString aux;

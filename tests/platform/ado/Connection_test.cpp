@@ -2,6 +2,7 @@
 #include "EngineFixture.h"
 #include "ErrorOf.h"
 #include "OdbcBackend.h"
+#include "OtroPrograma.h"
 #include "SqliteBackend.h"
 #include "VbError.h"
 
@@ -66,22 +67,7 @@ TEST(Connection, MissingDatabaseFailsAsALoginFailureAndFillsErrors) {
               errnum::ProviderFailure);
 }
 
-// Another program's connection to a database file, outside the engine.
-class OtroPrograma {
-public:
-    explicit OtroPrograma(const QString& file) {
-        sqlite3* raw = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &raw);
-        db_.reset(raw);
-    }
-    int Exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
-
-private:
-    struct Close {
-        void operator()(sqlite3* d) const { sqlite3_close(d); }
-    };
-    std::unique_ptr<sqlite3, Close> db_;
-};
+using adotest::OtroPrograma;
 
 TEST(Connection, ADamagedOrLockedFileIsRefusedOnceAtOpenNamingTheDatabase) {
     vqtest::TempFolder folder;

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "EngineFixture.h"
+#include "OtroPrograma.h"
 #include "Recordset.h"
 #include "SqliteBackend.h"
 
@@ -15,22 +16,7 @@ using adotest::EngineText;
 
 namespace {
 
-// Another program on the same file, through SQLite itself.
-class OtroPrograma {
-public:
-    explicit OtroPrograma(const QString& file) {
-        sqlite3* raw = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &raw);
-        db_.reset(raw);
-    }
-    int Exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
-
-private:
-    struct Close {
-        void operator()(sqlite3* d) const { sqlite3_close(d); }
-    };
-    std::unique_ptr<sqlite3, Close> db_;
-};
+using adotest::OtroPrograma;
 
 // Runs `alEsperar` the first time anyone in this process waits for a lock: SQLite pauses through
 // the default file system's sleep between its tries. The other program's lock ends exactly while the
