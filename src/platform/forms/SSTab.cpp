@@ -1,9 +1,11 @@
 #include "SSTab.h"
 
+#include "Bandas.h"
 #include "VbError.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -139,7 +141,7 @@ void SSTab::resizeEvent(QResizeEvent* event) {
     layoutPages();
 }
 
-void SSTab::paintEvent(QPaintEvent*) {
+void SSTab::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
@@ -148,8 +150,12 @@ void SSTab::paintEvent(QPaintEvent*) {
     frame.tabBarSize = bar_->size();
     frame.shape = QTabBar::RoundedNorth;
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    painter.fillRect(frame.rect, palette().color(backgroundRole()));
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    const QColor fondo = palette().color(backgroundRole());
+    // The frame's sides run the control's height: drawn whole, each goes to the engine's thread pool.
+    PintarEnBandas(painter, event->region() & frame.rect, [&] {
+        painter.fillRect(frame.rect, fondo);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    });
 }
 
 }  // namespace vb

@@ -1,11 +1,13 @@
 #include "SSTab.h"
 #include "Application.h"
+#include "Bandas.h"
 #include "Teclado.h"
 #include "Twips.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -95,6 +97,51 @@ TEST(SSTab, ElControlQueSaleDeVistaConservaElTeclado) {
     EXPECT_EQ(otro->text(), QStringLiteral("x"));
     tab->SetTab(2);
     EXPECT_EQ(QApplication::focusWidget(), otro);
+}
+
+// The frame drawn band by band is the frame drawn whole, pixel for pixel: at sizes under and over a
+// band, for the whole control and for parts of it (a region of several rects too).
+TEST(SSTab, ElMarcoPintadoPorBandasEsElMismo) {
+    vqtest::EnsureApplication();
+    struct Caso {
+        int ancho, alto;
+        QRegion region;  // empty: the whole control
+    };
+    const Caso casos[] = {
+        {300, 60, {}},
+        {400, 200, {}},
+        {705, 425, {}},
+        {705, 425, QRegion(30, 50, 200, 300)},
+        {705, 425, QRegion(0, 130, 705, 100) + QRegion(600, 0, 105, 425)},
+        {640, 480, QRegion(5, 400, 300, 80)},
+    };
+    for (const Caso& c : casos) {
+        vb::SSTab tab;
+        tab.SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
+        tab.SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
+        tab.resize(c.ancho, c.alto);
+        tab.show();
+        const auto pintar = [&](bool bandas) {
+            vb::SetPintarEnBandas(bandas);
+            QImage img(tab.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::magenta);
+            tab.render(&img, QPoint(), c.region);
+            vb::SetPintarEnBandas(true);
+            return img;
+        };
+        const QImage entero = pintar(false), bandas = pintar(true);
+        ASSERT_EQ(entero.size(), bandas.size());
+        int distintos = 0;
+        for (int y = 0; y < entero.height(); ++y)
+            for (int x = 0; x < entero.width(); ++x)
+                if (entero.pixel(x, y) != bandas.pixel(x, y) && distintos++ == 0)
+                    ADD_FAILURE() << c.ancho << "x" << c.alto << ": pixel " << x << "," << y << " differs";
+        EXPECT_EQ(distintos, 0) << c.ancho << "x" << c.alto;
+        // The frame was drawn at all: its side differs from the magenta under it.
+        if (c.region.isEmpty()) {
+            EXPECT_NE(bandas.pixel(bandas.width() - 1, bandas.height() / 2 + 10), QColor(Qt::magenta).rgb());
+        }
+    }
 }
 
 }  // namespace

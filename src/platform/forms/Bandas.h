@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRegion>
+#include <functional>
+
+class QPainter;
+
+namespace vb {
+
+// Qt's raster engine hands a line or an outline that spans 96 pixel rows or more to its thread pool
+// and waits for it; at a control's sizes the hand-over costs more than the drawing. A drawing whose
+// pixels do not depend on where it is cut (solid fills, aliased straight lines) is drawn here once
+// per band of fewer rows, clipped to it: every pixel is drawn once, as it would be whole.
+void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar);
+
+// Off, the drawing is made whole (to compare the two).
+void SetPintarEnBandas(bool on);
+
+}  // namespace vb
