@@ -15,6 +15,10 @@ void SetPintarEnBandas(bool on) {
     gBandas = on;
 }
 
+bool PintaEnBandas() {
+    return gBandas;
+}
+
 void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar) {
     if (!gBandas) {
         dibujar();

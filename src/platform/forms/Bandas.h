@@ -13,7 +13,8 @@ namespace vb {
 // per band of fewer rows, clipped to it: every pixel is drawn once, as it would be whole.
 void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar);
 
-// Off, the drawing is made whole (to compare the two).
+// Off, the drawing is made whole (to compare the two), and drawings kept to be copied are not used.
 void SetPintarEnBandas(bool on);
+bool PintaEnBandas();
 
 }  // namespace vb

@@ -151,11 +151,35 @@ void SSTab::paintEvent(QPaintEvent* event) {
     frame.shape = QTabBar::RoundedNorth;
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const QColor fondo = palette().color(backgroundRole());
-    // The frame's sides run the control's height: drawn whole, each goes to the engine's thread pool.
-    PintarEnBandas(painter, event->region() & frame.rect, [&] {
-        painter.fillRect(frame.rect, fondo);
-        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
-    });
+    const auto dibujar = [&](QPainter& p) {
+        p.fillRect(frame.rect, fondo);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, this);
+    };
+    const QRegion region = event->region() & frame.rect;
+    // Over its opaque back the frame's pixels depend on nothing under it: drawn once, it is copied
+    // on every later paint, which saves the style's outlines down the control's whole height.
+    if (!PintaEnBandas() || !fondo.isValid() || fondo.alpha() != 255 || devicePixelRatio() != 1 ||
+        painter.transform().type() != QTransform::TxNone) {
+        marco_ = QImage();
+        // The frame's sides run the control's height: drawn whole, each goes to the engine's thread pool.
+        PintarEnBandas(painter, region, [&] { dibujar(painter); });
+        return;
+    }
+    const int estado = int(frame.state) ^ (int(frame.direction) << 28);
+    if (marco_.size() != size() || marcoRect_ != frame.rect || marcoBarra_ != frame.tabBarSize ||
+        marcoPaleta_ != frame.palette.cacheKey() || marcoEstado_ != estado || marcoEstilo_ != style()) {
+        marco_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        marco_.fill(Qt::transparent);
+        QPainter p(&marco_);
+        PintarEnBandas(p, QRegion(frame.rect), [&] { dibujar(p); });
+        marcoRect_ = frame.rect;
+        marcoBarra_ = frame.tabBarSize;
+        marcoPaleta_ = frame.palette.cacheKey();
+        marcoEstado_ = estado;
+        marcoEstilo_ = style();
+    }
+    // A copy of 96 pixel rows or more goes to the thread pool as well.
+    PintarEnBandas(painter, region, [&] { painter.drawImage(QPoint(0, 0), marco_); });
 }
 
 }  // namespace vb

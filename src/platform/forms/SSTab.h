@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,6 +50,13 @@ private:
     QTabBar* bar_;
     std::vector<QWidget*> pages_;
     QPointer<QWidget> keeper_;  // holds the keyboard from a tab out of view
+    // The frame as last drawn, and what it was drawn for.
+    QImage marco_;
+    QRect marcoRect_;
+    QSize marcoBarra_;
+    qint64 marcoPaleta_ = 0;
+    int marcoEstado_ = 0;
+    const QStyle* marcoEstilo_ = nullptr;
     int tab_ = 0;
     bool syncing_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTabBar>
 
 namespace {
@@ -99,8 +100,9 @@ TEST(SSTab, ElControlQueSaleDeVistaConservaElTeclado) {
     EXPECT_EQ(QApplication::focusWidget(), otro);
 }
 
-// The frame drawn band by band is the frame drawn whole, pixel for pixel: at sizes under and over a
-// band, for the whole control and for parts of it (a region of several rects too).
+// The frame drawn band by band, or copied from its last drawing, is the frame drawn whole, pixel
+// for pixel: at sizes under and over a band, for the whole control and for parts of it (a region of
+// several rects too), and drawn anew when its colours or its size change.
 TEST(SSTab, ElMarcoPintadoPorBandasEsElMismo) {
     vqtest::EnsureApplication();
     struct Caso {
@@ -129,18 +131,34 @@ TEST(SSTab, ElMarcoPintadoPorBandasEsElMismo) {
             vb::SetPintarEnBandas(true);
             return img;
         };
-        const QImage entero = pintar(false), bandas = pintar(true);
-        ASSERT_EQ(entero.size(), bandas.size());
-        int distintos = 0;
-        for (int y = 0; y < entero.height(); ++y)
-            for (int x = 0; x < entero.width(); ++x)
-                if (entero.pixel(x, y) != bandas.pixel(x, y) && distintos++ == 0)
-                    ADD_FAILURE() << c.ancho << "x" << c.alto << ": pixel " << x << "," << y << " differs";
-        EXPECT_EQ(distintos, 0) << c.ancho << "x" << c.alto;
-        // The frame was drawn at all: its side differs from the magenta under it.
-        if (c.region.isEmpty()) {
-            EXPECT_NE(bandas.pixel(bandas.width() - 1, bandas.height() / 2 + 10), QColor(Qt::magenta).rgb());
-        }
+        // The whole drawing last: it lets go of the copy kept.
+        const auto comparar = [&](const char* paso, const QImage& bandas) {
+            const QImage entero = pintar(false);
+            ASSERT_EQ(entero.size(), bandas.size()) << paso;
+            int distintos = 0;
+            for (int y = 0; y < entero.height(); ++y)
+                for (int x = 0; x < entero.width(); ++x)
+                    if (entero.pixel(x, y) != bandas.pixel(x, y) && distintos++ == 0)
+                        ADD_FAILURE() << c.ancho << "x" << c.alto << " " << paso << ": pixel " << x << ","
+                                      << y << " differs";
+            EXPECT_EQ(distintos, 0) << c.ancho << "x" << c.alto << " " << paso;
+            // The frame was drawn at all: its side differs from the magenta under it.
+            if (c.region.isEmpty()) {
+                EXPECT_NE(bandas.pixel(bandas.width() - 1, bandas.height() / 2 + 10),
+                          QColor(Qt::magenta).rgb())
+                    << paso;
+            }
+        };
+        pintar(true);
+        comparar("copied", pintar(true));
+        pintar(true);
+        QPalette paleta = tab.palette();
+        paleta.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
+        tab.setPalette(paleta);
+        comparar("new colours", pintar(true));
+        pintar(true);
+        tab.resize(c.ancho + 40, c.alto + 30);
+        comparar("resized", pintar(true));
     }
 }
 
