@@ -338,6 +338,9 @@ int main(int argc, char** argv) {
     if (const int solo = qEnvironmentVariableIntValue("VQ_BENCH_SOLO");
         solo > 0 && solo <= int(casos.size())) {
         for (int i = 0; i < corridas; ++i) {
+            // Unsorted to start with, as in the interleaved runs: a sort road's own sort stays
+            // through the next run's load otherwise.
+            road.SinOrden();
             casos[size_t(solo - 1)].preparar();
             std::fprintf(stderr, "%.1f ms\n", Ms(casos[size_t(solo - 1)].programa));
         }
