@@ -6,7 +6,7 @@ namespace vb {
 
 namespace {
 
-constexpr int kBanda = 64;
+constexpr int kBanda = kFilasPorBanda;
 bool gBandas = true;
 
 }  // namespace

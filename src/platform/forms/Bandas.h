@@ -11,6 +11,7 @@ namespace vb {
 // and waits for it; at a control's sizes the hand-over costs more than the drawing. A drawing whose
 // pixels do not depend on where it is cut (solid fills, aliased straight lines) is drawn here once
 // per band of fewer rows, clipped to it: every pixel is drawn once, as it would be whole.
+inline constexpr int kFilasPorBanda = 64;
 void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar);
 
 // Off, the drawing is made whole (to compare the two), and drawings kept to be copied are not used.

@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "Bandas.h"
 #include "CellDelegate.h"
 #include "Conversions.h"
 #include "Recordset.h"
@@ -484,10 +485,8 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 namespace {
 
-// Qt's raster engine hands a fill or a line of 96 pixel rows or more to its thread pool and waits for
-// it; at a grid's sizes the hand-over costs more than the drawing. Painted in bands of fewer rows,
-// every pixel is the same.
-constexpr int kBanda = 64;
+// Fills and lines are split in bands (see Bandas.h): every pixel is the same.
+constexpr int kBanda = kFilasPorBanda;
 
 }  // namespace
 
