@@ -35,7 +35,8 @@ int Register(sqlite3* db, Clock now);
 int Compare(std::string_view a, std::string_view b);
 
 // T-SQL LIKE under the collation: %, _, [a-z], [^...], ESCAPE; trailing blanks of the value ignored.
-bool Like(std::string_view value, std::string_view pattern, char32_t escape = 0);
+// `unicode`: the value's trailing blanks count, as in a Unicode LIKE.
+bool Like(std::string_view value, std::string_view pattern, char32_t escape = 0, bool unicode = false);
 
 // The escape argument the translator gives like() for a Unicode LIKE (nchar, nvarchar, N'...'),
 // where the value's trailing blanks count: this plus the escape character (none: 0).

@@ -66,6 +66,11 @@ inline std::uint64_t KeyOf(const Weight& w) {
     return (std::uint64_t(w.primary) << 40) | (std::uint64_t(w.primary2) << 8) | w.secondary;
 }
 
+// Like without its byte search for "%word%" and "word%": every value decoded and matched unit by
+// unit. The two must answer alike on every input.
+bool LikeUnitByUnit(std::string_view value, std::string_view pattern, char32_t escape = 0,
+                    bool unicode = false);
+
 char32_t ToUpper(char32_t c);
 char32_t ToLower(char32_t c);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace vb::sqlite::dialect {
@@ -37,6 +38,10 @@ struct Pattern {
     char32_t escape = 0;
     std::vector<Element> elements;
     std::vector<ClassItem> items;
+    // "%word%" or "word%" of plain ASCII characters (a search's pattern): the word as FoldAscii
+    // folds it, matched on the value's bytes; None sends every value to Match.
+    enum Quick : std::uint8_t { None, Contains, Prefix } quick = None;
+    std::string word;
 
     bool matches(const Element& e, const Unit& u) const {
         switch (e.kind) {
@@ -61,6 +66,75 @@ struct Pattern {
 
 inline std::uint64_t KeyOfChar(char32_t c) {
     return KeyOf(WeightOf(c));
+}
+
+// ASCII letters in lower case, every other byte as it is.
+constexpr std::array<unsigned char, 256> kFoldAscii = [] {
+    std::array<unsigned char, 256> f{};
+    for (int b = 0; b < 256; ++b) f[b] = (b >= 'A' && b <= 'Z') ? (unsigned char)(b + 32) : (unsigned char)b;
+    return f;
+}();
+
+// Under the collation an ASCII character equals only itself and, for a letter, its other case: no
+// other code point shares its key (a test walks them all). UTF-8 never puts an ASCII byte inside
+// another character, so a word of ASCII characters is found in the bytes exactly where Match finds
+// it in the units. A single-character class ("[%]", as the search box writes a wildcard it finds as
+// it stands) is that character.
+void PlanQuick(Pattern& p) {
+    const auto& el = p.elements;
+    if (el.size() < 2 || el.back().kind != Element::Any) return;
+    const bool contains = el.front().kind == Element::Any;
+    std::string word;
+    for (size_t i = contains ? 1 : 0; i + 1 < el.size(); ++i) {
+        const Element& e = el[i];
+        char32_t cp = 0;
+        if (e.kind == Element::Literal)
+            cp = e.cp;
+        else if (e.kind == Element::Class && !e.negate && e.count == 1 && p.items[e.first].single)
+            cp = p.items[e.first].cp;
+        else
+            return;
+        if (cp >= 0x80) return;
+        word.push_back(char(kFoldAscii[cp]));
+    }
+    if (word.empty()) return;
+    p.word = std::move(word);
+    p.quick = contains ? Pattern::Contains : Pattern::Prefix;
+}
+
+// Whether the bytes hold a lead byte that may start an overlong sequence: DecodeUtf8 reads one as
+// the code point it spells, an ASCII character among them, which the bytes alone do not see.
+bool MayHoldOverlong(std::string_view value) {
+    for (const char ch : value) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0) return true;
+    }
+    return false;
+}
+
+// The quick pattern's answer on the value's bytes; nullopt when only Match can tell.
+std::optional<bool> MatchQuick(const Pattern& pat, std::string_view value) {
+    const auto* v = reinterpret_cast<const unsigned char*>(value.data());
+    const auto* w = reinterpret_cast<const unsigned char*>(pat.word.data());
+    const size_t n = value.size(), m = pat.word.size();
+    auto at = [&](size_t i) {
+        size_t k = 0;
+        while (k < m && kFoldAscii[v[i + k]] == w[k]) ++k;
+        return k == m;
+    };
+    bool found = false;
+    if (n >= m) {
+        if (pat.quick == Pattern::Prefix) {
+            found = at(0);
+        } else {
+            const unsigned char first = w[0];
+            for (size_t i = 0, last = n - m; i <= last && !found; ++i)
+                found = kFoldAscii[v[i]] == first && at(i);
+        }
+    }
+    if (found) return true;
+    if (MayHoldOverlong(value)) return std::nullopt;
+    return false;
 }
 
 Pattern Compile(std::string_view source, char32_t escape) {
@@ -111,6 +185,7 @@ Pattern Compile(std::string_view source, char32_t escape) {
         }
         p.elements.push_back({Element::Literal, false, KeyOfChar(c), c});
     }
+    PlanQuick(p);
     return p;
 }
 
@@ -172,6 +247,14 @@ bool Match(const Pattern& pat, std::span<const Unit> value, bool unicode) {
     }
 }
 
+bool Matches(const Pattern& pat, std::string_view value, bool unicode) {
+    if (pat.quick != Pattern::None)
+        if (const std::optional<bool> quick = MatchQuick(pat, value)) return *quick;
+    thread_local std::vector<Unit> units;
+    ToUnits(value, units);
+    return Match(pat, units, unicode);
+}
+
 // The first position (1-based) from which the pattern matches the rest of the value; a pattern
 // that does not start with '%' matches from the first character only. 0 when it matches nowhere.
 void PatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -216,9 +299,7 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         fresh = std::make_unique<Pattern>(Compile(source, escape));
         pat = fresh.get();
     }
-    thread_local std::vector<Unit> units;
-    ToUnits(TextArg(argv[1]), units);
-    sqlite3_result_int(ctx, Match(*pat, units, unicode) ? 1 : 0);
+    sqlite3_result_int(ctx, Matches(*pat, TextArg(argv[1]), unicode) ? 1 : 0);
     // SQLite may free it at once: nothing uses it after this call.
     if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<Pattern*>(p); });
 }
@@ -237,11 +318,15 @@ void LikeEscape(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 }  // namespace
 
-bool Like(std::string_view value, std::string_view pattern, char32_t escape) {
+bool Like(std::string_view value, std::string_view pattern, char32_t escape, bool unicode) {
+    return Matches(Compile(pattern, escape), value, unicode);
+}
+
+bool LikeUnitByUnit(std::string_view value, std::string_view pattern, char32_t escape, bool unicode) {
     const Pattern p = Compile(pattern, escape);
     std::vector<Unit> units;
     ToUnits(value, units);
-    return Match(p, units, false);
+    return Match(p, units, unicode);
 }
 
 int RegisterLike(sqlite3* db) {
