@@ -5,6 +5,10 @@
 #include <optional>
 #include <span>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vb::sqlite::dialect {
 
 namespace {
@@ -102,13 +106,15 @@ void PlanQuick(Pattern& p) {
     p.quick = contains ? Pattern::Contains : Pattern::Prefix;
 }
 
-// Whether the bytes hold a lead byte that may start an overlong sequence: DecodeUtf8 reads one as
-// the code point it spells, an ASCII character among them, which the bytes alone do not see.
-bool MayHoldOverlong(std::string_view value) {
-    for (const char ch : value) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0) return true;
-    }
+// A lead byte that may start an overlong sequence: DecodeUtf8 reads one as the code point it
+// spells, an ASCII character among them, which the bytes alone do not see.
+inline bool OverlongLead(unsigned char b) {
+    return b == 0xC0 || b == 0xC1 || b == 0xE0 || b == 0xF0;
+}
+
+bool MayHoldOverlong(const unsigned char* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (OverlongLead(v[i])) return true;
     return false;
 }
 
@@ -122,18 +128,38 @@ std::optional<bool> MatchQuick(const Pattern& pat, std::string_view value) {
         while (k < m && kFoldAscii[v[i + k]] == w[k]) ++k;
         return k == m;
     };
-    bool found = false;
-    if (n >= m) {
-        if (pat.quick == Pattern::Prefix) {
-            found = at(0);
-        } else {
-            const unsigned char first = w[0];
-            for (size_t i = 0, last = n - m; i <= last && !found; ++i)
-                found = kFoldAscii[v[i]] == first && at(i);
+    if (pat.quick == Pattern::Prefix) {
+        if (n >= m && at(0)) return true;
+        if (MayHoldOverlong(v, n)) return std::nullopt;
+        return false;
+    }
+    // One pass: where the word's first character stands, and whether a lead byte of an overlong
+    // sequence does.
+    const unsigned char first = w[0];
+    const unsigned char other = (first >= 'a' && first <= 'z') ? (unsigned char)(first - 32) : first;
+    bool overlong = false;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lower = _mm_set1_epi8(char(first)), upper = _mm_set1_epi8(char(other));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        unsigned starts =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lower), _mm_cmpeq_epi8(x, upper))));
+        if (_mm_movemask_epi8(x) && !overlong) overlong = MayHoldOverlong(v + i, 16);
+        for (; starts; starts &= starts - 1) {
+            const size_t s = i + size_t(__builtin_ctz(starts));
+            if (s + m <= n && at(s)) return true;
         }
     }
-    if (found) return true;
-    if (MayHoldOverlong(value)) return std::nullopt;
+#endif
+    for (; i < n; ++i) {
+        if (v[i] == first || v[i] == other) {
+            if (i + m <= n && at(i)) return true;
+        } else if (OverlongLead(v[i])) {
+            overlong = true;
+        }
+    }
+    if (overlong) return std::nullopt;
     return false;
 }
 

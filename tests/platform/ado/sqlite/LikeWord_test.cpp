@@ -162,7 +162,7 @@ TEST(LikeWord, RandomValuesAnswerAsUnits) {
     int matches = 0;
     for (int i = 0; i < 20000; ++i) {
         std::string value, word;
-        for (int k = int(rng() % 9); k > 0; --k) value += pick(pieces);
+        for (int k = int(rng() % 25); k > 0; --k) value += pick(pieces);  // past 16 bytes too
         for (int k = 1 + int(rng() % 3); k > 0; --k) word += pick(words);
         const std::string pattern = (rng() % 2 ? "%" : "") + word + "%";
         const bool unicode = rng() % 2;
