@@ -55,6 +55,11 @@ TEST_P(LikeMatching, NonUnicodeTextIgnoresTheValuesTrailingBlanks) {
         {"'abc ' LIKE 'abc' AND id = 1", "1"},
         {"v LIKE 'x!%' ESCAPE '!'", "3"},
         {"CONVERT(varchar(10), nv) LIKE 'abc'", "1,2"},
+        // Several patterns in one statement, each keeping its own meaning row after row.
+        {"v LIKE 'zz%' OR v LIKE 'x%' OR v LIKE 'zz%'", "3"},
+        {"v LIKE 'x#%' ESCAPE '#' OR v LIKE 'x#%'", "3"},
+        {"v LIKE 'x#%%' OR v LIKE 'x#%' ESCAPE '#'", "3"},
+        {"v LIKE 'a%' AND v LIKE '%c' AND v NOT LIKE 'x%'", "1,2"},
     };
     for (const LikeCase& c : cases) EXPECT_EQ(ids(c.condition), QString::fromUtf8(c.ids)) << c.condition;
 }
