@@ -1,11 +1,13 @@
 #include "FormulariosShell.h"
 #include "FrmConsultaAsiento.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    vb::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     InstalarFormulariosShell();
 

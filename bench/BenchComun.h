@@ -9,6 +9,7 @@
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "DemoDatabase.h"
+#include "ProcessMemory.h"
 #include "TSqlTranslator.h"
 
 #include <sqlite3.h>
@@ -34,6 +35,7 @@ inline QString CarpetaBase() {
 // The regional settings of the program's tests, and no desktop needed; what the environment
 // already sets is kept.
 inline void EntornoDePrueba() {
+    vb::KeepFreedMemoryForReuse();  // as the program starts
     const std::pair<const char*, const char*> entorno[] = {
         {"QT_QPA_PLATFORM", "offscreen"}, {"VQ_DECIMAL_SEPARATOR", ","}, {"VQ_THOUSANDS_SEPARATOR", "."},
         {"VQ_SHORT_DATE", "dd/MM/yyyy"},  {"VQ_LONG_TIME", "HH:mm:ss"},  {"VQ_CURRENCY_DIGITS", "2"}};
