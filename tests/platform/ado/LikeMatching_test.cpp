@@ -60,6 +60,10 @@ TEST_P(LikeMatching, NonUnicodeTextIgnoresTheValuesTrailingBlanks) {
         {"v LIKE 'x#%' ESCAPE '#' OR v LIKE 'x#%'", "3"},
         {"v LIKE 'x#%%' OR v LIKE 'x#%' ESCAPE '#'", "3"},
         {"v LIKE 'a%' AND v LIKE '%c' AND v NOT LIKE 'x%'", "1,2"},
+        // A pattern or an escape that changes from row to row is read anew on every row.
+        {"'abc' LIKE v", "2"},
+        {"'x%' LIKE RTRIM(v) OR 'abc' LIKE v", "2,3"},
+        {"v LIKE 'x!%%' ESCAPE CASE WHEN id < 3 THEN '#' ELSE '!' END", "3"},
     };
     for (const LikeCase& c : cases) EXPECT_EQ(ids(c.condition), QString::fromUtf8(c.ids)) << c.condition;
 }
@@ -88,6 +92,8 @@ TEST_P(LikeMatching, UnicodeTextCountsTheValuesTrailingBlanks) {
         {"CASE WHEN nv LIKE 'abc' THEN 1 ELSE 0 END = 1", "2"},
         {"id IN (SELECT id FROM LK WHERE nv LIKE 'abc')", "2"},
         {"nv LIKE NULL", ""},
+        {"N'abc' LIKE nv", "2"},
+        {"nv LIKE 'x!%%' ESCAPE CASE WHEN id < 3 THEN N'#' ELSE N'!' END", "3"},
     };
     for (const LikeCase& c : cases) EXPECT_EQ(ids(c.condition), QString::fromUtf8(c.ids)) << c.condition;
 }

@@ -299,11 +299,12 @@ void PatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (AnyNull(argc, argv)) return;  // NULL
+    // The translator's mark of a Unicode LIKE: kUnicodeLike plus the escape character, if any.
+    const bool marked = argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_INTEGER;
+    if (AnyNull(marked ? 2 : argc, argv)) return;  // NULL
     char32_t escape = 0;
     bool unicode = false;
-    if (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_INTEGER) {
-        // The translator's mark of a Unicode LIKE: kUnicodeLike plus the escape character, if any.
+    if (marked) {
         const std::int64_t mark = sqlite3_value_int64(argv[2]);
         unicode = mark >= kUnicodeLike;
         escape = char32_t(mark & 0xFFFFFFFF);
@@ -317,12 +318,13 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         escape = e[0];
     }
-    const std::string_view source = TextArg(argv[0]);
-    // The compiled pattern is kept on the argument while it stays the same (a constant pattern).
+    // The compiled pattern is kept on the argument while it stays the same (a constant pattern):
+    // SQLite drops it as soon as the argument may change, so the pattern's text is read only to
+    // compile it.
     const auto* pat = static_cast<const Pattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<Pattern> fresh;
-    if (!pat || pat->source != source || pat->escape != escape) {
-        fresh = std::make_unique<Pattern>(Compile(source, escape));
+    if (!pat || pat->escape != escape) {
+        fresh = std::make_unique<Pattern>(Compile(TextArg(argv[0]), escape));
         pat = fresh.get();
     }
     sqlite3_result_int(ctx, Matches(*pat, TextArg(argv[1]), unicode) ? 1 : 0);
