@@ -304,6 +304,7 @@ const FrmConsultaAsiento::Medidas& FrmConsultaAsiento::medidas() {
     if (medidas_.medidas && medidas_.fuente == fuente) return medidas_;
     medidas_.fuente = fuente;
     medidas_.medidas = true;
+    medidas_.avances = false;
     for (int c = 0; c < 4; ++c)
         medidas_.columnas[c] = MSFlexGrid1->TextWidthTwips(QString(kAnchosAsiento[c], QLatin1Char('X')));
     medidas_.cifra = 0;
@@ -311,6 +312,38 @@ const FrmConsultaAsiento::Medidas& FrmConsultaAsiento::medidas() {
         medidas_.cifra = std::max(medidas_.cifra, MSFlexGrid1->TextWidthTwips(QString(ch)));
     medidas_.equis = MSFlexGrid1->TextWidthTwips(QStringLiteral("X"));
     return medidas_;
+}
+
+namespace {
+const QString kCaracteresImporte = QStringLiteral("0123456789.,-X");
+}
+
+// Shaping every amount of every entry shown made each line cost as much as drawing it. The font
+// moves a digit only by the one beside it (kerning), so the characters' advances and their pairs'
+// adjustments add up to the shaped width.
+double FrmConsultaAsiento::anchoImporte(const QString& texto) {
+    medidas();
+    Medidas& m = medidas_;
+    const qsizetype n = kCaracteresImporte.size();
+    if (!m.avances) {
+        m.avances = true;
+        const QFontMetricsF fm(MSFlexGrid1->font());
+        for (qsizetype i = 0; i < n; ++i) m.avance[i] = fm.horizontalAdvance(QString(kCaracteresImporte[i]));
+        // "X" only ever follows.
+        for (qsizetype i = 0; i < n - 1; ++i)
+            for (qsizetype j = 0; j < n; ++j)
+                m.par[i][j] = fm.horizontalAdvance(QString(kCaracteresImporte[i]) + kCaracteresImporte[j]) -
+                              m.avance[i] - m.avance[j];
+    }
+    double suma = m.avance[n - 1];
+    qsizetype antes = -1;
+    for (const QChar ch : texto) {
+        const qsizetype k = kCaracteresImporte.indexOf(ch);
+        suma += m.avance[k] + (antes >= 0 ? m.par[antes][k] : 0.0);
+        antes = k;
+    }
+    if (antes >= 0) suma += m.par[antes][n - 1];
+    return suma * vb::TwipsPerPixel();
 }
 
 int FrmConsultaAsiento::Rows() const {
@@ -333,7 +366,8 @@ void FrmConsultaAsiento::SetTextMatrix(int row, int col, const QString& text) {
         return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u',' || ch == u'-';
     });
     if (cifras && double(text.size()) * m.cifra + m.equis <= anchoDisenado(col)) return;
-    const int ancho = int(std::lround(MSFlexGrid1->TextWidthTwips(text + QLatin1Char('X'))));
+    const int ancho =
+        int(std::lround(cifras ? anchoImporte(text) : MSFlexGrid1->TextWidthTwips(text + QLatin1Char('X'))));
     anchoNecesario_[col] = std::max(anchoNecesario_[col], ancho);
     if (ancho > MSFlexGrid1->ColWidth(col)) MSFlexGrid1->SetColWidth(col, ancho);
 }

@@ -111,8 +111,14 @@ private:
         double columnas[4] = {};
         double cifra = 0;
         double equis = 0;
+        // Pixel advances of the amount characters and of "X", and what each pair of them adds
+        // (kerning): an amount is measured by adding them up.
+        bool avances = false;
+        double avance[14] = {};
+        double par[13][14] = {};
     };
     const Medidas& medidas();
+    double anchoImporte(const QString& texto);
     Medidas medidas_;
 
     // While an entry loads, the amount columns are not narrowed back to their designed width until

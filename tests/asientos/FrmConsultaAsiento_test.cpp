@@ -271,6 +271,8 @@ TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
     vb::FlexGrid& g = *form->MSFlexGrid1;
     ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
     EXPECT_GT(g.ColWidth(3), g.TextWidthTwips("1454510,33"));
+    // Exactly the width the amount and one "X" take as drawn, however it was measured.
+    EXPECT_EQ(g.ColWidth(3), int(std::lround(g.TextWidthTwips("1454510,33X"))));
     // A short amount keeps the designed width.
     EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
     Captura("importe-millonario");
@@ -293,7 +295,36 @@ TEST_F(FormularioTest, UnImporteMillonarioSeLeeEntero) {
     form->CargarDatos("ZZ", "0001", "00000008", "A", 3, 9002, QString());
     ASSERT_EQ(g.TextMatrix(2, 3), "1454510,33");
     EXPECT_GT(g.ColWidth(3), g.TextWidthTwips("1454510,33"));
+    EXPECT_EQ(g.ColWidth(3), int(std::lround(g.TextWidthTwips("1454510,33X"))));
     EXPECT_EQ(g.ColWidth(2), int(std::lround(g.TextWidthTwips("XXXXXXXX"))));
+}
+
+// Wide amounts of every character an amount has, side by side in many pairs: each widens its column
+// to exactly what it takes drawn, plus one "X".
+TEST_F(FormularioTest, UnImporteAnchoEnsanchaSuColumnaALaMedidaDibujada) {
+    const std::pair<const char*, const char*> importes[] = {
+        {"1454510.33", "1454510,33"},     {"1111111.11", "1111111,11"},   {"7777777.77", "7777777,77"},
+        {"10444444.74", "10444444,74"},   {"-2020202.02", "-2020202,02"}, {"98765432.10", "98765432,10"},
+        {"-17171717.71", "-17171717,71"}, {"40000000.04", "40000000,04"}};
+    long numero = 9100;
+    for (const auto& [valor, texto] : importes)
+        Sql("DEMO",
+            {QString::fromLatin1(
+                 "INSERT INTO MV_ASIENTOS (Cuenta, Fecha, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], "
+                 "IMPORTE, Detalle, Mes_Operativo, [NUMERO ASIENTO], secuencia) VALUES ('11301', "
+                 "'2024-03-05', 'ZW', '0001', '00000009', 'A', 'D', 1, 'Prueba', 3, %1, 1), ('21201', "
+                 "'2024-03-05', 'ZW', '0001', '00000009', 'A', 'H', %2, 'Prueba', 3, %1, 2)")
+                 .arg(numero++)
+                 .arg(QString::fromLatin1(valor))});
+    Cargar("@TC=ZW|@sucursal=1|@Numero=9|@Letra=A|@Mes_Operativo=3|@Numero_Asiento=9100|");
+    vb::FlexGrid& g = *form->MSFlexGrid1;
+    numero = 9100;
+    for (const auto& [valor, texto] : importes) {
+        form->CargarDatos("ZW", "0001", "00000009", "A", 3, numero++, QString());
+        ASSERT_EQ(g.TextMatrix(2, 3), texto);
+        EXPECT_EQ(g.ColWidth(3), int(std::lround(g.TextWidthTwips(QString::fromLatin1(texto) + "X"))))
+            << texto;
+    }
 }
 
 struct CasoPreset {
