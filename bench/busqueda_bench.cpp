@@ -42,7 +42,9 @@ namespace {
 
 constexpr qint64 kMovimientos = 2000000;
 constexpr int kPagina = 5000;
-constexpr int kMuestrasAsiento = 40;  // of each entry, per run
+// Of each entry, per run: two extra lines move the entry by a few hundredths of a millisecond,
+// well inside one sample's spread, so their medians need many samples to settle.
+constexpr int kMuestrasAsiento = 200;
 
 inline QString Carpeta() {
     return vqbench::CarpetaBase();
