@@ -546,7 +546,16 @@ void FlexGrid::paintGridLines(const QRegion& region) {
     const QColor color = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     QPainter p(viewport());
+    // A one-pixel line is a one-pixel-wide rect: filled as spans, not walked pixel by pixel. Where the
+    // painter scales (a high-density screen) the pen's own rounding decides, so it draws lines.
+    const bool rectas = p.deviceTransform().type() <= QTransform::TxTranslate;
     p.setPen(QPen(color, 1, Qt::SolidLine));
+    const auto linea = [&](int x1, int y1, int x2, int y2) {
+        if (rectas)
+            p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+        else
+            p.drawLine(x1, y1, x2, y2);
+    };
     const bool rtl = isRightToLeft();
     const int x = hh->length() - hh->offset() - (rtl ? 0 : 1);
     const int y = vh->length() - vh->offset() - 1;
@@ -571,7 +580,7 @@ void FlexGrid::paintGridLines(const QRegion& region) {
             const int row = vh->logicalIndex(v);
             if (vh->isSectionHidden(row)) continue;
             const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
-            p.drawLine(area.left(), lineY, area.right(), lineY);
+            linea(area.left(), lineY, area.right(), lineY);
         }
         for (int h = left; h <= right; ++h) {
             const int col = hh->logicalIndex(h);
@@ -579,7 +588,7 @@ void FlexGrid::paintGridLines(const QRegion& region) {
             int colp = columnViewportPosition(col);
             if (!rtl) colp += columnWidth(col) - 1;
             for (int y0 = area.top(); y0 <= area.bottom(); y0 += kBanda)
-                p.drawLine(colp, y0, colp, qMin(area.bottom(), y0 + kBanda - 1));
+                linea(colp, y0, colp, qMin(area.bottom(), y0 + kBanda - 1));
         }
     }
 }

@@ -149,8 +149,9 @@ TEST(CellDelegate, PlainTextsAreDrawnFromTheTableAndTheRestFromTheirLayout) {
 }
 
 // The grid's lines are drawn by the grid itself (in bands Qt's raster engine draws without its thread
-// pool): every pixel where the view would draw them, on a short grid, a long one scrolled both ways,
-// and with hidden columns.
+// pool, as filled one-pixel rects): every pixel where the view would draw them and as it would blend
+// them, on a short grid, a long one scrolled both ways, with hidden columns and rows, right to left,
+// and in a translucent colour (crossings blended as the view blends them).
 TEST(CellDelegate, GridLinesFallWhereTheViewDrawsThem) {
     vqtest::EnsureApplication();
     struct Caso {
@@ -158,20 +159,35 @@ TEST(CellDelegate, GridLinesFallWhereTheViewDrawsThem) {
         int filas;
         bool desplazada;
         bool ocultas;
+        bool rtl = false;
+        const char* color = nullptr;
     };
-    for (const Caso& c : {Caso{"short grid", 4, false, false}, Caso{"long grid", 300, false, false},
-                          Caso{"scrolled", 300, true, false}, Caso{"hidden columns", 300, true, true}}) {
+    const Caso casos[] = {
+        {"short grid", 4, false, false},
+        {"long grid", 300, false, false},
+        {"scrolled", 300, true, false},
+        {"hidden columns and rows", 300, true, true},
+        {"right to left", 300, false, false, true},
+        {"right to left, scrolled, hidden", 300, true, true, true},
+        {"translucent colour", 300, true, true, false, "rgba(200, 0, 40, 90)"},
+        {"translucent colour, right to left", 40, false, false, true, "rgba(0, 0, 255, 128)"},
+    };
+    for (const Caso& c : casos) {
         vb::FlexGrid g;
         g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
         g.resize(420, 330);
         g.SetCols(6);
         g.SetRows(c.filas);
         for (int col = 1; col < 6; ++col) g.SetColWidth(col, 1500);
         for (int r = 1; r < c.filas; ++r)
             for (int col = 1; col < 6; ++col) g.SetTextMatrix(r, col, QString::number(r * 10 + col));
+        if (c.color)
+            g.setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(QLatin1String(c.color)));
         if (c.ocultas) {
             g.setColumnHidden(2, true);
             g.setColumnHidden(5, true);
+            for (const int r : {3, 4, 140, 150, 151}) g.setRowHidden(r, true);
         }
         if (c.desplazada) {
             g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum() / 2);
