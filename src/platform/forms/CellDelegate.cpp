@@ -1,6 +1,7 @@
 #include "CellDelegate.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
@@ -41,7 +42,54 @@ bool Llano(char16_t c) {
 
 }  // namespace
 
+CellDelegate::CellDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    if (auto* vista = qobject_cast<QWidget*>(parent)) vista->installEventFilter(this);
+}
+
 CellDelegate::~CellDelegate() = default;
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+    // The view itself is no editor: its events are only watched.
+    if (object == parent()) {
+        if (event->type() == QEvent::StyleChange) cajas_.clear();
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+QRect CellDelegate::cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const {
+    const auto margen = [&] { return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1; };
+    // Only a view that tells the delegate of its style's changes may keep what the style answered.
+    const bool guardar =
+        gTabla && w && w == parent() && opt.showDecorationSelected &&
+        !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+    if (!guardar) {
+        const int m = margen();
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(m, 0, -m, 0);
+    }
+    const Caja clave{style,
+                     w,
+                     opt.rect.size(),
+                     int(opt.state),
+                     int(opt.features),
+                     int(opt.direction),
+                     int(opt.viewItemPosition),
+                     int(opt.decorationPosition),
+                     int(opt.displayAlignment),
+                     {}};
+    for (const Caja& c : cajas_)
+        if (c.tamano == clave.tamano && c.estado == clave.estado && c.rasgos == clave.rasgos &&
+            c.alineado == clave.alineado && c.style == clave.style && c.widget == clave.widget &&
+            c.direccion == clave.direccion && c.posicion == clave.posicion &&
+            c.decoracion == clave.decoracion)
+            return c.texto.translated(opt.rect.topLeft());
+    const int m = margen();
+    const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(m, 0, -m, 0);
+    if (cajas_.size() >= 64) cajas_.clear();
+    cajas_.push_back(clave);
+    cajas_.back().texto = r.translated(-opt.rect.topLeft());
+    return r;
+}
 
 void CellDelegate::SetGlyphTable(bool on) {
     gTabla = on;
@@ -191,12 +239,10 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         p->setBrushOrigin(origen);
     }
     if (text.isEmpty()) return;
-    const int margen = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     // Where the whole cell is the text's (the decoration shown selected), its rect does not depend
     // on the text, and measuring it there would shape it on every paint.
     if (!gTabla || !opt.showDecorationSelected) opt.text = text;
-    const QRect caja =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margen, 0, -margen, 0);
+    const QRect caja = cajaTexto(opt, style, w);
     if (caja.width() <= 0 || caja.height() <= 0) return;
     QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;

@@ -15,7 +15,7 @@ namespace vb {
 // painting a page or an entry's new lines.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CellDelegate(QObject* parent = nullptr);
     ~CellDelegate() override;
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -27,7 +27,28 @@ public:
     // Texts drawn from the table so far.
     static qint64 DrawnFromTable();
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
+    // Where a cell's text goes, for cells of one shape and state: where the whole cell is the text's,
+    // the style places it by the cell's size alone, and asking it costs a look through its rules per
+    // cell. Forgotten when the view's style or sheet changes.
+    struct Caja {
+        const QStyle* style;
+        const QWidget* widget;
+        QSize tamano;
+        int estado;
+        int rasgos;
+        int direccion;
+        int posicion;
+        int decoracion;
+        int alineado;
+        QRect texto;  // relative to the cell's top left, margins taken off
+    };
+    QRect cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const;
+    mutable std::vector<Caja> cajas_;
+
     // Texts in the grid's own font are kept, a bounded number: a page turn brings thousands of new
     // texts, of which a screenful is drawn. A bold cell's is laid out when drawn.
     const QStaticText* preparado(const QString& text, const QFont& font, const QWidget* w,

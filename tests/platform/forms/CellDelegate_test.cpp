@@ -207,4 +207,35 @@ TEST(CellDelegate, GridLinesFallWhereTheViewDrawsThem) {
     }
 }
 
+// Where each cell's text goes is kept per cell shape and state: the same pixels as asking the style
+// for every cell, with the item's box set by a sheet, right to left, and after the sheet changes under
+// a grid already painted.
+TEST(CellDelegate, TextsFallWhereTheStylePlacesThem) {
+    vqtest::EnsureApplication();
+    const QString caja = QStringLiteral("QTableView::item { padding-left: 9px; padding-right: 5px; }");
+    struct Caso {
+        const char* caso;
+        bool rtl;
+        bool despues;  // the sheet set once the grid has been painted
+    } casos[] = {{"item box", false, false},
+                 {"item box, right to left", true, false},
+                 {"item box set after a paint", false, true},
+                 {"item box set after a paint, right to left", true, true}};
+    for (const Caso& c : casos) {
+        vb::FlexGrid g;
+        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
+        g.resize(700, 420);
+        Llenar(g);
+        if (c.despues) {
+            const QImage antes = Pintar(g, true);
+            g.setStyleSheet(g.styleSheet() + caja);
+            EXPECT_NE(Pintar(g, true), antes) << c.caso << ": the sheet moved no text";
+        } else {
+            g.setStyleSheet(g.styleSheet() + caja);
+        }
+        Comparar(g, c.caso);
+    }
+}
+
 }  // namespace
