@@ -589,6 +589,63 @@ TEST_F(FlexGridTest, AlternateRowsAreShadedByTheirParity) {
     EXPECT_FALSE(g.CellBackColorAt(2, 1).has_value());
 }
 
+// A view asks for a cell's roles all at once: each answer is the one it gets asking that role alone,
+// on fixed, shaded, coloured, bold and aligned cells, amounts, texts and empty cells; a role the grid
+// has none of comes back empty, whatever the view's slot held before.
+TEST_F(FlexGridTest, ACellsRolesAskedTogetherAreTheRolesAskedAlone) {
+    vb::FlexGrid g;
+    g.SetCols(4);
+    g.SetRows(6);
+    g.SetFixedCols(1);
+    const QString textos[] = {QStringLiteral("Caja"), QStringLiteral("1.234,50"), QString(),
+                              QStringLiteral("-7"), QStringLiteral("Bancos")};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, textos[(r + c) % 5]);
+    g.SetAlternateRowBackColor(0xF0E0D0, 6);
+    {
+        vb::FlexGrid::QuietMoves quieto(g);
+        g.SetRow(2);
+        g.SetCol(2);
+        g.SetCellBackColor(0xFFFF);
+        g.SetCellForeColor(0xFF);
+        g.SetCellFontBold(true);
+        g.SetRow(3);
+        g.SetCol(3);
+        g.SetCellAlignment(4);
+    }
+    const int roles[] = {Qt::DisplayRole,       Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole,
+                         Qt::TextAlignmentRole, Qt::CheckStateRole, Qt::DecorationRole, Qt::ToolTipRole};
+    const QAbstractItemModel& m = *g.model();
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            std::vector<QModelRoleData> juntos;
+            for (const int role : roles) {
+                juntos.emplace_back(role);
+                juntos.back().setData(QStringLiteral("de antes"));
+            }
+            m.multiData(i, juntos);
+            for (const QModelRoleData& d : juntos)
+                EXPECT_EQ(d.data(), m.data(i, d.role())) << r << "," << c << " role " << d.role();
+        }
+    // What those answers are, for a few cells (grid rows are the model's plus the header).
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::FontRole).value<QFont>().bold(), true);
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::BackgroundRole).value<QColor>(), vb::ColorFromVb(0xFFFF));
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::ForegroundRole).value<QColor>(), vb::ColorFromVb(0xFF));
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::BackgroundRole).value<QColor>(), vb::ColorFromVb(g.BackColorFixed()));
+    EXPECT_FALSE(m.data(m.index(0, 1), Qt::BackgroundRole).isValid());
+    const auto alineado = [&](int r, int c) {
+        return m.data(m.index(r, c), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(alineado(3, 2), Qt::AlignRight | Qt::AlignVCenter);  // "1.234,50"
+    EXPECT_EQ(alineado(0, 2), Qt::AlignRight | Qt::AlignVCenter);  // "-7"
+    EXPECT_EQ(alineado(0, 3), Qt::AlignLeft | Qt::AlignVCenter);   // "Bancos"
+    EXPECT_EQ(alineado(0, 1), Qt::AlignLeft | Qt::AlignVCenter);   // empty
+    EXPECT_EQ(alineado(2, 3), Qt::AlignCenter);
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), textos[1]);
+}
+
 // A key field bound out of sight takes no column; each row keeps its key through later changes
 // of the shown cells and of the grid's shape.
 TEST_F(FlexGridTest, AKeyFieldIsKeptPerRowAndNotShown) {

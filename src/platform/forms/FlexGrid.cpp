@@ -205,51 +205,84 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_->cols_;
 }
 
-QVariant FlexGridModel::cellData(int row, int col, int role) const {
+// All the roles a view asks of a cell, with one look for the cell's style and one copy of its text.
+void FlexGridModel::cellData(int row, int col, QModelRoleDataSpan roles) const {
     const FlexGrid& g = *grid_;
     const bool fixed = row < g.fixedRows_ || col < g.fixedCols_;
     const auto it = g.styles_.constFind(FlexGrid::key(row, col));
     const FlexGrid::CellStyle* st = it == g.styles_.constEnd() ? nullptr : &*it;
-    switch (role) {
-        case Qt::DisplayRole:
-            return g.texts_.at(row * g.cols_ + col);
-        // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of
-        // the grid's own palette, which its style sheet paints over with the grid's back colour.
-        case Qt::BackgroundRole:
-            if (st && st->back) return ColorFromVb(*st->back);
-            if (g.shaded(row, col)) return ColorFromVb(g.alternateBack_);
-            if (fixed) return ColorFromVb(g.backColorFixed_);
-            return {};
-        case Qt::ForegroundRole:
-            if (st && st->fore) return ColorFromVb(*st->fore);
-            if (fixed) return ColorFromVb(g.foreColorFixed_);
-            return {};
-        case Qt::FontRole:
-            if (st && st->bold) {
-                QFont f = g.font();
-                f.setBold(true);
-                return f;
-            }
-            return {};
-        case Qt::TextAlignmentRole:
-            if (st && st->alignment >= 0 && st->alignment != 9)
-                return QVariant::fromValue(AlignmentOf(st->alignment));
-            return QVariant::fromValue(GeneralAlignment(g.texts_.at(row * g.cols_ + col)));
-        default:
-            return {};
+    std::optional<QString> texto;
+    const auto text = [&]() -> const QString& {
+        if (!texto) texto = g.texts_.at(row * g.cols_ + col);
+        return *texto;
+    };
+    for (QModelRoleData& d : roles) {
+        switch (d.role()) {
+            case Qt::DisplayRole:
+                d.setData(text());
+                break;
+            // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role
+            // of the grid's own palette, which its style sheet paints over with the grid's back colour.
+            case Qt::BackgroundRole:
+                if (st && st->back)
+                    d.setData(ColorFromVb(*st->back));
+                else if (g.shaded(row, col))
+                    d.setData(ColorFromVb(g.alternateBack_));
+                else if (fixed)
+                    d.setData(ColorFromVb(g.backColorFixed_));
+                else
+                    d.clearData();
+                break;
+            case Qt::ForegroundRole:
+                if (st && st->fore)
+                    d.setData(ColorFromVb(*st->fore));
+                else if (fixed)
+                    d.setData(ColorFromVb(g.foreColorFixed_));
+                else
+                    d.clearData();
+                break;
+            case Qt::FontRole:
+                if (st && st->bold) {
+                    QFont f = g.font();
+                    f.setBold(true);
+                    d.setData(f);
+                } else {
+                    d.clearData();
+                }
+                break;
+            case Qt::TextAlignmentRole:
+                if (st && st->alignment >= 0 && st->alignment != 9)
+                    d.setData(QVariant::fromValue(AlignmentOf(st->alignment)));
+                else
+                    d.setData(QVariant::fromValue(GeneralAlignment(text())));
+                break;
+            default:
+                d.clearData();
+        }
     }
 }
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const int row = grid_->headerShown() ? index.row() + 1 : index.row();
-    return cellData(row, index.column(), role);
+    QModelRoleData d(role);
+    multiData(index, d);
+    return std::move(d.data());
+}
+
+void FlexGridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roles) const {
+    if (!index.isValid()) {
+        for (QModelRoleData& d : roles) d.clearData();
+        return;
+    }
+    cellData(grid_->headerShown() ? index.row() + 1 : index.row(), index.column(), roles);
 }
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || !grid_->headerShown() || section < 0 || section >= grid_->cols_)
         return {};
-    return cellData(0, section, role);
+    QModelRoleData d(role);
+    cellData(0, section, d);
+    return std::move(d.data());
 }
 
 // ---- Grid ----

@@ -64,11 +64,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     friend class FlexGrid;
-    QVariant cellData(int row, int col, int role) const;
+    void cellData(int row, int col, QModelRoleDataSpan roles) const;
     FlexGrid* grid_;
 };
 
