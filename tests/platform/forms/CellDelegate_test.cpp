@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QString>
 
@@ -236,6 +237,57 @@ TEST(CellDelegate, TextsFallWhereTheStylePlacesThem) {
         }
         Comparar(g, c.caso);
     }
+}
+
+// A cell painted leaves the painter as it found it: its pen and font, and its clip, none or the
+// caller's, so what is drawn next is neither cut to the cell nor written in the cell's colour.
+TEST(CellDelegate, ACellLeavesThePainterAsItFoundIt) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    g.SetCols(2);
+    g.SetRows(3);
+    g.SetTextMatrix(1, 1, QStringLiteral("Caja y bancos"));
+    g.SetTextMatrix(2, 1, QStringLiteral("Bancos"));
+    g.SetRow(2);
+    g.SetCol(1);
+    g.SetCellFontBold(true);
+    g.SetCellForeColor(0xFF);
+    g.SetRow(1);
+    g.SetCol(0);
+    for (const bool tabla : {true, false})
+        for (const bool recortado : {false, true})
+            for (const int fila : {0, 1}) {
+                const std::string caso = std::string(tabla ? "table" : "layout") +
+                                         (recortado ? ", caller's clip" : ", no clip") + ", row " +
+                                         std::to_string(fila);
+                vb::CellDelegate::SetGlyphTable(tabla);
+                QImage imagen(200, 60, QImage::Format_ARGB32_Premultiplied);
+                imagen.fill(Qt::white);
+                QPainter p(&imagen);
+                const QPen pluma(QColor(10, 200, 30), 3);
+                QFont letra = vb::MakeFont(QStringLiteral("Courier"), 12);
+                letra.setItalic(true);
+                p.setPen(pluma);
+                p.setFont(letra);
+                if (recortado) p.setClipRect(QRect(0, 0, 150, 60));
+                const QRegion recorte = p.clipRegion();
+                QStyleOptionViewItem opt;
+                opt.initFrom(&g);
+                opt.widget = &g;
+                opt.rect = QRect(20, 10, 120, 20);
+                opt.showDecorationSelected = true;
+                g.itemDelegate()->paint(&p, opt, g.model()->index(fila, 1));
+                EXPECT_EQ(p.pen(), pluma) << caso;
+                EXPECT_EQ(p.font(), letra) << caso;
+                EXPECT_EQ(p.hasClipping(), recortado) << caso;
+                EXPECT_EQ(p.clipRegion(), recorte) << caso;
+                p.fillRect(imagen.rect(), Qt::black);
+                p.end();
+                EXPECT_EQ(imagen.pixel(5, 5), qRgb(0, 0, 0)) << caso << ": what follows is cut to the cell";
+                EXPECT_EQ(imagen.pixel(160, 5), recortado ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << caso;
+            }
+    vb::CellDelegate::SetGlyphTable(true);
 }
 
 }  // namespace
