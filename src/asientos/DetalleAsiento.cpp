@@ -1,13 +1,17 @@
 #include "DetalleAsiento.h"
 
 #include "AdoConstants.h"
+#include "Conversions.h"
 #include "DB_Dll.h"
+#include "DecimalDigits.h"
 #include "Format.h"
 #include "Globales.h"
+#include "Regional.h"
 #include "SentenciasDB.h"
 #include "StepRunner.h"
 #include "Strings.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,15 +51,15 @@ private:
 };
 
 QString Importe(const QString& valor) {
-    return vb::Format(vb::Variant(valor), QStringLiteral("#########0.00"));
+    return DosDecimales(valor, 1);
 }
 
 QString ImporteIVA(const QString& valor) {
-    return vb::Format(vb::Variant(valor), QStringLiteral("########0.00"));
+    return DosDecimales(valor, 1);
 }
 
 QString Alicuota(const QString& valor) {
-    return vb::Format(vb::Variant(valor), QStringLiteral("00.00"));
+    return DosDecimales(valor, 2);
 }
 
 QString BloqueLibroIVA(Campos& campo) {
@@ -86,15 +90,40 @@ QString Encabezado(vb::ado::Recordset& rs) {
            QStringLiteral("Concepto      : ") + vb::Trim(Texto(rs, "Detalle"));
 }
 
-bool Lado(const QString& debeHaber, const char* lado) {
-    return vb::StrComp(vb::Trim(debeHaber), QString::fromLatin1(lado), vb::vbTextCompare) == 0;
-}
-
 bool TieneFilas(const RecordsetRef& rs) {
     return rs && rs->State() == vb::ado::adStateOpen && !rs->Eof();
 }
 
 }  // namespace
+
+// Read in place: every line asks it twice.
+bool EsLado(const QString& debeHaber, char16_t lado) {
+    qsizetype desde = 0;
+    qsizetype hasta = debeHaber.size();
+    while (desde < hasta && debeHaber[desde] == u' ') ++desde;
+    while (hasta > desde && debeHaber[hasta - 1] == u' ') --hasta;
+    return hasta - desde == 1 && debeHaber[desde].toCaseFolded() == QChar(lado).toCaseFolded();
+}
+
+QString DosDecimales(const QString& valor, int enteros) {
+    // Format reads the text as a number of 15 significant digits and rounds it half away from zero;
+    // the same steps without reading the pattern again for every amount of every entry shown.
+    const std::optional<double> numero = vb::ParseNumber(valor);
+    if (!numero || !std::isfinite(*numero))
+        return vb::Format(vb::Variant(valor), enteros > 1 ? QStringLiteral("00.00") : QStringLiteral("0.00"));
+    vb::DecimalDigits d = vb::DecimalDigits::FromDouble(*numero, 15);
+    d.RoundTo(2, vb::DecimalDigits::Half::AwayFromZero);
+    const std::string entero = d.IntegerDigits();
+    const std::string decimales = d.FractionDigits(2);
+    QString texto;
+    texto.reserve(qsizetype(entero.size()) + enteros + 4);
+    if (d.negative && !d.IsZero()) texto += QLatin1Char('-');
+    for (qsizetype i = qsizetype(entero.size()); i < enteros; ++i) texto += QLatin1Char('0');
+    texto += QLatin1StringView(entero.data(), qsizetype(entero.size()));
+    texto += vb::Regional().decimalSeparator;
+    texto += QLatin1StringView(decimales.data(), qsizetype(decimales.size()));
+    return texto;
+}
 
 QString SentenciaAsientoNumero(const QString& tc, const QString& sucursal, const QString& numero,
                                const QString& letra, short mesOperativo, long numeroAsiento) {
@@ -219,9 +248,9 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
         paso([&] {
             debeHaber = (*campos)("Debe-Haber");
             importe = (*campos)("Importe");
-            destino.SetTextMatrix(r, 2, Lado(debeHaber, "D") ? Importe(importe) : QString());
+            destino.SetTextMatrix(r, 2, EsLado(debeHaber, u'D') ? Importe(importe) : QString());
         });
-        paso([&] { destino.SetTextMatrix(r, 3, Lado(debeHaber, "H") ? Importe(importe) : QString()); });
+        paso([&] { destino.SetTextMatrix(r, 3, EsLado(debeHaber, u'H') ? Importe(importe) : QString()); });
         paso([&] {
             if (!vb::Trim((*campos)("liva_tipo")).isEmpty()) v += BloqueLibroIVA(*campos);
         });

@@ -41,6 +41,13 @@ QString SentenciaMovimiento(const QString& cuenta, const QString& tc, const QStr
 QString SentenciaAsientoDeMovimiento(const QString& tc, const QString& sucursal, const QString& numero,
                                      const QString& letra, const QString& numeroAsiento);
 
+// An amount of the entry as Format writes it with "#########0.00" (`enteros` 1) or "00.00" (2): the
+// regional decimal separator, at least that many integer digits; a text that is no number as it is.
+QString DosDecimales(const QString& valor, int enteros);
+
+// Whether a line's "Debe-Haber" names `lado` ('D' or 'H'): a text compare of the trimmed text.
+bool EsLado(const QString& debeHaber, char16_t lado);
+
 // Loads the entry into `destino`, reading through DbPrincipal. Errors go to the library's error box
 // (routine "CargarDatos"): retry runs the failed step again, ignore goes on, anything else leaves
 // with what was written so far.

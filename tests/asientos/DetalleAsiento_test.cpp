@@ -1,6 +1,8 @@
 #include "DetalleAsiento.h"
 #include "AsientosFixture.h"
 #include "Format.h"
+#include "Regional.h"
+#include "Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,42 @@ TEST_F(CargarDatosDemo, UnApostrofeEnLaClaveNoEsUnError) {
 double Numero(const QString& texto) {
     QString t = texto;
     return t.isEmpty() ? 0.0 : t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// The entry's amounts and rates are written without Format, and must read exactly as Format writes
+// them, under either regional separator.
+TEST(DosDecimales, EscribeLoQueFormatEscribe) {
+    // The texts a recordset may give, separated by "|".
+    const QStringList valores = QStringLiteral(
+                                    "0|74601.65|-12947.39|0.004|0.005|-0.005|-0.004|2.675|1234.565|-1234.565|"
+                                    "21|10.5|0.1|-0|99999999.995|1e15|1e20|123456789012345678|-1e-10|12,5|1."
+                                    "234,56| 12 ||abc|1e400|9999999999.9999|-0.0049|1,5E3|&H10|$12")
+                                    .split(QLatin1Char('|'));
+    vb::RegionalSettings punto;
+    punto.decimalSeparator = QLatin1Char('.');
+    punto.thousandsSeparator = QLatin1Char(',');
+    for (const vb::RegionalSettings& regional : {vb::RegionalSettings{}, punto}) {
+        vb::ScopedRegional scope(regional);
+        for (const QString& valor : valores) {
+            const std::string v = valor.toStdString();
+            EXPECT_EQ(DosDecimales(valor, 1), vb::Format(vb::Variant(valor), QStringLiteral("#########0.00")))
+                << v << " con " << QString(regional.decimalSeparator).toStdString();
+            EXPECT_EQ(DosDecimales(valor, 1), vb::Format(vb::Variant(valor), QStringLiteral("########0.00")))
+                << v;
+            EXPECT_EQ(DosDecimales(valor, 2), vb::Format(vb::Variant(valor), QStringLiteral("00.00"))) << v;
+        }
+    }
+}
+
+TEST(EsLado, ComoUnaComparacionDeTextoRecortado) {
+    const char* const textos[] = {"D", "d", " D", "H  ", " h ", "DH", "", "  ", "D.", "X", "\tD"};
+    for (const char* t : textos)
+        for (const char16_t lado : {u'D', u'H'}) {
+            const QString texto = QString::fromLatin1(t);
+            EXPECT_EQ(EsLado(texto, lado),
+                      vb::StrComp(vb::Trim(texto), QString(QChar(lado)), vb::vbTextCompare) == 0)
+                << t << " " << char(lado);
+        }
 }
 
 TEST_F(CargarDatosDemo, CadaAsientoDeLaCuentaBalancea) {
