@@ -423,13 +423,22 @@ TEST_F(FlexGridTest, RowsAddedOneByOneKeepWhatTheGridHolds) {
         EXPECT_EQ(g.columnWidth(2), ancho);
         EXPECT_EQ(g.Row(), 1);
         EXPECT_EQ(g.Col(), 3);
+        // The view's current cell and selection are the grid's, as before the rows came.
+        const QModelIndex actual = g.model()->index(fijas ? 0 : 1, 3);
+        EXPECT_EQ(g.currentIndex(), actual) << fijas;
+        EXPECT_EQ(g.selectionModel()->selectedIndexes(), QModelIndexList{actual}) << fijas;
         // The view hears of each row added, not of a new grid.
         EXPECT_EQ(reinicios, 0);
         EXPECT_EQ(altas, 38);
+        // Rows that drop the current cell's take it to the last row left; more rows leave it there.
+        g.SetRow(25);
         g.SetRows(3);
         EXPECT_EQ(g.model()->rowCount(), fijas ? 2 : 3);
+        EXPECT_EQ(g.Row(), 2);
         g.SetRows(30);
         EXPECT_EQ(g.TextMatrix(20, 1), QString()) << "a row dropped comes back empty";
+        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.currentIndex(), g.model()->index(fijas ? 1 : 2, 3)) << fijas;
     }
 }
 

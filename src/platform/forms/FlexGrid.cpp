@@ -375,6 +375,9 @@ void FlexGrid::resizeRows(int rows) {
         alternateEnd_ = qMin(alternateEnd_, rows);
     };
     changeRows(antes, despues, cambiar);
+    // Rows added at the end leave the current cell, and the view's, where they were: setting it
+    // again for every line an entry adds cost as much as the line.
+    if (despues > antes) return;
     QuietMoves quiet(*this);
     moveTo(qMin(row_, rows_ - 1), col_, false);
 }
