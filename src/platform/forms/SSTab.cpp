@@ -10,10 +10,171 @@
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTransform>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace vb {
 
-SSTab::SSTab(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
+namespace {
+
+qint64 gCopias = 0;
+
+// The tab row lays out, elides and draws every caption through the style on each paint, which was
+// as dear as the entry it sits over. Its look is a function of a small state: each look met is kept,
+// with what lies under it, and copied while that state holds. The mouse pressing the row, and
+// whatever else the state cannot tell, draw it live.
+class Barra : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    // Called as the tabbed control paints, before the row: the row's look in its present state is
+    // kept, over what `marco` draws of the control's own paint under it (not its back), when it was
+    // not kept yet. The row's own paint copies it.
+    void Preparar(const std::function<void(QPainter&)>& marco);
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                pulsada_ = true;
+                break;
+            case QEvent::MouseButtonRelease:
+            case QEvent::Hide:
+                pulsada_ = false;
+                break;
+            // The row keeps which tab the mouse is over from these: a look kept before one of them
+            // is not used after it.
+            case QEvent::HoverEnter:
+            case QEvent::HoverMove:
+            case QEvent::HoverLeave:
+            case QEvent::Enter:
+            case QEvent::Leave:
+                ++raton_;
+                break;
+            default:
+                break;
+        }
+        return QTabBar::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    struct Clave {
+        QSize tam, tamTab;
+        int actual = -1;
+        QStringList textos;
+        QList<QRect> rects;
+        qint64 paleta = 0, paletaTab = 0;
+        QRgb fondo = 0;
+        QFont fuente;
+        const QStyle* estilo = nullptr;
+        const QStyle* estiloTab = nullptr;
+        int estado = 0;
+        quint64 raton = 0;
+        bool operator==(const Clave&) const = default;
+    };
+    bool copiable() const;
+    Clave clave() const;
+
+    struct Dibujo {
+        Clave clave;
+        QImage imagen;
+    };
+    std::vector<Dibujo> dibujos_;  // the latest first
+    bool enCopia_ = false;
+    bool pulsada_ = false;
+    quint64 raton_ = 0;
+};
+
+// What lies under the row is known only where the tabbed control fills its back with one opaque
+// colour and no control of its pages reaches under the row.
+bool Barra::copiable() const {
+    const QWidget* tab = parentWidget();
+    if (!PintaEnBandas() || !tab || !tab->autoFillBackground() || devicePixelRatio() != 1 ||
+        pos() != QPoint())
+        return false;
+    const QBrush fondo = tab->palette().brush(tab->backgroundRole());
+    if (fondo.style() != Qt::SolidPattern || !fondo.isOpaque()) return false;
+    if (pulsada_ || QApplication::mouseButtons() != Qt::NoButton) return false;
+    for (const QObject* o : children())
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isVisible()) return false;
+    for (const QObject* o : tab->children()) {
+        const auto* pagina = qobject_cast<const QWidget*>(o);
+        if (!pagina || pagina == this || !pagina->isVisible()) continue;
+        if (pagina->autoFillBackground() || pagina->testAttribute(Qt::WA_StyledBackground)) return false;
+        for (const QObject* h : pagina->children()) {
+            const auto* control = qobject_cast<const QWidget*>(h);
+            if (control && control->isVisible() && control->geometry().intersects(geometry())) return false;
+        }
+    }
+    return true;
+}
+
+Barra::Clave Barra::clave() const {
+    const QWidget* tab = parentWidget();
+    Clave k;
+    k.tam = size();
+    k.tamTab = tab->size();
+    k.actual = currentIndex();
+    for (int i = 0; i < count(); ++i) {
+        k.textos.append(tabText(i));
+        k.rects.append(tabRect(i));
+    }
+    k.paleta = palette().cacheKey();
+    k.paletaTab = tab->palette().cacheKey();
+    k.fondo = tab->palette().color(tab->backgroundRole()).rgba();
+    k.fuente = font();
+    k.estilo = style();
+    k.estiloTab = tab->style();
+    k.estado = int(isEnabled()) | int(hasFocus()) << 1 | int(isActiveWindow()) << 2 |
+               int(layoutDirection() == Qt::RightToLeft) << 3 | int(tab->isEnabled()) << 4 |
+               int(underMouse()) << 5 | int(tab->underMouse()) << 6;
+    k.raton = raton_;
+    return k;
+}
+
+void Barra::Preparar(const std::function<void(QPainter&)>& marco) {
+    if (!copiable()) return;
+    const Clave k = clave();
+    auto it = std::find_if(dibujos_.begin(), dibujos_.end(), [&](const Dibujo& d) { return d.clave == k; });
+    if (it != dibujos_.end()) {
+        std::rotate(dibujos_.begin(), it, it + 1);
+        return;
+    }
+    Dibujo d{k, QImage(size(), QImage::Format_ARGB32_Premultiplied)};
+    {
+        QPainter p(&d.imagen);
+        const QWidget* tab = parentWidget();
+        p.fillRect(rect(), tab->palette().brush(tab->backgroundRole()));
+        marco(p);
+        enCopia_ = true;
+        render(&p, QPoint(), QRegion(rect()), {});
+        enCopia_ = false;
+    }
+    // A look per tab shown, with the focus on the row or away from it, is what switching meets.
+    if (dibujos_.size() >= 6) dibujos_.pop_back();
+    dibujos_.insert(dibujos_.begin(), std::move(d));
+}
+
+void Barra::paintEvent(QPaintEvent* e) {
+    const bool hay = !enCopia_ && !dibujos_.empty() && copiable() && dibujos_.front().clave == clave();
+    QPainter p(this);
+    // A painter that scales (a drawing for a denser device) draws live.
+    if (!hay || p.transform().type() != QTransform::TxNone || p.device()->devicePixelRatio() != 1) {
+        p.end();
+        QTabBar::paintEvent(e);
+        return;
+    }
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : e->region()) p.drawImage(r, dibujos_.front().imagen, r);
+    ++gCopias;
+}
+
+}  // namespace
+
+SSTab::SSTab(QWidget* parent) : QWidget(parent), bar_(new Barra(this)) {
     bar_->setObjectName(QStringLiteral("TabBar"));
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
@@ -57,6 +218,10 @@ void SSTab::SetTab(int tab) {
     if (previous == tab) return;
     update();
     emit Click(previous);
+}
+
+qint64 SSTab::TabRowCopies() {
+    return gCopias;
 }
 
 QString SSTab::TabCaption(int tab) const {
@@ -143,6 +308,13 @@ void SSTab::resizeEvent(QResizeEvent* event) {
 
 void SSTab::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    pintar(painter, event->region());
+    painter.end();
+    if (event->region().intersects(bar_->geometry()))
+        static_cast<Barra*>(bar_)->Preparar([&](QPainter& p) { pintar(p, QRegion(bar_->rect())); });
+}
+
+void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
     const int top = bar_->height() - 1;
@@ -155,7 +327,7 @@ void SSTab::paintEvent(QPaintEvent* event) {
         p.fillRect(frame.rect, fondo);
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, this);
     };
-    const QRegion region = event->region() & frame.rect;
+    const QRegion region = pintada & frame.rect;
     // Over its opaque back the frame's pixels depend on nothing under it: drawn once, it is copied
     // on every later paint, which saves the style's outlines down the control's whole height.
     if (!PintaEnBandas() || !fondo.isValid() || fondo.alpha() != 255 || devicePixelRatio() != 1 ||

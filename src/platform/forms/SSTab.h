@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
 class QTabBar;
 
 namespace vb {
@@ -33,6 +34,8 @@ public:
     void SetTabCaption(int tab, const QString& caption);
     // Where the controls of a tab live.
     QWidget* TabContainer(int tab) const;
+    // Paints of the tab row copied from a look kept, so far.
+    static qint64 TabRowCopies();
 
 signals:
     void Click(int PreviousTab);
@@ -46,6 +49,7 @@ private:
     void checkTab(int tab) const;
     void layoutPages();
     void showCurrent();
+    void pintar(QPainter& painter, const QRegion& region);
 
     QTabBar* bar_;
     std::vector<QWidget*> pages_;

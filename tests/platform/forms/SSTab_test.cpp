@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScreen>
 #include <QTabBar>
+#include <QWindow>
 
 namespace {
 
@@ -160,6 +163,133 @@ TEST(SSTab, ElMarcoPintadoPorBandasEsElMismo) {
         tab.resize(c.ancho + 40, c.alto + 30);
         comparar("resized", pintar(true));
     }
+}
+
+// The tab row copied from a look it kept is the row drawn live, pixel for pixel, as the window shows
+// it and as the control renders: in each state that changes its look, each met again after another,
+// so that a look kept must never stand for a state it was not drawn in.
+TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
+    vqtest::EnsureApplication();
+    QWidget ventana;
+    ventana.resize(760, 480);
+    auto* tab = new vb::SSTab(&ventana);
+    tab->setGeometry(10, 10, 705, 425);
+    tab->SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
+    tab->SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
+    tab->SetTabCaption(2, QStringLiteral("Cuenta"));
+    tab->setAutoFillBackground(true);
+    QPalette paleta = tab->palette();
+    paleta.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
+    tab->setPalette(paleta);
+    auto* campo = new QLineEdit(tab->TabContainer(2));
+    campo->setGeometry(20, 60, 120, 22);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(ventana.windowHandle()->isExposed());
+    auto* barra = tab->findChild<QTabBar*>();
+    ASSERT_NE(barra, nullptr);
+
+    // What the window shows of the control, after the row alone is painted again.
+    const auto enVentana = [&](bool copia) {
+        vb::SetPintarEnBandas(copia);
+        barra->repaint();
+        vb::SetPintarEnBandas(true);
+        const QRect r(tab->mapTo(&ventana, QPoint()), tab->size());
+        return ventana.screen()
+            ->grabWindow(ventana.winId())
+            .toImage()
+            .copy(r)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto renderizada = [&](bool copia) {
+        vb::SetPintarEnBandas(copia);
+        QImage img(tab->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::magenta);
+        tab->render(&img);
+        vb::SetPintarEnBandas(true);
+        return img;
+    };
+    const auto comparar = [&](const char* paso, bool seCopia) {
+        for (const bool ventanaEntera : {true, false}) {
+            const qint64 antes = vb::SSTab::TabRowCopies();
+            const QImage copia = ventanaEntera ? enVentana(true) : renderizada(true);
+            const bool copiada = vb::SSTab::TabRowCopies() > antes;
+            const QImage viva = ventanaEntera ? enVentana(false) : renderizada(false);
+            ASSERT_EQ(copia.size(), viva.size()) << paso;
+            int distintos = 0;
+            for (int y = 0; y < viva.height(); ++y)
+                for (int x = 0; x < viva.width(); ++x)
+                    if (copia.pixel(x, y) != viva.pixel(x, y) && distintos++ == 0)
+                        ADD_FAILURE() << paso << (ventanaEntera ? " (window)" : " (render)") << ": pixel "
+                                      << x << "," << y << " differs";
+            EXPECT_EQ(distintos, 0) << paso;
+            EXPECT_EQ(copiada, seCopia) << paso << (ventanaEntera ? " (window)" : " (render)");
+        }
+    };
+    // Each look drawn twice: the second is a copy.
+    const auto estado = [&](const char* paso, bool seCopia = true) {
+        renderizada(true);
+        comparar(paso, seCopia);
+    };
+    estado("tab 0");
+    tab->SetTab(1);
+    estado("tab 1");
+    tab->SetTab(2);
+    estado("tab 2");
+    campo->setFocus();
+    tab->SetTab(0);
+    ASSERT_TRUE(barra->hasFocus());
+    estado("tab 0, the row holding the focus");
+    tab->SetTab(2);
+    ASSERT_FALSE(barra->hasFocus());
+    estado("tab 2 again, the focus back on its field");
+    tab->SetTab(0);
+    estado("tab 0 with the focus again");
+    // The mouse over a tab, then over another, then away.
+    const auto raton = [&](QEvent::Type tipo, QPoint donde) {
+        QHoverEvent h(tipo, QPointF(donde), QPointF(barra->mapToGlobal(donde)), QPointF(-1, -1));
+        QApplication::sendEvent(barra, &h);
+    };
+    raton(QEvent::HoverEnter, barra->tabRect(1).center());
+    estado("the mouse over tab 1");
+    raton(QEvent::HoverMove, barra->tabRect(0).center());
+    estado("the mouse over tab 0");
+    raton(QEvent::HoverLeave, QPoint(-1, -1));
+    estado("the mouse gone");
+    tab->setEnabled(false);
+    estado("disabled");
+    tab->setEnabled(true);
+    paleta.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
+    paleta.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    tab->setPalette(paleta);
+    estado("new colours");
+    tab->resize(300, 200);
+    // Its scroll buttons are drawn over it, live.
+    estado("narrower than its captions", false);
+    tab->resize(705, 425);
+    tab->SetTabCaption(1, QStringLiteral("Otra &pestaña"));
+    estado("a caption changed");
+    tab->SetTab(1);
+    estado("the changed caption current");
+    QFont fuente = tab->font();
+    fuente.setPointSizeF(fuente.pointSizeF() + 2);
+    tab->setFont(fuente);
+    estado("a larger font");
+}
+
+// Where what lies under the row is not known, the row is drawn live every time.
+TEST(SSTab, SinFondoPropioLaFilaSeDibujaSiempre) {
+    vqtest::EnsureApplication();
+    vb::SSTab tab;
+    tab.resize(400, 200);
+    tab.show();
+    const qint64 antes = vb::SSTab::TabRowCopies();
+    for (int i = 0; i < 2; ++i) {
+        QImage img(tab.size(), QImage::Format_ARGB32_Premultiplied);
+        tab.render(&img);
+    }
+    EXPECT_EQ(vb::SSTab::TabRowCopies(), antes);
 }
 
 }  // namespace
