@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
-#include <climits>
 
 namespace vb {
 
@@ -14,31 +11,6 @@ namespace {
 
 bool gTabla = true;
 qint64 gDeTabla = 0;
-
-constexpr int kSinPaso = INT_MIN;
-
-// Laid out as a prepared static text lays out plain text: one line, as wide as it needs.
-void Disponer(QTextLayout& l, const QString& s, const QFont& f) {
-    l.setText(s);
-    l.setFont(f);
-    l.setCacheEnabled(true);
-    l.beginLayout();
-    QTextLine line = l.createLine();
-    line.setLeadingIncluded(true);
-    line.setLineWidth(INT_MAX / 256);
-    line.setPosition(QPointF(0, 0));
-    l.endLayout();
-}
-
-int Sesentaicuatroavos(qreal v) {
-    return qRound(v * 64);
-}
-
-// Latin letters, figures, punctuation and blanks: characters that the text engine maps one to a
-// glyph, with no mark to combine, no direction of their own and nothing invisible (soft hyphen).
-bool Llano(char16_t c) {
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x250 && c != 0xAD);
-}
 
 }  // namespace
 
@@ -99,121 +71,10 @@ qint64 CellDelegate::DrawnFromTable() {
     return gDeTabla;
 }
 
-CellDelegate::Tabla* CellDelegate::tabla(const QFont& font) const {
-    for (const auto& t : tablas_)
-        if (t->font == font) return t.get();
-    // A decorated or spaced font is drawn by its layout.
-    if (font.underline() || font.overline() || font.strikeOut() || font.letterSpacing() != 0 ||
-        font.wordSpacing() != 0)
-        return nullptr;
-    auto t = std::make_unique<Tabla>();
-    t->font = font;
-    QTextLayout l;
-    Disponer(l, QStringLiteral("0"), font);
-    const QList<QGlyphRun> runs = l.glyphRuns();
-    if (runs.size() != 1 || runs[0].positions().size() != 1) return nullptr;
-    t->raw = runs[0].rawFont();
-    t->base = Sesentaicuatroavos(runs[0].positions()[0].y());
-    if (tablas_.size() >= 8) tablas_.erase(tablas_.begin());
-    tablas_.push_back(std::move(t));
-    return tablas_.back().get();
-}
-
-const CellDelegate::Tabla::Car* CellDelegate::caracter(Tabla& t, char16_t c) const {
-    if (!Llano(c)) return nullptr;
-    Tabla::Car& car = t.cars[c];
-    if (car.estado == 0) {
-        car.estado = -1;
-        QTextLayout l;
-        Disponer(l, QString(QChar(c)), t.font);
-        const QList<QGlyphRun> runs = l.glyphRuns();
-        if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1 && runs[0].rawFont() == t.raw &&
-            Sesentaicuatroavos(runs[0].positions()[0].x()) == 0 &&
-            Sesentaicuatroavos(runs[0].positions()[0].y()) == t.base) {
-            car.glyph = runs[0].glyphIndexes()[0];
-            car.avance = Sesentaicuatroavos(l.lineAt(0).naturalTextWidth());
-            car.estado = 1;
-        }
-    }
-    return car.estado > 0 ? &car : nullptr;
-}
-
-// The distance from one glyph to the next, kerning included, as the pair laid out measures it; a
-// pair that the font joins, or places otherwise than side by side, has none.
-bool CellDelegate::paso(Tabla& t, char16_t a, char16_t b, int& distancia) const {
-    const quint32 clave = quint32(a) << 16 | b;
-    auto it = t.pasos.constFind(clave);
-    if (it == t.pasos.cend()) {
-        int d = kSinPaso;
-        const Tabla::Car* ca = caracter(t, a);
-        const Tabla::Car* cb = caracter(t, b);
-        if (ca && cb) {
-            QTextLayout l;
-            const QChar par[2] = {QChar(a), QChar(b)};
-            Disponer(l, QString(par, 2), t.font);
-            const QList<QGlyphRun> runs = l.glyphRuns();
-            if (runs.size() == 1 && runs[0].rawFont() == t.raw) {
-                const QList<quint32> g = runs[0].glyphIndexes();
-                const QList<QPointF> pos = runs[0].positions();
-                if (g.size() == 2 && g[0] == ca->glyph && g[1] == cb->glyph &&
-                    Sesentaicuatroavos(pos[0].x()) == 0 && Sesentaicuatroavos(pos[0].y()) == t.base &&
-                    Sesentaicuatroavos(pos[1].y()) == t.base)
-                    d = Sesentaicuatroavos(pos[1].x());
-            }
-        }
-        it = t.pasos.insert(clave, d);
-    }
-    distancia = *it;
-    return distancia != kSinPaso;
-}
-
 bool CellDelegate::dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
                                   Qt::Alignment alineado, int alto) const {
-    // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
-    // text out at its size, so it keeps the layout.
-    if (p->transform().type() > QTransform::TxTranslate || p->device()->devicePixelRatio() != 1) return false;
-    Tabla* t = tabla(font);
-    if (!t) return false;
-    const qsizetype n = text.size();
-    const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
-    glifos_.clear();
-    posiciones_.clear();
-    int x = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Tabla::Car* car = caracter(*t, c[i]);
-        if (!car) return false;
-        int siguiente = 0;
-        if (i + 1 < n) {
-            if (!paso(*t, c[i], c[i + 1], siguiente)) return false;
-            siguiente += x;
-        } else {
-            siguiente = x + car->avance;
-        }
-        if (c[i] != u' ') {
-            glifos_.push_back(car->glyph);
-            posiciones_.emplace_back(x / 64.0, 0.0);
-        }
-        x = siguiente;
-    }
-    // The line's width counts its blanks, trailing ones too.
-    const qreal medida = x / 64.0;
-    if (medida > caja.width()) return false;
+    if (!glifos_.Dibujar(p, text, font, caja, alineado, alto)) return false;
     ++gDeTabla;
-    if (glifos_.empty()) return true;
-    qreal izq = caja.left();
-    if (alineado & Qt::AlignRight)
-        izq = caja.left() + caja.width() - medida;
-    else if (alineado & Qt::AlignHCenter)
-        izq = caja.left() + (caja.width() - medida) / 2;
-    int y = caja.top();
-    if (alineado & Qt::AlignBottom)
-        y = caja.top() + caja.height() - alto;
-    else if (alineado & Qt::AlignVCenter)
-        y = caja.top() + (caja.height() - alto) / 2;
-    QGlyphRun run;
-    run.setRawFont(t->raw);
-    run.setRawData(glifos_.data(), posiciones_.data(), int(glifos_.size()));
-    p->drawGlyphRun(QPointF(izq, y + t->base / 64.0), run);
     return true;
 }
 

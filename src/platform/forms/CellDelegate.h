@@ -1,12 +1,10 @@
 #pragma once
 
+#include "TablaGlifos.h"
+
 #include <QHash>
-#include <QRawFont>
 #include <QStaticText>
 #include <QStyledItemDelegate>
-#include <array>
-#include <memory>
-#include <vector>
 
 namespace vb {
 
@@ -56,29 +54,11 @@ private:
     mutable QHash<QString, QStaticText> cache_;
     mutable QFont fuente_;
 
-    // A font's glyphs and steps, in 64ths of a pixel as the text engine places them.
-    struct Tabla {
-        QFont font;
-        QRawFont raw;
-        int base = 0;  // baseline below the text's top
-        struct Car {
-            quint32 glyph = 0;
-            int avance = 0;
-            signed char estado = 0;  // 0 not measured yet, 1 usable, -1 never drawn this way
-        };
-        std::array<Car, 0x250> cars{};
-        QHash<quint32, int> pasos;  // pair (first << 16 | second): distance between the two glyphs
-    };
-    Tabla* tabla(const QFont& font) const;
-    const Tabla::Car* caracter(Tabla& t, char16_t c) const;
-    bool paso(Tabla& t, char16_t a, char16_t b, int& distancia) const;
     // Draws `text` and answers true when each of its characters and pairs maps to one glyph the way
     // the text engine would place them and it fits; otherwise draws nothing.
     bool dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
                         Qt::Alignment alineado, int alto) const;
-    mutable std::vector<std::unique_ptr<Tabla>> tablas_;
-    mutable std::vector<quint32> glifos_;
-    mutable std::vector<QPointF> posiciones_;
+    mutable TablaGlifos glifos_;
 };
 
 }  // namespace vb

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QPointF>
+#include <QRawFont>
+#include <QStringView>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+namespace vb {
+
+// Plain text put down glyph by glyph from what each character and each pair of them measured once
+// per font, in 64ths of a pixel as the text engine places them: the same pixels as the text laid
+// out, without shaping it on every paint.
+class TablaGlifos {
+public:
+    TablaGlifos();
+    ~TablaGlifos();
+
+    // Measures `text` as one line in `font`: true when each of its characters and pairs maps to one
+    // glyph the way the text engine would place them; then Ancho() is its width, blanks included.
+    bool Medir(QStringView text, const QFont& font);
+    qreal Ancho() const { return ancho_ / 64.0; }
+    // Of the font last measured: the line's top to its baseline, and its height (ascent and descent).
+    qreal Base() const;
+    qreal AltoLinea() const;
+    // Draws what Medir measured last, its baseline's left end at `origen`.
+    void Dibujar(QPainter* p, const QPointF& origen) const;
+    // Draws `text` aligned in `caja` (a line `alto` high) and answers true when it can be drawn from
+    // the table and fits; otherwise draws nothing.
+    bool Dibujar(QPainter* p, QStringView text, const QFont& font, const QRect& caja, Qt::Alignment alineado,
+                 int alto);
+    // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
+    // text out at its size, so it keeps the layout.
+    static bool Sirve(const QPainter* p);
+
+private:
+    struct Tabla {
+        QFont font;
+        QRawFont raw;
+        int base = 0;  // baseline below the text's top
+        int alto = 0;  // ascent and descent
+        struct Car {
+            quint32 glyph = 0;
+            int avance = 0;
+            signed char estado = 0;  // 0 not measured yet, 1 usable, -1 never drawn this way
+        };
+        std::array<Car, 0x250> cars{};
+        QHash<quint32, int> pasos;  // pair (first << 16 | second): distance between the two glyphs
+    };
+    Tabla* tabla(const QFont& font);
+    const Tabla::Car* caracter(Tabla& t, char16_t c);
+    bool paso(Tabla& t, char16_t a, char16_t b, int& distancia);
+
+    std::vector<std::unique_ptr<Tabla>> tablas_;
+    Tabla* actual_ = nullptr;
+    std::vector<quint32> glifos_;
+    std::vector<QPointF> posiciones_;
+    int ancho_ = 0;
+};
+
+}  // namespace vb
