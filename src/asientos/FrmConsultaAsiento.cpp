@@ -4,6 +4,7 @@
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "EstiloFormularios.h"
+#include "EtiquetaLlana.h"
 #include "FlexGrid.h"
 #include "Globales.h"
 #include "RegistroAcceso.h"
@@ -66,7 +67,9 @@ QLineEdit* Campo(QWidget* padre, int indice, const char* tipo, const char* campo
 
 // A label of fixed-pitch text on white, as the entry's header and VAT book are shown.
 QLabel* Texto(QWidget* padre, const char* nombre, float x, float y, float w, float h) {
-    auto* l = Etiqueta(padre, nombre, QString(), x, y, w, h);
+    auto* l = new vb::EtiquetaLlana(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    vb::SetGeometryTwips(l, x, y, w, h);
     l->setFont(vb::MakeFont(QStringLiteral("Courier"), 9.75));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setTextFormat(Qt::PlainText);

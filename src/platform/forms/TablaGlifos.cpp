@@ -1,5 +1,6 @@
 #include "TablaGlifos.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
@@ -60,6 +61,7 @@ TablaGlifos::Tabla* TablaGlifos::tabla(const QFont& font) {
     t->raw = runs[0].rawFont();
     t->base = Sesentaicuatroavos(runs[0].positions()[0].y());
     t->alto = Sesentaicuatroavos(l.lineAt(0).ascent()) + Sesentaicuatroavos(l.lineAt(0).descent());
+    t->interlineado = QFontMetricsF(font).leading();
     if (tablas_.size() >= 8) tablas_.erase(tablas_.begin());
     tablas_.push_back(std::move(t));
     return tablas_.back().get();
@@ -149,6 +151,10 @@ qreal TablaGlifos::Base() const {
 
 qreal TablaGlifos::AltoLinea() const {
     return actual_ ? actual_->alto / 64.0 : 0;
+}
+
+qreal TablaGlifos::Interlineado() const {
+    return actual_ ? actual_->interlineado : 0;
 }
 
 void TablaGlifos::Dibujar(QPainter* p, const QPointF& origen) const {

@@ -28,6 +28,7 @@ public:
     // Of the font last measured: the line's top to its baseline, and its height (ascent and descent).
     qreal Base() const;
     qreal AltoLinea() const;
+    qreal Interlineado() const;  // the font's leading
     // Draws what Medir measured last, its baseline's left end at `origen`.
     void Dibujar(QPainter* p, const QPointF& origen) const;
     // Draws `text` aligned in `caja` (a line `alto` high) and answers true when it can be drawn from
@@ -44,6 +45,7 @@ private:
         QRawFont raw;
         int base = 0;  // baseline below the text's top
         int alto = 0;  // ascent and descent
+        qreal interlineado = 0;
         struct Car {
             quint32 glyph = 0;
             int avance = 0;
