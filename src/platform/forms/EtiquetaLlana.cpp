@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
-#include <vector>
 
 namespace vb {
 
@@ -57,17 +56,15 @@ bool EtiquetaLlana::pintarDeTabla() {
     }
     const QRectF r(cr);
 
-    // Every line measured before anything is drawn.
+    // Every line measured before anything is drawn, each at its top below the first's.
     TablaGlifos& tabla = Tabla();
     const QFont fuente = font();
     const QList<QStringView> lineas = QStringView(texto).split(u'\n');
-    std::vector<qreal> tops;
-    tops.reserve(size_t(lineas.size()));
     qreal alto = 0;
-    for (const QStringView linea : lineas) {
-        if (!tabla.Medir(linea, fuente) || tabla.Ancho() > r.width()) return false;
-        alto = tops.empty() ? 0 : std::ceil(alto + tabla.Interlineado());
-        tops.push_back(alto);
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (i > 0) alto = std::ceil(alto + tabla.Interlineado());
+        const bool medida = i == 0 ? tabla.Medir(lineas[i], fuente) : tabla.Agregar(lineas[i], fuente, alto);
+        if (!medida || tabla.Ancho() > r.width()) return false;
         alto += tabla.AltoLinea();
     }
     if (alto > r.height()) return false;
@@ -86,10 +83,7 @@ bool EtiquetaLlana::pintarDeTabla() {
         yoff = r.height() - alto;
     else if (vertical == Qt::AlignVCenter)
         yoff = (r.height() - alto) / 2;
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        tabla.Medir(lineas[i], fuente);
-        tabla.Dibujar(&painter, QPointF(r.x(), r.y() + yoff + tops[size_t(i)] + tabla.Base()));
-    }
+    tabla.Dibujar(&painter, QPointF(r.x(), r.y() + yoff + tabla.Base()));
     ++gPintadas;
     return true;
 }

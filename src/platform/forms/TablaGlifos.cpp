@@ -12,6 +12,7 @@ namespace vb {
 namespace {
 
 constexpr int kSinPaso = INT_MIN;
+constexpr int kSinMedir = INT_MIN + 1;
 
 // Laid out as a prepared static text lays out plain text: one line, as wide as it needs.
 void Disponer(QTextLayout& l, const QString& s, const QFont& f) {
@@ -89,8 +90,19 @@ const TablaGlifos::Tabla::Car* TablaGlifos::caracter(Tabla& t, char16_t c) {
 // The distance from one glyph to the next, kerning included, as the pair laid out measures it; a
 // pair that the font joins, or places otherwise than side by side, has none.
 bool TablaGlifos::paso(Tabla& t, char16_t a, char16_t b, int& distancia) {
+    // Pairs of ASCII characters, most of any text, are kept in a flat table; the rest by key.
+    const bool ascii = a >= 0x20 && a < 0x80 && b >= 0x20 && b < 0x80;
+    int* hueco = nullptr;
+    if (ascii) {
+        if (t.pasosAscii.empty()) t.pasosAscii.assign(96 * 96, kSinMedir);
+        hueco = &t.pasosAscii[size_t((a - 0x20) * 96 + (b - 0x20))];
+        if (*hueco != kSinMedir) {
+            distancia = *hueco;
+            return distancia != kSinPaso;
+        }
+    }
     const quint32 clave = quint32(a) << 16 | b;
-    auto it = t.pasos.constFind(clave);
+    auto it = ascii ? t.pasos.cend() : t.pasos.constFind(clave);
     if (it == t.pasos.cend()) {
         int d = kSinPaso;
         const Tabla::Car* ca = caracter(t, a);
@@ -109,6 +121,11 @@ bool TablaGlifos::paso(Tabla& t, char16_t a, char16_t b, int& distancia) {
                     d = Sesentaicuatroavos(pos[1].x());
             }
         }
+        if (hueco) {
+            *hueco = d;
+            distancia = d;
+            return d != kSinPaso;
+        }
         it = t.pasos.insert(clave, d);
     }
     distancia = *it;
@@ -116,13 +133,17 @@ bool TablaGlifos::paso(Tabla& t, char16_t a, char16_t b, int& distancia) {
 }
 
 bool TablaGlifos::Medir(QStringView text, const QFont& font) {
+    glifos_.clear();
+    posiciones_.clear();
+    return Agregar(text, font, 0);
+}
+
+bool TablaGlifos::Agregar(QStringView text, const QFont& font, qreal y) {
     actual_ = tabla(font);
     if (!actual_) return false;
     Tabla& t = *actual_;
     const qsizetype n = text.size();
     const char16_t* c = text.utf16();
-    glifos_.clear();
-    posiciones_.clear();
     int x = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const Tabla::Car* car = caracter(t, c[i]);
@@ -136,7 +157,7 @@ bool TablaGlifos::Medir(QStringView text, const QFont& font) {
         }
         if (c[i] != u' ') {
             glifos_.push_back(car->glyph);
-            posiciones_.emplace_back(x / 64.0, 0.0);
+            posiciones_.emplace_back(x / 64.0, y);
         }
         x = siguiente;
     }

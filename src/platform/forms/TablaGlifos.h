@@ -24,12 +24,15 @@ public:
     // Measures `text` as one line in `font`: true when each of its characters and pairs maps to one
     // glyph the way the text engine would place them; then Ancho() is its width, blanks included.
     bool Medir(QStringView text, const QFont& font);
+    // The same for one more line of a text, its baseline `y` below the first's: what Medir and
+    // Agregar measured since is drawn together.
+    bool Agregar(QStringView text, const QFont& font, qreal y);
     qreal Ancho() const { return ancho_ / 64.0; }
     // Of the font last measured: the line's top to its baseline, and its height (ascent and descent).
     qreal Base() const;
     qreal AltoLinea() const;
     qreal Interlineado() const;  // the font's leading
-    // Draws what Medir measured last, its baseline's left end at `origen`.
+    // Draws what Medir (and Agregar) measured last, its baseline's left end at `origen`.
     void Dibujar(QPainter* p, const QPointF& origen) const;
     // Draws `text` aligned in `caja` (a line `alto` high) and answers true when it can be drawn from
     // the table and fits; otherwise draws nothing.
@@ -53,6 +56,7 @@ private:
         };
         std::array<Car, 0x250> cars{};
         QHash<quint32, int> pasos;  // pair (first << 16 | second): distance between the two glyphs
+        std::vector<int> pasosAscii;  // the same, of two ASCII characters, by (first, second)
     };
     Tabla* tabla(const QFont& font);
     const Tabla::Car* caracter(Tabla& t, char16_t c);
