@@ -13,6 +13,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vb {
@@ -32,6 +33,9 @@ public:
     // kept, over what `marco` draws of the control's own paint under it (not its back), when it was
     // not kept yet. The row's own paint copies it.
     void Preparar(const std::function<void(QPainter&)>& marco);
+    // What the tabbed control has just painted under the row, in the row's coordinates: the copy
+    // stands for the row and what is under it, so it is used only over that.
+    void Debajo(const QRegion& region) { debajo_ = region; }
 
 protected:
     bool event(QEvent* e) override {
@@ -83,6 +87,7 @@ private:
         QImage imagen;
     };
     std::vector<Dibujo> dibujos_;  // the latest first
+    QRegion debajo_;
     bool enCopia_ = false;
     bool pulsada_ = false;
     quint64 raton_ = 0;
@@ -159,7 +164,9 @@ void Barra::Preparar(const std::function<void(QPainter&)>& marco) {
 }
 
 void Barra::paintEvent(QPaintEvent* e) {
-    const bool hay = !enCopia_ && !dibujos_.empty() && copiable() && dibujos_.front().clave == clave();
+    const QRegion debajo = std::exchange(debajo_, QRegion());
+    const bool hay = !enCopia_ && !dibujos_.empty() && (e->region() - debajo).isEmpty() && copiable() &&
+                     dibujos_.front().clave == clave();
     QPainter p(this);
     // A painter that scales (a drawing for a denser device) draws live.
     if (!hay || p.transform().type() != QTransform::TxNone || p.device()->devicePixelRatio() != 1) {
@@ -310,8 +317,10 @@ void SSTab::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     pintar(painter, event->region());
     painter.end();
-    if (event->region().intersects(bar_->geometry()))
-        static_cast<Barra*>(bar_)->Preparar([&](QPainter& p) { pintar(p, QRegion(bar_->rect())); });
+    auto* barra = static_cast<Barra*>(bar_);
+    const QRegion debajo = event->region() & bar_->geometry();
+    barra->Debajo(debajo.translated(-bar_->pos()));
+    if (!debajo.isEmpty()) barra->Preparar([&](QPainter& p) { pintar(p, QRegion(bar_->rect())); });
 }
 
 void SSTab::pintar(QPainter& painter, const QRegion& pintada) {

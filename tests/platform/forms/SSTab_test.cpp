@@ -276,6 +276,20 @@ TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
     fuente.setPointSizeF(fuente.pointSizeF() + 2);
     tab->setFont(fuente);
     estado("a larger font");
+
+    // The row rendered alone, without the control under it, is the row drawn live.
+    renderizada(true);
+    const auto sola = [&](bool copia) {
+        vb::SetPintarEnBandas(copia);
+        QImage img(barra->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        barra->render(&img);
+        vb::SetPintarEnBandas(true);
+        return img;
+    };
+    const qint64 antes = vb::SSTab::TabRowCopies();
+    EXPECT_TRUE(sola(true) == sola(false));
+    EXPECT_EQ(vb::SSTab::TabRowCopies(), antes);
 }
 
 // Where what lies under the row is not known, the row is drawn live every time.
