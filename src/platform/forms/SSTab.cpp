@@ -4,6 +4,7 @@
 #include "VbError.h"
 
 #include <QApplication>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -48,14 +49,15 @@ protected:
             case QEvent::Hide:
                 pulsada_ = false;
                 break;
-            // The row keeps which tab the mouse is over from these: a look kept before one of them
-            // is not used after it.
+            // The row learns which tab the mouse is over from these, as it is here: a look kept
+            // before the mouse came by is used again once it has gone.
             case QEvent::HoverEnter:
             case QEvent::HoverMove:
+                raton_ = tabAt(static_cast<QHoverEvent*>(e)->position().toPoint());
+                break;
             case QEvent::HoverLeave:
-            case QEvent::Enter:
             case QEvent::Leave:
-                ++raton_;
+                raton_ = -1;
                 break;
             default:
                 break;
@@ -76,7 +78,7 @@ private:
         const QStyle* estilo = nullptr;
         const QStyle* estiloTab = nullptr;
         int estado = 0;
-        quint64 raton = 0;
+        int raton = -1;
         bool operator==(const Clave&) const = default;
     };
     bool copiable() const;
@@ -90,7 +92,7 @@ private:
     QRegion debajo_;
     bool enCopia_ = false;
     bool pulsada_ = false;
-    quint64 raton_ = 0;
+    int raton_ = -1;  // the tab under the mouse
 };
 
 // What lies under the row is known only where the tabbed control fills its back with one opaque
@@ -135,7 +137,9 @@ Barra::Clave Barra::clave() const {
     k.estiloTab = tab->style();
     k.estado = int(isEnabled()) | int(hasFocus()) << 1 | int(isActiveWindow()) << 2 |
                int(layoutDirection() == Qt::RightToLeft) << 3 | int(tab->isEnabled()) << 4 |
-               int(underMouse()) << 5 | int(tab->underMouse()) << 6;
+               int(underMouse()) << 5 | int(tab->underMouse()) << 6 |
+               // The style draws the focus frame only once the keyboard has moved the focus.
+               int(window()->testAttribute(Qt::WA_KeyboardFocusChange)) << 7;
     k.raton = raton_;
     return k;
 }

@@ -246,6 +246,13 @@ TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
     estado("tab 2 again, the focus back on its field");
     tab->SetTab(0);
     estado("tab 0 with the focus again");
+    // Moved by the keyboard (an access key), the focus shows its frame: the look kept before must not
+    // stand for it.
+    barra->clearFocus();
+    barra->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(barra->hasFocus());
+    ASSERT_TRUE(ventana.testAttribute(Qt::WA_KeyboardFocusChange));
+    estado("the row holding the focus from the keyboard");
     // The mouse over a tab, then over another, then away.
     const auto raton = [&](QEvent::Type tipo, QPoint donde) {
         QHoverEvent h(tipo, QPointF(donde), QPointF(barra->mapToGlobal(donde)), QPointF(-1, -1));
