@@ -54,10 +54,6 @@ QString Importe(const QString& valor) {
     return DosDecimales(valor, 1);
 }
 
-QString ImporteIVA(const QString& valor) {
-    return DosDecimales(valor, 1);
-}
-
 QString Alicuota(const QString& valor) {
     return DosDecimales(valor, 2);
 }
@@ -66,14 +62,14 @@ QString BloqueLibroIVA(Campos& campo) {
     return QStringLiteral("NOMBRE          : ") + campo("CabNombre") + kCR +
            QStringLiteral("CUIT            : ") + vb::Trim(campo("CabCuit")) + kCR +
            QStringLiteral("CONDICIóN IVA   : ") + kCR + QStringLiteral("NETO GRAVADO    : ") +
-           ImporteIVA(campo("liva_impnetograv")) + kCR + QStringLiteral("NETO NO GRAVADO : ") +
-           ImporteIVA(campo("LIVA_ImpNetoNGrav")) + kCR + QStringLiteral("EXENTO    ") +
-           ImporteIVA(campo("Liva_Exento")) + kCR + QStringLiteral("IVA       ") +
-           Alicuota(campo("LIVA_AlicIVA")) + QStringLiteral(" : ") + ImporteIVA(campo("Liva_ImpIva")) +
+           Importe(campo("liva_impnetograv")) + kCR + QStringLiteral("NETO NO GRAVADO : ") +
+           Importe(campo("LIVA_ImpNetoNGrav")) + kCR + QStringLiteral("EXENTO    ") +
+           Importe(campo("Liva_Exento")) + kCR + QStringLiteral("IVA       ") +
+           Alicuota(campo("LIVA_AlicIVA")) + QStringLiteral(" : ") + Importe(campo("Liva_ImpIva")) +
            QStringLiteral("  ") + kCR + QStringLiteral("IVA REC   ") + Alicuota(campo("LIVA_AlicIVArec")) +
-           QStringLiteral(" : ") + ImporteIVA(campo("Liva_ImpIvaRec")) + QStringLiteral("  ") + kCR +
+           QStringLiteral(" : ") + Importe(campo("Liva_ImpIvaRec")) + QStringLiteral("  ") + kCR +
            QStringLiteral("IVA ADIC  ") + Alicuota(campo("LIVA_AlicIVA2")) + QStringLiteral(" : ") +
-           ImporteIVA(campo("Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
+           Importe(campo("Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
 }
 
 // The stored date comes back as text; the header writes it day first whatever the regional format.
@@ -109,8 +105,8 @@ QString DosDecimales(const QString& valor, int enteros) {
     // Format reads the text as a number of 15 significant digits and rounds it half away from zero;
     // the same steps without reading the pattern again for every amount of every entry shown.
     const std::optional<double> numero = vb::ParseNumber(valor);
-    if (!numero || !std::isfinite(*numero))
-        return vb::Format(vb::Variant(valor), enteros > 1 ? QStringLiteral("00.00") : QStringLiteral("0.00"));
+    // A text that is no number is left as it is, as Format leaves it.
+    if (!numero || !std::isfinite(*numero)) return valor;
     vb::DecimalDigits d = vb::DecimalDigits::FromDouble(*numero, 15);
     d.RoundTo(2, vb::DecimalDigits::Half::AwayFromZero);
     const std::string entero = d.IntegerDigits();
