@@ -99,21 +99,22 @@ inline int TextoImporte(char (&b)[48], double v) {
 
 // ---- The raw side ----
 
-// The database read-only with the program's file mapping and page cache; the suite's collation,
-// which the text columns are declared with, registered.
+// The database read-only with the program's file mapping and page cache; with `dialecto`, the suite's
+// collation, which the text columns are declared with, and its functions registered.
+inline sqlite3* AbrirRaw(bool dialecto) {
+    sqlite3* d = nullptr;
+    if (sqlite3_open_v2((CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(d));
+        std::exit(1);
+    }
+    if (dialecto) vb::sqlite::RegisterSqlServerDialect(d);
+    sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    return d;
+}
+
 inline sqlite3* Raw() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        if (sqlite3_open_v2((CarpetaBase() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(d));
-            std::exit(1);
-        }
-        vb::sqlite::RegisterSqlServerDialect(d);
-        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
-                     nullptr);
-        return d;
-    }();
+    static sqlite3* const db = AbrirRaw(true);
     return db;
 }
 

@@ -142,17 +142,7 @@ void Fila(Tabla& t, sqlite3_stmt* st) {
 // statements need nothing else: their LIKEs compare no collated values. A word with letters outside
 // ASCII is searched on the connection with the suite's LIKE, which folds them.
 sqlite3* RawPlano() {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        if (sqlite3_open_v2((Carpeta() + QStringLiteral("/DEMO.db")).toUtf8().constData(), &d,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "SQLite: %s\n", sqlite3_errmsg(d));
-            std::exit(1);
-        }
-        sqlite3_exec(d, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr,
-                     nullptr);
-        return d;
-    }();
+    static sqlite3* const db = vqbench::AbrirRaw(false);
     return db;
 }
 
