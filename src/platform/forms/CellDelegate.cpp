@@ -1,5 +1,7 @@
 #include "CellDelegate.h"
 
+#include "TablaGlifos.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -30,36 +32,24 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 QRect CellDelegate::cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const {
-    const auto margen = [&] { return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1; };
+    const auto preguntar = [&] {
+        const int m = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(m, 0, -m, 0);
+    };
     // Only a view that tells the delegate of its style's changes may keep what the style answered.
     const bool guardar =
         gTabla && w && w == parent() && opt.showDecorationSelected &&
         !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
-    if (!guardar) {
-        const int m = margen();
-        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(m, 0, -m, 0);
-    }
-    const Caja clave{style,
-                     w,
-                     opt.rect.size(),
-                     int(opt.state),
-                     int(opt.features),
-                     int(opt.direction),
-                     int(opt.viewItemPosition),
-                     int(opt.decorationPosition),
-                     int(opt.displayAlignment),
-                     {}};
+    if (!guardar) return preguntar();
+    const Forma forma{opt.rect.size(),           int(opt.state),
+                      int(opt.features),         int(opt.direction),
+                      int(opt.viewItemPosition), int(opt.decorationPosition),
+                      int(opt.displayAlignment)};
     for (const Caja& c : cajas_)
-        if (c.tamano == clave.tamano && c.estado == clave.estado && c.rasgos == clave.rasgos &&
-            c.alineado == clave.alineado && c.style == clave.style && c.widget == clave.widget &&
-            c.direccion == clave.direccion && c.posicion == clave.posicion &&
-            c.decoracion == clave.decoracion)
-            return c.texto.translated(opt.rect.topLeft());
-    const int m = margen();
-    const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(m, 0, -m, 0);
+        if (c.forma == forma) return c.texto.translated(opt.rect.topLeft());
+    const QRect r = preguntar();
     if (cajas_.size() >= 64) cajas_.clear();
-    cajas_.push_back(clave);
-    cajas_.back().texto = r.translated(-opt.rect.topLeft());
+    cajas_.push_back({forma, r.translated(-opt.rect.topLeft())});
     return r;
 }
 
@@ -73,7 +63,7 @@ qint64 CellDelegate::DrawnFromTable() {
 
 bool CellDelegate::dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
                                   Qt::Alignment alineado, int alto) const {
-    if (!glifos_.Dibujar(p, text, font, caja, alineado, alto)) return false;
+    if (!TablaGlifos::Comun().Dibujar(p, text, font, caja, alineado, alto)) return false;
     ++gDeTabla;
     return true;
 }

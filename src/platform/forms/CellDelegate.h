@@ -1,10 +1,9 @@
 #pragma once
 
-#include "TablaGlifos.h"
-
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <vector>
 
 namespace vb {
 
@@ -32,9 +31,7 @@ private:
     // Where a cell's text goes, for cells of one shape and state: where the whole cell is the text's,
     // the style places it by the cell's size alone, and asking it costs a look through its rules per
     // cell. Forgotten when the view's style or sheet changes.
-    struct Caja {
-        const QStyle* style;
-        const QWidget* widget;
+    struct Forma {
         QSize tamano;
         int estado;
         int rasgos;
@@ -42,6 +39,10 @@ private:
         int posicion;
         int decoracion;
         int alineado;
+        bool operator==(const Forma&) const = default;
+    };
+    struct Caja {
+        Forma forma;
         QRect texto;  // relative to the cell's top left, margins taken off
     };
     QRect cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const;
@@ -58,7 +59,6 @@ private:
     // the text engine would place them and it fits; otherwise draws nothing.
     bool dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
                         Qt::Alignment alineado, int alto) const;
-    mutable TablaGlifos glifos_;
 };
 
 }  // namespace vb

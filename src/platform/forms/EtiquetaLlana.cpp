@@ -13,12 +13,6 @@ namespace {
 
 qint64 gPintadas = 0;
 
-// One table for every such label: they mostly share one font.
-TablaGlifos& Tabla() {
-    static TablaGlifos tabla;
-    return tabla;
-}
-
 }  // namespace
 
 qint64 EtiquetaLlana::PintadasDeTabla() {
@@ -57,7 +51,7 @@ bool EtiquetaLlana::pintarDeTabla() {
     const QRectF r(cr);
 
     // Every line measured before anything is drawn, each at its top below the first's.
-    TablaGlifos& tabla = Tabla();
+    TablaGlifos& tabla = TablaGlifos::Comun();
     const QFont fuente = font();
     const QList<QStringView> lineas = QStringView(texto).split(u'\n');
     qreal alto = 0;

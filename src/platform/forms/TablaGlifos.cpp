@@ -46,6 +46,12 @@ bool TablaGlifos::Sirve(const QPainter* p) {
     return p->transform().type() <= QTransform::TxTranslate && p->device()->devicePixelRatio() == 1;
 }
 
+TablaGlifos& TablaGlifos::Comun() {
+    // Never destroyed: its raw fonts must not outlive the application's font database at exit.
+    static TablaGlifos* const tabla = new TablaGlifos;
+    return *tabla;
+}
+
 TablaGlifos::Tabla* TablaGlifos::tabla(const QFont& font) {
     for (const auto& t : tablas_)
         if (t->font == font) return t.get();

@@ -21,6 +21,10 @@ public:
     TablaGlifos();
     ~TablaGlifos();
 
+    // The process's table: the grids and labels of every form mostly share their fonts, and each
+    // character and pair is measured once for all of them. Only painting uses it, on the GUI thread.
+    static TablaGlifos& Comun();
+
     // Measures `text` as one line in `font`: true when each of its characters and pairs maps to one
     // glyph the way the text engine would place them; then Ancho() is its width, blanks included.
     bool Medir(QStringView text, const QFont& font);
