@@ -92,3 +92,26 @@ TEST_P(BackendTest, AColumnTypedByItsFirstRowIsTypedOnEachRead) {
     otro.Open(text());
     EXPECT_EQ(FieldsOf(cn, sql), FieldsOf(otro, sql));
 }
+
+// A page read inside a transaction that is then rolled back: read again, it shows the rows as they
+// are after the rollback, not as the transaction had them.
+TEST_P(BackendTest, APageReadInATransactionRolledBackIsReadAgainAsItIsNow) {
+    cn.Execute(QStringLiteral("CREATE TABLE PAG (ID int PRIMARY KEY, V int NULL)"));
+    for (int i = 1; i <= 30; ++i) cn.Execute(QStringLiteral("INSERT INTO PAG (ID, V) VALUES (%1, %1)").arg(i));
+    // The last page of three rows, past the first 27 (or 37 while the transaction's rows are there).
+    const auto pagina = [&](int saltadas) {
+        return rows(QStringLiteral("SELECT ID FROM (SELECT TOP 3 * FROM PAG WHERE ID NOT IN (SELECT TOP %1 ID "
+                                   "FROM PAG Order by ID ) Order by ID ) AS Paginacion")
+                        .arg(saltadas));
+    };
+    const QStringList antes = pagina(27);
+    EXPECT_EQ(antes, (QStringList{QStringLiteral("28"), QStringLiteral("29"), QStringLiteral("30")}));
+    cn.BeginTrans();
+    for (int i = 31; i <= 40; ++i) cn.Execute(QStringLiteral("INSERT INTO PAG (ID, V) VALUES (%1, %1)").arg(i));
+    EXPECT_EQ(pagina(37), (QStringList{QStringLiteral("38"), QStringLiteral("39"), QStringLiteral("40")}));
+    EXPECT_EQ(pagina(27), (QStringList{QStringLiteral("28"), QStringLiteral("29"), QStringLiteral("30")}));
+    cn.RollbackTrans();
+    EXPECT_EQ(pagina(37), QStringList{});
+    EXPECT_EQ(pagina(27), antes);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PAG")), QStringList{QStringLiteral("30")});
+}

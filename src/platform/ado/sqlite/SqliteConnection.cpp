@@ -300,8 +300,18 @@ void SqliteConnection::record(Run& state, int code, const QString& statement) {
 }
 
 void SqliteConnection::syncLevel() {
-    // Some failures (I/O, a full disk) end SQLite's transaction on their own.
-    if (level_ > 0 && sqlite3_get_autocommit(db_.get())) level_ = 0;
+    // Some failures (I/O, a full disk) end SQLite's transaction on their own: rolled back.
+    if (level_ > 0 && sqlite3_get_autocommit(db_.get())) {
+        level_ = 0;
+        forgetRolledBack();
+    }
+}
+
+// A rollback moves no version a kept count, key or schema is checked against (this connection's own
+// writes move none, and the count of changes never goes back): what was kept is dropped.
+void SqliteConnection::forgetRolledBack() {
+    forgetSchema();
+    keyPaging_ = std::make_shared<KeyPagingCache>();
 }
 
 // ---- statements ----
@@ -547,8 +557,8 @@ void SqliteConnection::transaction(Translated::Kind kind, Run* state) {
                              const auto used = identitiesUsed(db);
                              exec("ROLLBACK");
                              keepIdentities(db, used, identitiesUsed(db));
-                             // What the transaction's DDL changed is undone: so is what was kept of it.
-                             forgetSchema();
+                             // What the transaction changed is undone: so is what was kept of it.
+                             forgetRolledBack();
                          }
                      },
                      [&](const ProviderError& e) {

@@ -69,6 +69,7 @@ private:
 
     // Declared types by table, refreshed when the schema changes.
     void refreshSchema();
+    void forgetRolledBack();
     void forgetSchema();
     TableSchema readTable(const QString& plainName);
     std::vector<QString> readTableNames();
