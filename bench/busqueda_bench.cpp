@@ -260,12 +260,16 @@ long RawBuscarEnPagina(const Tabla& t, const std::string& buscado, long& ultima)
     ultima = -1;
     size_t desde = 0;
     const size_t m = buscado.size();
+    // ASCII letters folded in line; every other byte stands for itself, as in the C locale.
+    const auto plegar = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
+    const char primera = buscado.empty() ? 0 : buscado[0];
     for (size_t celda = 0; celda < t.fin.size(); ++celda) {
         const size_t fin = t.fin[celda];
         for (size_t i = desde; i + m <= fin; ++i) {
-            size_t k = 0;
-            while (k < m && char(std::tolower(static_cast<unsigned char>(t.texto[i + k]))) == buscado[k]) ++k;
-            if (k == m) {
+            if (m && plegar(t.texto[i]) != primera) continue;
+            size_t k = 1;
+            while (k < m && plegar(t.texto[i + k]) == buscado[k]) ++k;
+            if (k >= m) {
                 ++hallados;
                 ultima = long(celda / 13);
                 break;
