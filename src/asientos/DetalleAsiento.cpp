@@ -92,7 +92,7 @@ bool TieneFilas(const RecordsetRef& rs) {
 
 }  // namespace
 
-// Read in place: every line asks it twice.
+// Read in place: every line asks it.
 bool EsLado(const QString& debeHaber, char16_t lado) {
     qsizetype desde = 0;
     qsizetype hasta = debeHaber.size();
@@ -218,8 +218,9 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
     while (hayFila && !paso.left()) {
         int r = 1;
         QString cuentaFila;
-        QString debeHaber;
         QString importe;
+        bool debe = false;
+        bool haber = false;
         paso([&] { r = destino.Rows() - 1; });
         paso([&] {
             cuentaFila = vb::Trim((*campos)("Cuenta"));
@@ -242,11 +243,13 @@ void CargarDatos(DestinoAsiento& destino, const QString& tc, const QString& sucu
             destino.SetTextMatrix(r, 1, descripcion);
         });
         paso([&] {
-            debeHaber = (*campos)("Debe-Haber");
+            const QString debeHaber = (*campos)("Debe-Haber");
+            debe = EsLado(debeHaber, u'D');
+            haber = EsLado(debeHaber, u'H');
             importe = (*campos)("Importe");
-            destino.SetTextMatrix(r, 2, EsLado(debeHaber, u'D') ? Importe(importe) : QString());
+            destino.SetTextMatrix(r, 2, debe ? Importe(importe) : QString());
         });
-        paso([&] { destino.SetTextMatrix(r, 3, EsLado(debeHaber, u'H') ? Importe(importe) : QString()); });
+        paso([&] { destino.SetTextMatrix(r, 3, haber ? Importe(importe) : QString()); });
         paso([&] {
             if (!vb::Trim((*campos)("liva_tipo")).isEmpty()) v += BloqueLibroIVA(*campos);
         });

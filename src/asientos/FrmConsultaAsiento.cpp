@@ -342,6 +342,8 @@ double FrmConsultaAsiento::anchoImporte(const QString& texto) {
     qsizetype antes = -1;
     for (const QChar ch : texto) {
         const qsizetype k = kCaracteresImporte.indexOf(ch);
+        // Not one of an amount's characters: the text is measured as any other.
+        if (k < 0 || k == n - 1) return MSFlexGrid1->TextWidthTwips(texto + QLatin1Char('X'));
         suma += m.avance[k] + (antes >= 0 ? m.par[antes][k] : 0.0);
         antes = k;
     }
