@@ -64,7 +64,6 @@ inline double Mediana(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The program's connection to the large database, as the query form's session opens it.
 // The start-up's command line, as the user starts the program on this database: the query form's
 // load then opens the session the program's own way (connection, login, its style).
 inline void LineaDeComando() {
@@ -72,6 +71,7 @@ inline void LineaDeComando() {
                         QStringLiteral("; @dbname=DEMO; @usuario=ADMIN; @Password=admin; @Caja=1;");
 }
 
+// The program's connection to the large database, as the query form's session opens it.
 inline void ConectarPrograma() {
     DB_Dll& db = *DbPrincipal;
     db.gServidor = QStringLiteral("sqlite:") + CarpetaBase();

@@ -38,7 +38,6 @@ struct Element {
 };
 
 struct Pattern {
-    std::string source;
     char32_t escape = 0;
     std::vector<Element> elements;
     std::vector<ClassItem> items;
@@ -165,7 +164,6 @@ std::optional<bool> MatchQuick(const Pattern& pat, std::string_view value) {
 
 Pattern Compile(std::string_view source, char32_t escape) {
     Pattern p;
-    p.source.assign(source);
     p.escape = escape;
     const std::u32string cps = ToCodePoints(source);
     const size_t n = cps.size();

@@ -173,7 +173,7 @@ bool beginAgainAsWriter(sqlite3* db, sqlite3_stmt* st, int rc) {
 // How long a statement waits for another program's lock before it fails (1222).
 constexpr std::chrono::milliseconds kLockTimeout{5000};
 
-// How many statements' translations and rewrites a connection keeps (all dropped when full).
+// How many statements' translations and batch splits a connection keeps (all dropped when full).
 constexpr qsizetype kKeptStatements = 256;
 
 }  // namespace
