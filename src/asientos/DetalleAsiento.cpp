@@ -72,15 +72,11 @@ QString BloqueLibroIVA(Campos& campo) {
            Importe(campo("Liva_ImpIva2")) + QStringLiteral("  ") + kCR;
 }
 
-// The stored date comes back as text; the header writes it day first whatever the regional format.
-QString FechaEncabezado(const QString& valor) {
-    return vb::Format(vb::Variant(valor), QStringLiteral("dd/mm/yyyy"));
-}
-
 QString Encabezado(vb::ado::Recordset& rs) {
-    return QStringLiteral("Fecha         : ") + FechaEncabezado(Texto(rs, "fecha")) + kCR +
-           QStringLiteral("Numero Asiento: ") + vb::Format(vb::Variant(Texto(rs, "Mes_Operativo")), "00") +
-           QStringLiteral("-") + vb::Format(vb::Variant(Texto(rs, "numero asiento")), "00000000") + kCR +
+    // The stored date comes back as text; it is written day first whatever the regional format.
+    return QStringLiteral("Fecha         : ") + FechaDiaPrimero(Texto(rs, "fecha")) + kCR +
+           QStringLiteral("Numero Asiento: ") + ConCeros(Texto(rs, "Mes_Operativo"), 2) +
+           QStringLiteral("-") + ConCeros(Texto(rs, "numero asiento"), 8) + kCR +
            QStringLiteral("Comprobante   : ") + Texto(rs, "TC") + QStringLiteral("-") +
            Texto(rs, "Sucursal") + Texto(rs, "Numero") + Texto(rs, "Letra") + kCR +
            QStringLiteral("Concepto      : ") + vb::Trim(Texto(rs, "Detalle"));
@@ -91,6 +87,43 @@ bool TieneFilas(const RecordsetRef& rs) {
 }
 
 }  // namespace
+
+// Every entry shown writes its date and numbers: what Format writes, without reading the pattern
+// and the text back where the text is already in the form asked for.
+QString FechaDiaPrimero(const QString& valor) {
+    const vb::RegionalSettings& r = vb::Regional();
+    // dd/mm/yyyy read day first, with the regional separator the pattern's slashes stand for.
+    const auto digito = [&](qsizetype i) { return valor[i] >= u'0' && valor[i] <= u'9'; };
+    const auto numero = [&](qsizetype i, qsizetype n) {
+        int v = 0;
+        for (qsizetype k = i; k < i + n; ++k) v = v * 10 + (valor[k].unicode() - u'0');
+        return v;
+    };
+    if (valor.size() == 10 && r.dayFirst && r.dateSeparator == u'/' && valor[2] == u'/' && valor[5] == u'/' &&
+        digito(0) && digito(1) && digito(3) && digito(4) && digito(6) && digito(7) && digito(8) &&
+        digito(9)) {
+        // Where the regional date puts the year first, the first number is read as the year.
+        const qsizetype y = r.shortDate.indexOf(u'y');
+        const bool anioPrimero =
+            y == 0 || (y > 0 && y < r.shortDate.indexOf(u'M') && y < r.shortDate.indexOf(u'd'));
+        const int anio = numero(6, 4);
+        if (!anioPrimero && anio >= 1000 && QDate::isValid(anio, numero(3, 2), numero(0, 2))) return valor;
+    }
+    return vb::Format(vb::Variant(valor), QStringLiteral("dd/mm/yyyy"));
+}
+
+QString ConCeros(const QString& valor, int digitos) {
+    // Digits alone, few enough to be read exactly as a number: the number, padded.
+    qsizetype desde = 0;
+    bool soloDigitos = !valor.isEmpty() && valor.size() <= 15;
+    for (qsizetype i = 0; soloDigitos && i < valor.size(); ++i)
+        soloDigitos = valor[i] >= u'0' && valor[i] <= u'9';
+    if (!soloDigitos) return vb::Format(vb::Variant(valor), QString(digitos, u'0'));
+    while (desde < valor.size() - 1 && valor[desde] == u'0') ++desde;
+    QString texto(qMax<qsizetype>(0, digitos - (valor.size() - desde)), u'0');
+    texto += QStringView(valor).mid(desde);
+    return texto;
+}
 
 // Read in place: every line asks it.
 bool EsLado(const QString& debeHaber, char16_t lado) {

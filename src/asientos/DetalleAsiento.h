@@ -48,6 +48,10 @@ QString DosDecimales(const QString& valor, int enteros);
 // Whether a line's "Debe-Haber" names `lado` ('D' or 'H'): a text compare of the trimmed text.
 bool EsLado(const QString& debeHaber, char16_t lado);
 
+// What Format writes for the text with "dd/mm/yyyy", and with as many zeros as digitos.
+QString FechaDiaPrimero(const QString& valor);
+QString ConCeros(const QString& valor, int digitos);
+
 // Loads the entry into `destino`, reading through DbPrincipal. Errors go to the library's error box
 // (routine "CargarDatos"): retry runs the failed step again, ignore goes on, anything else leaves
 // with what was written so far.

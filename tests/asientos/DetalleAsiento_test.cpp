@@ -159,6 +159,40 @@ TEST(DosDecimales, EscribeLoQueFormatEscribe) {
     }
 }
 
+// The entry's header writes its date and numbers without Format where the text allows, and must read
+// exactly as Format writes them, under any regional order and separator.
+TEST(Encabezado, FechaYNumerosComoLosEscribeFormat) {
+    const QStringList fechas =
+        QStringLiteral(
+            "15/03/2023|01/01/1000|31/12/9999|29/02/2024|29/02/2023|31/04/2023|00/01/2023|"
+            "13/13/2023|05/11/0999|32/01/2023|1/3/2023|15-03-2023|15/03/23|2023/03/15|"
+            "15/03/2023 10:30:00|15/03/2023 PM|١٥/03/2023||abc|15/03/2O23")
+            .split(QLatin1Char('|'));
+    const QStringList numeros =
+        QStringLiteral(
+            "0|3|03|12|123|00000007|12345678|123456789|999999999999999|1234567890123456|-3| 3|3 "
+            "|+3|3.5|3,5|1e3|&H10||abc|٣")
+            .split(QLatin1Char('|'));
+    vb::RegionalSettings mesPrimero;
+    mesPrimero.shortDate = QStringLiteral("MM/dd/yyyy");
+    mesPrimero.dayFirst = false;
+    vb::RegionalSettings anioPrimero;
+    anioPrimero.shortDate = QStringLiteral("yyyy/MM/dd");
+    vb::RegionalSettings guion;
+    guion.shortDate = QStringLiteral("dd-MM-yyyy");
+    guion.dateSeparator = QLatin1Char('-');
+    for (const vb::RegionalSettings& regional : {vb::RegionalSettings{}, mesPrimero, anioPrimero, guion}) {
+        vb::ScopedRegional scope(regional);
+        for (const QString& f : fechas)
+            EXPECT_EQ(FechaDiaPrimero(f), vb::Format(vb::Variant(f), QStringLiteral("dd/mm/yyyy")))
+                << f.toStdString() << " en " << regional.shortDate.toStdString();
+        for (const QString& n : numeros)
+            for (const int digitos : {2, 8})
+                EXPECT_EQ(ConCeros(n, digitos), vb::Format(vb::Variant(n), QString(digitos, u'0')))
+                    << n.toStdString() << " a " << digitos;
+    }
+}
+
 TEST(EsLado, ComoUnaComparacionDeTextoRecortado) {
     const char* const textos[] = {"D", "d", " D", "H  ", " h ", "DH", "", "  ", "D.", "X", "\tD"};
     for (const char* t : textos)

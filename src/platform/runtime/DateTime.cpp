@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vb {
@@ -111,13 +112,14 @@ std::optional<QDate> readDatePart(const QString& text) {
             return std::nullopt;
         }
     }
-    const int currentYear = ClockNow().date().year();
+    // Read only where the text leaves the year out: the clock is not cheap to ask.
+    const auto currentYear = [] { return ClockNow().date().year(); };
     auto isYear = [](const DateToken& t) { return t.digits >= 3 || t.value > 31; };
     if (month != 0) {
         if (numbers.size() == 1) {
             if (isYear(numbers[0]))
                 return makeDate(numbers[0].value, month, 1, numbers[0].digits <= 2, false);
-            return makeDate(currentYear, month, numbers[0].value, false, false);
+            return makeDate(currentYear(), month, numbers[0].value, false, false);
         }
         if (numbers.size() != 2) return std::nullopt;
         const DateToken& year = isYear(numbers[0]) ? numbers[0] : numbers[1];
@@ -131,8 +133,8 @@ std::optional<QDate> readDatePart(const QString& text) {
         const DateToken& b = numbers[1];
         if (isYear(b)) return makeDate(b.value, a.value, 1, b.digits <= 2, false);
         if (isYear(a)) return makeDate(a.value, b.value, 1, a.digits <= 2, false);
-        return dayFirst ? makeDate(currentYear, b.value, a.value, false, true)
-                        : makeDate(currentYear, a.value, b.value, false, true);
+        return dayFirst ? makeDate(currentYear(), b.value, a.value, false, true)
+                        : makeDate(currentYear(), a.value, b.value, false, true);
     }
     if (numbers.size() != 3) return std::nullopt;
     const DateToken& a = numbers[0];
@@ -152,6 +154,14 @@ struct TimePart {
 // Finds one time of day in the text ("18:30", "18:30:05", "6:30 PM", "6 PM"); an absent time
 // gives start -1, a malformed one an invalid time.
 TimePart findTime(const QString& text) {
+    // A time has its minutes after a separator or a meridian's letter: a text with neither, as
+    // every date written day, month and year is, holds none.
+    const QChar separador = Regional().timeSeparator;
+    const bool puedeTenerHora = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c == QLatin1Char(':') || c == separador || c == QLatin1Char('a') || c == QLatin1Char('A') ||
+               c == QLatin1Char('p') || c == QLatin1Char('P');
+    });
+    if (!puedeTenerHora) return {};
     const QString sep = QRegularExpression::escape(QString(Regional().timeSeparator));
     static thread_local QString cachedSep;
     static thread_local QRegularExpression re;

@@ -78,6 +78,16 @@ TEST_F(DateTimeTest, MonthFirstSettingsReadMonthFirst) {
     EXPECT_EQ(DateToText(At(2024, 1, 3, 9, 5)), "1/3/2024 09:05:00");
 }
 
+// A time may be written with the regional separator alone, no colon and no meridian.
+TEST_F(DateTimeTest, RegionalTimeSeparatorReadsATime) {
+    RegionalSettings punto;
+    punto.timeSeparator = QLatin1Char('.');
+    ScopedRegional scope(punto);
+    EXPECT_EQ(ParseDate("31/12/2024 18.30"), At(2024, 12, 31, 18, 30));
+    EXPECT_EQ(ParseDate("18.30.05"), At(1899, 12, 30, 18, 30, 5));
+    EXPECT_FALSE(ParseDate("31/12/2024 18.70").has_value());
+}
+
 TEST_F(DateTimeTest, TextOfADateRoundsToTheSecond) {
     EXPECT_EQ(DateToText(QDateTime(QDate(2024, 12, 31), QTime(18, 30, 5, 600))), "31/12/2024 18:30:06");
     EXPECT_EQ(DateToText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 700))), "01/01/2025");
