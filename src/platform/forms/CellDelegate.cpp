@@ -99,11 +99,16 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active)) cg = QPalette::Inactive;
     const Qt::Alignment alineado = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     const int alto = opt.fontMetrics.height();
+    const QColor color = opt.palette.color(
+        cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    if (gTabla && TablaGlifos::Comun().DibujarDirecto(p, text, opt.font, caja, alineado, alto, color)) {
+        ++gDeTabla;
+        return;
+    }
     p->save();
     p->setClipRect(caja, Qt::IntersectClip);
     p->setFont(opt.font);
-    p->setPen(opt.palette.color(
-        cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    p->setPen(color);
     if (!gTabla || !dibujarDirecto(p, text, opt.font, caja, alineado, alto)) {
         QStaticText suelto;
         const QStaticText* hecho = preparado(text, opt.font, w, suelto);

@@ -71,13 +71,18 @@ bool EtiquetaLlana::pintarDeTabla() {
     drawFrame(&painter);
     QStyleOption opt;
     opt.initFrom(this);
-    painter.setPen(QPen(opt.palette.brush(foregroundRole()), painter.pen().widthF()));
+    const QBrush tinta = opt.palette.brush(foregroundRole());
     qreal yoff = 0;
     if (vertical == Qt::AlignBottom)
         yoff = r.height() - alto;
     else if (vertical == Qt::AlignVCenter)
         yoff = (r.height() - alto) / 2;
-    tabla.Dibujar(&painter, QPointF(r.x(), r.y() + yoff + tabla.Base()));
+    const QPointF origen(r.x(), r.y() + yoff + tabla.Base());
+    // The label's text is not cut to its contents: only what the label may paint bounds it.
+    if (tinta.style() != Qt::SolidPattern || !tabla.DibujarDirecto(&painter, origen, tinta.color(), rect())) {
+        painter.setPen(QPen(tinta, painter.pen().widthF()));
+        tabla.Dibujar(&painter, origen);
+    }
     ++gPintadas;
     return true;
 }

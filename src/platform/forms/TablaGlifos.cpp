@@ -1,5 +1,7 @@
 #include "TablaGlifos.h"
 
+#include "GlifosDirectos.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -194,9 +196,27 @@ void TablaGlifos::Dibujar(QPainter* p, const QPointF& origen) const {
 
 bool TablaGlifos::Dibujar(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
                           Qt::Alignment alineado, int alto) {
-    if (!Sirve(p) || !Medir(text, font)) return false;
+    if (!Sirve(p) || !Medir(text, font) || Ancho() > caja.width()) return false;
+    Dibujar(p, origenEn(caja, alineado, alto));
+    return true;
+}
+
+bool TablaGlifos::DibujarDirecto(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
+                                 Qt::Alignment alineado, int alto, const QColor& color) {
+    if (!Sirve(p) || !Medir(text, font) || Ancho() > caja.width()) return false;
+    return DibujarDirecto(p, origenEn(caja, alineado, alto), color, caja);
+}
+
+bool TablaGlifos::DibujarDirecto(QPainter* p, const QPointF& origen, const QColor& color,
+                                 const QRect& recorte) {
+    if (glifos_.empty()) return true;
+    if (!actual_->directos) actual_->directos = std::make_unique<GlifosDirectos>(actual_->raw);
+    return actual_->directos->Dibujar(p, glifos_.data(), posiciones_.data(), int(glifos_.size()), origen,
+                                      color, recorte);
+}
+
+QPointF TablaGlifos::origenEn(const QRect& caja, Qt::Alignment alineado, int alto) const {
     const qreal medida = Ancho();
-    if (medida > caja.width()) return false;
     qreal izq = caja.left();
     if (alineado & Qt::AlignRight)
         izq = caja.left() + caja.width() - medida;
@@ -207,8 +227,7 @@ bool TablaGlifos::Dibujar(QPainter* p, QStringView text, const QFont& font, cons
         y = caja.top() + caja.height() - alto;
     else if (alineado & Qt::AlignVCenter)
         y = caja.top() + (caja.height() - alto) / 2;
-    Dibujar(p, QPointF(izq, y + Base()));
-    return true;
+    return QPointF(izq, y + Base());
 }
 
 }  // namespace vb

@@ -8,10 +8,13 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QPainter;
 class QRect;
 
 namespace vb {
+
+class GlifosDirectos;
 
 // Plain text put down glyph by glyph from what each character and each pair of them measured once
 // per font, in 64ths of a pixel as the text engine places them: the same pixels as the text laid
@@ -42,6 +45,12 @@ public:
     // the table and fits; otherwise draws nothing.
     bool Dibujar(QPainter* p, QStringView text, const QFont& font, const QRect& caja, Qt::Alignment alineado,
                  int alto);
+    // The same, straight into the image the painter paints on, in `color`, clipped to `caja`: true
+    // when drawn; false, having drawn nothing, where only the painter can draw it exactly.
+    bool DibujarDirecto(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
+                        Qt::Alignment alineado, int alto, const QColor& color);
+    // What Medir (and Agregar) measured last, so, its baseline's left end at `origen`, cut to `recorte`.
+    bool DibujarDirecto(QPainter* p, const QPointF& origen, const QColor& color, const QRect& recorte);
     // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
     // text out at its size, so it keeps the layout.
     static bool Sirve(const QPainter* p);
@@ -61,7 +70,9 @@ private:
         std::array<Car, 0x250> cars{};
         QHash<quint32, int> pasos;  // pair (first << 16 | second): distance between the two glyphs
         std::vector<int> pasosAscii;  // the same, of two ASCII characters, by (first, second)
+        std::unique_ptr<GlifosDirectos> directos;
     };
+    QPointF origenEn(const QRect& caja, Qt::Alignment alineado, int alto) const;
     Tabla* tabla(const QFont& font);
     const Tabla::Car* caracter(Tabla& t, char16_t c);
     bool paso(Tabla& t, char16_t a, char16_t b, int& distancia);
