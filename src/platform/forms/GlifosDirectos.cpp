@@ -92,10 +92,12 @@ const GlifosDirectos::Mascara& GlifosDirectos::mascara(quint32 glifo, int k) {
         m.oy = arr - y0;
         m.w = der - izq + 1;
         m.h = aba - arr + 1;
-        m.cobertura.resize(size_t(m.w) * size_t(m.h));
+        // Rows padded with no coverage to whole groups of four pixels, which blend as they were.
+        m.paso = (m.w + 3) & ~3;
+        m.cobertura.assign(size_t(m.paso) * size_t(m.h), 0);
         for (int y = 0; y < m.h; ++y) {
             const QRgb* fila = reinterpret_cast<const QRgb*>(img.constScanLine(arr + y));
-            for (int x = 0; x < m.w; ++x) m.cobertura[size_t(y * m.w + x)] = uchar(qAlpha(fila[izq + x]));
+            for (int x = 0; x < m.w; ++x) m.cobertura[size_t(y * m.paso + x)] = uchar(qAlpha(fila[izq + x]));
         }
     }
     mascaras_.push_back(std::move(m));
@@ -163,9 +165,15 @@ void GlifosDirectos::mezclar(QImage& img, const quint32* glifos, const int* x64,
         const int x1 = qMax(gx, zona.left()), x2 = qMin(gx + m.w - 1, zona.right());
         const int y1 = qMax(gy, zona.top()), y2 = qMin(gy + m.h - 1, zona.bottom());
         if (x1 > x2) continue;
+        // A row's last group of four goes whole where the glyph is not cut on the right and its
+        // padding and the image's row allow: the pixels past the glyph are blended with no
+        // coverage, and so written as they were.
+        int ancho = x2 - x1 + 1;
+        const int entero = (ancho + 3) & ~3;
+        if (x2 == gx + m.w - 1 && (x1 - gx) + entero <= m.paso && x1 + entero <= img.width()) ancho = entero;
         for (int y = y1; y <= y2; ++y)
             MezclarFila(reinterpret_cast<quint32*>(bits + qsizetype(y) * linea) + x1,
-                        m.cobertura.data() + size_t((y - gy) * m.w + (x1 - gx)), x2 - x1 + 1, tinta_);
+                        m.cobertura.data() + size_t((y - gy) * m.paso + (x1 - gx)), ancho, tinta_);
     }
 }
 

@@ -37,6 +37,7 @@ private:
         int oy = 0;
         int w = 0;
         int h = 0;
+        int paso = 0;  // a row of coverage, w and then none up to a multiple of four
         std::vector<uchar> cobertura;
     };
     const Mascara& mascara(quint32 glifo, int k);
