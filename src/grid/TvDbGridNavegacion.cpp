@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -63,9 +64,12 @@ public:
             plegado_.push_back(f);
         }
         // An ASCII unit folds to ASCII: where the text folds to something else, only the units
-        // outside ASCII are of interest (0xFF: no unit or'ed with 0x20 gives it below 0x7F).
+        // outside ASCII are of interest (0xFF: no unit or'ed with 0x20 gives it below 0x7F). Those
+        // are of no interest to a text in ASCII unless one of them folds to its first unit.
         soloMatcher_ = plegado_.empty();
-        if (!soloMatcher_) Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFF));
+        if (!soloMatcher_)
+            Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFF),
+                   !ascii_ || PliegaDesdeFuera(plegado_[0]));
     }
 
     // Calls hallada(r, c) for each cell that holds the text, of rows 1 to filas - 1 and columns
@@ -115,8 +119,8 @@ private:
     }
 
     // The cell holds a mark. A match begins on a unit that folds to the text's first: one marked
-    // for it, or one outside ASCII (which may fold to ASCII: the Kelvin sign to "k"). Where the
-    // text folds to something other than ASCII, the matcher decides.
+    // for it, ASCII or not (the Kelvin sign for "k"). Where the text folds to something other than
+    // ASCII, the matcher decides.
     Q_NEVER_INLINE bool EnMarcas(vb::CellTexts::Span sp, size_t k) const {
         if (!ascii_) return matcher_.indexIn(QStringView(buf_ + sp.start, qsizetype(sp.size))) >= 0;
         const size_t m = plegado_.size();
@@ -130,29 +134,46 @@ private:
         return false;
     }
 
-    // The units u of the buffer with (u | 0x20) == primero or u >= 0x7F (those outside ASCII, and
-    // DEL), in order, and then a mark past any text.
-    void Marcas(char16_t primero) {
+    // Whether a unit outside ASCII folds to the ASCII unit f (the Kelvin sign to "k", the long s
+    // to "s"): only then may a match of a text in ASCII begin outside ASCII.
+    static bool PliegaDesdeFuera(char16_t f) {
+        static const std::bitset<0x80> desdeFuera = [] {
+            std::bitset<0x80> b;
+            for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+                if (QChar::isSurrogate(u)) continue;
+                const char32_t plegada = QChar::toCaseFolded(u);
+                if (plegada < 0x80) b.set(plegada);
+            }
+            return b;
+        }();
+        return f < 0x80 && desdeFuera.test(f);
+    }
+
+    // The units u of the buffer with (u | 0x20) == primero, and those from 0x7F up (outside ASCII,
+    // and DEL) where `fuera`, in order; then a mark past any text.
+    void Marcas(char16_t primero, bool fuera) {
         const qsizetype n = celdas_.buffer().size();
         qsizetype i = 0;
 #if defined(__SSE2__)
         const __m128i veinte = _mm_set1_epi8(0x20);
         const __m128i tope = _mm_set1_epi8(0x7F);
         const __m128i inicio = _mm_set1_epi8(char(primero));
+        const __m128i conFuera = _mm_set1_epi8(fuera ? char(0xFF) : 0);
         for (; i + 16 <= n; i += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i + 8));
             // A unit per byte: below 0x7F as it is, from 0x7F up 0x7F (packed with signed
             // saturation, then the bytes of negative units brought down to 0x7F).
             const __m128i u = _mm_min_epu8(_mm_packs_epi16(a, b), tope);
-            const __m128i hit =
-                _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(u, veinte), inicio), _mm_cmpeq_epi8(u, tope));
+            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(u, veinte), inicio),
+                                             _mm_and_si128(_mm_cmpeq_epi8(u, tope), conFuera));
             for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits; bits &= bits - 1)
                 marcas_.push_back(quint32(i + std::countr_zero(bits)));
         }
 #endif
         for (; i < n; ++i)
-            if (char16_t(buf_[i] | 0x20) == primero || buf_[i] >= 0x7F) marcas_.push_back(quint32(i));
+            if (char16_t(buf_[i] | 0x20) == primero || (fuera && buf_[i] >= 0x7F))
+                marcas_.push_back(quint32(i));
         marcas_.push_back(std::numeric_limits<quint32>::max());
     }
 

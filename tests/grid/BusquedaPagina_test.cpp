@@ -198,5 +198,100 @@ TEST_F(BusquedaPaginaTest, TheTextsShownNowAreSearched) {
     EXPECT_EQ(g.Row(), filas);
 }
 
+// Against a plain search over every cell: cells the host wrote after the load, whose texts lie out of
+// the order the cells are searched in, or end to end with a neighbour's (the text found across two
+// cells is in neither), texts folding outside ASCII, and matches at a cell's edges.
+TEST_F(BusquedaPaginaTest, MarksWhatAPlainSearchOfEveryCellFinds) {
+    vb::FlexGrid& g = *grid->MSFlexGrid1;
+    const int detalle = ColumnaDe(QStringLiteral("Detalle"));
+    const int ultima = g.Cols() - 1;
+    ASSERT_GT(detalle, 1);
+    ASSERT_LT(detalle, ultima);
+    // Longer than any text of the page: a cell given it goes to the end of the texts, after the
+    // cell written before it.
+    const QString relleno(120, u'-');
+    struct Escrita {
+        int fila;
+        int col;
+        QString texto;
+    };
+    const struct {
+        const char* nombre;
+        std::vector<Escrita> escritas;  // in this order
+        QString texto;
+        QString campo = QStringLiteral("Todos");
+        bool cruzado = false;  // the texts' buffer holds it only across two cells
+    } casos[] = {
+        {"written last to first",
+         {{40, detalle, QStringLiteral("x paloma") + relleno},
+          {20, 1, QStringLiteral("PALOMA") + relleno},
+          {3, ultima, relleno + QStringLiteral("palOMA")}},
+         QStringLiteral("paloma")},
+        {"a whole cell, an emptied one, one written in place",
+         {{5, detalle, QStringLiteral("paloma")}, {6, detalle, QString()}, {7, 2, QStringLiteral("p")}},
+         QStringLiteral("Paloma")},
+        {"across two cells of a row",
+         {{10, 2, relleno + QStringLiteral("gav")}, {10, 3, QStringLiteral("IOTA") + relleno}},
+         QStringLiteral("gaviota"),
+         QStringLiteral("Todos"),
+         true},
+        {"across the end of a row",
+         {{11, ultima, relleno + QStringLiteral("GAV")}, {12, 1, QStringLiteral("iota") + relleno}},
+         QStringLiteral("gaviota"),
+         QStringLiteral("Todos"),
+         true},
+        {"across two cells, one holding it whole",
+         {{13, 4, relleno + QStringLiteral("gaviota gav")}, {13, 5, QStringLiteral("iota") + relleno}},
+         QStringLiteral("gaviota"),
+         QStringLiteral("Todos"),
+         true},
+        {"a Kelvin sign first",
+         {{15, detalle, QStringLiteral("\u212Aelvin") + relleno},
+          {14, 1, relleno + QStringLiteral("KELVIN")}},
+         QStringLiteral("kelvin")},
+        {"a Kelvin sign inside",
+         {{17, detalle, relleno + QStringLiteral("to\u212Ayo")}, {16, 3, QStringLiteral("TOKYO") + relleno}},
+         QStringLiteral("tokyo")},
+        {"a long s last",
+         {{18, ultima, relleno + QStringLiteral("\u017Fol")}, {18, detalle, QStringLiteral("SOL") + relleno}},
+         QStringLiteral("sol")},
+        {"a text outside ASCII",
+         {{21, ultima, relleno + QStringLiteral("CAMIÓN")}, {19, 1, QStringLiteral("camión") + relleno}},
+         QStringLiteral("camión")},
+        {"a character outside the basic plane",
+         {{23, detalle, relleno + QStringLiteral("\U0001F600 alas")}, {22, 2, QStringLiteral("\U0001F600")}},
+         QStringLiteral("\U0001F600")},
+        {"one field, written last to first",
+         {{30, detalle, relleno + QStringLiteral("paloma")},
+          {25, 1, QStringLiteral("paloma") + relleno},
+          {2, detalle, QStringLiteral("PALOMA") + relleno}},
+         QStringLiteral("paloma"),
+         QStringLiteral("Detalle")},
+        {"a column's title", {}, QStringLiteral("detalle")},
+        {"the row numbers' digits", {}, QString::number(kPagina - 1)},
+        {"an underscore first", {{26, 3, relleno + QStringLiteral("x_Y")}}, QStringLiteral("_y")},
+    };
+    for (const auto& caso : casos) {
+        Recargar();
+        for (const Escrita& e : caso.escritas) g.SetTextMatrix(e.fila, e.col, e.texto);
+        movidas = 0;
+        const int col = caso.campo == QStringLiteral("Todos") ? -1 : ColumnaDe(caso.campo);
+        const Celdas esperadas = Esperadas(caso.texto, col);
+        // The second cell's text follows the first's: a search of the texts as one would match.
+        if (caso.cruzado) {
+            const Escrita& primera = caso.escritas.front();
+            const Escrita& segunda = caso.escritas.back();
+            const QString juntas = primera.texto.right(3) + segunda.texto.left(4);
+            ASSERT_EQ(juntas.compare(caso.texto, Qt::CaseInsensitive), 0) << caso.nombre;
+            ASSERT_TRUE(g.Texts().buffer().contains(primera.texto + segunda.texto)) << caso.nombre;
+            ASSERT_EQ(
+                std::count(esperadas.begin(), esperadas.end(), std::make_pair(segunda.fila, segunda.col)), 0)
+                << caso.nombre;
+        }
+        Buscar(caso.texto, caso.campo);
+        Comprobar(QString::fromUtf8(caso.nombre), esperadas);
+    }
+}
+
 }  // namespace
 }  // namespace gridtest
