@@ -82,24 +82,41 @@ public:
                     if (matcher_.indexIn(celdas_.view(r * cols + c)) >= 0) hallada(r, c);
             return;
         }
-        const quint32 m = quint32(plegado_.size());
-        // The k-th mark and the one before it, one past it in `antes`: a cell in between holds no
-        // mark, and so no match, which is most cells.
-        size_t k = 0;
-        quint32 antes = 0;
-        for (int r = 1; r < filas; ++r) {
-            for (int c = desde; c < hasta; ++c) {
-                const vb::CellTexts::Span sp = celdas_.span(r * cols + c);
-                if (sp.start >= antes && sp.start + sp.size <= marcas_[k]) continue;
-                k = Primera(sp.start, k);
-                antes = k > 0 ? marcas_[k - 1] + 1 : 0;
-                // A fold keeps the length, unit for unit.
-                if (sp.size >= m && marcas_[k] < sp.start + sp.size && EnMarcas(sp, k)) hallada(r, c);
-            }
-        }
+        for (const Celda& h : Halladas(filas, cols, desde, hasta)) hallada(h.fila, h.col);
     }
 
 private:
+    struct Celda {
+        int fila;
+        int col;
+    };
+
+    // The cells Recorrer reports, found apart from what is done with them: the loop over tens of
+    // thousands of cells keeps its few values in registers.
+    Q_NEVER_INLINE std::vector<Celda> Halladas(int filas, int cols, int desde, int hasta) const {
+        std::vector<Celda> halladas;
+        const quint32 m = quint32(plegado_.size());
+        // The k-th mark, and one past the mark before it in `antes`: a cell in between holds no
+        // mark, and so no match, which is most cells.
+        size_t k = 0;
+        quint32 marca = marcas_[0];
+        quint32 antes = 0;
+        for (int r = 1; r < filas; ++r) {
+            const int base = r * cols;
+            for (int i = base + desde, fin = base + hasta; i < fin; ++i) {
+                const vb::CellTexts::Span sp = celdas_.span(i);
+                if (sp.start + sp.size <= marca && sp.start >= antes) continue;
+                k = Primera(sp.start, k);
+                marca = marcas_[k];
+                antes = k > 0 ? marcas_[k - 1] + 1 : 0;
+                // A fold keeps the length, unit for unit.
+                if (sp.size >= m && marca < sp.start + sp.size && EnMarcas(sp, k))
+                    halladas.push_back({r, i - base});
+            }
+        }
+        return halladas;
+    }
+
     // A unit folded as the matcher folds it, for a text that folds to ASCII: a surrogate folds to
     // no ASCII unit, in a pair or alone, and is left as it is.
     static char16_t Plegar(char16_t c) {
