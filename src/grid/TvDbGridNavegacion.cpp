@@ -27,6 +27,7 @@
 #include <bit>
 #include <bitset>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,9 +68,14 @@ public:
         // outside ASCII are of interest (0xFF: no unit or'ed with 0x20 gives it below 0x7F). Those
         // are of no interest to a text in ASCII unless one of them folds to its first unit.
         soloMatcher_ = plegado_.empty();
-        if (!soloMatcher_)
-            Marcas(ascii_ ? char16_t(plegado_[0] | 0x20) : char16_t(0xFF),
-                   !ascii_ || PliegaDesdeFuera(plegado_[0]));
+        if (soloMatcher_) return;
+        if (!ascii_) {
+            Marcas({0xFF, true}, std::nullopt);
+            return;
+        }
+        const auto unidad = [](char16_t f) { return Unidad{char16_t(f | 0x20), PliegaDesdeFuera(f)}; };
+        Marcas(unidad(plegado_[0]),
+               plegado_.size() > 1 ? std::optional<Unidad>(unidad(plegado_[1])) : std::nullopt);
     }
 
     // Calls hallada(r, c) for each cell that holds the text, of rows 1 to filas - 1 and columns
@@ -166,30 +172,58 @@ private:
         return f < 0x80 && desdeFuera.test(f);
     }
 
-    // The units u of the buffer with (u | 0x20) == primero, and those from 0x7F up (outside ASCII,
-    // and DEL) where `fuera`, in order; then a mark past any text.
-    void Marcas(char16_t primero, bool fuera) {
+    // What a unit of the buffer is compared with: a unit u may fold to the text's when
+    // (u | 0x20) == unidad, or when u is from 0x7F up (outside ASCII, and DEL) and `fuera`.
+    struct Unidad {
+        char16_t unidad;
+        bool fuera;
+    };
+
+    // The units of the buffer that may fold to the text's first, followed by one that may fold to
+    // its second where it has one (few of the first's are), in order; then a mark past any text.
+    void Marcas(Unidad primera, std::optional<Unidad> segunda) {
         const qsizetype n = celdas_.buffer().size();
+        // A text of two units or more does not begin on the buffer's last.
+        const qsizetype fin = segunda ? n - 1 : n;
         qsizetype i = 0;
 #if defined(__SSE2__)
         const __m128i veinte = _mm_set1_epi8(0x20);
         const __m128i tope = _mm_set1_epi8(0x7F);
-        const __m128i inicio = _mm_set1_epi8(char(primero));
-        const __m128i conFuera = _mm_set1_epi8(fuera ? char(0xFF) : 0);
-        for (; i + 16 <= n; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + i + 8));
-            // A unit per byte: below 0x7F as it is, from 0x7F up 0x7F (packed with signed
-            // saturation, then the bytes of negative units brought down to 0x7F).
-            const __m128i u = _mm_min_epu8(_mm_packs_epi16(a, b), tope);
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(u, veinte), inicio),
-                                             _mm_and_si128(_mm_cmpeq_epi8(u, tope), conFuera));
+        // A unit per byte: below 0x7F as it is, from 0x7F up 0x7F (packed with signed saturation,
+        // then the bytes of negative units brought down to 0x7F).
+        const auto unidades = [&](qsizetype j) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf_ + j + 8));
+            return _mm_min_epu8(_mm_packs_epi16(a, b), tope);
+        };
+        struct Prueba {
+            __m128i unidad, fuera;
+        };
+        const auto prueba = [](Unidad u) {
+            return Prueba{_mm_set1_epi8(char(u.unidad)), _mm_set1_epi8(u.fuera ? char(0xFF) : 0)};
+        };
+        const auto pueden = [&](__m128i u, Prueba p) {
+            return _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(u, veinte), p.unidad),
+                                _mm_and_si128(_mm_cmpeq_epi8(u, tope), p.fuera));
+        };
+        const Prueba uno = prueba(primera);
+        const Prueba dos = prueba(segunda.value_or(Unidad{}));
+        const auto marcar = [&](__m128i hit) {
             for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits; bits &= bits - 1)
                 marcas_.push_back(quint32(i + std::countr_zero(bits)));
+        };
+        if (segunda) {
+            for (; i + 16 <= fin; i += 16)
+                marcar(_mm_and_si128(pueden(unidades(i), uno), pueden(unidades(i + 1), dos)));
+        } else {
+            for (; i + 16 <= fin; i += 16) marcar(pueden(unidades(i), uno));
         }
 #endif
-        for (; i < n; ++i)
-            if (char16_t(buf_[i] | 0x20) == primero || (fuera && buf_[i] >= 0x7F))
+        const auto puede = [](char16_t u, Unidad p) {
+            return char16_t(u | 0x20) == p.unidad || (p.fuera && u >= 0x7F);
+        };
+        for (; i < fin; ++i)
+            if (puede(buf_[i], primera) && (!segunda || puede(buf_[i + 1], *segunda)))
                 marcas_.push_back(quint32(i));
         marcas_.push_back(std::numeric_limits<quint32>::max());
     }
