@@ -66,7 +66,7 @@ public:
         }
         // An ASCII unit folds to ASCII: where the text folds to something else, only the units
         // outside ASCII are of interest (0xFF: no unit or'ed with 0x20 gives it below 0x7F). Those
-        // are of no interest to a text in ASCII unless one of them folds to its first unit.
+        // are of interest to a text in ASCII only where one of them folds to the unit compared.
         soloMatcher_ = plegado_.empty();
         if (soloMatcher_) return;
         if (!ascii_) {
