@@ -57,6 +57,10 @@ void CellDelegate::SetGlyphTable(bool on) {
     gTabla = on;
 }
 
+bool CellDelegate::GlyphTable() {
+    return gTabla;
+}
+
 qint64 CellDelegate::DrawnFromTable() {
     return gDeTabla;
 }

@@ -21,6 +21,7 @@ public:
     // once per font; off, every text goes through its shaped layout. Both draw the same pixels: the
     // switch lets that be compared.
     static void SetGlyphTable(bool on);
+    static bool GlyphTable();
     // Texts drawn from the table so far.
     static qint64 DrawnFromTable();
 

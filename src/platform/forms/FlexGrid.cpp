@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include "Bandas.h"
+#include "Cabecera.h"
 #include "CellDelegate.h"
 #include "Conversions.h"
 #include "Recordset.h"
@@ -29,31 +30,6 @@ namespace {
 constexpr long kInvalidRow = 30009;
 constexpr long kInvalidCol = 30010;
 constexpr int kDefaultColWidth = 960;  // twips, the control's design default
-
-// The header. Each cell's colours come as a palette made anew for it on every paint, and the style
-// keeps what it drew for a cell by its palette's key: every paint drew every cell again and filled
-// the style's cache with copies. A cell's palette of the same colours as one drawn before takes that
-// one's key, so the style's drawing is reused.
-class Cabecera : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        QPalette& p = option->palette;
-        for (const QPalette& antes : paletas_)
-            if (antes.currentColorGroup() == p.currentColorGroup() && antes == p) {
-                p = antes;
-                return;
-            }
-        if (paletas_.size() >= 16) paletas_.clear();
-        paletas_.push_back(p);
-    }
-
-private:
-    mutable std::vector<QPalette> paletas_;
-};
 
 Qt::Alignment AlignmentOf(int code) {
     // flexAlignLeftTop 0 ... flexAlignRightBottom 8, flexAlignGeneral 9.
@@ -752,6 +728,7 @@ void FlexGrid::applyPalette() {
                              .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
                                   ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
                                   ColorFromVb(foreColorSel_).name());
+    static_cast<Cabecera*>(horizontalHeader())->SetHojaDeLaVista(hoja);
     if (hoja != styleSheet()) setStyleSheet(hoja);
     refreshAll();
 }

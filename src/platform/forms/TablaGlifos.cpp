@@ -45,7 +45,9 @@ TablaGlifos::TablaGlifos() = default;
 TablaGlifos::~TablaGlifos() = default;
 
 bool TablaGlifos::Sirve(const QPainter* p) {
-    return p->transform().type() <= QTransform::TxTranslate && p->device()->devicePixelRatio() == 1;
+    // A widget rendered into a denser image paints through a painter whose own transform is plain: the
+    // scale is in its device transform.
+    return p->deviceTransform().type() <= QTransform::TxTranslate && p->device()->devicePixelRatio() == 1;
 }
 
 TablaGlifos& TablaGlifos::Comun() {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QPalette>
+#include <QString>
+#include <vector>
+
+namespace vb {
+
+// A grid's header. Its section labels are put down from the glyph table where the style would draw
+// them as one plain line that fits (see TablaGlifos): the style lays each one out and shapes it on
+// every paint, as dear as the rest of the header. Anything else (an icon, a label cut short or
+// wider than its section, a bold current section, right to left, a scaling painter, a style sheet
+// that could reach the header) is drawn by the style whole.
+class Cabecera : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    // A style sheet of the view the header belongs to that styles the view alone: while it is the
+    // view's sheet (and no other sheet is in effect), the header looks as without it.
+    void SetHojaDeLaVista(const QString& hoja) { hojaVista_ = hoja; }
+    // Labels put down from the table so far.
+    static qint64 RotulosDeTabla();
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    bool sinHojas() const;
+    mutable std::vector<QPalette> paletas_;
+    QString hojaVista_;
+    bool deTabla_ = false;  // for the paint under way
+};
+
+}  // namespace vb

@@ -1,0 +1,276 @@
+#include "Cabecera.h"
+#include "Application.h"
+#include "CellDelegate.h"
+#include "FlexGrid.h"
+#include "VbFont.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHoverEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <functional>
+
+namespace {
+
+// The view drawn whole, its header's labels from the glyph table or through the style, as the
+// window shows it or on a screen of twice the density.
+QImage Pintar(QWidget& w, bool tabla, int densidad) {
+    vb::CellDelegate::SetGlyphTable(tabla);
+    QImage img(w.size() * densidad, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(densidad);
+    img.fill(Qt::magenta);
+    w.render(&img);
+    vb::CellDelegate::SetGlyphTable(true);
+    return img;
+}
+
+// The labels from the table are those the style draws, pixel for pixel; answers how many labels one
+// paint put down from the table.
+qint64 Comparar(QWidget& w, const std::string& caso, int densidad = 1) {
+    Pintar(w, true, densidad);  // a change of layout waiting for the first paint is made
+    const QImage estilo = Pintar(w, false, densidad);
+    const qint64 antes = vb::Cabecera::RotulosDeTabla();
+    const QImage tabla = Pintar(w, true, densidad);
+    const qint64 rotulos = vb::Cabecera::RotulosDeTabla() - antes;
+    // Twice: the second draw comes from what the first measured.
+    const QImage otra = Pintar(w, true, densidad);
+    EXPECT_EQ(estilo.size(), tabla.size()) << caso;
+    if (estilo.size() != tabla.size()) return rotulos;
+    for (int y = 0; y < estilo.height(); ++y)
+        for (int x = 0; x < estilo.width(); ++x)
+            if (estilo.pixel(x, y) != tabla.pixel(x, y) || estilo.pixel(x, y) != otra.pixel(x, y)) {
+                ADD_FAILURE() << caso << ": pixel " << x << "," << y << " differs " << std::hex
+                              << estilo.pixel(x, y) << " " << tabla.pixel(x, y) << " " << otra.pixel(x, y)
+                              << std::dec;
+                return rotulos;
+            }
+    return rotulos;
+}
+
+void Titulos(vb::FlexGrid& g, const QStringList& titulos) {
+    g.SetCols(int(titulos.size()));
+    g.SetRows(4);
+    for (int c = 0; c < titulos.size(); ++c) {
+        g.SetTextMatrix(0, c, titulos[c]);
+        g.SetColWidth(c, c == 0 ? 1100 : 2400);
+    }
+    for (int r = 1; r < 4; ++r) g.SetTextMatrix(r, 1, QStringLiteral("1.234,50"));
+}
+
+const QStringList kAsiento = {QStringLiteral("Cuenta"), QStringLiteral("Descripción"), QStringLiteral("Debe"),
+                              QStringLiteral("Haber")};
+
+// Each case changes a grid of the entry's titles; `rotulos` is how many of its four labels the table
+// puts down (the rest, and every label where it puts down none, are drawn by the style whole).
+TEST(Cabecera, LosRotulosDeLaTablaSonLosDelEstilo) {
+    vqtest::EnsureApplication();
+    const auto alinear = [](int codigo) {
+        return [codigo](vb::FlexGrid& g) {
+            g.SetRow(0);
+            for (int c = 0; c < g.Cols(); ++c) {
+                g.SetCol(c);
+                g.SetCellAlignment(codigo);
+            }
+        };
+    };
+    const auto fuente = [](const char* familia, double puntos, bool negrita) {
+        return [=](vb::FlexGrid& g) {
+            QFont f = vb::MakeFont(QString::fromLatin1(familia), puntos);
+            f.setBold(negrita);
+            g.setFont(f);
+        };
+    };
+    const struct Caso {
+        const char* caso;
+        std::function<void(vb::FlexGrid&)> preparar;
+        int rotulos;
+        int densidad = 1;
+    } casos[] = {
+        {"the entry's titles", [](vb::FlexGrid&) {}, 4},
+        {"left, top", alinear(0), 4},
+        {"left, bottom", alinear(2), 4},
+        {"centre, top", alinear(3), 4},
+        {"centre, centre", alinear(4), 4},
+        {"centre, bottom", alinear(5), 4},
+        {"right, top", alinear(6), 4},
+        {"right, centre", alinear(7), 4},
+        {"right, bottom", alinear(8), 4},
+        {"numbers to the right",
+         [](vb::FlexGrid& g) {
+             Titulos(g, {QString(), QStringLiteral("2024"), QStringLiteral("-0,01"), QString()});
+         },
+         2},
+        {"blanks around a title",
+         [](vb::FlexGrid& g) {
+             Titulos(g, {QStringLiteral("  sangría"), QStringLiteral("caja  "), QStringLiteral(" a "),
+                         QStringLiteral("   ")});
+         },
+         4},
+        {"blanks after a title aligned right or centred",
+         [&](vb::FlexGrid& g) {
+             Titulos(g, {QStringLiteral("caja  "), QStringLiteral(" a "), QStringLiteral("Debe"),
+                         QStringLiteral("Haber ")});
+             alinear(7)(g);
+             g.SetCol(1);
+             g.SetCellAlignment(4);
+         },
+         1},
+        // Cuenta cut short, Debe just fits, Haber just does not.
+        {"narrow sections",
+         [](vb::FlexGrid& g) {
+             for (int c = 0; c < 4; ++c) g.SetColWidth(c, 420 + 60 * c);
+         },
+         1},
+        {"a section exactly as wide as its title",
+         [](vb::FlexGrid& g) {
+             g.SetColWidth(1, 1);
+             g.horizontalHeader()->resizeSection(1, g.horizontalHeader()->sectionSizeHint(1));
+         },
+         3},
+        {"pairs the font kerns, accents",
+         [](vb::FlexGrid& g) {
+             Titulos(g, {QStringLiteral("AVATAR"), QStringLiteral("Tá To Wa"), QStringLiteral("«¿Cuánto?» ½"),
+                         QStringLiteral("ñandú Ñuñoa")});
+         },
+         4},
+        {"characters the table leaves to the layout, a ligature",
+         [](vb::FlexGrid& g) {
+             Titulos(g, {QStringLiteral("Cafe\u0301"), QStringLiteral("שלום 1"), QStringLiteral("a\tb"),
+                         QStringLiteral("office")});
+         },
+         0},
+        {"a bold title",
+         [](vb::FlexGrid& g) {
+             g.SetRow(0);
+             g.SetCol(2);
+             g.SetCellFontBold(true);
+         },
+         3},
+        {"a title's own colours",
+         [](vb::FlexGrid& g) {
+             g.SetRow(0);
+             g.SetCol(1);
+             g.SetCellBackColor(0xE8E8C0);
+             g.SetCellForeColor(0x0000C0);
+         },
+         4},
+        {"the fixed cells' colours",
+         [](vb::FlexGrid& g) {
+             g.SetBackColorFixed(0x404040);
+             g.SetForeColorFixed(0xFFFFFF);
+         },
+         4},
+        {"disabled", [](vb::FlexGrid& g) { g.setEnabled(false); }, 0},
+        {"the grid's font bold", fuente("MS Sans Serif", 8.25, true), 4},
+        {"fixed pitch", fuente("Courier", 9.75, false), 4},
+        {"larger", fuente("Arial", 12, false), 4},
+        {"a font too tall for the header",
+         [&](vb::FlexGrid& g) {
+             fuente("Arial", 14, false)(g);
+             g.horizontalHeader()->setFixedHeight(12);
+         },
+         0},
+        {"sort indicator, ascending",
+         [](vb::FlexGrid& g) {
+             g.horizontalHeader()->setSortIndicatorShown(true);
+             g.horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+         },
+         4},
+        {"sort indicator, descending, centred",
+         [&](vb::FlexGrid& g) {
+             alinear(4)(g);
+             g.horizontalHeader()->setSortIndicatorShown(true);
+             g.horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
+         },
+         4},
+        {"right to left", [](vb::FlexGrid& g) { g.setLayoutDirection(Qt::RightToLeft); }, 0},
+        {"a style sheet for the header",
+         [](vb::FlexGrid& g) { g.horizontalHeader()->setStyleSheet(QStringLiteral("color: red")); }, 0},
+        {"another style sheet on the grid",
+         [](vb::FlexGrid& g) {
+             g.setStyleSheet(g.styleSheet() + QStringLiteral(" QHeaderView::section { padding: 3px; }"));
+         },
+         0},
+        {"twice the density", [](vb::FlexGrid&) {}, 0, 2},
+    };
+    for (const Caso& c : casos) {
+        vb::FlexGrid g;
+        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        g.resize(640, 160);
+        Titulos(g, kAsiento);
+        c.preparar(g);
+        EXPECT_EQ(Comparar(g, c.caso, c.densidad), c.rotulos) << c.caso;
+    }
+}
+
+// The states a clickable header gives its sections: the one under the mouse, the one pressed, the
+// selected column's (its label bold, by the style), with the window active or not; and a palette
+// changed after a first paint.
+TEST(Cabecera, LosEstadosDeLasSeccionesSeDibujanComoElEstilo) {
+    vqtest::EnsureApplication();
+    QWidget ventana;
+    ventana.resize(700, 200);
+    auto* g = new vb::FlexGrid(&ventana);
+    g->setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    g->setGeometry(0, 0, 640, 160);
+    Titulos(*g, kAsiento);
+    QHeaderView* h = g->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setHighlightSections(true);
+    h->setAttribute(Qt::WA_Hover);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QApplication::processEvents();
+    const QPoint enDos = QPoint(h->sectionViewportPosition(2) + 10, 5);
+
+    // The current cell's column is highlighted: its label is bold, which the style draws.
+    EXPECT_EQ(Comparar(*g, "active window"), 3);
+    QHoverEvent encima(QEvent::HoverEnter, QPointF(enDos), QPointF(h->viewport()->mapToGlobal(enDos)),
+                       QPointF(-1, -1));
+    QApplication::sendEvent(h->viewport(), &encima);
+    EXPECT_EQ(Comparar(*g, "the mouse over a section"), 3);
+    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(enDos), QPointF(h->viewport()->mapToGlobal(enDos)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &pulsa);
+    EXPECT_EQ(Comparar(*g, "a section pressed"), 3);
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(enDos), QPointF(h->viewport()->mapToGlobal(enDos)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &suelta);
+    // The click selected the column, highlighted now instead of the current cell's.
+    EXPECT_EQ(Comparar(*g, "a column selected"), 3);
+    QHoverEvent fuera(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(enDos));
+    QApplication::sendEvent(h->viewport(), &fuera);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(Comparar(*g, "inactive window"), 3);
+    g->SetBackColorFixed(0xC0D0E0);
+    g->SetForeColorFixed(0x800000);
+    EXPECT_EQ(Comparar(*g, "new colours"), 3);
+}
+
+// A header of either orientation on any table view, without the grid's style sheet.
+TEST(Cabecera, DeCualquierOrientacion) {
+    vqtest::EnsureApplication();
+    QStandardItemModel modelo(6, 3);
+    for (int r = 0; r < 6; ++r) modelo.setHeaderData(r, Qt::Vertical, QStringLiteral("Fila %1").arg(r + 1));
+    modelo.setHeaderData(0, Qt::Horizontal, QStringLiteral("Cuenta"));
+    modelo.setHeaderData(1, Qt::Horizontal, QStringLiteral("Descripción"));
+    modelo.setHeaderData(2, Qt::Horizontal, QStringLiteral("Importe"));
+    modelo.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    QTableView vista;
+    vista.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    vista.setModel(&modelo);
+    vista.setHorizontalHeader(new vb::Cabecera(Qt::Horizontal, &vista));
+    vista.setVerticalHeader(new vb::Cabecera(Qt::Vertical, &vista));
+    vista.resize(400, 240);
+    EXPECT_EQ(Comparar(vista, "both headers"), 3 + 6);
+    modelo.setHeaderData(1, Qt::Vertical, QStringLiteral("Una fila de título largo"));
+    vista.verticalHeader()->setMaximumWidth(50);
+    EXPECT_EQ(Comparar(vista, "a row's title cut short"), 3 + 5);
+    vista.setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
+    EXPECT_EQ(Comparar(vista, "a style sheet the headers were not told of"), 0);
+}
+
+}  // namespace
