@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStaticText>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <vector>
@@ -513,6 +514,105 @@ void FlexGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     // The view's own grid style is no pen: the lines are drawn here where the view would draw them.
     if (showGrid() && gridStyle() == Qt::NoPen) paintGridLines(event->region());
+}
+
+namespace {
+
+qint64 gCopiasMarco = 0;
+
+}  // namespace
+
+qint64 FlexGrid::FrameCopies() {
+    return gCopiasMarco;
+}
+
+bool FlexGrid::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && copiarMarco(*static_cast<QPaintEvent*>(event))) return true;
+    return QTableView::event(event);
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    // A sheet changed here or above comes as a change of style, the style object maybe the same.
+    if (event->type() == QEvent::StyleChange) ++estilos_;
+    QTableView::changeEvent(event);
+}
+
+// The style strokes the frame's outline as a path on every paint of the grid, as dear as its header.
+// Its look is a function of a small state: drawn once over black and once over white, each pixel that
+// came out the same over both is what the style puts there whatever lies under it, and one the same as
+// what was under it is left alone; the frame is copied from that while the state holds. Only the band
+// outside the contents is copied: a drawing that reaches into them, or whose pixels depend on what is
+// under them, is drawn live, as is any paint through a scaling painter or with a corner to paint (the
+// square between two scroll bars, which the scroll area's paint fills too).
+bool FlexGrid::copiarMarco(const QPaintEvent& event) {
+    if (!PintaEnBandas() || frameShape() == QFrame::NoFrame || devicePixelRatio() != 1 || cornerWidget())
+        return false;
+    // The view's own paint event first lays out what is waiting: it may show or hide a scroll bar.
+    executeDelayedItemsLayout();
+    if (horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()) return false;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    Marco k;
+    k.tam = size();
+    k.rect = opt.rect;
+    k.estado = int(opt.state);
+    k.direccion = int(opt.direction);
+    k.forma = int(opt.frameShape);
+    k.linea = opt.lineWidth;
+    k.media = opt.midLineWidth;
+    k.rasgos = int(opt.features);
+    k.paleta = opt.palette.cacheKey();
+    k.estilo = style();
+    k.estilos = estilos_;
+    k.fuente = font();
+    if (!(k == marco_)) {
+        const QRect dentro = contentsRect();
+        // Filled here: the image's own fill hands a large image to the thread pool and waits for it.
+        const int w = k.tam.width();
+        const int h = k.tam.height();
+        std::vector<QRgb> fondos(size_t(w) * size_t(h) * 2, 0xFF000000u);
+        std::fill(fondos.begin() + w * h, fondos.end(), 0xFFFFFFFFu);
+        QImage negro(reinterpret_cast<uchar*>(fondos.data()), w, h, w * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+        QImage blanco(reinterpret_cast<uchar*>(fondos.data() + size_t(w) * size_t(h)), w, h, w * 4,
+                      QImage::Format_ARGB32_Premultiplied);
+        for (QImage* img : {&negro, &blanco}) {
+            QPainter p(img);
+            drawFrame(&p);
+        }
+        k.imagen = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        k.copiable = true;
+        for (int y = 0; y < k.tam.height() && k.copiable; ++y) {
+            const QRgb* n = reinterpret_cast<const QRgb*>(negro.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(blanco.constScanLine(y));
+            QRgb* d = reinterpret_cast<QRgb*>(k.imagen.scanLine(y));
+            for (int x = 0; x < k.tam.width(); ++x) {
+                const bool intacto = n[x] == 0xFF000000u && b[x] == 0xFFFFFFFFu;
+                if (intacto) {
+                    d[x] = 0;
+                } else if (n[x] == b[x] && qAlpha(n[x]) == 255 && !dentro.contains(x, y)) {
+                    d[x] = n[x];
+                } else {
+                    k.copiable = false;
+                    break;
+                }
+            }
+        }
+        if (!k.copiable) k.imagen = QImage();
+        marco_ = std::move(k);
+    }
+    if (!marco_.copiable) return false;
+    QPainter p(this);
+    if (p.deviceTransform().type() > QTransform::TxTranslate) return false;
+    // Opaque pixels over whatever is there, transparent ones leave it: the style's drawing, exactly.
+    const QRegion banda = (event.region() & rect()) - contentsRect();
+    for (const QRect& r : banda)
+        for (int y = r.top(); y <= r.bottom(); y += kBanda) {
+            const QRect trozo(r.left(), y, r.width(), qMin(kBanda, r.bottom() - y + 1));
+            p.drawImage(trozo, marco_.imagen, trozo);
+        }
+    ++gCopiasMarco;
+    return true;
 }
 
 // The scroll area lays its scroll bars out on every call and repaints them, and each container under

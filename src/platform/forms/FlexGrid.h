@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QTableView>
 #include <QVector>
 #include <optional>
@@ -197,6 +198,8 @@ public:
 
     // Text width of the grid's font, in twips.
     double TextWidthTwips(const QString& text) const;
+    // Paints of the frame copied from a drawing kept, so far.
+    static qint64 FrameCopies();
 
     // While one lives, moves of the current cell raise no events.
     class QuietMoves {
@@ -225,6 +228,8 @@ signals:
     void DragOver();
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -255,6 +260,7 @@ private:
     template <class Change>
     void changeRows(int before, int after, Change&& change);
     void paintGridLines(const QRegion& region);
+    bool copiarMarco(const QPaintEvent& event);
     void syncView();
     void applyPalette();
     void refreshCell(int row, int col);
@@ -293,6 +299,31 @@ private:
     qint32 foreColorSel_;
     qint32 gridColor_;
     qint32 gridColorFixed_;
+    // The frame as the style drew it, over black and over white: each pixel the same over both, the
+    // rest transparent. And the state it was drawn in.
+    struct Marco {
+        QImage imagen;
+        bool copiable = false;
+        QSize tam;
+        QRect rect;
+        int estado = 0;
+        int direccion = 0;
+        int forma = 0;
+        int linea = 0;
+        int media = 0;
+        int rasgos = 0;
+        qint64 paleta = 0;
+        const QStyle* estilo = nullptr;
+        quint64 estilos = 0;
+        QFont fuente;
+        bool operator==(const Marco& o) const {
+            return tam == o.tam && rect == o.rect && estado == o.estado && direccion == o.direccion &&
+                   forma == o.forma && linea == o.linea && media == o.media && rasgos == o.rasgos &&
+                   paleta == o.paleta && estilo == o.estilo && estilos == o.estilos && fuente == o.fuente;
+        }
+    };
+    Marco marco_;
+    quint64 estilos_ = 0;  // changes of style or sheet met
 };
 
 }  // namespace vb
