@@ -828,7 +828,8 @@ void FlexGrid::applyPalette() {
                              .arg(ColorFromVb(gridColor_).name(), ColorFromVb(backColor_).name(),
                                   ColorFromVb(foreColor_).name(), ColorFromVb(backColorSel_).name(),
                                   ColorFromVb(foreColorSel_).name());
-    static_cast<Cabecera*>(horizontalHeader())->SetHojaDeLaVista(hoja);
+    // The header may be another (set in its place by the host).
+    if (auto* cabecera = dynamic_cast<Cabecera*>(horizontalHeader())) cabecera->SetHojaDeLaVista(hoja);
     if (hoja != styleSheet()) setStyleSheet(hoja);
     refreshAll();
 }
