@@ -549,12 +549,14 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
         return false;
     // The view's own paint event first lays out what is waiting: it may show or hide a scroll bar.
     executeDelayedItemsLayout();
-    if (horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()) return false;
+    // As the bars stand in the grid, also where the grid itself is not shown (rendered in an image).
+    if (horizontalScrollBar()->isVisibleTo(this) && verticalScrollBar()->isVisibleTo(this)) return false;
     QStyleOptionFrame opt;
     initStyleOption(&opt);
     Marco k;
     k.tam = size();
     k.rect = opt.rect;
+    k.contenido = contentsRect();
     k.estado = int(opt.state);
     k.direccion = int(opt.direction);
     k.forma = int(opt.frameShape);
@@ -565,11 +567,19 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
     k.estilo = style();
     k.estilos = estilos_;
     k.fuente = font();
+    // The first paint in a state is drawn live, the frame kept at the next: a grid shown once (the
+    // form's first paint) does not wait for what it would never copy.
     if (!(k == marco_)) {
-        const QRect dentro = contentsRect();
+        marco_ = std::move(k);
+        marco_.pendiente = true;
+        return false;
+    }
+    if (marco_.pendiente) {
+        marco_.pendiente = false;
+        const QRect dentro = marco_.contenido;
         // Filled here: the image's own fill hands a large image to the thread pool and waits for it.
-        const int w = k.tam.width();
-        const int h = k.tam.height();
+        const int w = marco_.tam.width();
+        const int h = marco_.tam.height();
         std::vector<QRgb> fondos(size_t(w) * size_t(h) * 2, 0xFF000000u);
         std::fill(fondos.begin() + w * h, fondos.end(), 0xFFFFFFFFu);
         QImage negro(reinterpret_cast<uchar*>(fondos.data()), w, h, w * 4,
@@ -580,26 +590,25 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
             QPainter p(img);
             drawFrame(&p);
         }
-        k.imagen = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        k.copiable = true;
-        for (int y = 0; y < k.tam.height() && k.copiable; ++y) {
+        marco_.imagen = QImage(marco_.tam, QImage::Format_ARGB32_Premultiplied);
+        marco_.copiable = true;
+        for (int y = 0; y < marco_.tam.height() && marco_.copiable; ++y) {
             const QRgb* n = reinterpret_cast<const QRgb*>(negro.constScanLine(y));
             const QRgb* b = reinterpret_cast<const QRgb*>(blanco.constScanLine(y));
-            QRgb* d = reinterpret_cast<QRgb*>(k.imagen.scanLine(y));
-            for (int x = 0; x < k.tam.width(); ++x) {
+            QRgb* d = reinterpret_cast<QRgb*>(marco_.imagen.scanLine(y));
+            for (int x = 0; x < marco_.tam.width(); ++x) {
                 const bool intacto = n[x] == 0xFF000000u && b[x] == 0xFFFFFFFFu;
                 if (intacto) {
                     d[x] = 0;
                 } else if (n[x] == b[x] && qAlpha(n[x]) == 255 && !dentro.contains(x, y)) {
                     d[x] = n[x];
                 } else {
-                    k.copiable = false;
+                    marco_.copiable = false;
                     break;
                 }
             }
         }
-        if (!k.copiable) k.imagen = QImage();
-        marco_ = std::move(k);
+        if (!marco_.copiable) marco_.imagen = QImage();
     }
     if (!marco_.copiable) return false;
     QPainter p(this);

@@ -304,8 +304,10 @@ private:
     struct Marco {
         QImage imagen;
         bool copiable = false;
+        bool pendiente = false;  // seen once, not drawn yet
         QSize tam;
         QRect rect;
+        QRect contenido;
         int estado = 0;
         int direccion = 0;
         int forma = 0;
@@ -317,9 +319,10 @@ private:
         quint64 estilos = 0;
         QFont fuente;
         bool operator==(const Marco& o) const {
-            return tam == o.tam && rect == o.rect && estado == o.estado && direccion == o.direccion &&
-                   forma == o.forma && linea == o.linea && media == o.media && rasgos == o.rasgos &&
-                   paleta == o.paleta && estilo == o.estilo && estilos == o.estilos && fuente == o.fuente;
+            return tam == o.tam && rect == o.rect && contenido == o.contenido && estado == o.estado &&
+                   direccion == o.direccion && forma == o.forma && linea == o.linea && media == o.media &&
+                   rasgos == o.rasgos && paleta == o.paleta && estilo == o.estilo && estilos == o.estilos &&
+                   fuente == o.fuente;
         }
     };
     Marco marco_;

@@ -213,6 +213,25 @@ TEST(FlexGridMarco, ElMarcoCopiadoEsElDibujado) {
     estado("no frame", false);
 }
 
+// A grid rendered without being shown paints the square between its two scroll bars as one shown does.
+TEST(FlexGridMarco, SinMostrarConDosBarrasSeDibujaElMarco) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.resize(300, 200);
+    Llenar(g, 40);
+    const auto pintar = [&](bool copia) {
+        vb::SetPintarEnBandas(copia);
+        const QImage img = g.grab().toImage();
+        vb::SetPintarEnBandas(true);
+        return img;
+    };
+    const qint64 antes = vb::FlexGrid::FrameCopies();
+    pintar(true);
+    ASSERT_TRUE(g.horizontalScrollBar()->isVisibleTo(&g) && g.verticalScrollBar()->isVisibleTo(&g));
+    EXPECT_TRUE(pintar(true) == pintar(false));
+    EXPECT_EQ(vb::FlexGrid::FrameCopies(), antes);
+}
+
 // The scroll area's own paint shows only in its frame's band and in the square between two scroll
 // bars: the rest of it lies under the view's header, cells and scroll bars, which paint over it whole.
 // (The area paints that square with its frame: the frame is drawn live while it shows.)
