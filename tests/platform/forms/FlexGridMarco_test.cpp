@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Bandas.h"
+#include "Capturas.h"
 #include "FlexGrid.h"
 #include "VbFont.h"
 
@@ -8,7 +9,6 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QWindow>
@@ -51,18 +51,11 @@ TEST(FlexGridMarco, ElMarcoCopiadoEsElDibujado) {
         vb::SetPintarEnBandas(copia);
         g->repaint();
         vb::SetPintarEnBandas(true);
-        const QRect r(g->mapTo(&ventana, QPoint()), g->size());
-        return ventana.screen()
-            ->grabWindow(ventana.winId())
-            .toImage()
-            .copy(r)
-            .convertToFormat(QImage::Format_RGB32);
+        return vqtest::EnLaVentana(ventana, *g);
     };
     const auto renderizada = [&](bool copia) {
         vb::SetPintarEnBandas(copia);
-        QImage img(g->size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::magenta);
-        g->render(&img);
+        const QImage img = vqtest::Renderizada(*g);
         vb::SetPintarEnBandas(true);
         return img;
     };

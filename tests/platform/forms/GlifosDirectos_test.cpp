@@ -1,5 +1,6 @@
 #include "GlifosDirectos.h"
 #include "Application.h"
+#include "Capturas.h"
 #include "EtiquetaLlana.h"
 #include "FlexGrid.h"
 #include "VbFont.h"
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 #include <functional>
@@ -77,9 +77,7 @@ struct Ventana {
         QApplication::setActiveWindow(&w);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
-    QImage Captura() {
-        return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Captura() { return vqtest::EnLaVentana(w, w); }
     // The grid painted again, whole or where `zona` (viewport coordinates) needs it.
     QImage Repintar(bool directo, const QRect& zona = QRect()) {
         vb::GlifosDirectos::Activar(directo);

@@ -1,6 +1,7 @@
 #include "SSTab.h"
 #include "Application.h"
 #include "Bandas.h"
+#include "Capturas.h"
 #include "Teclado.h"
 #include "Twips.h"
 #include "VbError.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QScreen>
 #include <QTabBar>
 #include <QWindow>
 
@@ -195,18 +195,11 @@ TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
         vb::SetPintarEnBandas(copia);
         barra->repaint();
         vb::SetPintarEnBandas(true);
-        const QRect r(tab->mapTo(&ventana, QPoint()), tab->size());
-        return ventana.screen()
-            ->grabWindow(ventana.winId())
-            .toImage()
-            .copy(r)
-            .convertToFormat(QImage::Format_RGB32);
+        return vqtest::EnLaVentana(ventana, *tab);
     };
     const auto renderizada = [&](bool copia) {
         vb::SetPintarEnBandas(copia);
-        QImage img(tab->size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::magenta);
-        tab->render(&img);
+        const QImage img = vqtest::Renderizada(*tab);
         vb::SetPintarEnBandas(true);
         return img;
     };
