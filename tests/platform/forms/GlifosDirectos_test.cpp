@@ -149,6 +149,17 @@ TEST(GlifosDirectos, EnUnaImagenYDondeSoloElPintorPuede) {
         const QImage pintor = pintar(false);
         EXPECT_TRUE(Iguales(pintar(true), pintor)) << formato;
         EXPECT_GT(vb::GlifosDirectos::Dibujados(), antes);
+        // Only a part asked for, cutting through texts: nothing drawn outside it.
+        const QRegion parte = QRegion(40, 50, 300, 7) + QRegion(200, 0, 5, 300);
+        const auto pintarParte = [&](bool directo) {
+            QImage img(640, 340, formato);
+            img.fill(QColor(0x40, 0x80, 0xC0));
+            vb::GlifosDirectos::Activar(directo);
+            g.render(&img, QPoint(13, 7), parte);
+            vb::GlifosDirectos::Activar(true);
+            return img;
+        };
+        EXPECT_TRUE(Iguales(pintarParte(true), pintarParte(false))) << formato << ", a part";
     }
 
     QRawFont raw = QRawFont::fromFont(g.font());
