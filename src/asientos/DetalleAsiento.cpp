@@ -3,6 +3,7 @@
 #include "AdoConstants.h"
 #include "Conversions.h"
 #include "DB_Dll.h"
+#include "DateTime.h"
 #include "DecimalDigits.h"
 #include "Format.h"
 #include "Globales.h"
@@ -103,11 +104,9 @@ QString FechaDiaPrimero(const QString& valor) {
         digito(0) && digito(1) && digito(3) && digito(4) && digito(6) && digito(7) && digito(8) &&
         digito(9)) {
         // Where the regional date puts the year first, the first number is read as the year.
-        const qsizetype y = r.shortDate.indexOf(u'y');
-        const bool anioPrimero =
-            y == 0 || (y > 0 && y < r.shortDate.indexOf(u'M') && y < r.shortDate.indexOf(u'd'));
         const int anio = numero(6, 4);
-        if (!anioPrimero && anio >= 1000 && QDate::isValid(anio, numero(3, 2), numero(0, 2))) return valor;
+        if (!vb::YearFirstDates() && anio >= 1000 && QDate::isValid(anio, numero(3, 2), numero(0, 2)))
+            return valor;
     }
     return vb::Format(vb::Variant(valor), QStringLiteral("dd/mm/yyyy"));
 }

@@ -65,13 +65,6 @@ qint64 CellDelegate::DrawnFromTable() {
     return gDeTabla;
 }
 
-bool CellDelegate::dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
-                                  Qt::Alignment alineado, int alto) const {
-    if (!TablaGlifos::Comun().Dibujar(p, text, font, caja, alineado, alto)) return false;
-    ++gDeTabla;
-    return true;
-}
-
 void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -105,15 +98,19 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const int alto = opt.fontMetrics.height();
     const QColor color = opt.palette.color(
         cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-    if (gTabla && TablaGlifos::Comun().DibujarDirecto(p, text, opt.font, caja, alineado, alto, color)) {
-        ++gDeTabla;
-        return;
-    }
+    // Measured once: put straight into the image where it can be, through the painter otherwise.
+    TablaGlifos& tabla = TablaGlifos::Comun();
+    QPointF origen;
+    const bool deTabla = gTabla && tabla.Colocar(p, text, opt.font, caja, alineado, alto, origen);
+    if (deTabla) ++gDeTabla;
+    if (deTabla && tabla.DibujarDirecto(p, origen, color, caja)) return;
     p->save();
     p->setClipRect(caja, Qt::IntersectClip);
     p->setFont(opt.font);
     p->setPen(color);
-    if (!gTabla || !dibujarDirecto(p, text, opt.font, caja, alineado, alto)) {
+    if (deTabla) {
+        tabla.Dibujar(p, origen);
+    } else {
         QStaticText suelto;
         const QStaticText* hecho = preparado(text, opt.font, w, suelto);
         QStaticText elidido;

@@ -55,11 +55,6 @@ private:
                                  QStaticText& suelto) const;
     mutable QHash<QString, QStaticText> cache_;
     mutable QFont fuente_;
-
-    // Draws `text` and answers true when each of its characters and pairs maps to one glyph the way
-    // the text engine would place them and it fits; otherwise draws nothing.
-    bool dibujarDirecto(QPainter* p, const QString& text, const QFont& font, const QRect& caja,
-                        Qt::Alignment alineado, int alto) const;
 };
 
 }  // namespace vb

@@ -553,7 +553,7 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
     if (horizontalScrollBar()->isVisibleTo(this) && verticalScrollBar()->isVisibleTo(this)) return false;
     QStyleOptionFrame opt;
     initStyleOption(&opt);
-    Marco k;
+    EstadoMarco k;
     k.tam = size();
     k.rect = opt.rect;
     k.contenido = contentsRect();
@@ -569,17 +569,18 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
     k.fuente = font();
     // The first paint in a state is drawn live, the frame kept at the next: a grid shown once (the
     // form's first paint) does not wait for what it would never copy.
-    if (!(k == marco_)) {
-        marco_ = std::move(k);
+    if (!(k == marco_.estado)) {
+        marco_ = Marco();
+        marco_.estado = std::move(k);
         marco_.pendiente = true;
         return false;
     }
     if (marco_.pendiente) {
         marco_.pendiente = false;
-        const QRect dentro = marco_.contenido;
+        const QRect dentro = marco_.estado.contenido;
         // Filled here: the image's own fill hands a large image to the thread pool and waits for it.
-        const int w = marco_.tam.width();
-        const int h = marco_.tam.height();
+        const int w = marco_.estado.tam.width();
+        const int h = marco_.estado.tam.height();
         std::vector<QRgb> fondos(size_t(w) * size_t(h) * 2, 0xFF000000u);
         std::fill(fondos.begin() + w * h, fondos.end(), 0xFFFFFFFFu);
         QImage negro(reinterpret_cast<uchar*>(fondos.data()), w, h, w * 4,
@@ -590,13 +591,13 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
             QPainter p(img);
             drawFrame(&p);
         }
-        marco_.imagen = QImage(marco_.tam, QImage::Format_ARGB32_Premultiplied);
+        marco_.imagen = QImage(marco_.estado.tam, QImage::Format_ARGB32_Premultiplied);
         marco_.copiable = true;
-        for (int y = 0; y < marco_.tam.height() && marco_.copiable; ++y) {
+        for (int y = 0; y < marco_.estado.tam.height() && marco_.copiable; ++y) {
             const QRgb* n = reinterpret_cast<const QRgb*>(negro.constScanLine(y));
             const QRgb* b = reinterpret_cast<const QRgb*>(blanco.constScanLine(y));
             QRgb* d = reinterpret_cast<QRgb*>(marco_.imagen.scanLine(y));
-            for (int x = 0; x < marco_.tam.width(); ++x) {
+            for (int x = 0; x < marco_.estado.tam.width(); ++x) {
                 const bool intacto = n[x] == 0xFF000000u && b[x] == 0xFFFFFFFFu;
                 if (intacto) {
                     d[x] = 0;

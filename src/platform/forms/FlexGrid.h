@@ -301,10 +301,7 @@ private:
     qint32 gridColorFixed_;
     // The frame as the style drew it, over black and over white: each pixel the same over both, the
     // rest transparent. And the state it was drawn in.
-    struct Marco {
-        QImage imagen;
-        bool copiable = false;
-        bool pendiente = false;  // seen once, not drawn yet
+    struct EstadoMarco {
         QSize tam;
         QRect rect;
         QRect contenido;
@@ -318,12 +315,13 @@ private:
         const QStyle* estilo = nullptr;
         quint64 estilos = 0;
         QFont fuente;
-        bool operator==(const Marco& o) const {
-            return tam == o.tam && rect == o.rect && contenido == o.contenido && estado == o.estado &&
-                   direccion == o.direccion && forma == o.forma && linea == o.linea && media == o.media &&
-                   rasgos == o.rasgos && paleta == o.paleta && estilo == o.estilo && estilos == o.estilos &&
-                   fuente == o.fuente;
-        }
+        bool operator==(const EstadoMarco&) const = default;
+    };
+    struct Marco {
+        EstadoMarco estado;
+        QImage imagen;
+        bool copiable = false;
+        bool pendiente = false;  // seen once, not drawn yet
     };
     Marco marco_;
     quint64 estilos_ = 0;  // changes of style or sheet met

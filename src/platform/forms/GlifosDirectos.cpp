@@ -76,10 +76,12 @@ const GlifosDirectos::Mascara& GlifosDirectos::mascara(quint32 glifo, int k) {
         q.drawGlyphRun(QPointF(x0 + (k < 4 ? k * 16 : 63) / 64.0, y0), run);
     }
     Mascara m;
-    int izq = img.width(), der = -1, arr = img.height(), aba = -1;
-    for (int y = 0; y < img.height(); ++y) {
+    const int ancho = img.width();
+    const int alto = img.height();
+    int izq = ancho, der = -1, arr = alto, aba = -1;
+    for (int y = 0; y < alto; ++y) {
         const QRgb* fila = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < ancho; ++x) {
             if (!qAlpha(fila[x])) continue;
             izq = qMin(izq, x);
             der = qMax(der, x);

@@ -196,19 +196,6 @@ void TablaGlifos::Dibujar(QPainter* p, const QPointF& origen) const {
     p->drawGlyphRun(origen, run);
 }
 
-bool TablaGlifos::Dibujar(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
-                          Qt::Alignment alineado, int alto) {
-    if (!Sirve(p) || !Medir(text, font) || Ancho() > caja.width()) return false;
-    Dibujar(p, origenEn(caja, alineado, alto));
-    return true;
-}
-
-bool TablaGlifos::DibujarDirecto(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
-                                 Qt::Alignment alineado, int alto, const QColor& color) {
-    if (!Sirve(p) || !Medir(text, font) || Ancho() > caja.width()) return false;
-    return DibujarDirecto(p, origenEn(caja, alineado, alto), color, caja);
-}
-
 bool TablaGlifos::DibujarDirecto(QPainter* p, const QPointF& origen, const QColor& color,
                                  const QRect& recorte) {
     if (glifos_.empty()) return true;
@@ -217,8 +204,11 @@ bool TablaGlifos::DibujarDirecto(QPainter* p, const QPointF& origen, const QColo
                                       color, recorte);
 }
 
-QPointF TablaGlifos::origenEn(const QRect& caja, Qt::Alignment alineado, int alto) const {
+bool TablaGlifos::Colocar(const QPainter* p, QStringView text, const QFont& font, const QRect& caja,
+                          Qt::Alignment alineado, int alto, QPointF& origen) {
+    if (!Sirve(p) || !Medir(text, font)) return false;
     const qreal medida = Ancho();
+    if (medida > caja.width()) return false;
     qreal izq = caja.left();
     if (alineado & Qt::AlignRight)
         izq = caja.left() + caja.width() - medida;
@@ -229,7 +219,8 @@ QPointF TablaGlifos::origenEn(const QRect& caja, Qt::Alignment alineado, int alt
         y = caja.top() + caja.height() - alto;
     else if (alineado & Qt::AlignVCenter)
         y = caja.top() + (caja.height() - alto) / 2;
-    return QPointF(izq, y + Base());
+    origen = QPointF(izq, y + Base());
+    return true;
 }
 
 }  // namespace vb

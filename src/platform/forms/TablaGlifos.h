@@ -41,15 +41,13 @@ public:
     qreal Interlineado() const;  // the font's leading
     // Draws what Medir (and Agregar) measured last, its baseline's left end at `origen`.
     void Dibujar(QPainter* p, const QPointF& origen) const;
-    // Draws `text` aligned in `caja` (a line `alto` high) and answers true when it can be drawn from
-    // the table and fits; otherwise draws nothing.
-    bool Dibujar(QPainter* p, QStringView text, const QFont& font, const QRect& caja, Qt::Alignment alineado,
-                 int alto);
-    // The same, straight into the image the painter paints on, in `color`, clipped to `caja`: true
-    // when drawn; false, having drawn nothing, where only the painter can draw it exactly.
-    bool DibujarDirecto(QPainter* p, QStringView text, const QFont& font, const QRect& caja,
-                        Qt::Alignment alineado, int alto, const QColor& color);
-    // What Medir (and Agregar) measured last, so, its baseline's left end at `origen`, cut to `recorte`.
+    // Measures `text` to be drawn by `p` aligned in `caja` (a line `alto` high): true when it can be
+    // drawn from the table and fits, with its baseline's left end in `origen`.
+    bool Colocar(const QPainter* p, QStringView text, const QFont& font, const QRect& caja,
+                 Qt::Alignment alineado, int alto, QPointF& origen);
+    // What Medir (and Agregar) measured last, its baseline's left end at `origen`, straight into the
+    // image the painter paints on, in `color`, cut to `recorte`: true when drawn; false, having drawn
+    // nothing, where only the painter can draw it exactly.
     bool DibujarDirecto(QPainter* p, const QPointF& origen, const QColor& color, const QRect& recorte);
     // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
     // text out at its size, so it keeps the layout.
@@ -72,7 +70,6 @@ private:
         std::vector<int> pasosAscii;  // the same, of two ASCII characters, by (first, second)
         std::unique_ptr<GlifosDirectos> directos;
     };
-    QPointF origenEn(const QRect& caja, Qt::Alignment alineado, int alto) const;
     Tabla* tabla(const QFont& font);
     const Tabla::Car* caracter(Tabla& t, char16_t c);
     bool paso(Tabla& t, char16_t a, char16_t b, int& distancia);

@@ -76,12 +76,6 @@ std::optional<QDate> makeDate(int y, int m, int d, bool mayTwoDigitYear, bool sw
     return std::nullopt;
 }
 
-bool yearFirstLocale() {
-    const QString& p = Regional().shortDate;
-    const qsizetype y = p.indexOf(QLatin1Char('y'));
-    return y == 0 || (y > 0 && y < p.indexOf(QLatin1Char('M')) && y < p.indexOf(QLatin1Char('d')));
-}
-
 std::optional<QDate> readDatePart(const QString& text) {
     QList<DateToken> numbers;
     int month = 0;
@@ -140,7 +134,7 @@ std::optional<QDate> readDatePart(const QString& text) {
     const DateToken& a = numbers[0];
     const DateToken& b = numbers[1];
     const DateToken& c = numbers[2];
-    if (isYear(a) || yearFirstLocale()) return makeDate(a.value, b.value, c.value, a.digits <= 2, true);
+    if (isYear(a) || YearFirstDates()) return makeDate(a.value, b.value, c.value, a.digits <= 2, true);
     return dayFirst ? makeDate(c.value, b.value, a.value, c.digits <= 2, true)
                     : makeDate(c.value, a.value, b.value, c.digits <= 2, true);
 }
@@ -201,6 +195,12 @@ TimePart findTime(const QString& text) {
 }
 
 }  // namespace
+
+bool YearFirstDates() {
+    const QString& p = Regional().shortDate;
+    const qsizetype y = p.indexOf(QLatin1Char('y'));
+    return y == 0 || (y > 0 && y < p.indexOf(QLatin1Char('M')) && y < p.indexOf(QLatin1Char('d')));
+}
 
 std::optional<QDateTime> ParseDate(const QString& text) {
     QString rest = text.trimmed();

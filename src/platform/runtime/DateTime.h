@@ -14,6 +14,9 @@ namespace vb {
 // alone gives the time on 30/12/1899. When day first makes no date the other order is tried.
 std::optional<QDateTime> ParseDate(const QString& text);
 
+// Whether the regional short date puts the year first: three numbers are then read year first.
+bool YearFirstDates();
+
 // CStr of a date: the regional short date, then the regional long time when there is a time;
 // a date on 30/12/1899 with a time gives the time only.
 QString DateToText(const QDateTime& d);
