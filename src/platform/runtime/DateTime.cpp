@@ -222,15 +222,28 @@ std::optional<QDateTime> ParseDate(const QString& text) {
     return QDateTime(*date, time);
 }
 
-QString DateToText(const QDateTime& d) {
+namespace {
+
+QString WallToText(qint64 ms) {
     const RegionalSettings& r = Regional();
     // VB shows whole seconds, rounded.
-    const QDateTime shown = fromWallMs(floorDiv(wallMs(d) + 500, 1000) * 1000);
-    const QDate date = shown.date();
-    const QTime time = shown.time();
+    const qint64 shown = floorDiv(ms + 500, 1000) * 1000;
+    const qint64 days = floorDiv(shown, kDayMs);
+    const QDate date = kEpoch.addDays(days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(shown - days * kDayMs));
     if (date == kEpoch) return time.toString(r.longTime);
     if (time == QTime(0, 0)) return date.toString(r.shortDate);
     return date.toString(r.shortDate) + QLatin1Char(' ') + time.toString(r.longTime);
+}
+
+}  // namespace
+
+QString DateToText(const QDateTime& d) {
+    return WallToText(wallMs(d));
+}
+
+QString SerialDateToText(double serial) {
+    return WallToText(OADateWallMs(serial));
 }
 
 bool InDateRange(const QDate& d) {

@@ -20,6 +20,9 @@ bool YearFirstDates();
 // CStr of a date: the regional short date, then the regional long time when there is a time;
 // a date on 30/12/1899 with a time gives the time only.
 QString DateToText(const QDateTime& d);
+// The same of a date serial, read on the wall clock: no local time is made of it (each one asked
+// the time zone, a system call, for a text that does not depend on it).
+QString SerialDateToText(double serial);
 
 // The representable range of VB dates (1/1/100 to 31/12/9999).
 bool InDateRange(const QDate& d);

@@ -214,7 +214,7 @@ QString Variant::toString() const {
         case Type::Decimal:
             return DecimalToText(m_);
         case Type::Date:
-            return DateToText(vb::FromOADate(d_));
+            return SerialDateToText(d_);
         case Type::String:
             return str_;
         case Type::Object:
@@ -453,17 +453,18 @@ double ToOADate(const QDateTime& d) {
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
 }
 
-QDateTime FromOADate(double serial) {
+qint64 OADateWallMs(double serial) {
     if (!(serial >= kMinSerial - 1 && serial <= kMaxSerial + 1)) overflow();
     double whole = 0;
     const double fraction = std::fabs(std::modf(serial, &whole));
-    qint64 ms = std::llround(fraction * double(kDayMs));
-    QDate date = kEpoch.addDays(qint64(whole));
-    if (ms >= kDayMs) {
-        ms -= kDayMs;
-        date = date.addDays(1);
-    }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return qint64(whole) * kDayMs + std::llround(fraction * double(kDayMs));
+}
+
+QDateTime FromOADate(double serial) {
+    const qint64 wall = OADateWallMs(serial);
+    qint64 days = wall / kDayMs;
+    if (wall % kDayMs < 0) --days;
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(wall - days * kDayMs)));
 }
 
 void PrintTo(const Variant& v, std::ostream* os) {

@@ -116,6 +116,9 @@ private:
 // OA date serial conversions.
 double ToOADate(const QDateTime& d);
 QDateTime FromOADate(double serial);
+// The serial's wall-clock milliseconds since 30/12/1899 00:00 (the fraction counting forward from
+// the day's midnight before that date too): what FromOADate's date and time stand for.
+qint64 OADateWallMs(double serial);
 
 // Printing for GoogleTest.
 void PrintTo(const Variant& v, std::ostream* os);

@@ -93,6 +93,32 @@ TEST_F(DateTimeTest, TextOfADateRoundsToTheSecond) {
     EXPECT_EQ(DateToText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 700))), "01/01/2025");
 }
 
+// A date value's text is read from its serial on the wall clock; it must be the text of the date
+// and time the serial stands for, before 1899 (the fraction counts forward) and on a day the
+// clocks skip an hour at midnight alike.
+TEST_F(DateTimeTest, TextOfADateSerialIsTheTextOfItsDateAndTime) {
+    const struct {
+        double serial;
+        const char* texto;
+    } casos[] = {
+        {0, "00:00:00"},
+        {0.75, "18:00:00"},
+        {-0.25, "06:00:00"},
+        {-1.25, "29/12/1899 06:00:00"},
+        {-657434, "01/01/0100"},
+        {2958465.999999, "01/01/10000"},
+        {39740, "19/10/2008"},
+        {39740.5 + 0.4 / 86400, "19/10/2008 12:00:00"},
+        {45657.999996, "01/01/2025"},
+        {45657.77089, "31/12/2024 18:30:05"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Variant::FromOADate(c.serial).toString(), QString::fromLatin1(c.texto)) << c.serial;
+        EXPECT_EQ(SerialDateToText(c.serial), DateToText(FromOADate(c.serial))) << c.serial;
+    }
+    EXPECT_THROW(SerialDateToText(1e9), VbError);
+}
+
 TEST_F(DateTimeTest, NowDateTimeAndTimerReadTheClock) {
     EXPECT_EQ(Now(), QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 250)));
     EXPECT_EQ(Date(), At(2025, 6, 15));
