@@ -45,6 +45,8 @@ constexpr int kPagina = 5000;
 // Of each entry, per run: two extra lines move the entry by a few hundredths of a millisecond,
 // well inside one sample's spread, so their medians need many samples to settle.
 constexpr int kMuestrasAsiento = 200;
+// Rows opened for the first time per run: the list walked as a user walks it.
+constexpr int kMuestrasFilaNueva = 40;
 
 inline QString Carpeta() {
     return vqbench::CarpetaBase();
@@ -485,6 +487,15 @@ int main(int argc, char** argv) {
         g.setFocus(Qt::OtherFocusReason);
         Road::Pintar();
     };
+    // The next row of the list not opened yet: the statements of its entry are new to the engine.
+    Entrada nueva;
+    int siguiente = 3;
+    auto filaNueva = [&] {
+        nueva.fila = siguiente;
+        nueva.id = road.Control().ClaveFila(siguiente).toLongLong();
+        siguiente = siguiente + 1 < road.Grilla().Rows() ? siguiente + 1 : 3;
+        hastaFila(nueva);
+    };
     Tabla asiento;
     auto comprobarAsiento = [&](const Entrada& e) {
         const int lineas = road.form->MSFlexGrid1 ? road.form->MSFlexGrid1->Rows() - 1 : -1;
@@ -534,6 +545,8 @@ int main(int argc, char** argv) {
         {"asiento mostrado, muchas líneas", [&] { hastaFila(larga); },
          [&] { road.Teclear(&road.Grilla(), Qt::Key_Down); }, [&] { RawAsiento(larga.id, asiento); },
          [&] { comprobarAsiento(larga); }},
+        {"asiento mostrado, fila nueva", filaNueva, [&] { road.Teclear(&road.Grilla(), Qt::Key_Down); },
+         [&] { RawAsiento(nueva.id, asiento); }, [&] { comprobarAsiento(nueva); }},
     };
     auto medir = [&](Caso& c, int i, int v) {
         c.preparar();
@@ -552,6 +565,8 @@ int main(int argc, char** argv) {
         for (int v = 0; v < kMuestrasAsiento; ++v)
             for (int k = 3; k < 5; ++k)
                 if (elegido(k)) medir(casos[k], i, v);
+        for (int v = 0; v < kMuestrasFilaNueva; ++v)
+            if (elegido(5)) medir(casos[5], i, v);
     }
 
     QFile carga(QStringLiteral("/proc/loadavg"));
