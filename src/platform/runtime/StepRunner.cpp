@@ -9,7 +9,7 @@ namespace {
 enum class Outcome { Done, Exit, Ignored, Leave };
 
 // Runs one step until it succeeds, is ignored or makes the procedure leave.
-Outcome RunOne(const Step& step, const ErrorHandler& handler, RetryLimit limit,
+Outcome RunOne(StepRef step, const ErrorHandler& handler, RetryLimit limit,
                std::optional<VbError>& lastError) {
     int retries = 0;
     for (;;) {
@@ -38,9 +38,9 @@ VbError ToVbError(const std::exception& e) {
     return VbError(number, QString::fromLocal8Bit(e.what()));
 }
 
-bool RunSteps(std::initializer_list<Step> steps, const ErrorHandler& handler, RetryLimit limit) {
+bool RunSteps(std::initializer_list<StepRef> steps, const ErrorHandler& handler, RetryLimit limit) {
     std::optional<VbError> lastError;
-    for (const Step& step : steps) {
+    for (const StepRef step : steps) {
         switch (RunOne(step, handler, limit, lastError)) {
             case Outcome::Done:
             case Outcome::Ignored:
@@ -56,7 +56,7 @@ bool RunSteps(std::initializer_list<Step> steps, const ErrorHandler& handler, Re
 
 Steps::Steps(ErrorHandler handler, RetryLimit limit) : handler_(std::move(handler)), limit_(limit) {}
 
-bool Steps::operator()(const Step& step) {
+bool Steps::operator()(StepRef step) {
     if (left_) return false;
     switch (RunOne(step, handler_, limit_, lastError_)) {
         case Outcome::Done:

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -46,6 +47,32 @@ private:
     std::function<Flow()> fn_;
 };
 
+// A step borrowed for one run: the callable is called where it lies, never copied. Steps are
+// written as lambdas in the call that runs them, which outlive that call.
+class StepRef {
+public:
+    template <class F>
+    requires(std::invocable<F&> && !std::is_same_v<std::remove_cvref_t<F>, StepRef>)
+        StepRef(F&& f)  // NOLINT(google-explicit-constructor): steps are written as bare lambdas
+        : obj_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_(&Call<std::remove_reference_t<F>>) {}
+    Flow operator()() const { return call_(obj_); }
+
+private:
+    template <class F>
+    static Flow Call(void* o) {
+        F& f = *static_cast<F*>(o);
+        if constexpr (std::is_same_v<std::invoke_result_t<F&>, Flow>) {
+            return f();
+        } else {
+            f();
+            return Flow::Next;
+        }
+    }
+    void* obj_;
+    Flow (*call_)(void*);
+};
+
 // Bound on the retries of one failing step; beyond it the procedure is left as on any other answer.
 struct RetryLimit {
     int max = -1;  // -1: unbounded, as VB's Resume
@@ -55,7 +82,7 @@ struct RetryLimit {
 // 4 repeats the failed step, 5 goes on with the next one, anything else leaves.
 // Returns false when the procedure was left because of an error, true otherwise
 // (all steps ran, or a step returned Flow::Exit).
-bool RunSteps(std::initializer_list<Step> steps, const ErrorHandler& handler, RetryLimit limit = {});
+bool RunSteps(std::initializer_list<StepRef> steps, const ErrorHandler& handler, RetryLimit limit = {});
 
 // The same rules for steps that are not known up front (loops, steps chosen by conditions):
 //
@@ -69,7 +96,7 @@ class Steps {
 public:
     explicit Steps(ErrorHandler handler, RetryLimit limit = {});
 
-    bool operator()(const Step& step);
+    bool operator()(StepRef step);
 
     bool left() const { return left_; }
     bool failed() const { return failed_; }  // left because of an error

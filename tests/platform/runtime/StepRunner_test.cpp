@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -113,6 +114,26 @@ TEST(StepRunner, StepsObjectTrapsStepsInsideLoops) {
     EXPECT_EQ(s.lastError()->Number, 9);
     EXPECT_FALSE(s([&] { done.push_back(99); })) << "a left procedure runs nothing more";
     EXPECT_EQ(done.size(), 2u);
+}
+
+// A step runs where it was written: what it holds is neither copied nor moved, and a retried step
+// sees what its last attempt left.
+TEST(StepRunner, AStepRunsInPlaceAcrossRetries) {
+    auto dueno = std::make_unique<int>(0);
+    int intentos = 0;
+    const bool fin = vb::RunSteps({[p = std::move(dueno), &intentos]() mutable {
+                                      ++*p;
+                                      intentos = *p;
+                                      if (*p < 3) vb::Raise(5);
+                                  }},
+                                  [](const VbError&) { return vb::kAnswerRetry; });
+    EXPECT_TRUE(fin);
+    EXPECT_EQ(intentos, 3);
+    vb::Steps s(vb::ResumeNext);
+    std::unique_ptr<int> propio = std::make_unique<int>(7);
+    int visto = 0;
+    EXPECT_TRUE(s([q = std::move(propio), &visto] { visto = *q; }));
+    EXPECT_EQ(visto, 7);
 }
 
 TEST(End, ThrowsUnderTheTrapAndIsNeverSwallowedByTrappedSteps) {
