@@ -4,6 +4,7 @@
 #include "TablaGlifos.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -14,6 +15,7 @@ namespace vb {
 namespace {
 
 qint64 gRotulos = 0;
+qint64 gMedidas = 0;
 
 constexpr Qt::Alignment kHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
 
@@ -21,6 +23,10 @@ constexpr Qt::Alignment kHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::Align
 
 qint64 Cabecera::RotulosDeTabla() {
     return gRotulos;
+}
+
+qint64 Cabecera::MedidasGuardadas() {
+    return gMedidas;
 }
 
 // Each cell's colours come as a palette made anew for it on every paint, and the style keeps what it
@@ -51,6 +57,63 @@ bool Cabecera::sinHojas() const {
         if (!hoja.isEmpty() && (w != parentWidget() || hoja != hojaVista_)) return false;
     }
     return true;
+}
+
+// Every load of a list drops the header's size hint, and the style lays out and shapes every title
+// again to make it anew. The style's answer for a title is kept with all it was made of: the text
+// (a null one has no margin), the font it is measured in and its resolution, the sort indicator,
+// the orientation and the styles. Only the application's own plain styles are known to read nothing
+// else; a size of the model's own, a decoration, a style sheet or another style goes to the style.
+QSize Cabecera::sectionSizeFromContents(int logicalIndex) const {
+    ensurePolished();
+    const QStyle* base = QApplication::style();
+    const char* clase = base ? base->metaObject()->className() : "";
+    if (logicalIndex < 0 || (qstrcmp(clase, "QFusionStyle") != 0 && qstrcmp(clase, "QWindowsStyle") != 0) ||
+        !sinHojas())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    QAbstractItemModel* m = model();
+    if (m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid() ||
+        m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+
+    const QVariant var = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QFont fuente = var.isValid() && var.canConvert<QFont>() ? qvariant_cast<QFont>(var) : font();
+    const QString texto = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const qreal ppp = QFontMetrics(fuente).fontDpi();
+    const bool a96 = QCoreApplication::testAttribute(Qt::AA_Use96Dpi);
+    const bool flecha = isSortIndicatorShown();
+    if (medidas_.size() <= size_t(logicalIndex)) medidas_.resize(size_t(logicalIndex) + 1);
+    Medida& k = medidas_[size_t(logicalIndex)];
+    if (k.estilo == style() && k.estiloBase == base && k.orientacion == orientation() && k.flecha == flecha &&
+        k.a96 == a96 && k.ppp == ppp && k.nulo == texto.isNull() && k.texto == texto && k.fuente == fuente) {
+        ++gMedidas;
+        return k.tam;
+    }
+    k.tam = QHeaderView::sectionSizeFromContents(logicalIndex);
+    k.texto = texto;
+    k.nulo = texto.isNull();
+    k.fuente = fuente;
+    k.ppp = ppp;
+    k.a96 = a96;
+    k.flecha = flecha;
+    k.orientacion = orientation();
+    k.estilo = style();
+    k.estiloBase = base;
+    return k.tam;
+}
+
+void Cabecera::changeEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::LayoutDirectionChange:
+            medidas_.clear();
+            break;
+        default:
+            break;
+    }
+    QHeaderView::changeEvent(event);
 }
 
 void Cabecera::paintEvent(QPaintEvent* event) {

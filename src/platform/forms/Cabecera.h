@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHeaderView>
 #include <QPalette>
 #include <QString>
@@ -21,15 +22,34 @@ public:
     void SetHojaDeLaVista(const QString& hoja) { hojaVista_ = hoja; }
     // Labels put down from the table so far.
     static qint64 RotulosDeTabla();
+    // Section sizes answered from a measure kept so far.
+    static qint64 MedidasGuardadas();
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // What the style answered for a section's title, and everything that answer was made of.
+    struct Medida {
+        QString texto;
+        bool nulo = true;
+        QFont fuente;  // before the style's bold
+        qreal ppp = 0;
+        bool a96 = false;
+        bool flecha = false;
+        Qt::Orientation orientacion = Qt::Horizontal;
+        const QStyle* estilo = nullptr;
+        const QStyle* estiloBase = nullptr;
+        QSize tam;
+    };
+
     bool sinHojas() const;
     mutable std::vector<QPalette> paletas_;
+    mutable std::vector<Medida> medidas_;
     QString hojaVista_;
     bool deTabla_ = false;  // for the paint under way
 };

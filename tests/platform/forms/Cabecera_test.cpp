@@ -1,5 +1,6 @@
 #include "Cabecera.h"
 #include "Application.h"
+#include "Capturas.h"
 #include "CellDelegate.h"
 #include "FlexGrid.h"
 #include "VbFont.h"
@@ -9,6 +10,9 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <functional>
@@ -271,6 +275,144 @@ TEST(Cabecera, DeCualquierOrientacion) {
     EXPECT_EQ(Comparar(vista, "a row's title cut short"), 3 + 5);
     vista.setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
     EXPECT_EQ(Comparar(vista, "a style sheet the headers were not told of"), 0);
+}
+
+// The header's own measure of a section beside Qt's.
+class Sonda : public vb::Cabecera {
+public:
+    using vb::Cabecera::Cabecera;
+    QSize Nuestra(int i) const { return sectionSizeFromContents(i); }
+    QSize DeQt(int i) const { return QHeaderView::sectionSizeFromContents(i); }
+};
+
+struct Banco {
+    QStandardItemModel modelo;
+    QTableView vista;
+    Sonda* h;
+    explicit Banco(Qt::Orientation o) : modelo(4, 4), h(new Sonda(o, &vista)) {
+        vista.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        vista.setModel(&modelo);
+        if (o == Qt::Horizontal)
+            vista.setHorizontalHeader(h);
+        else
+            vista.setVerticalHeader(h);
+        for (int i = 0; i < 4; ++i) modelo.setHeaderData(i, o, kAsiento[i]);
+        vista.resize(400, 200);
+    }
+    void Titulo(int i, const QVariant& v, int rol = Qt::DisplayRole) {
+        modelo.setHeaderData(i, h->orientation(), v, rol);
+    }
+};
+
+// Each section's size answered by the header is Qt's own: measured first, answered again from what
+// was kept, after a change made once measured, and again (`guardadas` of the four answered from what
+// was kept, in the end).
+TEST(Cabecera, LaMedidaGuardadaEsLaDeQt) {
+    vqtest::EnsureApplication();
+    using Paso = std::function<void(Banco&)>;
+    const Paso nada = [](Banco&) {};
+    const auto fuente = [](const char* familia, double puntos, bool negrita) {
+        return [=](Banco& b) {
+            QFont f = vb::MakeFont(QString::fromLatin1(familia), puntos);
+            f.setBold(negrita);
+            b.h->setFont(f);
+        };
+    };
+    const auto flecha = [](bool si) { return [si](Banco& b) { b.h->setSortIndicatorShown(si); }; };
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::red);
+    QProxyStyle* proxy = new QProxyStyle(QStringLiteral("Fusion"));
+    // Fonts for devices of 192 and 96 dots per inch.
+    QImage denso(8, 8, QImage::Format_RGB32);
+    denso.setDotsPerMeterX(7559);
+    denso.setDotsPerMeterY(7559);
+    QImage ralo(8, 8, QImage::Format_RGB32);
+    ralo.setDotsPerMeterX(3780);
+    ralo.setDotsPerMeterY(3780);
+    const struct Caso {
+        const char* caso;
+        Paso preparar;
+        Paso cambiar;
+        int guardadas;
+        Qt::Orientation orientacion = Qt::Horizontal;
+    } casos[] = {
+        {"the entry's titles", nada, nada, 4},
+        {"rows' titles", nada, nada, 4, Qt::Vertical},
+        {"a title changed", nada, [](Banco& b) { b.Titulo(2, QStringLiteral("Debe del ejercicio")); }, 4},
+        {"a title emptied", nada, [](Banco& b) { b.Titulo(1, QString()); }, 4},
+        {"an empty title and no title",
+         [](Banco& b) { b.modelo.setHorizontalHeaderItem(1, new QStandardItem()); },
+         [](Banco& b) { b.modelo.horizontalHeaderItem(1)->setText(QString::fromLatin1("")); }, 4},
+        {"no title and an empty one",
+         [](Banco& b) { b.modelo.horizontalHeaderItem(1)->setText(QString::fromLatin1("")); },
+         [](Banco& b) { b.modelo.setHorizontalHeaderItem(1, new QStandardItem()); }, 4},
+        {"blanks, a tab, two lines",
+         [](Banco& b) {
+             b.Titulo(0, QStringLiteral("  Cuenta "));
+             b.Titulo(1, QStringLiteral("a\tb"));
+             b.Titulo(2, QStringLiteral("Debe\nHaber"));
+         },
+         [](Banco& b) { b.Titulo(0, QStringLiteral("Cuenta")); }, 4},
+        {"bold", fuente("MS Sans Serif", 8.25, true), nada, 4},
+        {"larger, then fixed pitch", fuente("Arial", 12, false), fuente("Courier", 9.75, false), 4},
+        {"the font changed", nada, fuente("Times New Roman", 14, false), 4},
+        {"the font made bold", nada, fuente("MS Sans Serif", 8.25, true), 4},
+        {"the view's font changed", nada,
+         [](Banco& b) { b.vista.setFont(vb::MakeFont(QStringLiteral("Arial"), 10)); }, 4},
+        {"sort indicator", flecha(true), nada, 4},
+        {"sort indicator shown", nada, flecha(true), 4},
+        {"sort indicator hidden", flecha(true), flecha(false), 4},
+        {"rows' sort indicator shown", nada, flecha(true), 4, Qt::Vertical},
+        {"a title's own font",
+         [](Banco& b) { b.Titulo(1, vb::MakeFont(QStringLiteral("Arial"), 14), Qt::FontRole); }, nada, 4},
+        {"a title's own font changed",
+         [](Banco& b) { b.Titulo(1, vb::MakeFont(QStringLiteral("Arial"), 14), Qt::FontRole); },
+         [](Banco& b) { b.Titulo(1, vb::MakeFont(QStringLiteral("Courier"), 8), Qt::FontRole); }, 4},
+        {"a title's own font given", nada,
+         [](Banco& b) { b.Titulo(3, vb::MakeFont(QStringLiteral("Arial"), 14), Qt::FontRole); }, 4},
+        {"a title's own font at another resolution",
+         [&](Banco& b) {
+             b.Titulo(1, QFont(vb::MakeFont(QStringLiteral("Arial"), 10), &ralo), Qt::FontRole);
+         },
+         [&](Banco& b) {
+             // The model keeps a font it takes for the same one.
+             b.Titulo(1, QVariant(), Qt::FontRole);
+             b.Titulo(1, QFont(vb::MakeFont(QStringLiteral("Arial"), 10), &denso), Qt::FontRole);
+         },
+         4},
+        {"a font role that is no font", [](Banco& b) { b.Titulo(2, QStringLiteral("grande"), Qt::FontRole); },
+         nada, 4},
+        {"an icon", [&](Banco& b) { b.Titulo(0, QIcon(pixmap), Qt::DecorationRole); }, nada, 3},
+        {"a pixmap given", nada, [&](Banco& b) { b.Titulo(3, pixmap, Qt::DecorationRole); }, 3},
+        {"a size of the model's own", [](Banco& b) { b.Titulo(2, QSize(90, 40), Qt::SizeHintRole); }, nada,
+         3},
+        {"a style sheet for the sections",
+         [](Banco& b) { b.h->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 7px; }")); }, nada,
+         0},
+        {"a style sheet given to the view", nada,
+         [](Banco& b) { b.vista.setStyleSheet(QStringLiteral("QHeaderView { font-size: 20px; }")); }, 0},
+        {"the view's own sheet, as the grid gives it",
+         [](Banco& b) {
+             const QString hoja = QStringLiteral("QTableView { background-color: #ffffff; }");
+             b.h->SetHojaDeLaVista(hoja);
+             b.vista.setStyleSheet(hoja);
+         },
+         fuente("Arial", 12, false), 4},
+        {"another style", nada, [&](Banco& b) { b.h->setStyle(proxy); }, 0},
+    };
+    for (const Caso& c : casos) {
+        Banco b(c.orientacion);
+        c.preparar(b);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(b.h->Nuestra(i), b.h->DeQt(i)) << c.caso << ", section " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(b.h->Nuestra(i), b.h->DeQt(i)) << c.caso << ", again " << i;
+        c.cambiar(b);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(b.h->Nuestra(i), b.h->DeQt(i)) << c.caso << ", changed " << i;
+        const qint64 antes = vb::Cabecera::MedidasGuardadas();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(b.h->Nuestra(i), b.h->DeQt(i)) << c.caso << ", changed again " << i;
+        EXPECT_EQ(vb::Cabecera::MedidasGuardadas() - antes, c.guardadas) << c.caso;
+    }
+    delete proxy;
 }
 
 }  // namespace
