@@ -3,6 +3,7 @@
 #include "CellDelegate.h"
 #include "TablaGlifos.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -114,6 +115,17 @@ void Cabecera::changeEvent(QEvent* event) {
             break;
     }
     QHeaderView::changeEvent(event);
+}
+
+// Hidden with its view (a tab page put away), the header would have the view lay out its geometry
+// and measure every title for a view nobody sees; showing the view shows the header again, and that
+// does all of it. A header hidden itself is not shown with the view: the view takes its room back now.
+bool Cabecera::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        const auto* vista = qobject_cast<const QAbstractScrollArea*>(parentWidget());
+        if (vista && !vista->isVisible() && !isHidden()) return QAbstractItemView::viewportEvent(event);
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 void Cabecera::paintEvent(QPaintEvent* event) {

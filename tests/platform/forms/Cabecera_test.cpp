@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHoverEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -16,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <functional>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -413,6 +416,141 @@ TEST(Cabecera, LaMedidaGuardadaEsLaDeQt) {
         EXPECT_EQ(vb::Cabecera::MedidasGuardadas() - antes, c.guardadas) << c.caso;
     }
     delete proxy;
+}
+
+// Everything of a grid's layout that shows.
+std::string Geometria(vb::FlexGrid& g) {
+    std::ostringstream o;
+    const auto rect = [&](const char* que, const QRect& r) {
+        o << que << " " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << "\n";
+    };
+    const auto barra = [&](const char* que, const QScrollBar* b) {
+        o << que << " " << b->minimum() << ".." << b->maximum() << " at " << b->value() << " page "
+          << b->pageStep() << (b->isVisibleTo(&g) ? " shown" : " hidden") << "\n";
+        rect(que, b->geometry());
+    };
+    rect("viewport", g.viewport()->geometry());
+    barra("vertical", g.verticalScrollBar());
+    barra("horizontal", g.horizontalScrollBar());
+    QHeaderView* h = g.horizontalHeader();
+    rect("header", h->geometry());
+    o << "header " << (h->isVisibleTo(&g) ? "shown" : "hidden") << " offset " << h->offset() << " length "
+      << h->length() << " hint " << h->sizeHint().height() << "\n";
+    for (int c = 0; c < h->count(); ++c)
+        o << "section " << c << " at " << h->sectionPosition(c) << " " << h->sectionSize(c) << "\n";
+    o << "top row " << g.rowAt(0) << ", left column " << g.columnAt(0) << "\n";
+    return o.str();
+}
+
+// A grid on a tab page hidden and shown again, after changes made while it was hidden, is laid out
+// and painted as its twin on another page that was never hidden and got the same changes.
+TEST(Cabecera, UnaVistaOcultaSeMuestraComoSiNuncaLoHubieraEstado) {
+    vqtest::EnsureApplication();
+    using Paso = std::function<void(vb::FlexGrid&)>;
+    const auto filas = [](int n) {
+        return [n](vb::FlexGrid& g) {
+            g.SetRows(n + 1);
+            for (int r = 1; r <= n; ++r) g.SetTextMatrix(r, 1, QStringLiteral("Bancos %1").arg(r));
+        };
+    };
+    const struct Caso {
+        const char* caso;
+        Paso antes;  // while shown
+        Paso oculta;
+    } casos[] = {
+        {"nothing changed", [](vb::FlexGrid&) {}, [](vb::FlexGrid&) {}},
+        {"more rows", [](vb::FlexGrid&) {}, filas(200)},
+        {"fewer rows, scrolled down",
+         [&](vb::FlexGrid& g) {
+             filas(200)(g);
+             g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+         },
+         filas(3)},
+        {"more columns", [](vb::FlexGrid&) {},
+         [](vb::FlexGrid& g) {
+             g.SetCols(9);
+             for (int c = 4; c < 9; ++c) {
+                 g.SetTextMatrix(0, c, QStringLiteral("Columna %1").arg(c));
+                 g.SetColWidth(c, 1900);
+             }
+         }},
+        {"fewer columns, scrolled right",
+         [](vb::FlexGrid& g) {
+             g.SetColWidth(1, 9000);
+             g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+         },
+         [](vb::FlexGrid& g) { g.SetCols(2); }},
+        {"titles", [](vb::FlexGrid&) {},
+         [](vb::FlexGrid& g) {
+             g.SetTextMatrix(0, 0, QStringLiteral("Número de cuenta"));
+             g.SetTextMatrix(0, 2, QStringLiteral("Debe\ndel año"));
+         }},
+        {"a larger font", [](vb::FlexGrid&) {},
+         [](vb::FlexGrid& g) { g.setFont(vb::MakeFont(QStringLiteral("Arial"), 14)); }},
+        {"widths", [](vb::FlexGrid&) {},
+         [](vb::FlexGrid& g) {
+             g.SetColWidth(0, 400);
+             g.SetColWidth(1, 12000);
+             g.SetColWidth(3, 0);
+         }},
+        {"a list loaded with drawing off", [](vb::FlexGrid&) {},
+         [&](vb::FlexGrid& g) {
+             g.SetRedraw(false);
+             g.SetRows(1);
+             filas(120)(g);
+             g.SetTextMatrix(0, 1, QStringLiteral("Concepto"));
+             g.SetColWidth(2, 2600);
+             g.SetRedraw(true);
+         }},
+        {"the header hidden meanwhile", [](vb::FlexGrid&) {},
+         [](vb::FlexGrid& g) { g.horizontalHeader()->hide(); }},
+    };
+    for (const Caso& c : casos) {
+        QWidget ventana;
+        ventana.resize(1400, 360);
+        vb::FlexGrid* g[2];
+        QWidget* pagina[2];
+        for (int i = 0; i < 2; ++i) {
+            pagina[i] = new QWidget(&ventana);
+            pagina[i]->setGeometry(700 * i, 0, 690, 350);
+            g[i] = new vb::FlexGrid(pagina[i]);
+            g[i]->setGeometry(10, 10, 640, 300);
+            g[i]->setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+            Titulos(*g[i], kAsiento);
+            filas(30)(*g[i]);
+        }
+        // The keyboard elsewhere: a grid that holds it draws its current cell otherwise.
+        auto* otro = new QLineEdit(&ventana);
+        otro->setGeometry(10, 330, 100, 22);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        otro->setFocus();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        for (vb::FlexGrid* x : g) c.antes(*x);
+        QApplication::processEvents();
+        pagina[0]->hide();
+        QApplication::processEvents();
+        for (vb::FlexGrid* x : g) c.oculta(*x);
+        QApplication::processEvents();
+        pagina[0]->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(Geometria(*g[0]), Geometria(*g[1])) << c.caso;
+        EXPECT_TRUE(vqtest::EnLaVentana(ventana, *g[0]) == vqtest::EnLaVentana(ventana, *g[1])) << c.caso;
+        EXPECT_TRUE(vqtest::Renderizada(*g[0]) == vqtest::Renderizada(*g[1])) << c.caso;
+    }
+
+    // Hidden alone, the header gives its room back to the rows at once.
+    QWidget ventana;
+    ventana.resize(700, 360);
+    vb::FlexGrid g(&ventana);
+    g.setGeometry(10, 10, 640, 300);
+    Titulos(g, kAsiento);
+    ventana.show();
+    QApplication::processEvents();
+    ASSERT_GT(g.viewport()->y(), g.frameWidth());
+    g.horizontalHeader()->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(g.viewport()->y(), g.frameWidth());
 }
 
 }  // namespace
