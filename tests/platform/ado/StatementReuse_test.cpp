@@ -115,3 +115,41 @@ TEST_P(BackendTest, APageReadInATransactionRolledBackIsReadAgainAsItIsNow) {
     EXPECT_EQ(pagina(27), antes);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PAG")), QStringList{QStringLiteral("30")});
 }
+
+// Walking a list row by row sends the same statements with other literals: each reads its own rows,
+// and after a change of schema each is read as the new schema has it.
+TEST_P(BackendTest, StatementsThatDifferInTheirLiteralsReadTheirOwnRows) {
+    Connection otro;
+    otro.Open(text());
+    cn.Execute(QStringLiteral(
+        "CREATE TABLE PASEO (id int PRIMARY KEY, cuenta varchar(10) NOT NULL, letra char(1) NOT NULL)"));
+    for (int i = 1000; i < 1012; ++i)
+        cn.Execute(QStringLiteral("INSERT INTO PASEO (id, cuenta, letra) VALUES (%1, '0%1', '%2')")
+                       .arg(i)
+                       .arg(QChar(u'A' + i % 3)));
+    for (int i = 1000; i < 1012; ++i) {
+        const QString letra(QChar(u'A' + i % 3));
+        EXPECT_EQ(rows(QStringLiteral("SELECT cuenta, letra FROM PASEO WHERE id = %1").arg(i)),
+                  QStringList{QStringLiteral("0%1|").arg(i) + letra});
+        EXPECT_EQ(column(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '0%1' AND letra = '%2'")
+                             .arg(i)
+                             .arg(letra)),
+                  QStringList{QString::number(i)});
+        EXPECT_EQ(column(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '0%1' AND letra = 'Z'").arg(i)),
+                  QStringList{});
+    }
+    for (const char* beyond : {"99998", "99997"})
+        EXPECT_EQ(column(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '%1' AND letra = 'A'")
+                             .arg(QLatin1String(beyond))),
+                  QStringList{});
+    // The account now a small number: the same texts convert to it, and one beyond its range fails.
+    otro.Execute(QStringLiteral("DROP TABLE PASEO"));
+    otro.Execute(QStringLiteral(
+        "CREATE TABLE PASEO (id int PRIMARY KEY, cuenta smallint NOT NULL, letra char(1) NOT NULL)"));
+    otro.Execute(QStringLiteral("INSERT INTO PASEO (id, cuenta, letra) VALUES (1, 1005, 'A')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '01005' AND letra = 'A'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '1005' AND letra = 'A'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(native(QStringLiteral("SELECT id FROM PASEO WHERE cuenta = '99999' AND letra = 'A'")), 244);
+}

@@ -325,10 +325,16 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         SqliteConnection* c;
         ~Disarm() { c->disarmTimeout(); }
     } disarm{this};
+    // Texts seen before are found as they are; fresh ones that differ from one seen before only in
+    // their literals (the next movement of a list) take its split and translation.
+    std::vector<ShapedStatement> shaped;
     auto split = batches_.constFind(sql);
     if (split == batches_.cend()) {
+        shaped = literals_.split(sql, ShapeOfLiterals(sql));
+        QStringList texts;
+        for (const ShapedStatement& s : shaped) texts << s.text;
         if (batches_.size() >= kKeptStatements) batches_.clear();
-        split = batches_.insert(sql, SplitBatch(sql));
+        split = batches_.insert(sql, texts);
     }
     const QStringList statements = *split;
     SchemaLookup schema = schema_.lookup();
@@ -342,10 +348,10 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
             if (const auto kept = translations_.constFind(statement); kept != translations_.cend()) {
                 t = *kept;
             } else {
-                t = Translate(statement, schema);
-                // A SELECT's translation depends on the schema alone.
-                if (t.kind == Translated::Kind::Sql && t.insert == Translated::Insert::None &&
-                    firstKeyword(t.sql.left(16).toLatin1()) == QLatin1String("SELECT")) {
+                t = std::size_t(i) < shaped.size()
+                        ? literals_.translate(shaped[std::size_t(i)], schema)
+                        : literals_.translate({statement, ShapeOfLiterals(statement)}, schema);
+                if (LiteralTemplates::Keeps(t)) {
                     if (translations_.size() >= kKeptStatements) translations_.clear();
                     translations_.insert(statement, t);
                 }
@@ -393,6 +399,7 @@ void SqliteConnection::run(const Translated& t, const QString& statement, Run& s
         case Translated::Kind::IdentityInsert:
             identityInsert_.apply(t);
             translations_.clear();
+            literals_.forgetTranslations();
             return;
         case Translated::Kind::Begin:
         case Translated::Kind::Commit:
@@ -617,6 +624,7 @@ void SqliteConnection::forgetSchema() {
     schema_.clear();
     schemaVersion_ = -1;
     translations_.clear();
+    literals_.forgetTranslations();
     if (pool_) pool_->clear();
 }
 

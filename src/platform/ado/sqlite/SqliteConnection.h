@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "KeyPaging.h"
+#include "LiteralTemplates.h"
 #include "SchemaCache.h"
 #include "SqlServerTypes.h"
 #include "SqliteCursor.h"
@@ -102,6 +103,7 @@ private:
     // (SELECTs, until the schema changes), its prepared statement (until the schema changes).
     QHash<QString, QStringList> batches_;  // a batch's statements
     QHash<QString, Translated> translations_;
+    LiteralTemplates literals_;  // the same for texts that differ only in their literals
     std::shared_ptr<StatementPool> pool_;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },
                         [this] { return readTableNames(); }};
