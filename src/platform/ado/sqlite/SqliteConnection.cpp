@@ -348,9 +348,11 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
             if (const auto kept = translations_.constFind(statement); kept != translations_.cend()) {
                 t = *kept;
             } else {
-                t = std::size_t(i) < shaped.size()
-                        ? literals_.translate(shaped[std::size_t(i)], schema)
-                        : literals_.translate({statement, ShapeOfLiterals(statement)}, schema);
+                // Only a SELECT's translation is kept: other statements are not shaped.
+                t = std::size_t(i) < shaped.size() ? literals_.translate(shaped[std::size_t(i)], schema)
+                    : firstKeyword(statement.left(16).toLatin1()) == QLatin1String("SELECT")
+                        ? literals_.translate({statement, ShapeOfLiterals(statement)}, schema)
+                        : Translate(statement, schema);
                 if (LiteralTemplates::Keeps(t)) {
                     if (translations_.size() >= kKeptStatements) translations_.clear();
                     translations_.insert(statement, t);
