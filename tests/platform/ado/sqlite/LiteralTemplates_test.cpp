@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace vb::sqlite;
 
 namespace {
@@ -192,6 +194,181 @@ TEST_F(LiteralTemplatesTest, EveryFormTranslatesAsItselfFromItsShape) {
         for (const QStringList& values : form.values) templated += check(Fill(form.sql, values));
         EXPECT_EQ(templated > 0, form.shared) << form.sql;
     }
+}
+
+// Fixed-seed random statements over typed columns, each form filled again and again with literals of
+// every kind (and now and then of another kind): whatever the template path gives, hit or miss, is
+// what translating the statement gives, faults included.
+TEST_F(LiteralTemplatesTest, RandomFormsFilledAgainTranslateAsThemselves) {
+    db.run(
+        QStringLiteral("CREATE TABLE T (a varchar(10), Fecha datetime, n int, s smallint, b bit, m money, "
+                       "t tinyint, u nvarchar(20), c char(1), d decimal(9,2))"));
+    const char* const kWords[] = {"SELECT",
+                                  "*",
+                                  "a",
+                                  "n",
+                                  "Fecha",
+                                  "s",
+                                  "b",
+                                  "m",
+                                  "t",
+                                  "u",
+                                  "c",
+                                  "d",
+                                  "FROM",
+                                  "T",
+                                  "WHERE",
+                                  "AND",
+                                  "OR",
+                                  "NOT",
+                                  "IN",
+                                  "(",
+                                  ")",
+                                  ",",
+                                  "=",
+                                  "<>",
+                                  "<",
+                                  ">=",
+                                  "+",
+                                  "-",
+                                  "LIKE",
+                                  "ESCAPE",
+                                  "BETWEEN",
+                                  "IS",
+                                  "NULL",
+                                  "CASE",
+                                  "WHEN",
+                                  "THEN",
+                                  "ELSE",
+                                  "END",
+                                  "AS",
+                                  "x",
+                                  "TOP",
+                                  "ORDER",
+                                  "BY",
+                                  "GROUP",
+                                  "CONVERT(varchar,",
+                                  "CAST(",
+                                  "AS varchar(20))",
+                                  "ISNULL(",
+                                  "LEFT(",
+                                  "LEN(",
+                                  "DATEADD(day,",
+                                  "UPDATE",
+                                  "SET",
+                                  "INSERT",
+                                  "INTO",
+                                  "VALUES",
+                                  ";",
+                                  "\n",
+                                  "?",
+                                  "?",
+                                  "?",
+                                  "?",
+                                  "?",
+                                  "?"};
+    const auto literal = [](std::mt19937& rng, int kind) -> QString {
+        const QString letters = QStringLiteral("abcXYZ%_ñ' ");
+        const auto digits = [&](int n) {
+            QString v;
+            for (int i = 0; i < n; ++i) v += QChar(u'0' + int(rng() % 10));
+            return v;
+        };
+        switch (kind) {
+            case 0:
+            case 6: {
+                QString v;
+                for (int i = 0, n = 2 + int(rng() % 12); i < n; ++i)
+                    v += letters[int(rng() % letters.size())];
+                v.replace(u'\'', QLatin1String("''"));
+                return (kind == 6 ? QStringLiteral("N") : QString()) + u'\'' + v + u'\'';
+            }
+            case 1:
+                return u'\'' + QString::number(40000 + rng() % 999960000) + u'\'';
+            case 2:
+                return QString::number(100000 + rng() % 900000000);
+            case 3:
+                return QString::number(2 + rng() % 254);
+            case 4: {
+                const char* const kOthers[] = {
+                    "'01/03/2024'", "'20240131'", "'2024-02-30'", "'true'", "' 12 '", "'1.5'",
+                    "''",           "'x'",        "1.25",         "0x1F",   "1e3",    "-5",
+                    "'-7'",         "'123'",      "'7'",          "1",      "0",      "'abc'",
+                    "N'ab'"};
+                return QString::fromUtf8(kOthers[rng() % std::size(kOthers)]);
+            }
+            default:
+                return u'\'' + digits(2 + int(rng() % 3)) + QStringLiteral("abc'");
+        }
+    };
+    std::mt19937 rng(20261214);
+    int templated = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QStringList form;
+        if (round % 3 == 0) {
+            // A soup of words.
+            form << QStringLiteral("SELECT");
+            for (int i = 0, n = 3 + int(rng() % 25); i < n; ++i)
+                form << QString::fromUtf8(kWords[rng() % std::size(kWords)]);
+        } else {
+            // A query as the program writes them.
+            const char* const kColumns[] = {"a", "n", "Fecha", "s", "b", "m", "t", "u", "c", "d"};
+            const char* const kItems[] = {"%c",
+                                          "?",
+                                          "CONVERT(varchar, %c, 103)",
+                                          "CASE WHEN %c = ? THEN ? ELSE ? END AS x",
+                                          "ISNULL(%c, ?) AS y",
+                                          "%c + ? AS z"};
+            const char* const kConditions[] = {"%c = ?",
+                                               "%c <> ?",
+                                               "%c >= ?",
+                                               "? = %c",
+                                               "%c IN (?, ?, ?)",
+                                               "%c LIKE ?",
+                                               "%c BETWEEN ? AND ?",
+                                               "ISNULL(%c, ?) = ?",
+                                               "LEFT(%c, 3) = ?",
+                                               "%c + ? > ?",
+                                               "NOT %c = ?",
+                                               "(%c = ? OR %c < ?)"};
+            const auto column = [&] { return QString::fromUtf8(kColumns[rng() % std::size(kColumns)]); };
+            const auto with = [&](const char* pattern) {
+                return QString::fromUtf8(pattern).replace(QLatin1String("%c"), column());
+            };
+            QString q = QStringLiteral("SELECT ");
+            if (rng() % 4 == 0) q += QStringLiteral("TOP ? ");
+            for (int i = 0, n = 1 + int(rng() % 3); i < n; ++i)
+                q += (i ? QStringLiteral(", ") : QString()) + with(kItems[rng() % std::size(kItems)]);
+            q += QStringLiteral(" FROM T WHERE ");
+            for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i)
+                q += (i ? QStringLiteral(" AND ") : QString()) +
+                     with(kConditions[rng() % std::size(kConditions)]);
+            if (rng() % 3 == 0) q += QStringLiteral(" ORDER BY ") + column();
+            form = q.split(u' ');
+        }
+        std::vector<int> kinds;
+        for (const QString& w : form)
+            for (qsizetype i = 0; i < w.count(u'?'); ++i) kinds.push_back(int(rng() % 7));
+        for (int fill = 0; fill < 4; ++fill) {
+            QString text;
+            std::size_t k = 0;
+            for (const QString& w : form) {
+                for (const QChar ch : w) {
+                    if (ch != u'?') {
+                        text += ch;
+                        continue;
+                    }
+                    const int kind = rng() % 16 ? kinds[k] : int(rng() % 7);
+                    ++k;
+                    text += literal(rng, kind);
+                }
+                text += u' ';
+            }
+            SCOPED_TRACE(text.toStdString());
+            templated += check(text);
+        }
+    }
+    EXPECT_GT(templated, 200);
 }
 
 // The same shape met again, in any order of hits and misses, keeps giving the statement's own text.
