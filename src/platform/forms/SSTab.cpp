@@ -22,6 +22,7 @@ namespace vb {
 namespace {
 
 qint64 gCopias = 0;
+qint64 gOpacas = 0;
 
 // The tab row lays out, elides and draws every caption through the style on each paint, which was
 // as dear as the entry it sits over. Its look is a function of a small state: each look met is kept,
@@ -193,6 +194,7 @@ SSTab::SSTab(QWidget* parent) : QWidget(parent), bar_(new Barra(this)) {
         if (!syncing_ && index >= 0) SetTab(index);
     });
     SetTabs(3);
+    ajustarOpaco();
 }
 
 void SSTab::checkTab(int tab) const {
@@ -233,6 +235,57 @@ void SSTab::SetTab(int tab) {
 
 qint64 SSTab::TabRowCopies() {
     return gCopias;
+}
+
+qint64 SSTab::OpaqueCopies() {
+    return gOpacas;
+}
+
+// Over a back of one opaque colour the control lays every pixel down itself, its back with its
+// frame in one copy: Qt then neither fills that back first nor paints what lies under the control.
+bool SSTab::fondoOpaco() const {
+    if (!PintaEnBandas() || !autoFillBackground() || testAttribute(Qt::WA_StyledBackground) ||
+        graphicsEffect() || devicePixelRatio() != 1)
+        return false;
+    const QBrush fondo = palette().brush(backgroundRole());
+    return fondo.style() == Qt::SolidPattern && fondo.isOpaque();
+}
+
+void SSTab::ajustarOpaco() {
+    const bool opaco = fondoOpaco();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaco) setAttribute(Qt::WA_OpaquePaintEvent, opaco);
+}
+
+// Turning the back's fill off tells the control nothing: it looks again before each paint of its window.
+void SSTab::vigilarVentana() {
+    QWidget* ventana = window();
+    if (ventana == ventana_) return;
+    if (ventana_) ventana_->removeEventFilter(this);
+    ventana_ = ventana;
+    if (ventana != this) ventana->installEventFilter(this);
+}
+
+bool SSTab::event(QEvent* e) {
+    const bool hecho = QWidget::event(e);
+    switch (e->type()) {
+        case QEvent::ParentChange:
+            vigilarVentana();
+            ajustarOpaco();
+            break;
+        case QEvent::Show:
+            vigilarVentana();
+            [[fallthrough]];
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::ActivationChange:
+        case QEvent::ScreenChangeInternal:
+            ajustarOpaco();
+            break;
+        default:
+            break;
+    }
+    return hecho;
 }
 
 QString SSTab::TabCaption(int tab) const {
@@ -287,6 +340,10 @@ void SSTab::showCurrent() {
 }
 
 bool SSTab::eventFilter(QObject* watched, QEvent* event) {
+    if (ventana_ && watched == ventana_) {
+        if (event->type() == QEvent::UpdateRequest) ajustarOpaco();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != bar_ || !keeper_) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::FocusOut:
@@ -319,6 +376,19 @@ void SSTab::resizeEvent(QResizeEvent* event) {
 
 void SSTab::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) &&
+        !(fondoOpaco() && painter.transform().type() == QTransform::TxNone)) {
+        // Qt left the back to this paint, which cannot lay it down from the copy.
+        const QBrush fondo = palette().brush(backgroundRole());
+        if (autoFillBackground() && fondo.isOpaque() && !testAttribute(Qt::WA_StyledBackground)) {
+            for (const QRect& r : event->region()) painter.fillRect(r, fondo);
+        } else if (QWidget* padre = parentWidget()) {
+            // What lies under was not painted: it is, once the control stops claiming its area.
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+            padre->update(geometry());
+        }
+        ajustarOpaco();
+    }
     pintar(painter, event->region());
     painter.end();
     auto* barra = static_cast<Barra*>(bar_);
@@ -340,7 +410,9 @@ void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
         p.fillRect(frame.rect, fondo);
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, this);
     };
-    const QRegion region = pintada & frame.rect;
+    const bool opaco = testAttribute(Qt::WA_OpaquePaintEvent) && fondoOpaco() &&
+                       painter.transform().type() == QTransform::TxNone;
+    const QRegion region = pintada & (opaco ? rect() : frame.rect);
     // Over its opaque back the frame's pixels depend on nothing under it: drawn once, it is copied
     // on every later paint, which saves the style's outlines down the control's whole height.
     if (!PintaEnBandas() || !fondo.isValid() || fondo.alpha() != 255 || devicePixelRatio() != 1 ||
@@ -352,9 +424,11 @@ void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
     }
     const int estado = int(frame.state) ^ (int(frame.direction) << 28);
     if (marco_.size() != size() || marcoRect_ != frame.rect || marcoBarra_ != frame.tabBarSize ||
-        marcoPaleta_ != frame.palette.cacheKey() || marcoEstado_ != estado || marcoEstilo_ != style()) {
+        marcoPaleta_ != frame.palette.cacheKey() || marcoEstado_ != estado || marcoEstilo_ != style() ||
+        marcoOpaco_ != opaco) {
         marco_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        marco_.fill(Qt::transparent);
+        // Opaque, it holds the control's back above the frame too, as Qt's fill would leave it.
+        marco_.fill(opaco ? fondo : QColor(Qt::transparent));
         QPainter p(&marco_);
         PintarEnBandas(p, QRegion(frame.rect), [&] { dibujar(p); });
         marcoRect_ = frame.rect;
@@ -362,6 +436,20 @@ void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
         marcoPaleta_ = frame.palette.cacheKey();
         marcoEstado_ = estado;
         marcoEstilo_ = style();
+        marcoOpaco_ = opaco;
+    }
+    if (opaco) {
+        // A plain copy, no blend; in bands, as a copy of 96 pixel rows or more goes to the thread pool.
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region)
+            for (int y = r.top(); y <= r.bottom(); y += kFilasPorBanda) {
+                const QRect banda(r.left(), y, r.width(), qMin(kFilasPorBanda, r.bottom() - y + 1));
+                painter.drawImage(banda.topLeft(), marco_, banda);
+            }
+        painter.restore();
+        ++gOpacas;
+        return;
     }
     // A copy of 96 pixel rows or more goes to the thread pool as well.
     PintarEnBandas(painter, region, [&] { painter.drawImage(QPoint(0, 0), marco_); });

@@ -36,11 +36,14 @@ public:
     QWidget* TabContainer(int tab) const;
     // Paints of the tab row copied from a look kept, so far.
     static qint64 TabRowCopies();
+    // Paints that laid the whole control down opaque from its frame's copy, so far.
+    static qint64 OpaqueCopies();
 
 signals:
     void Click(int PreviousTab);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +53,9 @@ private:
     void layoutPages();
     void showCurrent();
     void pintar(QPainter& painter, const QRegion& region);
+    bool fondoOpaco() const;
+    void ajustarOpaco();
+    void vigilarVentana();
 
     QTabBar* bar_;
     std::vector<QWidget*> pages_;
@@ -61,6 +67,8 @@ private:
     qint64 marcoPaleta_ = 0;
     int marcoEstado_ = 0;
     const QStyle* marcoEstilo_ = nullptr;
+    bool marcoOpaco_ = false;    // the image holds the back too: no pixel of it is translucent
+    QPointer<QWidget> ventana_;  // watched for the paints it is about to make
     int tab_ = 0;
     bool syncing_ = false;
 };

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Bandas.h"
 #include "Capturas.h"
+#include "CommandButton.h"
 #include "Teclado.h"
 #include "Twips.h"
 #include "VbError.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPalette>
 #include <QTabBar>
 #include <QWindow>
@@ -304,6 +306,153 @@ TEST(SSTab, SinFondoPropioLaFilaSeDibujaSiempre) {
         tab.render(&img);
     }
     EXPECT_EQ(vb::SSTab::TabRowCopies(), antes);
+}
+
+}  // namespace
+
+namespace {
+
+int Distintos(const QImage& a, const QImage& b, const std::string& paso) {
+    if (a.size() != b.size()) {
+        ADD_FAILURE() << paso << ": sizes differ";
+        return -1;
+    }
+    int distintos = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && distintos++ == 0)
+                ADD_FAILURE() << paso << ": pixel " << x << "," << y << " differs";
+    return distintos;
+}
+
+// Over its own opaque back the control lays every pixel down itself, nothing painted under it first;
+// what the window shows and what the control renders are what Qt's fill under it and the frame blended
+// over it give, pixel for pixel: on every tab, switching between them, with new colours, resized, with
+// a button over its bottom edge and a label under it. A back that is not one opaque colour, or none,
+// is painted the way Qt paints it.
+TEST(SSTab, ElFondoOpacoPropioEsElDeQt) {
+    vqtest::EnsureApplication();
+    QWidget ventana;
+    ventana.resize(760, 500);
+    ventana.setAutoFillBackground(true);
+    QPalette paletaVentana = ventana.palette();
+    paletaVentana.setColor(QPalette::Window, QColor(0x30, 0x60, 0x90));
+    ventana.setPalette(paletaVentana);
+    auto* debajo = new QLabel(QStringLiteral("debajo"), &ventana);
+    debajo->setGeometry(600, 380, 150, 80);
+    debajo->setAutoFillBackground(true);
+    QPalette paletaDebajo = debajo->palette();
+    paletaDebajo.setColor(QPalette::Window, QColor(0xE0, 0x20, 0x20));
+    debajo->setPalette(paletaDebajo);
+    auto* tab = new vb::SSTab(&ventana);
+    tab->setGeometry(10, 10, 712, 437);
+    tab->SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
+    tab->SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
+    tab->SetTabCaption(2, QStringLiteral("Cuenta"));
+    tab->setAutoFillBackground(true);
+    QPalette paleta = tab->palette();
+    paleta.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
+    tab->setPalette(paleta);
+    (new QLabel(QStringLiteral("Asiento"), tab->TabContainer(0)))->setGeometry(20, 40, 200, 20);
+    (new QLineEdit(tab->TabContainer(1)))->setGeometry(20, 60, 300, 22);
+    auto* campo = new QLineEdit(tab->TabContainer(2));
+    campo->setGeometry(20, 60, 120, 22);
+    auto* boton = new vb::CommandButton(QStringLiteral("&Aceptar"), &ventana);
+    boton->setGeometry(250, 437, 193, 17);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(ventana.windowHandle()->isExposed());
+
+    // What the window shows and what the control renders after `paso`, its own way or Qt's (the
+    // switch off, the control stops claiming its area before the window paints).
+    struct Vista {
+        QImage ventana, render;
+        bool opaco = false;  // it claimed its area and laid it down from the copy
+    };
+    const auto ver = [&](bool propio, const std::function<void()>& paso) {
+        vb::SetPintarEnBandas(propio);
+        const qint64 antes = vb::SSTab::OpaqueCopies();
+        paso();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        Vista v{vqtest::EnLaVentana(ventana, ventana), vqtest::Renderizada(*tab),
+                tab->testAttribute(Qt::WA_OpaquePaintEvent) && vb::SSTab::OpaqueCopies() > antes};
+        vb::SetPintarEnBandas(true);
+        return v;
+    };
+    const auto comparar = [&](const std::string& nombre, bool opaco, const std::function<void()>& paso) {
+        SCOPED_TRACE(nombre);
+        const Vista qt = ver(false, paso);
+        EXPECT_FALSE(qt.opaco);
+        const Vista propia = ver(true, paso);
+        EXPECT_EQ(propia.opaco, opaco);
+        EXPECT_EQ(Distintos(propia.ventana, qt.ventana, nombre + " (window)"), 0);
+        EXPECT_EQ(Distintos(propia.render, qt.render, nombre + " (render)"), 0);
+    };
+    const auto cambiar = [&](int a) {
+        return [&, a] {
+            tab->SetTab((a + 1) % 3);
+            tab->SetTab(a);
+        };
+    };
+    comparar("tab 0", true, cambiar(0));
+    comparar("tab 1", true, cambiar(1));
+    comparar("tab 2", true, cambiar(2));
+    comparar("tab 2 to 0", true, [&] {
+        tab->SetTab(2);
+        QApplication::processEvents();
+        tab->SetTab(0);
+    });
+    comparar("the row holding the focus", true, [&] {
+        tab->SetTab(2);
+        campo->setFocus();
+        tab->SetTab(1);
+    });
+    QPalette nueva = paleta;
+    nueva.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
+    comparar("new colours", true, [&] {
+        tab->setPalette(paleta);
+        QApplication::processEvents();
+        tab->setPalette(nueva);
+    });
+    comparar("resized", true, [&] {
+        tab->resize(712, 437);
+        QApplication::processEvents();
+        tab->resize(650, 420);
+    });
+    comparar("a part repainted", true, [&] { tab->repaint(300, 400, 200, 37); });
+    comparar("no fill", false, [&] {
+        tab->setAutoFillBackground(true);
+        QApplication::processEvents();
+        tab->setAutoFillBackground(false);
+    });
+    comparar("the fill back", true, [&] {
+        tab->setAutoFillBackground(false);
+        QApplication::processEvents();
+        tab->setAutoFillBackground(true);
+    });
+    // From an opaque back to another and back again.
+    const auto aPaleta = [&](const QPalette& p) {
+        return [&, p] {
+            tab->setPalette(paleta);
+            QApplication::processEvents();
+            tab->setPalette(p);
+        };
+    };
+    QPalette translucida = paleta;
+    translucida.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0, 0x80));
+    comparar("translucent", false, aPaleta(translucida));
+    QLinearGradient degradado(0, 0, 0, 400);
+    degradado.setColorAt(0, Qt::white);
+    degradado.setColorAt(1, QColor(0x80, 0x90, 0xA0));
+    QPalette degradada = paleta;
+    degradada.setBrush(QPalette::Window, QBrush(degradado));
+    comparar("gradient", false, aPaleta(degradada));
+    comparar("opaque again", true, [&] {
+        tab->setPalette(degradada);
+        QApplication::processEvents();
+        tab->setPalette(paleta);
+    });
 }
 
 }  // namespace
