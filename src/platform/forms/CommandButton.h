@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPushButton>
+#include <memory>
+#include <vector>
 
 namespace vb {
 
@@ -9,9 +12,18 @@ class CommandButton : public QPushButton {
 public:
     explicit CommandButton(QWidget* parent = nullptr);
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
+    ~CommandButton() override;
+
+    // Paints laid down from the button's last paint, so far.
+    static qint64 Copies();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Copia;
+    std::vector<Copia> copias_;  // the latest first
 };
 
 }  // namespace vb
