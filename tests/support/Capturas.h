@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <string>
 
 class QWidget;
 
@@ -10,5 +11,8 @@ namespace vqtest {
 QImage EnLaVentana(QWidget& ventana, const QWidget& w);
 // `w` rendered alone over magenta, where nothing painted shows.
 QImage Renderizada(QWidget& w);
+// The pixels of `a` that differ from `b`'s (-1 when the sizes do), the first of them reported as a
+// failure under `paso`.
+int PixelesDistintos(const QImage& a, const QImage& b, const std::string& paso);
 
 }  // namespace vqtest

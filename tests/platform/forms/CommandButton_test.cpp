@@ -20,19 +20,6 @@
 
 namespace {
 
-int Distintos(const QImage& a, const QImage& b, const std::string& paso) {
-    if (a.size() != b.size()) {
-        ADD_FAILURE() << paso << ": sizes differ";
-        return -1;
-    }
-    int distintos = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && distintos++ == 0)
-                ADD_FAILURE() << paso << ": pixel " << x << "," << y << " differs";
-    return distintos;
-}
-
 // A button laid down from its last paint is the button painted, pixel for pixel, in the window and
 // rendered alone: in every state that changes its look, over a window whose back and a label under
 // part of it show through its corners; a change under it, or a look it was not painted in, paints it.
@@ -99,12 +86,12 @@ protected:
         bool copiada = false;
         for (int vez = 0; vez < 2; ++vez) {
             const QImage copia = EnVentana(true, &copiada);
-            EXPECT_EQ(Distintos(copia, EnVentana(false), paso + " (window)"), 0);
+            EXPECT_EQ(vqtest::PixelesDistintos(copia, EnVentana(false), paso + " (window)"), 0);
         }
         EXPECT_EQ(copiada, seCopia) << "window";
         for (int vez = 0; vez < 2; ++vez) {
             const QImage copia = Render(true, &copiada);
-            EXPECT_EQ(Distintos(copia, Render(false), paso + " (render)"), 0);
+            EXPECT_EQ(vqtest::PixelesDistintos(copia, Render(false), paso + " (render)"), 0);
         }
         EXPECT_EQ(copiada, seCopia) << "render";
         EnVentana(true);
@@ -204,7 +191,8 @@ TEST_F(BotonCopiado, OtroFondoDebajo) {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         EXPECT_EQ(vb::CommandButton::Copies() > antes, p.seCopia) << p.color.name().toStdString();
         const QImage vista = vqtest::EnLaVentana(*ventana_, *ventana_);
-        EXPECT_EQ(Distintos(vista, EnVentana(false), "over " + p.color.name().toStdString()), 0);
+        EXPECT_EQ(vqtest::PixelesDistintos(vista, EnVentana(false), "over " + p.color.name().toStdString()),
+                  0);
     }
     Comparar("kept over the new colour");
 }
@@ -218,7 +206,7 @@ TEST_F(BotonCopiado, PintadoEnParte) {
         const QImage copia = EnVentana(true, &copiada, recorte);
         EXPECT_TRUE(copiada);
         EnVentana(false);
-        EXPECT_EQ(Distintos(copia, EnVentana(false, nullptr, recorte), "in part"), 0);
+        EXPECT_EQ(vqtest::PixelesDistintos(copia, EnVentana(false, nullptr, recorte), "in part"), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EtiquetaLlana.h"
 #include "Application.h"
+#include "Capturas.h"
 #include "VbFont.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +111,7 @@ TEST(EtiquetaLlana, SusLineasSonLasDeUnaEtiqueta) {
         // Twice: the second comes from what the first measured.
         EXPECT_TRUE(Pintar(llana) == hecha) << c.caso;
         ASSERT_EQ(esperada.size(), hecha.size()) << c.caso;
-        int distintos = 0;
-        for (int y = 0; y < esperada.height(); ++y)
-            for (int x = 0; x < esperada.width(); ++x)
-                if (esperada.pixel(x, y) != hecha.pixel(x, y) && distintos++ == 0)
-                    ADD_FAILURE() << c.caso << ": pixel " << x << "," << y << " differs";
-        EXPECT_EQ(distintos, 0) << c.caso;
+        EXPECT_EQ(vqtest::PixelesDistintos(esperada, hecha, c.caso), 0) << c.caso;
         // The text was drawn at all.
         if (!c.texto.isEmpty()) {
             QLabel vacia;

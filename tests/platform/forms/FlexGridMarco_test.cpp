@@ -67,12 +67,7 @@ TEST(FlexGridMarco, ElMarcoCopiadoEsElDibujado) {
             const QImage viva = ventanaEntera ? enVentana(false) : renderizada(false);
             const char* como = ventanaEntera ? " (window)" : " (render)";
             ASSERT_EQ(copia.size(), viva.size()) << paso << como;
-            int distintos = 0;
-            for (int y = 0; y < viva.height(); ++y)
-                for (int x = 0; x < viva.width(); ++x)
-                    if (copia.pixel(x, y) != viva.pixel(x, y) && distintos++ == 0)
-                        ADD_FAILURE() << paso << como << ": pixel " << x << "," << y << " differs";
-            EXPECT_EQ(distintos, 0) << paso << como;
+            EXPECT_EQ(vqtest::PixelesDistintos(copia, viva, paso + como), 0) << paso << como;
             EXPECT_EQ(copiada, seCopia) << paso << como;
         }
     };

@@ -312,19 +312,6 @@ TEST(SSTab, SinFondoPropioLaFilaSeDibujaSiempre) {
 
 namespace {
 
-int Distintos(const QImage& a, const QImage& b, const std::string& paso) {
-    if (a.size() != b.size()) {
-        ADD_FAILURE() << paso << ": sizes differ";
-        return -1;
-    }
-    int distintos = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && distintos++ == 0)
-                ADD_FAILURE() << paso << ": pixel " << x << "," << y << " differs";
-    return distintos;
-}
-
 // Over its own opaque back the control lays every pixel down itself, nothing painted under it first;
 // what the window shows and what the control renders are what Qt's fill under it and the frame blended
 // over it give, pixel for pixel: on every tab, switching between them, with new colours, resized, with
@@ -386,8 +373,8 @@ TEST(SSTab, ElFondoOpacoPropioEsElDeQt) {
         EXPECT_FALSE(qt.opaco);
         const Vista propia = ver(true, paso);
         EXPECT_EQ(propia.opaco, opaco);
-        EXPECT_EQ(Distintos(propia.ventana, qt.ventana, nombre + " (window)"), 0);
-        EXPECT_EQ(Distintos(propia.render, qt.render, nombre + " (render)"), 0);
+        EXPECT_EQ(vqtest::PixelesDistintos(propia.ventana, qt.ventana, nombre + " (window)"), 0);
+        EXPECT_EQ(vqtest::PixelesDistintos(propia.render, qt.render, nombre + " (render)"), 0);
     };
     const auto cambiar = [&](int a) {
         return [&, a] {
