@@ -1,5 +1,6 @@
 #include "Bandas.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace vb {
@@ -33,6 +34,14 @@ void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void
             dibujar();
         }
     p.restore();
+}
+
+void CopiarEnBandas(QPainter& p, const QRegion& region, const QImage& imagen) {
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); y += kFilasPorBanda) {
+            const QRect banda(r.left(), y, r.width(), qMin(kFilasPorBanda, r.bottom() - y + 1));
+            p.drawImage(banda, imagen, banda);
+        }
 }
 
 }  // namespace vb

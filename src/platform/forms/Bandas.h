@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <functional>
 
+class QImage;
 class QPainter;
 
 namespace vb {
@@ -13,6 +14,10 @@ namespace vb {
 // per band of fewer rows, clipped to it: every pixel is drawn once, as it would be whole.
 inline constexpr int kFilasPorBanda = 64;
 void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar);
+
+// The parts of `imagen` (laid at the painter's origin) that fall in `region`, copied band by band
+// with the painter's composition mode.
+void CopiarEnBandas(QPainter& p, const QRegion& region, const QImage& imagen);
 
 // Off, the drawing is made whole (to compare the two), and drawings kept to be copied are not used.
 void SetPintarEnBandas(bool on);

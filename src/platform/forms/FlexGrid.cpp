@@ -616,11 +616,7 @@ bool FlexGrid::copiarMarco(const QPaintEvent& event) {
     if (p.deviceTransform().type() > QTransform::TxTranslate) return false;
     // Opaque pixels over whatever is there, transparent ones leave it: the style's drawing, exactly.
     const QRegion banda = (event.region() & rect()) - contentsRect();
-    for (const QRect& r : banda)
-        for (int y = r.top(); y <= r.bottom(); y += kBanda) {
-            const QRect trozo(r.left(), y, r.width(), qMin(kBanda, r.bottom() - y + 1));
-            p.drawImage(trozo, marco_.imagen, trozo);
-        }
+    CopiarEnBandas(p, banda, marco_.imagen);
     ++gCopiasMarco;
     return true;
 }

@@ -442,11 +442,7 @@ void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
         // A plain copy, no blend; in bands, as a copy of 96 pixel rows or more goes to the thread pool.
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : region)
-            for (int y = r.top(); y <= r.bottom(); y += kFilasPorBanda) {
-                const QRect banda(r.left(), y, r.width(), qMin(kFilasPorBanda, r.bottom() - y + 1));
-                painter.drawImage(banda.topLeft(), marco_, banda);
-            }
+        CopiarEnBandas(painter, region, marco_);
         painter.restore();
         ++gOpacas;
         return;

@@ -20,6 +20,20 @@
 
 namespace {
 
+// The query form's tabbed control: its three captions over its own opaque back.
+vb::SSTab* TabDelFormulario(QWidget& ventana, const QRect& geometria) {
+    auto* tab = new vb::SSTab(&ventana);
+    tab->setGeometry(geometria);
+    tab->SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
+    tab->SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
+    tab->SetTabCaption(2, QStringLiteral("Cuenta"));
+    tab->setAutoFillBackground(true);
+    QPalette paleta = tab->palette();
+    paleta.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
+    tab->setPalette(paleta);
+    return tab;
+}
+
 TEST(SSTab, SoloSeVenLosControlesDeLaPestanaActual) {
     vqtest::EnsureApplication();
     vb::SSTab tab;
@@ -174,15 +188,7 @@ TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
     vqtest::EnsureApplication();
     QWidget ventana;
     ventana.resize(760, 480);
-    auto* tab = new vb::SSTab(&ventana);
-    tab->setGeometry(10, 10, 705, 425);
-    tab->SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
-    tab->SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
-    tab->SetTabCaption(2, QStringLiteral("Cuenta"));
-    tab->setAutoFillBackground(true);
-    QPalette paleta = tab->palette();
-    paleta.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
-    tab->setPalette(paleta);
+    auto* tab = TabDelFormulario(ventana, QRect(10, 10, 705, 425));
     auto* campo = new QLineEdit(tab->TabContainer(2));
     campo->setGeometry(20, 60, 120, 22);
     ventana.show();
@@ -262,6 +268,7 @@ TEST(SSTab, LaFilaDePestanasCopiadaEsLaDibujada) {
     tab->setEnabled(false);
     estado("disabled");
     tab->setEnabled(true);
+    QPalette paleta = tab->palette();
     paleta.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
     paleta.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     tab->setPalette(paleta);
@@ -331,15 +338,7 @@ TEST(SSTab, ElFondoOpacoPropioEsElDeQt) {
     QPalette paletaDebajo = debajo->palette();
     paletaDebajo.setColor(QPalette::Window, QColor(0xE0, 0x20, 0x20));
     debajo->setPalette(paletaDebajo);
-    auto* tab = new vb::SSTab(&ventana);
-    tab->setGeometry(10, 10, 712, 437);
-    tab->SetTabCaption(0, QStringLiteral("Datos del &Asiento"));
-    tab->SetTabCaption(1, QStringLiteral("Datos Libro de &IVA"));
-    tab->SetTabCaption(2, QStringLiteral("Cuenta"));
-    tab->setAutoFillBackground(true);
-    QPalette paleta = tab->palette();
-    paleta.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
-    tab->setPalette(paleta);
+    auto* tab = TabDelFormulario(ventana, QRect(10, 10, 712, 437));
     (new QLabel(QStringLiteral("Asiento"), tab->TabContainer(0)))->setGeometry(20, 40, 200, 20);
     (new QLineEdit(tab->TabContainer(1)))->setGeometry(20, 60, 300, 22);
     auto* campo = new QLineEdit(tab->TabContainer(2));
@@ -395,6 +394,7 @@ TEST(SSTab, ElFondoOpacoPropioEsElDeQt) {
         campo->setFocus();
         tab->SetTab(1);
     });
+    const QPalette paleta = tab->palette();
     QPalette nueva = paleta;
     nueva.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
     comparar("new colours", true, [&] {
