@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VQ_FILAS_AVX2 1
+#endif
 
 namespace vb {
 
@@ -144,7 +148,73 @@ void MezclarFila(quint32* d, const uchar* c, int n, const quint32* tinta) {
     }
 }
 
+// A glyph's rows, `n` pixels each, into an image whose rows are `linea` bytes apart.
+using Filas = void (*)(uchar* d, qsizetype linea, const uchar* c, int paso, int filas, int n, quint32 color,
+                       const quint32* tinta);
+
+void FilasDeCuatro(uchar* d, qsizetype linea, const uchar* c, int paso, int filas, int n, quint32 /*color*/,
+                   const quint32* tinta) {
+    for (int y = 0; y < filas; ++y)
+        MezclarFila(reinterpret_cast<quint32*>(d + qsizetype(y) * linea), c + qsizetype(y) * paso, n, tinta);
+}
+
+#if defined(VQ_FILAS_AVX2)
+__attribute__((target("avx2"))) inline __m256i Redondear(__m256i t) {
+    const __m256i redondeo = _mm256_set1_epi16(0x80);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), redondeo), 8);
+}
+
+// Eight pixels at a time, the same sums: the colour's part is ByteMul(color, a) worked out in place
+// rather than looked up, and the two parts never carry (each channel's sum is at most 255).
+__attribute__((target("avx2"))) void FilasDeOcho(uchar* d0, qsizetype linea, const uchar* c0, int paso,
+                                                 int filas, int n, quint32 color, const quint32* tinta) {
+    const __m256i cero = _mm256_setzero_si256();
+    const __m256i lleno = _mm256_set1_epi16(255);
+    const __m256i tinte = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), cero);
+    // Each coverage over its pixel's four channels: the first four in the low half, the rest high.
+    const __m256i repartir = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5,
+                                              5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    for (int y = 0; y < filas; ++y) {
+        quint32* d = reinterpret_cast<quint32*>(d0 + qsizetype(y) * linea);
+        const uchar* c = c0 + qsizetype(y) * paso;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 ocho;
+            std::memcpy(&ocho, c + i, 8);
+            if (!ocho) continue;
+            const __m256i a = _mm256_shuffle_epi8(_mm256_set1_epi64x(qint64(ocho)), repartir);
+            const __m256i aBajo = _mm256_unpacklo_epi8(a, cero);
+            const __m256i aAlto = _mm256_unpackhi_epi8(a, cero);
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i bajo =
+                _mm256_add_epi16(Redondear(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, cero),
+                                                              _mm256_sub_epi16(lleno, aBajo))),
+                                 Redondear(_mm256_mullo_epi16(tinte, aBajo)));
+            const __m256i alto =
+                _mm256_add_epi16(Redondear(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, cero),
+                                                              _mm256_sub_epi16(lleno, aAlto))),
+                                 Redondear(_mm256_mullo_epi16(tinte, aAlto)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(bajo, alto));
+        }
+        if (i < n) MezclarFila(d + i, c + i, n - i, tinta);
+    }
+}
+#endif
+
+Filas FilasDelProcesador() {
+#if defined(VQ_FILAS_AVX2)
+    if (__builtin_cpu_supports("avx2")) return FilasDeOcho;
+#endif
+    return FilasDeCuatro;
+}
+
+bool gOcho = true;
+
 }  // namespace
+
+void GlifosDirectos::DeOcho(bool on) {
+    gOcho = on;
+}
 
 void GlifosDirectos::mezclar(QImage& img, const quint32* glifos, const int* x64, const int* y64, int n,
                              QRgb color, const QRect& recorte) {
@@ -156,6 +226,8 @@ void GlifosDirectos::mezclar(QImage& img, const quint32* glifos, const int* x64,
         color_ = color;
         tintaLista_ = true;
     }
+    static const Filas delProcesador = FilasDelProcesador();
+    const Filas filas = gOcho ? delProcesador : FilasDeCuatro;
     uchar* bits = const_cast<uchar*>(img.constBits());  // no detach while a painter holds the image
     const qsizetype linea = img.bytesPerLine();
     for (int g = 0; g < n; ++g) {
@@ -173,9 +245,9 @@ void GlifosDirectos::mezclar(QImage& img, const quint32* glifos, const int* x64,
         int ancho = x2 - x1 + 1;
         const int entero = (ancho + 3) & ~3;
         if (x2 == gx + m.w - 1 && (x1 - gx) + entero <= m.paso && x1 + entero <= img.width()) ancho = entero;
-        for (int y = y1; y <= y2; ++y)
-            MezclarFila(reinterpret_cast<quint32*>(bits + qsizetype(y) * linea) + x1,
-                        m.cobertura.data() + size_t((y - gy) * m.paso + (x1 - gx)), ancho, tinta_);
+        filas(bits + qsizetype(y1) * linea + qsizetype(x1) * 4, linea,
+              m.cobertura.data() + size_t((y1 - gy) * m.paso + (x1 - gx)), m.paso, y2 - y1 + 1, ancho, color,
+              tinta_);
     }
 }
 

@@ -28,6 +28,9 @@ public:
 
     // Off: every glyph goes through the painter (to compare both ways).
     static void Activar(bool on);
+    // Off: a glyph's rows are blended four pixels at a time, also where the processor takes eight (to
+    // compare both ways).
+    static void DeOcho(bool on);
     // Runs drawn this way since the start (tests check the way was taken).
     static qint64 Dibujados();
 

@@ -108,23 +108,27 @@ TEST(GlifosDirectos, EnLaVentanaSonLosPixelesDelPintor) {
     const QFont fuentes[] = {vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25),
                              vb::MakeFont(QStringLiteral("Courier"), 9.75),
                              vb::MakeFont(QStringLiteral("Arial"), 12)};
-    for (const QFont& fuente : fuentes) {
-        Ventana v(fuente);
-        ASSERT_TRUE(v.w.windowHandle()->isExposed());
-        const qint64 antes = vb::GlifosDirectos::Dibujados();
-        const QImage pintor = v.Repintar(false);
-        EXPECT_EQ(vb::GlifosDirectos::Dibujados(), antes);
-        EXPECT_TRUE(Iguales(v.Repintar(true), pintor)) << fuente.family().toStdString() << ", whole";
-        EXPECT_GT(vb::GlifosDirectos::Dibujados(), antes + kFilas) << "the texts went through the painter";
-        // A strip a few pixels high and another narrow one, through the middle of the texts: on what the
-        // painter left, a glyph drawn past either would be blended twice.
-        for (const QRect& zona : {QRect(0, 60, 600, 5), QRect(37, 0, 3, 300), QRect(150, 100, 200, 50)})
-            EXPECT_TRUE(Iguales(v.Repintar(true, zona), pintor)) << fuente.family().toStdString();
-        v.g->horizontalScrollBar()->setValue(v.g->horizontalScrollBar()->maximum());
-        QApplication::processEvents();
-        const QImage corrido = v.Repintar(false);
-        EXPECT_TRUE(Iguales(v.Repintar(true), corrido)) << fuente.family().toStdString() << ", scrolled";
-    }
+    for (const bool ocho : {true, false})
+        for (const QFont& fuente : fuentes) {
+            vb::GlifosDirectos::DeOcho(ocho);
+            Ventana v(fuente);
+            ASSERT_TRUE(v.w.windowHandle()->isExposed());
+            const qint64 antes = vb::GlifosDirectos::Dibujados();
+            const QImage pintor = v.Repintar(false);
+            EXPECT_EQ(vb::GlifosDirectos::Dibujados(), antes);
+            EXPECT_TRUE(Iguales(v.Repintar(true), pintor)) << fuente.family().toStdString() << ", whole";
+            EXPECT_GT(vb::GlifosDirectos::Dibujados(), antes + kFilas)
+                << "the texts went through the painter";
+            // A strip a few pixels high and another narrow one, through the middle of the texts: on what the
+            // painter left, a glyph drawn past either would be blended twice.
+            for (const QRect& zona : {QRect(0, 60, 600, 5), QRect(37, 0, 3, 300), QRect(150, 100, 200, 50)})
+                EXPECT_TRUE(Iguales(v.Repintar(true, zona), pintor)) << fuente.family().toStdString();
+            v.g->horizontalScrollBar()->setValue(v.g->horizontalScrollBar()->maximum());
+            QApplication::processEvents();
+            const QImage corrido = v.Repintar(false);
+            EXPECT_TRUE(Iguales(v.Repintar(true), corrido)) << fuente.family().toStdString() << ", scrolled";
+        }
+    vb::GlifosDirectos::DeOcho(true);
 }
 
 // Drawn into an image of either format at an offset, with the device's origin elsewhere than the
@@ -136,31 +140,35 @@ TEST(GlifosDirectos, EnUnaImagenYDondeSoloElPintorPuede) {
     g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
     g.resize(600, 300);
     Llenar(g);
-    for (const QImage::Format formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-        const auto pintar = [&](bool directo) {
-            QImage img(640, 340, formato);
-            img.fill(QColor(0x40, 0x80, 0xC0));
-            vb::GlifosDirectos::Activar(directo);
-            g.render(&img, QPoint(13, 7));
-            vb::GlifosDirectos::Activar(true);
-            return img;
-        };
-        const qint64 antes = vb::GlifosDirectos::Dibujados();
-        const QImage pintor = pintar(false);
-        EXPECT_TRUE(Iguales(pintar(true), pintor)) << formato;
-        EXPECT_GT(vb::GlifosDirectos::Dibujados(), antes);
-        // Only a part asked for, cutting through texts: nothing drawn outside it.
-        const QRegion parte = QRegion(40, 50, 300, 7) + QRegion(200, 0, 5, 300);
-        const auto pintarParte = [&](bool directo) {
-            QImage img(640, 340, formato);
-            img.fill(QColor(0x40, 0x80, 0xC0));
-            vb::GlifosDirectos::Activar(directo);
-            g.render(&img, QPoint(13, 7), parte);
-            vb::GlifosDirectos::Activar(true);
-            return img;
-        };
-        EXPECT_TRUE(Iguales(pintarParte(true), pintarParte(false))) << formato << ", a part";
-    }
+    // Rows blended eight pixels at a time where the processor can, and four at a time.
+    for (const bool ocho : {true, false})
+        for (const QImage::Format formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            vb::GlifosDirectos::DeOcho(ocho);
+            const auto pintar = [&](bool directo) {
+                QImage img(640, 340, formato);
+                img.fill(QColor(0x40, 0x80, 0xC0));
+                vb::GlifosDirectos::Activar(directo);
+                g.render(&img, QPoint(13, 7));
+                vb::GlifosDirectos::Activar(true);
+                return img;
+            };
+            const qint64 antes = vb::GlifosDirectos::Dibujados();
+            const QImage pintor = pintar(false);
+            EXPECT_TRUE(Iguales(pintar(true), pintor)) << formato;
+            EXPECT_GT(vb::GlifosDirectos::Dibujados(), antes);
+            // Only a part asked for, cutting through texts: nothing drawn outside it.
+            const QRegion parte = QRegion(40, 50, 300, 7) + QRegion(200, 0, 5, 300);
+            const auto pintarParte = [&](bool directo) {
+                QImage img(640, 340, formato);
+                img.fill(QColor(0x40, 0x80, 0xC0));
+                vb::GlifosDirectos::Activar(directo);
+                g.render(&img, QPoint(13, 7), parte);
+                vb::GlifosDirectos::Activar(true);
+                return img;
+            };
+            EXPECT_TRUE(Iguales(pintarParte(true), pintarParte(false))) << formato << ", a part";
+        }
+    vb::GlifosDirectos::DeOcho(true);
 
     QRawFont raw = QRawFont::fromFont(g.font());
     vb::GlifosDirectos directos(raw);
