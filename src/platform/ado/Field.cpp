@@ -5,6 +5,12 @@
 
 namespace vb::ado {
 
+namespace {
+
+constexpr std::size_t kCamposSinTabla = 32;
+
+}  // namespace
+
 const ColumnInfo& Field::info() const {
     return owner_->columns_[std::size_t(index_)];
 }
@@ -64,7 +70,7 @@ Field& Fields::Item(const QString& name) {
 
 int Fields::IndexOf(const QString& name) const {
     // Recordsets have few fields: a scan costs less than folding the name for the hash.
-    if (fields_.size() <= 32) {
+    if (fields_.size() <= kCamposSinTabla) {
         for (std::size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i].Name().compare(name, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
@@ -77,6 +83,9 @@ void Fields::reset(Recordset* owner, const std::vector<ColumnInfo>& columns) {
     byName_.clear();
     fields_.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) fields_.emplace_back(owner, int(i));
+    // Only a wide recordset looks names up in the table (see IndexOf): each statement an entry runs
+    // would fold every name for nothing.
+    if (columns.size() <= kCamposSinTabla) return;
     // Of duplicate names the first wins, as in ADO.
     for (int i = int(columns.size()) - 1; i >= 0; --i)
         byName_.insert(columns[std::size_t(i)].name.toCaseFolded(), i);

@@ -106,6 +106,19 @@ TEST_P(BackendTest, FieldsAreFoundByNameWithoutRegardToCaseAndByOrdinal) {
     EXPECT_EQ(rs->Fields(1).Name(), QStringLiteral("ValorAux"));
     EXPECT_EQ(ErrorOf([&] { rs->Fields(QStringLiteral("NOHAY")); }), errnum::ItemNotFound);
     EXPECT_EQ(ErrorOf([&] { rs->Fields(3); }), errnum::ItemNotFound);
+
+    // A wide one (its names looked up another way): any case, and of a repeated name the first.
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < 40; ++i) sql += QStringLiteral("%1 AS Col%1, ").arg(i);
+    sql += QStringLiteral("99 AS COL7");
+    auto ancho = cn.Execute(sql);
+    ASSERT_EQ(ancho->Fields().Count(), 41);
+    for (const auto& [nombre, valor] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("col0"), QStringLiteral("0")},
+                                                  {QStringLiteral("COL39"), QStringLiteral("39")},
+                                                  {QStringLiteral("Col7"), QStringLiteral("7")}})
+        EXPECT_EQ(Show(ancho->Fields(nombre).Value()), valor) << nombre.toStdString();
+    EXPECT_EQ(ErrorOf([&] { ancho->Fields(QStringLiteral("col40")); }), errnum::ItemNotFound);
 }
 
 TEST_P(BackendTest, FieldsReportSqlServerTypesAndSizes) {
