@@ -753,7 +753,7 @@ std::optional<long long> KeyPagingCache::KeyAt(sqlite3* db, const QString& sourc
     const QString id = cacheKey(source, condition) + QLatin1Char('\n') + normalized(key) + QLatin1Char('\n') +
                        normalized(order) + QLatin1Char('\n') + QString::number(offset);
     const Version v = version(db);
-    if (const auto it = keysAt_.constFind(id); it != keysAt_.constEnd() && it->version.data == v.data &&
+    if (const KeyEntry* it = keysAt_.find(id); it && it->version.data == v.data &&
                                                it->version.changes == v.changes &&
                                                it->version.schema == v.schema)
         return it->key;
@@ -771,7 +771,6 @@ std::optional<long long> KeyPagingCache::KeyAt(sqlite3* db, const QString& sourc
     if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_INTEGER) return std::nullopt;
     const long long found = sqlite3_column_int64(raw, 0);
     if (steady(db, condition)) {
-        if (keysAt_.size() >= 64) keysAt_.clear();
         keysAt_.insert(id, KeyEntry{found, v});
     }
     return found;

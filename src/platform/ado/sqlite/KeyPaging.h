@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptCache.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -66,7 +68,7 @@ private:
         long long key = 0;
         Version version;
     };
-    QHash<QString, KeyEntry> keysAt_;
+    KeptCache<QString, KeyEntry> keysAt_{64};
 };
 
 // `x LIKE 'pattern'` where x is an amount written as text (vq_convert of a money or decimal value

@@ -12,7 +12,6 @@ namespace {
 
 constexpr qsizetype kLongestLiteral = 1000;
 constexpr qsizetype kMostLiterals = 80;  // the stand-ins of a kind have room for as many
-constexpr qsizetype kKeptShapes = 256;   // splits or translations (all dropped when full)
 
 bool dated(const QString& v) {
     const QByteArray utf8 = v.toUtf8();
@@ -250,7 +249,7 @@ std::vector<ShapedStatement> LiteralTemplates::split(const QString& batch,
         return out;
     };
     if (!shape) return plain(SplitBatch(batch));
-    if (const auto kept = splits_.constFind(shape->key); kept != splits_.cend())
+    if (const Split* kept = splits_.find(shape->key))
         return kept->proven ? filled(*kept) : plain(SplitBatch(batch));
 
     const QStringList texts = SplitBatch(batch);
@@ -285,7 +284,6 @@ std::vector<ShapedStatement> LiteralTemplates::split(const QString& batch,
         }
     }
     if (!s.proven) s.parts.clear();
-    if (splits_.size() >= kKeptShapes) splits_.clear();
     splits_.insert(shape->key, s);
     return s.proven ? filled(s) : plain(texts);
 }
@@ -293,14 +291,14 @@ std::vector<ShapedStatement> LiteralTemplates::split(const QString& batch,
 Translated LiteralTemplates::translate(const ShapedStatement& statement, const SchemaLookup& schema) {
     if (!statement.shape) return Translate(statement.text, schema);
     const LiteralShape& shape = *statement.shape;
-    const auto kept = translations_.constFind(shape.key);
-    if (kept != translations_.cend() && kept->proven) {
+    const Translation* kept = translations_.find(shape.key);
+    if (kept && kept->proven) {
         Translated t = kept->translated;
         t.sql = fill(kept->pieces, statement.text, shape);
         return t;
     }
     Translated t = Translate(statement.text, schema);
-    if (kept != translations_.cend() || !Keeps(t)) return t;
+    if (kept || !Keeps(t)) return t;
 
     Translation proof;
     QString other;
@@ -321,7 +319,6 @@ Translated LiteralTemplates::translate(const ShapedStatement& statement, const S
         }
     }
     if (!proof.proven) proof.pieces.clear();
-    if (translations_.size() >= kKeptShapes) translations_.clear();
     translations_.insert(shape.key, std::move(proof));
     return t;
 }

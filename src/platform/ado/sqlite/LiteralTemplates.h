@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptCache.h"
 #include "TSqlTranslator.h"
 
 #include <QHash>
@@ -49,8 +50,8 @@ public:
     // Whether the statement's translation comes from its shape's template.
     bool templated(const ShapedStatement& statement) const {
         if (!statement.shape) return false;
-        const auto kept = translations_.constFind(statement.shape->key);
-        return kept != translations_.cend() && kept->proven;
+        const Translation* kept = translations_.peek(statement.shape->key);
+        return kept && kept->proven;
     }
     // The schema or SET IDENTITY_INSERT changed: what translations were proven on goes.
     void forgetTranslations() { translations_.clear(); }
@@ -73,8 +74,10 @@ private:
         Translated translated;  // its sql unfilled
         QStringList pieces;
     };
-    QHash<QString, Split> splits_;
-    QHash<QString, Translation> translations_;
+    // Splits or translations, by shape.
+    static constexpr qsizetype kKeptShapes = 256;
+    KeptCache<QString, Split> splits_{kKeptShapes};
+    KeptCache<QString, Translation> translations_{kKeptShapes};
 };
 
 }  // namespace vb::sqlite

@@ -1,14 +1,13 @@
 #include "SqlServerTypes.h"
 
 #include "DecimalDigits.h"
+#include "KeptCache.h"
 #include "VbError.h"
 
 #include <QDate>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 namespace vb::sqlite {
 
@@ -108,13 +107,10 @@ DeclaredType ParseDeclaredType(const char* declared) {
     if (!declared || !*declared) return {};
     // Every statement's cursor reads its columns' types, and a table has a handful of them: each text
     // is read once per thread.
-    thread_local std::unordered_map<std::string, DeclaredType> read;
-    const std::string key(declared);
-    if (const auto it = read.find(key); it != read.end()) return it->second;
-    const DeclaredType t = parseDeclared(declared);
-    if (read.size() >= 1024) read.clear();
-    read.emplace(key, t);
-    return t;
+    thread_local KeptCache<QByteArray, DeclaredType> read(1024);
+    const QByteArray key(declared);
+    if (const DeclaredType* kept = read.find(key)) return *kept;
+    return read.insert(key, parseDeclared(declared));
 }
 
 std::optional<double> ParseIsoDate(const char* s, int n) {

@@ -173,9 +173,6 @@ bool beginAgainAsWriter(sqlite3* db, sqlite3_stmt* st, int rc) {
 // How long a statement waits for another program's lock before it fails (1222).
 constexpr std::chrono::milliseconds kLockTimeout{5000};
 
-// How many statements' translations and batch splits a connection keeps (all dropped when full).
-constexpr qsizetype kKeptStatements = 256;
-
 }  // namespace
 
 SqliteConnection::SqliteConnection(QString folder, QString database, const QString& file)
@@ -328,13 +325,12 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
     // Texts seen before are found as they are; fresh ones that differ from one seen before only in
     // their literals (the next movement of a list) take its split and translation.
     std::vector<ShapedStatement> shaped;
-    auto split = batches_.constFind(sql);
-    if (split == batches_.cend()) {
+    const QStringList* split = batches_.find(sql);
+    if (!split) {
         shaped = literals_.split(sql, ShapeOfLiterals(sql));
         QStringList texts;
         for (const ShapedStatement& s : shaped) texts << s.text;
-        if (batches_.size() >= kKeptStatements) batches_.clear();
-        split = batches_.insert(sql, texts);
+        split = &batches_.insert(sql, texts);
     }
     const QStringList statements = *split;
     SchemaLookup schema = schema_.lookup();
@@ -345,7 +341,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
         const QString& statement = statements[i];
         Translated t;
         try {
-            if (const auto kept = translations_.constFind(statement); kept != translations_.cend()) {
+            if (const Translated* kept = translations_.find(statement)) {
                 t = *kept;
             } else {
                 // Only a SELECT's translation is kept: other statements are not shaped.
@@ -353,10 +349,7 @@ ExecResult SqliteConnection::execute(const QString& sql, bool updatable) {
                     : firstKeyword(statement.left(16).toLatin1()) == QLatin1String("SELECT")
                         ? literals_.translate({statement, ShapeOfLiterals(statement)}, schema)
                         : Translate(statement, schema);
-                if (LiteralTemplates::Keeps(t)) {
-                    if (translations_.size() >= kKeptStatements) translations_.clear();
-                    translations_.insert(statement, t);
-                }
+                if (LiteralTemplates::Keeps(t)) translations_.insert(statement, t);
             }
         } catch (const TranslateError& e) {
             auto errors = MapTranslateError(e.native, e.message);

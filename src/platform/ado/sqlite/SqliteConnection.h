@@ -101,8 +101,10 @@ private:
     Statement schemaVersionQuery_;  // PRAGMA schema_version, asked before every batch
     // What a statement read again costs nothing to make again: its statements, its translation
     // (SELECTs, until the schema changes), its prepared statement (until the schema changes).
-    QHash<QString, QStringList> batches_;  // a batch's statements
-    QHash<QString, Translated> translations_;
+    // How many statements' batch splits and translations a connection keeps.
+    static constexpr qsizetype kKeptStatements = 256;
+    KeptCache<QString, QStringList> batches_{kKeptStatements};  // a batch's statements
+    KeptCache<QString, Translated> translations_{kKeptStatements};
     LiteralTemplates literals_;  // the same for texts that differ only in their literals
     std::shared_ptr<StatementPool> pool_;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },

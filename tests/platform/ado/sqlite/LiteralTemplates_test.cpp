@@ -384,6 +384,21 @@ TEST_F(LiteralTemplatesTest, AShapeProvenOnceServesEveryLaterValue) {
     EXPECT_EQ(check(Fill(form, {"'01/02/2024'", "555555"})), 0);
 }
 
+// A walk through more shapes than are kept lets go of those used longest ago: a shape used all along
+// the way stays proven, and never has to be proven again.
+TEST_F(LiteralTemplatesTest, AShapeUsedAllAlongOutlastsAWalkOfOthers) {
+    const char* form = "SELECT * FROM MV_ASIENTOS WHERE Cuenta = %1 AND ID = %2";
+    EXPECT_EQ(check(Fill(form, {"'11301'", "123456"})), 0);
+    for (int i = 0; i < 600; ++i) {
+        check(QStringLiteral("SELECT CODIGO AS C%1 FROM MA_CUENTAS WHERE CODIGO = '%2'").arg(i).arg(i * 7));
+        if (i % 50 == 49) {
+            EXPECT_EQ(check(Fill(form, {QStringLiteral("'%1'").arg(20000 + i), QString::number(100000 + i)})),
+                      1)
+                << i;
+        }
+    }
+}
+
 // A literal whose value the translation depends on is never filled in: the literal's type in the
 // select list follows its length, so its shape is translated afresh every time.
 TEST_F(LiteralTemplatesTest, AShapeWhoseTranslationReadsTheValueIsNeverTemplated) {
