@@ -12,6 +12,37 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 [[noreturn]] void Fail(int native, const QString& message) { throw TranslateError{message, native}; }
 
+// The text from i up to the closing mark, a doubled mark read as one; i ends past the closing mark.
+// Most texts double none: they are taken whole.
+QString Quoted(const QString& s, qsizetype& i, QChar close, bool literal) {
+    const qsizetype n = s.size();
+    QString value;
+    for (;;) {
+        const qsizetype at = s.indexOf(close, i);
+        if (at < 0) {
+            value += QStringView(s).mid(i);
+            const QString shown = value.left(60);
+            Fail(105,
+                 literal
+                     ? QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(shown)
+                     : QStringLiteral("Unclosed quotation mark after the name '%1'.").arg(shown));
+        }
+        if (value.isEmpty() && (at + 1 >= n || s[at + 1] != close)) {
+            value = s.mid(i, at - i);
+            i = at + 1;
+            return value;
+        }
+        value += QStringView(s).mid(i, at - i);
+        if (at + 1 < n && s[at + 1] == close) {
+            value += close;
+            i = at + 2;
+            continue;
+        }
+        i = at + 1;
+        return value;
+    }
+}
+
 }  // namespace
 
 std::vector<Token> Lex(const QString& s) {
@@ -70,44 +101,13 @@ std::vector<Token> Lex(const QString& s) {
         if (c == u'\'' || national) {
             if (national) ++i;
             ++i;
-            QString value;
-            for (;;) {
-                if (i >= n)
-                    Fail(105, QStringLiteral("Unclosed quotation mark after the character string '%1'.")
-                                  .arg(value.left(60)));
-                if (s[i] == u'\'') {
-                    if (i + 1 < n && s[i + 1] == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += s[i++];
-            }
-            push(TokenType::String, begin, i, value)->national = national;
+            push(TokenType::String, begin, i, Quoted(s, i, u'\'', true))->national = national;
             continue;
         }
         if (c == u'[' || c == u'"') {
             const QChar close = c == u'[' ? u']' : u'"';
             ++i;
-            QString name;
-            for (;;) {
-                if (i >= n)
-                    Fail(105, QStringLiteral("Unclosed quotation mark after the name '%1'.").arg(name.left(60)));
-                if (s[i] == close) {
-                    if (i + 1 < n && s[i + 1] == close) {
-                        name += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                name += s[i++];
-            }
-            push(TokenType::Name, begin, i, name);
+            push(TokenType::Name, begin, i, Quoted(s, i, close, false));
             continue;
         }
         if (IsDigit(c) || (c == u'.' && i + 1 < n && IsDigit(s[i + 1]))) {
@@ -166,16 +166,15 @@ std::vector<Token> Lex(const QString& s) {
         static const char* const pairs[] = {"<=", ">=", "<>", "!=", "!<", "!>", "+=", "-=", "*=", "/=", "%=",
                                             "&=", "|=", "^=", "=*", "::"};
         if (i + 1 < n) {
-            const QString two = s.mid(i, 2);
             bool matched = false;
             for (const char* p : pairs)
-                if (two == QLatin1String(p)) {
+                if (c == QLatin1Char(p[0]) && s[i + 1] == QLatin1Char(p[1])) {
                     matched = true;
                     break;
                 }
             if (matched) {
                 i += 2;
-                push(TokenType::Operator, begin, i, two);
+                push(TokenType::Operator, begin, i, s.mid(begin, 2));
                 continue;
             }
         }
