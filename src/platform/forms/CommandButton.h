@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QPushButton>
 #include <memory>
-#include <vector>
 
 namespace vb {
+
+template <class Aspecto>
+class PinturasGuardadas;
 
 // VB's CommandButton: Enter on the focused button presses it, as Space does.
 class CommandButton : public QPushButton {
@@ -22,8 +24,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Copia;
-    std::vector<Copia> copias_;  // the latest first
+    struct Aspecto;
+    std::unique_ptr<PinturasGuardadas<Aspecto>> copias_;
 };
 
 }  // namespace vb
