@@ -1,6 +1,9 @@
 // The query form driven as a user would, on a copy of the demo database, from the session start-up.
 #include "FrmConsultaAsiento.h"
 
+#include "Bandas.h"
+#include "Cabecera.h"
+#include "Capturas.h"
 #include "ConsultaMovimientos.h"
 #include "Conversions.h"
 #include "DemoDatabase.h"
@@ -755,6 +758,49 @@ TEST_F(FormularioTest, UnAsientoTrasOtroNoRepintaLasPestanas) {
     }
     QApplication::instance()->removeEventFilter(&pintado);
     EXPECT_GT(mismosAnchos, 0);
+}
+
+// Each movement opened from the list shows its entry's tab again: the entry grid's headings, the
+// same from one entry to the next while the columns keep their widths, are laid down from their
+// last paint, as Qt paints them.
+TEST_F(FormularioTest, LosTitulosDelAsientoSeCopianDeUnAsientoAlSiguiente) {
+    Cargar("");
+    CampoCuenta()->setText("11301");
+    form->Cmdcargar->click();
+    vb::FlexGrid& g = *form->TvDbGrid1->MsFlexGrid;
+    QHeaderView& titulos = *form->MSFlexGrid1->horizontalHeader();
+    ASSERT_GT(g.Rows(), 8);
+    vqtest::Clic(&g);
+    ASSERT_EQ(form->SSTab1->Tab(), 0);
+    QApplication::processEvents();
+    const auto anchos = [&] {
+        QList<int> a;
+        for (int c = 0; c < titulos.count(); ++c) a << titulos.sectionSize(c);
+        return a;
+    };
+    int copiados = 0;
+    for (int paso = 1; paso <= 4; ++paso) {
+        SCOPED_TRACE(paso);
+        form->SSTab1->SetTab(2);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &g);
+        const QList<int> antes = anchos();
+        const qint64 copias = vb::Cabecera::Copias();
+        ASSERT_TRUE(vqtest::Pulsar(Qt::Key_Down));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_EQ(form->SSTab1->Tab(), 0);
+        const QImage vista = vqtest::EnLaVentana(*form, titulos);
+        if (anchos() == antes) {
+            EXPECT_GT(vb::Cabecera::Copias(), copias);
+            ++copiados;
+        }
+        vb::SetPintarEnBandas(false);
+        titulos.viewport()->repaint();
+        vb::SetPintarEnBandas(true);
+        EXPECT_EQ(vqtest::PixelesDistintos(vista, vqtest::EnLaVentana(*form, titulos), "entry's headings"),
+                  0);
+    }
+    EXPECT_GT(copiados, 0);
 }
 
 // Every account's list: the next movement may be another line of the entry shown. The entry is read

@@ -1,11 +1,14 @@
 #include "Cabecera.h"
 
 #include "CellDelegate.h"
+#include "PinturaGuardada.h"
 #include "TablaGlifos.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -17,6 +20,7 @@ namespace {
 
 qint64 gRotulos = 0;
 qint64 gMedidas = 0;
+qint64 gCopias = 0;
 
 constexpr Qt::Alignment kHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
 
@@ -29,6 +33,94 @@ qint64 Cabecera::RotulosDeTabla() {
 qint64 Cabecera::MedidasGuardadas() {
     return gMedidas;
 }
+
+qint64 Cabecera::Copias() {
+    return gCopias;
+}
+
+namespace {
+
+bool MismaPaleta(const QPalette& a, const QPalette& b) {
+    return a.currentColorGroup() == b.currentColorGroup() && (a.cacheKey() == b.cacheKey() || a == b);
+}
+
+// What the style is given for a section: the header's state, focus, colours, font, the section's
+// texts and every role the view reads for it, its place, sort indicator, hover and pressed state.
+bool MismaOpcion(const QStyleOptionHeaderV2& a, const QStyleOptionHeaderV2& b) {
+    return a.state == b.state && a.direction == b.direction && a.rect == b.rect &&
+           MismaPaleta(a.palette, b.palette) && a.fontMetrics == b.fontMetrics &&
+           a.styleObject == b.styleObject && a.section == b.section && a.textAlignment == b.textAlignment &&
+           a.iconAlignment == b.iconAlignment && a.text == b.text && a.icon.cacheKey() == b.icon.cacheKey() &&
+           a.position == b.position && a.selectedPosition == b.selectedPosition &&
+           a.sortIndicator == b.sortIndicator && a.orientation == b.orientation &&
+           a.textElideMode == b.textElideMode && a.isSectionDragTarget == b.isSectionDragTarget;
+}
+
+// The model's header data the view reads for a section.
+constexpr int kRoles[] = {Qt::DisplayRole,    Qt::TextAlignmentRole, Qt::FontRole,
+                          Qt::ForegroundRole, Qt::BackgroundRole,    Qt::DecorationRole};
+
+}  // namespace
+
+// Each row change of the entry's form repaints the header of its lines: the same titles over the
+// same bevels, drawn by the style anew. The header's look is what the view gives the style for each
+// section and what the painter starts with; the last paints are kept with it and with the pixels
+// under them, and laid down again while both hold. Sections the mouse can neither click nor move
+// have no hover, pressed or drop state: what the view builds their options from (the header's own
+// option, the model's header data, the sort indicator, the sections' places and selection) stands
+// for them, as it costs a fraction of the options themselves; other sections are keyed by their
+// options whole.
+struct Cabecera::Aspecto {
+    struct Seccion {
+        int logica = -1;
+        QRect rect;
+        QVariant datos[std::size(kRoles)];
+        bool operator==(const Seccion&) const = default;
+    };
+    QSize tam;
+    int desplazamiento = 0;
+    const QAbstractItemModel* modelo = nullptr;
+    const QStyle* estilo = nullptr;
+    const QStyle* estiloBase = nullptr;
+    QFont fuente;  // the painter's
+    qint64 paleta = 0;
+    QPalette::ColorRole frente = QPalette::NoRole;
+    bool deTabla = false;
+    QString hoja;
+    bool activa = false;
+    QStyleOptionHeaderV2 cabecera;  // the header's own option
+    int primera = -1;               // the first and last sections shown, by visual index
+    int ultima = -1;
+    int alineado = 0;
+    int recorte = 0;
+    int flecha = -1;  // the sort indicator's section, and its order
+    int orden = 0;
+    std::vector<Seccion> secciones;
+    std::vector<QStyleOptionHeaderV2> opciones;  // sections clicked or moved
+    // Each section's selection (and its neighbours') as the selection model answers it now (what the
+    // view keeps of it may be from its last paint), and the current column.
+    std::vector<char> seleccion;
+    int actual = -1;
+
+    bool operator==(const Aspecto& o) const {
+        if (!(tam == o.tam && desplazamiento == o.desplazamiento && modelo == o.modelo &&
+              estilo == o.estilo && estiloBase == o.estiloBase && paleta == o.paleta && frente == o.frente &&
+              deTabla == o.deTabla && activa == o.activa && primera == o.primera && ultima == o.ultima &&
+              alineado == o.alineado && recorte == o.recorte && flecha == o.flecha && orden == o.orden &&
+              actual == o.actual && seleccion == o.seleccion && opciones.size() == o.opciones.size() &&
+              secciones == o.secciones && fuente == o.fuente && hoja == o.hoja &&
+              MismaOpcion(cabecera, o.cabecera)))
+            return false;
+        for (size_t i = 0; i < opciones.size(); ++i)
+            if (!MismaOpcion(opciones[i], o.opciones[i])) return false;
+        return true;
+    }
+};
+
+Cabecera::Cabecera(Qt::Orientation orientation, QWidget* parent)
+    : QHeaderView(orientation, parent), copias_(new PinturasGuardadas<Aspecto>(2)) {}
+
+Cabecera::~Cabecera() = default;
 
 // Each cell's colours come as a palette made anew for it on every paint, and the style keeps what it
 // drew for a cell by its palette's key: every paint drew every cell again and filled the style's
@@ -128,10 +220,97 @@ bool Cabecera::viewportEvent(QEvent* event) {
     return QHeaderView::viewportEvent(event);
 }
 
+// The look of the whole viewport as the view lays it out; false where a paint of `pedida` alone
+// could differ from the same part of a whole one (the room past the last section is drawn to the
+// paint's edge) or the header is one not kept.
+bool Cabecera::aspectoActual(Aspecto& a, const QRegion& pedida) const {
+    const QWidget* vp = viewport();
+    const int ancho = vp->width();
+    const int alto = vp->height();
+    const QAbstractItemModel* m = model();
+    if (count() == 0 || !m || orientation() != Qt::Horizontal || layoutDirection() != Qt::LeftToRight ||
+        ancho <= 0)
+        return false;
+    int inicio = visualIndexAt(0);
+    int fin = visualIndexAt(ancho - 1);
+    inicio = inicio == -1 ? 0 : inicio;
+    fin = fin == -1 ? count() - 1 : fin;
+    if (inicio > fin) std::swap(inicio, fin);
+    const bool opciones = sectionsClickable() || sectionsMovable();
+    const QItemSelectionModel* sel = selectionModel();
+    const QModelIndex raiz = rootIndex();
+    int derecha = -1;
+    for (int v = inicio; v <= fin; ++v) {
+        const int logica = logicalIndex(v);
+        if (isSectionHidden(logica)) continue;
+        const QRect rect(sectionViewportPosition(logica), 0, sectionSize(logica), alto);
+        derecha = rect.right();
+        if (opciones) {
+            QStyleOptionHeaderV2 opt;
+            initStyleOption(&opt);
+            initStyleOptionForIndex(&opt, logica);
+            opt.rect = rect;
+            a.opciones.push_back(opt);
+            if (sel) a.seleccion.push_back(char(sel->columnIntersectsSelection(logica, raiz)));
+        } else {
+            Aspecto::Seccion& s = a.secciones.emplace_back();
+            s.logica = logica;
+            s.rect = rect;
+            for (size_t r = 0; r < std::size(kRoles); ++r)
+                s.datos[r] = m->headerData(logica, Qt::Horizontal, kRoles[r]);
+            // An icon has no equality of its own: the style draws it.
+            if (s.datos[std::size(kRoles) - 1].isValid()) return false;
+        }
+    }
+    const int hasta = pedida.boundingRect().right();
+    if (derecha < hasta && hasta < ancho - 1) return false;
+    if (sel) {
+        for (int v = inicio - 1; v <= fin + 1; ++v) {
+            const int l = logicalIndex(v);
+            a.seleccion.push_back(char(l >= 0 && sel->isColumnSelected(l, raiz)));
+        }
+        a.actual = sel->currentIndex().column();
+    }
+    for (int v = 0; v < count() && a.primera < 0; ++v)
+        if (!isSectionHidden(logicalIndex(v))) a.primera = v;
+    for (int v = count() - 1; v >= 0 && a.ultima < 0; --v)
+        if (!isSectionHidden(logicalIndex(v))) a.ultima = v;
+    initStyleOption(&a.cabecera);
+    a.activa = window()->isActiveWindow();
+    a.alineado = int(defaultAlignment());
+    a.recorte = int(textElideMode());
+    if (isSortIndicatorShown()) {
+        a.flecha = sortIndicatorSection();
+        a.orden = int(sortIndicatorOrder());
+    }
+    a.tam = vp->size();
+    a.desplazamiento = offset();
+    a.modelo = m;
+    a.estilo = style();
+    a.estiloBase = QApplication::style();
+    a.fuente = vp->font();
+    a.paleta = vp->palette().cacheKey();
+    a.frente = vp->foregroundRole();
+    a.deTabla = deTabla_;
+    a.hoja = hojaVista_;
+    return true;
+}
+
 void Cabecera::paintEvent(QPaintEvent* event) {
+    const bool hojas = sinHojas();
     deTabla_ = CellDelegate::GlyphTable() && layoutDirection() == Qt::LeftToRight &&
-               viewport()->font() == font() && sinHojas();
+               viewport()->font() == font() && hojas;
+    Lienzo l = LienzoDe(*viewport(), event->region(), hojas && !graphicsEffect());
+    Aspecto a;
+    if (l.imagen && !aspectoActual(a, l.pedida)) l.imagen = nullptr;
+    if (copias_->Poner(l, a)) {
+        ++gCopias;
+        deTabla_ = false;
+        return;
+    }
+    QImage debajo = PinturasGuardadas<Aspecto>::Debajo(l);
     QHeaderView::paintEvent(event);
+    copias_->Guardar(l, std::move(a), std::move(debajo));
     deTabla_ = false;
 }
 

@@ -4,9 +4,13 @@
 #include <QHeaderView>
 #include <QPalette>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace vb {
+
+template <class Aspecto>
+class PinturasGuardadas;
 
 // A grid's header. Its section labels are put down from the glyph table where the style would draw
 // them as one plain line that fits (see TablaGlifos): the style lays each one out and shapes it on
@@ -15,7 +19,8 @@ namespace vb {
 // that could reach the header) is drawn by the style whole.
 class Cabecera : public QHeaderView {
 public:
-    using QHeaderView::QHeaderView;
+    explicit Cabecera(Qt::Orientation orientation, QWidget* parent = nullptr);
+    ~Cabecera() override;
 
     // A style sheet of the view the header belongs to that styles the view alone: while it is the
     // view's sheet (and no other sheet is in effect), the header looks as without it.
@@ -24,6 +29,8 @@ public:
     static qint64 RotulosDeTabla();
     // Section sizes answered from a measure kept so far.
     static qint64 MedidasGuardadas();
+    // Paints laid down from a paint kept of the same look, so far.
+    static qint64 Copias();
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
@@ -48,7 +55,10 @@ private:
         QSize tam;
     };
 
+    struct Aspecto;
     bool sinHojas() const;
+    bool aspectoActual(Aspecto& a, const QRegion& pedida) const;
+    std::unique_ptr<PinturasGuardadas<Aspecto>> copias_;
     mutable std::vector<QPalette> paletas_;
     mutable std::vector<Medida> medidas_;
     QString hojaVista_;

@@ -1,5 +1,6 @@
 #include "Cabecera.h"
 #include "Application.h"
+#include "Bandas.h"
 #include "Capturas.h"
 #include "CellDelegate.h"
 #include "FlexGrid.h"
@@ -23,13 +24,16 @@
 namespace {
 
 // The view drawn whole, its header's labels from the glyph table or through the style, as the
-// window shows it or on a screen of twice the density.
+// window shows it or on a screen of twice the density; drawn each time, not laid down from a paint
+// kept before.
 QImage Pintar(QWidget& w, bool tabla, int densidad) {
     vb::CellDelegate::SetGlyphTable(tabla);
+    vb::SetPintarEnBandas(false);
     QImage img(w.size() * densidad, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(densidad);
     img.fill(Qt::magenta);
     w.render(&img);
+    vb::SetPintarEnBandas(true);
     vb::CellDelegate::SetGlyphTable(true);
     return img;
 }
