@@ -1,5 +1,6 @@
 #include "CellDelegate.h"
 
+#include "FlexGrid.h"
 #include "TablaGlifos.h"
 
 #include <QApplication>
@@ -65,13 +66,39 @@ qint64 CellDelegate::DrawnFromTable() {
     return gDeTabla;
 }
 
+bool CellDelegate::deLaGrilla(QStyleOptionViewItem* opt, const QModelIndex& index, QStringView& text) const {
+    if (!gTabla) return false;
+    const auto* modelo = dynamic_cast<const FlexGridModel*>(index.model());
+    FlexGridModel::Celda c;
+    if (!modelo || !modelo->celda(index, c)) return false;
+    // The stock road shows a line break as a line separator, in a text of its own.
+    if (c.texto.contains(QLatin1Char('\n'))) return false;
+    // As the stock road fills it from the model's roles, with no value made and read back per role.
+    opt->index = index;
+    opt->styleObject = nullptr;
+    if (c.fuente) {
+        opt->font = c.fuente->resolve(opt->font);
+        opt->fontMetrics = QFontMetrics(opt->font);
+    }
+    opt->displayAlignment = c.alineado;
+    if (c.frente) opt->palette.setBrush(QPalette::Text, QBrush(*c.frente));
+    opt->features |= QStyleOptionViewItem::HasDisplay;  // an empty text is still a value shown
+    opt->backgroundBrush = c.fondo ? QBrush(*c.fondo) : QBrush();
+    text = c.texto;
+    return true;
+}
+
 void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
+    QString propio;
+    QStringView text;
+    if (!deLaGrilla(&opt, index, text)) {
+        initStyleOption(&opt, index);
+        std::swap(propio, opt.text);
+        text = propio;
+    }
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
-    QString text;
-    std::swap(text, opt.text);
     // Background, selection and focus as the style has them; the text below. A cell neither selected
     // nor holding the focus, with no check box or icon, is its background brush alone: the style would
     // lay the cell out three times to find that.
@@ -89,7 +116,7 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     if (text.isEmpty()) return;
     // Where the whole cell is the text's (the decoration shown selected), its rect does not depend
     // on the text, and measuring it there would shape it on every paint.
-    if (!gTabla || !opt.showDecorationSelected) opt.text = text;
+    if (!gTabla || !opt.showDecorationSelected) opt.text = text.toString();
     const QRect caja = cajaTexto(opt, style, w);
     if (caja.width() <= 0 || caja.height() <= 0) return;
     QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
@@ -111,11 +138,12 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     if (deTabla) {
         tabla.Dibujar(p, origen);
     } else {
+        const QString entero = text.toString();
         QStaticText suelto;
-        const QStaticText* hecho = preparado(text, opt.font, w, suelto);
+        const QStaticText* hecho = preparado(entero, opt.font, w, suelto);
         QStaticText elidido;
         if (hecho->size().width() > caja.width()) {
-            elidido = QStaticText(opt.fontMetrics.elidedText(text, opt.textElideMode, caja.width()));
+            elidido = QStaticText(opt.fontMetrics.elidedText(entero, opt.textElideMode, caja.width()));
             elidido.setTextFormat(Qt::PlainText);
             elidido.prepare(QTransform(), opt.font);
             hecho = &elidido;

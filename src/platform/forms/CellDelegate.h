@@ -25,6 +25,11 @@ public:
     // Texts drawn from the table so far.
     static qint64 DrawnFromTable();
 
+    // Fills `opt` for a cell of a flex grid as initStyleOption would, its text left in `text`
+    // (valid until the grid's texts change): false, having changed nothing, for any other cell, and
+    // for every cell while the glyph table is off.
+    bool deLaGrilla(QStyleOptionViewItem* opt, const QModelIndex& index, QStringView& text) const;
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 

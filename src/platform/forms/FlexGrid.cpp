@@ -63,9 +63,17 @@ Qt::Alignment AlignmentOf(int code) {
 }
 
 // flexAlignGeneral: a number to the right, so amounts line up by their last digit; text to the left.
-Qt::Alignment GeneralAlignment(const QString& text) {
-    if (text.isEmpty()) return Qt::AlignLeft | Qt::AlignVCenter;
-    return IsNumeric(Variant(text)) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+Qt::Alignment GeneralAlignment(QStringView text) {
+    constexpr Qt::Alignment izquierda = Qt::AlignLeft | Qt::AlignVCenter;
+    // A number has a digit, or is a hex or octal literal ("&H..."): most texts are words, and parsing
+    // each of them on every paint was a good part of drawing a cell.
+    const bool puede = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('&');
+    });
+    if (!puede) return izquierda;
+    return IsNumeric(Variant(QString::fromRawData(text.data(), text.size())))
+               ? Qt::AlignRight | Qt::AlignVCenter
+               : izquierda;
 }
 
 }  // namespace
@@ -198,45 +206,80 @@ void FlexGridModel::cellData(int row, int col, QModelRoleDataSpan roles) const {
             case Qt::DisplayRole:
                 d.setData(text());
                 break;
-            // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role
-            // of the grid's own palette, which its style sheet paints over with the grid's back colour.
             case Qt::BackgroundRole:
-                if (st && st->back)
-                    d.setData(ColorFromVb(*st->back));
-                else if (g.shaded(row, col))
-                    d.setData(ColorFromVb(g.alternateBack_));
-                else if (fixed)
-                    d.setData(ColorFromVb(g.backColorFixed_));
+                if (const auto c = g.fondo(st, row, col, fixed))
+                    d.setData(*c);
                 else
                     d.clearData();
                 break;
             case Qt::ForegroundRole:
-                if (st && st->fore)
-                    d.setData(ColorFromVb(*st->fore));
-                else if (fixed)
-                    d.setData(ColorFromVb(g.foreColorFixed_));
+                if (const auto c = g.frente(st, fixed))
+                    d.setData(*c);
                 else
                     d.clearData();
                 break;
             case Qt::FontRole:
-                if (st && st->bold) {
-                    QFont f = g.font();
-                    f.setBold(true);
-                    d.setData(f);
-                } else {
+                if (st && st->bold)
+                    d.setData(g.negrita());
+                else
                     d.clearData();
-                }
                 break;
             case Qt::TextAlignmentRole:
-                if (st && st->alignment >= 0 && st->alignment != 9)
-                    d.setData(QVariant::fromValue(AlignmentOf(st->alignment)));
-                else
-                    d.setData(QVariant::fromValue(GeneralAlignment(text())));
+                d.setData(QVariant::fromValue(g.alineado(st, g.texts_.view(row * g.cols_ + col))));
                 break;
             default:
                 d.clearData();
         }
     }
+}
+
+bool FlexGridModel::celda(const QModelIndex& index, Celda& c) const {
+    const FlexGrid& g = *grid_;
+    if (!index.isValid() || index.model() != this) return false;
+    const int row = g.headerShown() ? index.row() + 1 : index.row();
+    const int col = index.column();
+    if (row < 0 || row >= g.rows_ || col < 0 || col >= g.cols_) return false;
+    const bool fixed = row < g.fixedRows_ || col < g.fixedCols_;
+    const FlexGrid::CellStyle* st = nullptr;
+    if (!g.styles_.isEmpty()) {
+        const auto it = g.styles_.constFind(FlexGrid::key(row, col));
+        if (it != g.styles_.constEnd()) st = &*it;
+    }
+    c.texto = g.texts_.view(row * g.cols_ + col);
+    c.alineado = g.alineado(st, c.texto);
+    c.fondo = g.fondo(st, row, col, fixed);
+    c.frente = g.frente(st, fixed);
+    if (st && st->bold)
+        c.fuente = g.negrita();
+    else
+        c.fuente.reset();
+    return true;
+}
+
+// A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of the
+// grid's own palette, which its style sheet paints over with the grid's back colour.
+std::optional<QColor> FlexGrid::fondo(const CellStyle* st, int row, int col, bool fixed) const {
+    if (st && st->back) return ColorFromVb(*st->back);
+    if (shaded(row, col)) return ColorFromVb(alternateBack_);
+    if (fixed) return ColorFromVb(backColorFixed_);
+    return std::nullopt;
+}
+
+std::optional<QColor> FlexGrid::frente(const CellStyle* st, bool fixed) const {
+    if (st && st->fore) return ColorFromVb(*st->fore);
+    if (fixed) return ColorFromVb(foreColorFixed_);
+    return std::nullopt;
+}
+
+QFont FlexGrid::negrita() const {
+    QFont f = font();
+    f.setBold(true);
+    return f;
+}
+
+Qt::Alignment FlexGrid::alineado(const CellStyle* st, QStringView text) const {
+    if (st && st->alignment >= 0 && st->alignment != 9) return AlignmentOf(st->alignment);
+    return GeneralAlignment(text);
 }
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {

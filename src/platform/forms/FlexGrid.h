@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -67,6 +68,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // What a view cell shows, read straight from the grid: the text where it lies (valid until the
+    // grid's texts change), its alignment, and the colours and font it has of its own. False for an
+    // index outside the grid.
+    struct Celda {
+        QStringView texto;
+        Qt::Alignment alineado;
+        std::optional<QColor> fondo;
+        std::optional<QColor> frente;
+        std::optional<QFont> fuente;
+    };
+    bool celda(const QModelIndex& index, Celda& c) const;
 
 private:
     friend class FlexGrid;
@@ -252,6 +265,11 @@ private:
     };
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     bool shaded(int row, int col) const { return row < alternateEnd_ && row > 0 && row % 2 == 0 && col >= 1; }
+    // A cell's own colours, bold font and alignment, for the model's every road to a cell.
+    std::optional<QColor> fondo(const CellStyle* st, int row, int col, bool fixed) const;
+    std::optional<QColor> frente(const CellStyle* st, bool fixed) const;
+    QFont negrita() const;
+    Qt::Alignment alineado(const CellStyle* st, QStringView text) const;
     void checkCell(int row, int col) const;
     void resetShape(int rows, int cols);
     void resizeRows(int rows);

@@ -1,14 +1,19 @@
 #include "CellDelegate.h"
 #include "Application.h"
+#include "Conversions.h"
 #include "FlexGrid.h"
+#include "Regional.h"
+#include "VbColor.h"
 #include "VbFont.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QString>
+#include <optional>
 
 namespace {
 
@@ -147,6 +152,238 @@ TEST(CellDelegate, PlainTextsAreDrawnFromTheTableAndTheRestFromTheirLayout) {
     EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
     Pintar(g, false);
     EXPECT_EQ(vb::CellDelegate::DrawnFromTable() - antes, 3);
+}
+
+// The delegate with the stock way of filling a cell's option in reach.
+class Delegado : public vb::CellDelegate {
+public:
+    using vb::CellDelegate::CellDelegate;
+    using vb::CellDelegate::initStyleOption;
+};
+
+// Texts a general cell aligns by whether they are numbers, under the regional settings in force:
+// words, words with digits, amounts both ways, blanks around, signs, parentheses, exponents, hex and
+// octal literals, a lone separator, one too large for a double.
+const QString kGenerales[] = {
+    QString(),
+    QStringLiteral("Caja"),
+    QStringLiteral("Factura 123"),
+    QStringLiteral("1.234,56"),
+    QStringLiteral("1,234.56"),
+    QStringLiteral("  -7  "),
+    QStringLiteral("+ 3"),
+    QStringLiteral("(12)"),
+    QStringLiteral(",5"),
+    QStringLiteral(".5"),
+    QStringLiteral("1e5"),
+    QStringLiteral("2D3"),
+    QStringLiteral("&HFF"),
+    QStringLiteral("&hff"),
+    QStringLiteral("&O17"),
+    QStringLiteral("&H"),
+    QStringLiteral("&"),
+    QStringLiteral("1E999"),
+    QStringLiteral("31/12/2024"),
+    QStringLiteral("\u00a012\u00a0"),
+    QStringLiteral("."),
+    QStringLiteral("-"),
+    QStringLiteral("11301"),
+};
+
+vb::RegionalSettings Punto() {
+    vb::RegionalSettings r;
+    r.decimalSeparator = QLatin1Char('.');
+    r.thousandsSeparator = QLatin1Char(',');
+    return r;
+}
+
+// A general cell is to the right exactly when its text is a number, under either regional setting;
+// a cell's own alignment wins, the general one (9) goes back to the text's; and the alignment follows
+// a text rewritten between number and word.
+TEST(CellDelegate, AGeneralCellIsToTheRightExactlyWhenItsTextIsANumber) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.SetCols(2);
+    g.SetRows(int(std::size(kGenerales)) + 1);
+    for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, 1, kGenerales[r - 1]);
+    const QAbstractItemModel& m = *g.model();
+    const auto alineado = [&](int fila) {
+        return m.data(m.index(fila - 1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    for (const bool punto : {false, true}) {
+        std::optional<vb::ScopedRegional> regional;
+        if (punto) regional.emplace(Punto());
+        int derecha = 0;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString& t = kGenerales[r - 1];
+            const bool numero = !t.isEmpty() && vb::IsNumeric(vb::Variant(t));
+            derecha += numero;
+            EXPECT_EQ(alineado(r), (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+                << "\"" << t.toStdString() << "\"" << (punto ? ", decimal point" : ", decimal comma");
+        }
+        EXPECT_GE(derecha, 10) << "the table tells numbers from words";
+    }
+    {
+        vb::FlexGrid::QuietMoves quieto(g);
+        g.SetRow(2);
+        g.SetCol(1);
+        g.SetCellAlignment(1);  // left, centre
+    }
+    EXPECT_EQ(alineado(2), Qt::AlignLeft | Qt::AlignVCenter);
+    g.SetTextMatrix(2, 1, QStringLiteral("42"));
+    EXPECT_EQ(alineado(2), Qt::AlignLeft | Qt::AlignVCenter) << "the cell's own alignment wins";
+    g.SetCellAlignment(9);
+    EXPECT_EQ(alineado(2), Qt::AlignRight | Qt::AlignVCenter) << "general again: by its text";
+    g.SetTextMatrix(2, 1, QStringLiteral("cuarenta y dos"));
+    EXPECT_EQ(alineado(2), Qt::AlignLeft | Qt::AlignVCenter);
+    g.SetTextMatrix(2, 1, QStringLiteral("4.200"));
+    EXPECT_EQ(alineado(2), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// The option a grid cell is painted from is the one the stock road fills from the model's roles, field
+// by field: fixed, shaded, coloured, bold and aligned cells, numbers and words, empty cells, under
+// either regional setting. A text with a line break is left to the stock road, the option untouched.
+TEST(CellDelegate, AGridCellsOptionIsTheOneTheStockRoadFills) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    const int filas = int(std::size(kGenerales)) + 1;
+    g.SetCols(4);
+    g.SetRows(filas + 1);
+    for (int r = 0; r < filas; ++r)
+        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, kGenerales[(r + c) % std::size(kGenerales)]);
+    g.SetTextMatrix(filas, 2, QStringLiteral("dos\nlíneas"));
+    g.SetAlternateRowBackColor(0xF0E0D0, filas);
+    {
+        vb::FlexGrid::QuietMoves quieto(g);
+        g.SetRow(3);
+        g.SetCol(2);
+        g.SetCellBackColor(0xFFFF);
+        g.SetCellForeColor(0xFF);
+        g.SetCellFontBold(true);
+        g.SetRow(4);
+        g.SetCol(3);
+        g.SetCellAlignment(4);
+        g.SetCellForeColor(0x8000);
+        g.SetRow(5);
+        g.SetCol(1);
+        g.SetCellAlignment(8);
+        g.SetCellFontBold(true);
+        g.SetRow(6);
+        g.SetCol(0);
+        g.SetCellBackColor(0xC0C0FF);
+    }
+    Delegado delegado;
+    const QAbstractItemModel& m = *g.model();
+    for (const bool punto : {false, true}) {
+        std::optional<vb::ScopedRegional> regional;
+        if (punto) regional.emplace(Punto());
+        for (int r = 0; r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) {
+                const std::string caso =
+                    std::to_string(r) + "," + std::to_string(c) + (punto ? ", point" : "");
+                const QModelIndex i = m.index(r, c);
+                QStyleOptionViewItem base;
+                base.initFrom(&g);
+                base.widget = &g;
+                base.font = g.font();
+                base.fontMetrics = QFontMetrics(base.font);
+                base.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                base.rect = QRect(10, 20, 80, 18);
+                base.showDecorationSelected = true;
+                QStyleOptionViewItem stock = base;
+                delegado.initStyleOption(&stock, i);
+                QStyleOptionViewItem directo = base;
+                QStringView texto;
+                if (m.data(i).toString().contains(QLatin1Char('\n'))) {
+                    EXPECT_FALSE(delegado.deLaGrilla(&directo, i, texto)) << caso;
+                    EXPECT_EQ(directo.text, base.text) << caso;
+                    EXPECT_EQ(directo.features, base.features) << caso;
+                    continue;
+                }
+                ASSERT_TRUE(delegado.deLaGrilla(&directo, i, texto)) << caso;
+                EXPECT_EQ(texto.toString(), stock.text) << caso;
+                EXPECT_TRUE(directo.text.isEmpty()) << caso;
+                EXPECT_EQ(directo.font, stock.font) << caso;
+                EXPECT_EQ(directo.font.resolveMask(), stock.font.resolveMask()) << caso;
+                EXPECT_EQ(directo.fontMetrics.height(), stock.fontMetrics.height()) << caso;
+                EXPECT_EQ(directo.fontMetrics.averageCharWidth(), stock.fontMetrics.averageCharWidth())
+                    << caso;
+                EXPECT_EQ(directo.displayAlignment, stock.displayAlignment) << caso;
+                EXPECT_EQ(directo.palette, stock.palette) << caso;
+                EXPECT_EQ(directo.features, stock.features) << caso;
+                EXPECT_EQ(directo.backgroundBrush, stock.backgroundBrush) << caso;
+                EXPECT_EQ(directo.checkState, stock.checkState) << caso;
+                EXPECT_EQ(directo.icon.isNull(), stock.icon.isNull()) << caso;
+                EXPECT_EQ(directo.index, stock.index) << caso;
+                EXPECT_EQ(directo.styleObject, stock.styleObject) << caso;
+                EXPECT_EQ(directo.state, stock.state) << caso;
+                EXPECT_EQ(directo.locale, stock.locale) << caso;
+                EXPECT_EQ(directo.decorationSize, stock.decorationSize) << caso;
+            }
+    }
+    // Off, every cell takes the stock road.
+    vb::CellDelegate::SetGlyphTable(false);
+    QStyleOptionViewItem opt;
+    QStringView texto;
+    EXPECT_FALSE(delegado.deLaGrilla(&opt, m.index(1, 1), texto));
+    vb::CellDelegate::SetGlyphTable(true);
+}
+
+// A grid painted from its cells' facts read straight is the grid painted from the stock option, pixel
+// for pixel, in the states a cell meets: selected and current, the grid holding the focus or not,
+// disabled, right to left, coloured and bold cells, a fixed column, texts with a line break.
+TEST(CellDelegate, CellsReadStraightPaintAsTheStockRoad) {
+    vqtest::EnsureApplication();
+    struct Caso {
+        const char* caso;
+        bool foco;
+        bool desactivada;
+        bool rtl;
+        bool filaEntera;
+    } casos[] = {
+        {"plain", false, false, false, false},
+        {"focus", true, false, false, false},
+        {"focus, whole rows selected", true, false, false, true},
+        {"disabled", false, true, false, false},
+        {"right to left, focus", true, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        QWidget ventana;
+        vb::FlexGrid g(&ventana);
+        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
+        g.resize(700, 420);
+        Llenar(g);
+        g.SetForeColorFixed(0x804000);
+        g.SetBackColorSel(0x00C0FF);
+        g.SetForeColorSel(0x400000);
+        g.SetTextMatrix(7, 1, QStringLiteral("dos\nlíneas"));
+        {
+            vb::FlexGrid::QuietMoves quieto(g);
+            g.SetRow(6);
+            g.SetCol(0);
+            g.SetCellBackColor(0xC0C0FF);
+            g.SetRow(8);
+            g.SetCol(1);
+            g.SetCellForeColor(0x0000C0);
+            g.SetRow(2);
+            g.SetCol(1);
+            if (c.filaEntera) {
+                g.SetColSel(3);
+                g.SetRowSel(4);
+            }
+        }
+        if (c.desactivada) g.setEnabled(false);
+        ventana.resize(720, 440);
+        ventana.show();
+        if (c.foco) {
+            ventana.activateWindow();
+            g.setFocus();
+        }
+        QApplication::processEvents();
+        Comparar(g, c.caso);
+    }
 }
 
 // The grid's lines are drawn by the grid itself (in bands Qt's raster engine draws without its thread
