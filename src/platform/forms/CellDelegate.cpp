@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace vb {
@@ -89,7 +90,19 @@ bool CellDelegate::deLaGrilla(QStyleOptionViewItem* opt, const QModelIndex& inde
 }
 
 void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem opt = option;
+    // A paint within a paint gets a copy of its own.
+    if (enUso_) {
+        QStyleOptionViewItem opt = option;
+        pintar(p, opt, index);
+        return;
+    }
+    enUso_ = true;
+    opcion_ = option;
+    const auto suelta = qScopeGuard([this] { enUso_ = false; });
+    pintar(p, opcion_, index);
+}
+
+void CellDelegate::pintar(QPainter* p, QStyleOptionViewItem& opt, const QModelIndex& index) const {
     QString propio;
     QStringView text;
     if (!deLaGrilla(&opt, index, text)) {

@@ -54,6 +54,12 @@ private:
     QRect cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const;
     mutable std::vector<Caja> cajas_;
 
+    // The option a cell is painted from, kept from one cell to the next: copying one builds a default
+    // font and its metrics before taking the other's.
+    void pintar(QPainter* p, QStyleOptionViewItem& opt, const QModelIndex& index) const;
+    mutable QStyleOptionViewItem opcion_;
+    mutable bool enUso_ = false;
+
     // Texts in the grid's own font are kept, a bounded number: a page turn brings thousands of new
     // texts, of which a screenful is drawn. A bold cell's is laid out when drawn.
     const QStaticText* preparado(const QString& text, const QFont& font, const QWidget* w,

@@ -386,6 +386,59 @@ TEST(CellDelegate, CellsReadStraightPaintAsTheStockRoad) {
     }
 }
 
+// A cell leaves nothing behind for the next one drawn by the same delegate: each of a row of cells
+// (bold, coloured, shaded, selected, focused, plain) drawn right after the others is the cell drawn
+// by a delegate that draws nothing else.
+TEST(CellDelegate, ACellDrawnAfterOthersIsTheCellDrawnAlone) {
+    vqtest::EnsureApplication();
+    vb::FlexGrid g;
+    g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+    g.resize(700, 420);
+    Llenar(g);
+    {
+        vb::FlexGrid::QuietMoves quieto(g);
+        g.SetRow(4);
+        g.SetCol(1);
+        g.SetCellForeColor(0xC0);
+    }
+    const QAbstractItemModel& m = *g.model();
+    struct Celda {
+        int fila;
+        int col;
+        QStyle::State estado;
+    };
+    const QStyle::State normal = QStyle::State_Enabled | QStyle::State_Active;
+    const Celda celdas[] = {
+        {2, 1, normal},                                                    // bold
+        {3, 1, normal},                                                    // own colour, shaded
+        {4, 2, normal | QStyle::State_Selected},                           // bold, own back colour
+        {1, 2, normal | QStyle::State_Selected | QStyle::State_HasFocus},  // amount, current
+        {0, 3, normal},                                                    // plain, centred
+        {5, 1, QStyle::State_None},                                        // disabled
+    };
+    const auto pintar = [&](const QAbstractItemDelegate& d, const Celda& c) {
+        QImage imagen(140, 24, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::white);
+        QPainter p(&imagen);
+        QStyleOptionViewItem opt;
+        opt.initFrom(&g);
+        opt.widget = &g;
+        opt.font = g.font();
+        opt.fontMetrics = QFontMetrics(opt.font);
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        opt.rect = QRect(2, 2, 136, 20);
+        opt.showDecorationSelected = true;
+        opt.state = c.estado;
+        d.paint(&p, opt, m.index(c.fila, c.col));
+        return imagen;
+    };
+    vb::CellDelegate seguidas(&g);
+    for (const Celda& c : celdas) {
+        vb::CellDelegate sola(&g);
+        EXPECT_EQ(pintar(seguidas, c), pintar(sola, c)) << c.fila << "," << c.col;
+    }
+}
+
 // The grid's lines are drawn by the grid itself (in bands Qt's raster engine draws without its thread
 // pool, as filled one-pixel rects): every pixel where the view would draw them and as it would blend
 // them, on a short grid, a long one scrolled both ways, with hidden columns and rows, right to left,
