@@ -5,6 +5,7 @@
 #include "CellDelegate.h"
 #include "Conversions.h"
 #include "Recordset.h"
+#include "Regional.h"
 #include "Twips.h"
 #include "VbColor.h"
 #include "VbError.h"
@@ -62,18 +63,63 @@ Qt::Alignment AlignmentOf(int code) {
     return h | v;
 }
 
+// Whether `text` is a number as IsNumeric reads it, where that shows without parsing it: the amounts
+// and codes a grid shows (digits, separators, a sign) and texts with a character no number has.
+// Empty where only a parse tells. Parsing each number on every paint was a good part of drawing a cell.
+std::optional<bool> NumeroALaVista(QStringView text) {
+    const RegionalSettings& r = Regional();
+    const QChar dec = r.decimalSeparator;
+    const QChar mil = r.thousandsSeparator;
+    const auto separador = [](QChar c) {
+        return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('\'');
+    };
+    const auto digito = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    // Digits and separators after an optional sign: a number when it has a digit and nothing but
+    // digits after the decimal separator; few enough digits are always finite.
+    if (separador(dec) && separador(mil)) {
+        qsizetype i = 0;
+        if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) i = 1;
+        int digitos = 0;
+        bool decimales = false;
+        bool forma = true;
+        for (; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (digito(c)) {
+                ++digitos;
+            } else if (c == dec || c == mil) {
+                if (decimales) return false;
+                decimales = c == dec;
+            } else {
+                forma = false;
+                break;
+            }
+        }
+        if (forma && digitos <= 300) return digitos > 0;
+    }
+    // A character no number has, or no digit at all (nor the "&" of a hex or octal literal).
+    bool alguno = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (digito(c) || u == u'&') {
+            alguno = true;
+            continue;
+        }
+        const bool puede = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'h' || u == u'H' ||
+                           u == u'o' || u == u'O' || u == u'+' || u == u'-' || u == u'(' || u == u')' ||
+                           u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == 0xA0 || c == dec ||
+                           c == mil;
+        if (!puede) return false;
+    }
+    if (!alguno) return false;
+    return std::nullopt;
+}
+
 // flexAlignGeneral: a number to the right, so amounts line up by their last digit; text to the left.
 Qt::Alignment GeneralAlignment(QStringView text) {
     constexpr Qt::Alignment izquierda = Qt::AlignLeft | Qt::AlignVCenter;
-    // A number has a digit, or is a hex or octal literal ("&H..."): most texts are words, and parsing
-    // each of them on every paint was a good part of drawing a cell.
-    const bool puede = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('&');
-    });
-    if (!puede) return izquierda;
-    return IsNumeric(Variant(QString::fromRawData(text.data(), text.size())))
-               ? Qt::AlignRight | Qt::AlignVCenter
-               : izquierda;
+    constexpr Qt::Alignment derecha = Qt::AlignRight | Qt::AlignVCenter;
+    if (const std::optional<bool> numero = NumeroALaVista(text)) return *numero ? derecha : izquierda;
+    return IsNumeric(Variant(QString::fromRawData(text.data(), text.size()))) ? derecha : izquierda;
 }
 
 }  // namespace

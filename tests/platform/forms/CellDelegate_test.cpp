@@ -37,6 +37,18 @@ const QString kTextos[] = {
     QStringLiteral("a\tb"),
     QStringLiteral("«¿Cuánto?» 50% — ½ ± 3°"),
     QStringLiteral("11301"),
+    QStringLiteral("1.234.567,89"),
+    QStringLiteral("-,5"),
+    QStringLiteral("12,"),
+    QStringLiteral("1,2,3"),
+    QStringLiteral("1,2.3"),
+    QStringLiteral("--5"),
+    QStringLiteral("5-"),
+    QStringLiteral("1'234.5"),
+    QString(300, QLatin1Char('9')),
+    QString(301, QLatin1Char('9')),
+    QString(400, QLatin1Char('9')),
+    QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5"),
 };
 constexpr int kFilas = int(std::size(kTextos));
 
@@ -188,6 +200,18 @@ const QString kGenerales[] = {
     QStringLiteral("."),
     QStringLiteral("-"),
     QStringLiteral("11301"),
+    QStringLiteral("1.234.567,89"),
+    QStringLiteral("-,5"),
+    QStringLiteral("12,"),
+    QStringLiteral("1,2,3"),
+    QStringLiteral("1,2.3"),
+    QStringLiteral("--5"),
+    QStringLiteral("5-"),
+    QStringLiteral("1'234.5"),
+    QString(300, QLatin1Char('9')),
+    QString(301, QLatin1Char('9')),
+    QString(400, QLatin1Char('9')),
+    QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5"),
 };
 
 vb::RegionalSettings Punto() {
@@ -198,8 +222,9 @@ vb::RegionalSettings Punto() {
 }
 
 // A general cell is to the right exactly when its text is a number, under either regional setting;
-// a cell's own alignment wins, the general one (9) goes back to the text's; and the alignment follows
-// a text rewritten between number and word.
+// every text of up to four characters numbers are made of, under four settings, too; a cell's own
+// alignment wins, the general one (9) goes back to the text's; and the alignment follows a text
+// rewritten between number and word.
 TEST(CellDelegate, AGeneralCellIsToTheRightExactlyWhenItsTextIsANumber) {
     vqtest::EnsureApplication();
     vb::FlexGrid g;
@@ -222,6 +247,33 @@ TEST(CellDelegate, AGeneralCellIsToTheRightExactlyWhenItsTextIsANumber) {
                 << "\"" << t.toStdString() << "\"" << (punto ? ", decimal point" : ", decimal comma");
         }
         EXPECT_GE(derecha, 10) << "the table tells numbers from words";
+    }
+    // Every text of up to four characters a number is made of, with characters close to them.
+    const QString letras = QStringLiteral("10.,-+() &HE/a'");
+    std::vector<QString> cortos{QString()};
+    for (size_t desde = 0, largo = 1; largo <= 4; ++largo) {
+        const size_t hasta = cortos.size();
+        for (size_t k = desde; k < hasta; ++k)
+            for (const QChar c : letras) cortos.push_back(cortos[k] + c);
+        desde = hasta;
+    }
+    vb::RegionalSettings apostrofo;
+    apostrofo.decimalSeparator = QLatin1Char('.');
+    apostrofo.thousandsSeparator = QLatin1Char('\'');
+    vb::RegionalSettings blanco;
+    blanco.thousandsSeparator = QChar(0xA0);
+    for (const auto& [nombre, regional] :
+         {std::pair{"decimal comma", vb::RegionalSettings()}, std::pair{"decimal point", Punto()},
+          std::pair{"apostrophe", apostrofo}, std::pair{"no-break space", blanco}}) {
+        vb::ScopedRegional r(regional);
+        int fallos = 0;
+        for (const QString& t : cortos) {
+            g.SetTextMatrix(1, 1, t);
+            const bool numero = !t.isEmpty() && vb::IsNumeric(vb::Variant(t));
+            if (alineado(1) != ((numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter) && fallos++ < 5)
+                ADD_FAILURE() << "\"" << t.toStdString() << "\", " << nombre;
+        }
+        EXPECT_EQ(fallos, 0) << nombre << ", of " << cortos.size();
     }
     {
         vb::FlexGrid::QuietMoves quieto(g);
