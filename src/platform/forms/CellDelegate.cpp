@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStyle>
+#include <cmath>
 
 namespace vb {
 
@@ -15,6 +16,7 @@ namespace {
 
 bool gTabla = true;
 qint64 gDeTabla = 0;
+qint64 gPaneles = 0;
 
 }  // namespace
 
@@ -27,7 +29,10 @@ CellDelegate::~CellDelegate() = default;
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
     // The view itself is no editor: its events are only watched.
     if (object == parent()) {
-        if (event->type() == QEvent::StyleChange) cajas_.clear();
+        if (event->type() == QEvent::StyleChange) {
+            cajas_.clear();
+            paneles_.clear();
+        }
         return false;
     }
     return QStyledItemDelegate::eventFilter(object, event);
@@ -55,6 +60,53 @@ QRect CellDelegate::cajaTexto(const QStyleOptionViewItem& opt, const QStyle* sty
     return r;
 }
 
+bool CellDelegate::panelGuardado(QPainter* p, const QStyleOptionViewItem& opt, const QStyle* style,
+                                 const QWidget* w) const {
+    // Only where a kept image lands on the very pixels the style would touch, and what it draws does
+    // not depend on what is under it; and only for a view that tells of its style's changes.
+    if (!gTabla || !w || w != parent() || !opt.text.isEmpty() || opt.rect.isEmpty() ||
+        (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)))
+        return false;
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+        !p->device() || p->device()->devicePixelRatio() != 1 || p->opacity() != 1.0 ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QBrush& fondo = opt.backgroundBrush;
+    if (fondo.style() != Qt::NoBrush && fondo.style() != Qt::SolidPattern) return false;
+    const Panel panel{opt.rect.size(),
+                      int(opt.state),
+                      int(opt.features),
+                      int(opt.direction),
+                      int(opt.viewItemPosition),
+                      opt.showDecorationSelected,
+                      opt.palette.cacheKey(),
+                      fondo.style() == Qt::NoBrush ? quint64(0) : quint64(fondo.color().rgba64()),
+                      int(fondo.style()),
+                      int(p->renderHints()),
+                      opt.font};
+    for (const Pintado& c : paneles_)
+        if (c.panel == panel) {
+            if (c.imagen.isNull()) return false;
+            p->drawImage(opt.rect.topLeft(), c.imagen);
+            ++gPaneles;
+            return true;
+        }
+    // Drawn over black and over white: kept where both came out the same, every pixel its own.
+    QImage sobre[2];
+    for (int k = 0; k < 2; ++k) {
+        sobre[k] = QImage(opt.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        sobre[k].fill(k ? Qt::white : Qt::black);
+        QPainter q(&sobre[k]);
+        q.setRenderHints(p->renderHints());
+        q.translate(-opt.rect.topLeft());
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, &q, w);
+    }
+    if (paneles_.size() >= 32) paneles_.clear();
+    paneles_.push_back({panel, sobre[0] == sobre[1] ? sobre[0] : QImage()});
+    return false;
+}
+
 void CellDelegate::SetGlyphTable(bool on) {
     gTabla = on;
 }
@@ -65,6 +117,10 @@ bool CellDelegate::GlyphTable() {
 
 qint64 CellDelegate::DrawnFromTable() {
     return gDeTabla;
+}
+
+qint64 CellDelegate::PanelsKeptDrawn() {
+    return gPaneles;
 }
 
 bool CellDelegate::deLaGrilla(QStyleOptionViewItem* opt, const QModelIndex& index, QStringView& text) const {
@@ -119,7 +175,7 @@ void CellDelegate::pintar(QPainter* p, QStyleOptionViewItem& opt, const QModelIn
         gTabla && !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
         !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
     if (!soloFondo) {
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        if (!panelGuardado(p, opt, style, w)) style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
     } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
         const QPointF origen = p->brushOrigin();
         p->setBrushOrigin(opt.rect.topLeft());

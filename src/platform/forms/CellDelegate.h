@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     static bool GlyphTable();
     // Texts drawn from the table so far.
     static qint64 DrawnFromTable();
+    // Panels of selected or current cells drawn from the image kept of them so far.
+    static qint64 PanelsKeptDrawn();
 
     // Fills `opt` for a cell of a flex grid as initStyleOption would, its text left in `text`
     // (valid until the grid's texts change): false, having changed nothing, for any other cell, and
@@ -53,6 +56,33 @@ private:
     };
     QRect cajaTexto(const QStyleOptionViewItem& opt, const QStyle* style, const QWidget* w) const;
     mutable std::vector<Caja> cajas_;
+
+    // A selected or current cell's panel (its selection and focus frame) as the style drew it, kept
+    // by the cell's size, state, palette and font: the style lays the cell out three times and strokes
+    // a rounded frame on every paint. A panel that lets what is under it show is not kept (null).
+    // Forgotten when the view's style or sheet changes.
+    struct Panel {
+        QSize tamano;
+        int estado;
+        int rasgos;
+        int direccion;
+        int posicion;
+        bool decoracion;
+        qint64 paleta;
+        quint64 fondo;
+        int fondoForma;
+        int pistas;
+        QFont fuente;
+        bool operator==(const Panel&) const = default;
+    };
+    struct Pintado {
+        Panel panel;
+        QImage imagen;
+    };
+    // True when drawn from what was kept.
+    bool panelGuardado(QPainter* p, const QStyleOptionViewItem& opt, const QStyle* style,
+                       const QWidget* w) const;
+    mutable std::vector<Pintado> paneles_;
 
     // The option a cell is painted from, kept from one cell to the next: copying one builds a default
     // font and its metrics before taking the other's.

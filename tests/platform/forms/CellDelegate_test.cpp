@@ -1,5 +1,6 @@
 #include "CellDelegate.h"
 #include "Application.h"
+#include "Capturas.h"
 #include "Conversions.h"
 #include "FlexGrid.h"
 #include "Regional.h"
@@ -488,6 +489,74 @@ TEST(CellDelegate, ACellDrawnAfterOthersIsTheCellDrawnAlone) {
     for (const Celda& c : celdas) {
         vb::CellDelegate sola(&g);
         EXPECT_EQ(pintar(seguidas, c), pintar(sola, c)) << c.fila << "," << c.col;
+    }
+}
+
+// A selected or current cell's panel is drawn from an image of what the style drew, where that image
+// lets nothing under it show: the same pixels as the style's drawing, into the widget and into an
+// image of another format, with the grid holding the focus and not, whole rows selected, right to
+// left, disabled, bold cells, a sheet's own item box and rounded item border, and a translucent
+// selection colour (kept by no image: what is under it shows through).
+TEST(CellDelegate, ASelectedOrCurrentCellsKeptPanelIsTheStylesDrawing) {
+    vqtest::EnsureApplication();
+    struct Caso {
+        const char* caso;
+        bool foco;
+        bool rtl;
+        bool desactivada;
+        const char* hoja;
+        bool guardados;  // panels drawn from their images
+    } casos[] = {
+        {"focus", true, false, false, nullptr, true},
+        {"no focus", false, false, false, nullptr, true},
+        {"right to left, focus", true, true, false, nullptr, true},
+        {"disabled", false, false, true, nullptr, true},
+        {"item box", true, false, false, "QTableView::item { padding-left: 9px; }", true},
+        {"rounded item border", true, false, false,
+         "QTableView::item:selected { border: 2px solid red; border-radius: 5px; }", false},
+        {"translucent selection", true, false, false,
+         "QTableView { selection-background-color: rgba(0, 0, 255, 90); }", false},
+    };
+    for (const Caso& c : casos) {
+        QWidget ventana;
+        vb::FlexGrid g(&ventana);
+        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
+        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
+        g.resize(700, 420);
+        Llenar(g);
+        {
+            vb::FlexGrid::QuietMoves quieto(g);
+            g.SetRow(3);
+            g.SetCol(1);
+            g.SetColSel(3);
+            g.SetRowSel(5);
+        }
+        if (c.hoja) g.setStyleSheet(g.styleSheet() + QLatin1String(c.hoja));
+        if (c.desactivada) g.setEnabled(false);
+        ventana.resize(720, 440);
+        ventana.show();
+        ventana.activateWindow();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        if (c.foco)
+            g.setFocus(Qt::OtherFocusReason);
+        else
+            g.clearFocus();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget() == &g, c.foco) << c.caso;
+        const qint64 antes = vb::CellDelegate::PanelsKeptDrawn();
+        Comparar(g, c.caso);
+        if (c.guardados)
+            EXPECT_GT(vb::CellDelegate::PanelsKeptDrawn(), antes) << c.caso;
+        else
+            EXPECT_EQ(vb::CellDelegate::PanelsKeptDrawn(), antes) << c.caso;
+        // Into an image without alpha, the way a window's backing store may be.
+        QImage estilo(g.size(), QImage::Format_RGB32);
+        QImage guardado(g.size(), QImage::Format_RGB32);
+        vb::CellDelegate::SetGlyphTable(false);
+        g.render(&estilo);
+        vb::CellDelegate::SetGlyphTable(true);
+        g.render(&guardado);
+        EXPECT_EQ(vqtest::PixelesDistintos(estilo, guardado, std::string(c.caso) + ", no alpha"), 0);
     }
 }
 
