@@ -72,6 +72,9 @@ bool CellDelegate::panelGuardado(QPainter* p, const QStyleOptionViewItem& opt, c
         !p->device() || p->device()->devicePixelRatio() != 1 || p->opacity() != 1.0 ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
+    // A cell with a text colour of its own carries a palette made for that paint: kept by it, the
+    // panel would never be met again.
+    if (opt.palette.cacheKey() != w->palette().cacheKey()) return false;
     const QBrush& fondo = opt.backgroundBrush;
     if (fondo.style() != Qt::NoBrush && fondo.style() != Qt::SolidPattern) return false;
     const Panel panel{opt.rect.size(),

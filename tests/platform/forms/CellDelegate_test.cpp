@@ -495,7 +495,7 @@ TEST(CellDelegate, ACellDrawnAfterOthersIsTheCellDrawnAlone) {
 // A selected or current cell's panel is drawn from an image of what the style drew, where that image
 // lets nothing under it show: the same pixels as the style's drawing, into the widget and into an
 // image of another format, with the grid holding the focus and not, whole rows selected, right to
-// left, disabled, bold cells, a sheet's own item box and rounded item border, and a translucent
+// left, disabled, bold and coloured cells, a sheet's own item box and rounded item border, and a translucent
 // selection colour (kept by no image: what is under it shows through).
 TEST(CellDelegate, ASelectedOrCurrentCellsKeptPanelIsTheStylesDrawing) {
     vqtest::EnsureApplication();
@@ -526,6 +526,9 @@ TEST(CellDelegate, ASelectedOrCurrentCellsKeptPanelIsTheStylesDrawing) {
         Llenar(g);
         {
             vb::FlexGrid::QuietMoves quieto(g);
+            g.SetRow(4);
+            g.SetCol(3);
+            g.SetCellForeColor(0xC00000);  // a text colour of its own, in the selection
             g.SetRow(3);
             g.SetCol(1);
             g.SetColSel(3);
