@@ -3,6 +3,7 @@
 #include "Cabecera.h"
 #include "Capturas.h"
 #include "FlexGrid.h"
+#include "PinturaCopiada.h"
 #include "Teclado.h"
 #include "VbFont.h"
 
@@ -58,44 +59,17 @@ protected:
 
     QWidget* Vista() const { return cabecera->viewport(); }
 
-    // The header painted again (where `recorte` says, the whole of it if empty), laid down from a
-    // kept paint (`copia`) or painted by Qt, as the window shows it; true in `copiada` if laid down.
+    // The header painted again, from its kept paint or by Qt (see vqtest::PinturaCopiada).
     QImage EnVentana(bool copia, bool* copiada = nullptr, const QRect& recorte = {}) {
-        vb::SetPintarEnBandas(copia);
-        const qint64 antes = vb::Cabecera::Copias();
-        if (recorte.isEmpty())
-            Vista()->repaint();
-        else
-            Vista()->repaint(recorte);
-        if (copiada) *copiada = vb::Cabecera::Copias() > antes;
-        vb::SetPintarEnBandas(true);
-        return vqtest::EnLaVentana(*ventana_, *cabecera);
+        return Pintura().EnVentana(copia, copiada, recorte);
     }
-    QImage Render(bool copia, bool* copiada = nullptr) {
-        vb::SetPintarEnBandas(copia);
-        const qint64 antes = vb::Cabecera::Copias();
-        QImage img = vqtest::Renderizada(*cabecera);
-        if (copiada) *copiada = vb::Cabecera::Copias() > antes;
-        vb::SetPintarEnBandas(true);
-        return img;
-    }
-    // Painted twice, the second time from the copy, each compared with Qt's paint. The window's look
-    // is kept last, so that the first paint after a change meets the look from before it.
+    QImage Render(bool copia, bool* copiada = nullptr) { return Pintura().Render(copia, copiada); }
     void Comparar(const std::string& paso, bool seCopia = true) {
-        SCOPED_TRACE(paso);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        bool copiada = false;
-        for (int vez = 0; vez < 2; ++vez) {
-            const QImage copia = EnVentana(true, &copiada);
-            EXPECT_EQ(vqtest::PixelesDistintos(copia, EnVentana(false), paso + " (window)"), 0);
-        }
-        EXPECT_EQ(copiada, seCopia) << "window";
-        for (int vez = 0; vez < 2; ++vez) {
-            const QImage copia = Render(true, &copiada);
-            EXPECT_EQ(vqtest::PixelesDistintos(copia, Render(false), paso + " (render)"), 0);
-        }
-        EXPECT_EQ(copiada, seCopia) << "render";
-        EnVentana(true);
+        Pintura().Comparar(paso, seCopia);
+    }
+    vqtest::PinturaCopiada Pintura() {
+        return vqtest::PinturaCopiada(*ventana_, *Vista(), *cabecera, *cabecera, &vb::Cabecera::Copias);
     }
     void Raton(QEvent::Type tipo, const QPoint& donde, Qt::MouseButtons botones) {
         QMouseEvent e(tipo, QPointF(donde), QPointF(Vista()->mapToGlobal(donde)), Qt::LeftButton, botones,
@@ -122,11 +96,7 @@ TEST_F(CabeceraCopiada, EnCadaEstado) {
     };
     const QPoint fuera(-1, -1);
     std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
-    const struct {
-        const char* paso;
-        std::function<void()> hacer;
-        bool seCopia = true;
-    } pasos[] = {
+    const vqtest::PasoCopiado pasos[] = {
         {"as shown", [] {}},
         {"a title changed", [&] { grilla->SetTextMatrix(0, 2, QStringLiteral("Importe")); }},
         {"the title back", [&] { grilla->SetTextMatrix(0, 2, QStringLiteral("Debe")); }},

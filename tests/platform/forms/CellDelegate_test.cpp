@@ -22,7 +22,17 @@ namespace {
 // accented words, amounts, pairs the font kerns or may join, blanks around a word, texts cut to the
 // column, and characters the glyph table must leave to the text layout (a combining mark, another
 // script, a tab).
-const QString kTextos[] = {
+// Texts a number's reading could mistake, in both the grid drawn whole and the general cells.
+QList<QString> Numerosos(QList<QString> antes) {
+    return antes << QStringLiteral("11301") << QStringLiteral("1.234.567,89") << QStringLiteral("-,5")
+                 << QStringLiteral("12,") << QStringLiteral("1,2,3") << QStringLiteral("1,2.3")
+                 << QStringLiteral("--5") << QStringLiteral("5-") << QStringLiteral("1'234.5")
+                 << QString(300, QLatin1Char('9')) << QString(301, QLatin1Char('9'))
+                 << QString(400, QLatin1Char('9'))
+                 << QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5");
+}
+
+const QList<QString> kTextos = Numerosos({
     QStringLiteral("Caja y bancos"),
     QStringLiteral("CONDICIóN IVA ñandú Ñuñoa àéîõü"),
     QStringLiteral("1.234.567,89"),
@@ -37,21 +47,8 @@ const QString kTextos[] = {
     QStringLiteral("שלום 123"),
     QStringLiteral("a\tb"),
     QStringLiteral("«¿Cuánto?» 50% — ½ ± 3°"),
-    QStringLiteral("11301"),
-    QStringLiteral("1.234.567,89"),
-    QStringLiteral("-,5"),
-    QStringLiteral("12,"),
-    QStringLiteral("1,2,3"),
-    QStringLiteral("1,2.3"),
-    QStringLiteral("--5"),
-    QStringLiteral("5-"),
-    QStringLiteral("1'234.5"),
-    QString(300, QLatin1Char('9')),
-    QString(301, QLatin1Char('9')),
-    QString(400, QLatin1Char('9')),
-    QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5"),
-};
-constexpr int kFilas = int(std::size(kTextos));
+});
+const int kFilas = int(kTextos.size());
 
 // The grid drawn whole, with every text drawn either way.
 QImage Pintar(vb::FlexGrid& g, bool tabla) {
@@ -72,7 +69,11 @@ QImage PintarDoble(vb::FlexGrid& g, bool tabla) {
     return imagen;
 }
 
-void Llenar(vb::FlexGrid& g) {
+// The grid in `fuente` (the forms' own by default), 700x420, each way of writing.
+void Llenar(vb::FlexGrid& g, bool rtl = false, const QFont& fuente = {}) {
+    g.setFont(fuente == QFont() ? vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25) : fuente);
+    if (rtl) g.setLayoutDirection(Qt::RightToLeft);
+    g.resize(700, 420);
     g.SetCols(4);
     g.SetRows(kFilas + 1);
     g.SetColWidth(0, 300);
@@ -136,9 +137,7 @@ TEST(CellDelegate, TextsFromTheGlyphTableMatchTheirLayoutPixelForPixel) {
         vb::FlexGrid g;
         QFont fuente = vb::MakeFont(QString::fromLatin1(f.familia), f.puntos);
         fuente.setBold(f.negrita);
-        g.setFont(fuente);
-        g.resize(700, 420);
-        Llenar(g);
+        Llenar(g, false, fuente);
         Comparar(g, f.caso);
     }
 }
@@ -168,6 +167,19 @@ TEST(CellDelegate, PlainTextsAreDrawnFromTheTableAndTheRestFromTheirLayout) {
 }
 
 // The delegate with the stock way of filling a cell's option in reach.
+// The option a view starts a cell of `g` with, in `rect`.
+QStyleOptionViewItem OpcionDeVista(const vb::FlexGrid& g, const QRect& rect) {
+    QStyleOptionViewItem o;
+    o.initFrom(&g);
+    o.widget = &g;
+    o.font = g.font();
+    o.fontMetrics = QFontMetrics(o.font);
+    o.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    o.rect = rect;
+    o.showDecorationSelected = true;
+    return o;
+}
+
 class Delegado : public vb::CellDelegate {
 public:
     using vb::CellDelegate::CellDelegate;
@@ -177,7 +189,7 @@ public:
 // Texts a general cell aligns by whether they are numbers, under the regional settings in force:
 // words, words with digits, amounts both ways, blanks around, signs, parentheses, exponents, hex and
 // octal literals, a lone separator, one too large for a double.
-const QString kGenerales[] = {
+const QList<QString> kGenerales = Numerosos({
     QString(),
     QStringLiteral("Caja"),
     QStringLiteral("Factura 123"),
@@ -200,20 +212,7 @@ const QString kGenerales[] = {
     QStringLiteral("\u00a012\u00a0"),
     QStringLiteral("."),
     QStringLiteral("-"),
-    QStringLiteral("11301"),
-    QStringLiteral("1.234.567,89"),
-    QStringLiteral("-,5"),
-    QStringLiteral("12,"),
-    QStringLiteral("1,2,3"),
-    QStringLiteral("1,2.3"),
-    QStringLiteral("--5"),
-    QStringLiteral("5-"),
-    QStringLiteral("1'234.5"),
-    QString(300, QLatin1Char('9')),
-    QString(301, QLatin1Char('9')),
-    QString(400, QLatin1Char('9')),
-    QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5"),
-};
+});
 
 vb::RegionalSettings Punto() {
     vb::RegionalSettings r;
@@ -230,7 +229,7 @@ TEST(CellDelegate, AGeneralCellIsToTheRightExactlyWhenItsTextIsANumber) {
     vqtest::EnsureApplication();
     vb::FlexGrid g;
     g.SetCols(2);
-    g.SetRows(int(std::size(kGenerales)) + 1);
+    g.SetRows(int(kGenerales.size()) + 1);
     for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, 1, kGenerales[r - 1]);
     const QAbstractItemModel& m = *g.model();
     const auto alineado = [&](int fila) {
@@ -300,11 +299,11 @@ TEST(CellDelegate, AGridCellsOptionIsTheOneTheStockRoadFills) {
     vqtest::EnsureApplication();
     vb::FlexGrid g;
     g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-    const int filas = int(std::size(kGenerales)) + 1;
+    const int filas = int(kGenerales.size()) + 1;
     g.SetCols(4);
     g.SetRows(filas + 1);
     for (int r = 0; r < filas; ++r)
-        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, kGenerales[(r + c) % std::size(kGenerales)]);
+        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, kGenerales[(r + c) % kGenerales.size()]);
     g.SetTextMatrix(filas, 2, QStringLiteral("dos\nlíneas"));
     g.SetAlternateRowBackColor(0xF0E0D0, filas);
     {
@@ -336,14 +335,7 @@ TEST(CellDelegate, AGridCellsOptionIsTheOneTheStockRoadFills) {
                 const std::string caso =
                     std::to_string(r) + "," + std::to_string(c) + (punto ? ", point" : "");
                 const QModelIndex i = m.index(r, c);
-                QStyleOptionViewItem base;
-                base.initFrom(&g);
-                base.widget = &g;
-                base.font = g.font();
-                base.fontMetrics = QFontMetrics(base.font);
-                base.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-                base.rect = QRect(10, 20, 80, 18);
-                base.showDecorationSelected = true;
+                const QStyleOptionViewItem base = OpcionDeVista(g, QRect(10, 20, 80, 18));
                 QStyleOptionViewItem stock = base;
                 delegado.initStyleOption(&stock, i);
                 QStyleOptionViewItem directo = base;
@@ -404,10 +396,7 @@ TEST(CellDelegate, CellsReadStraightPaintAsTheStockRoad) {
     for (const Caso& c : casos) {
         QWidget ventana;
         vb::FlexGrid g(&ventana);
-        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
-        g.resize(700, 420);
-        Llenar(g);
+        Llenar(g, c.rtl);
         g.SetForeColorFixed(0x804000);
         g.SetBackColorSel(0x00C0FF);
         g.SetForeColorSel(0x400000);
@@ -445,8 +434,6 @@ TEST(CellDelegate, CellsReadStraightPaintAsTheStockRoad) {
 TEST(CellDelegate, ACellDrawnAfterOthersIsTheCellDrawnAlone) {
     vqtest::EnsureApplication();
     vb::FlexGrid g;
-    g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-    g.resize(700, 420);
     Llenar(g);
     {
         vb::FlexGrid::QuietMoves quieto(g);
@@ -473,14 +460,7 @@ TEST(CellDelegate, ACellDrawnAfterOthersIsTheCellDrawnAlone) {
         QImage imagen(140, 24, QImage::Format_ARGB32_Premultiplied);
         imagen.fill(Qt::white);
         QPainter p(&imagen);
-        QStyleOptionViewItem opt;
-        opt.initFrom(&g);
-        opt.widget = &g;
-        opt.font = g.font();
-        opt.fontMetrics = QFontMetrics(opt.font);
-        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        opt.rect = QRect(2, 2, 136, 20);
-        opt.showDecorationSelected = true;
+        QStyleOptionViewItem opt = OpcionDeVista(g, QRect(2, 2, 136, 20));
         opt.state = c.estado;
         d.paint(&p, opt, m.index(c.fila, c.col));
         return imagen;
@@ -520,10 +500,7 @@ TEST(CellDelegate, ASelectedOrCurrentCellsKeptPanelIsTheStylesDrawing) {
     for (const Caso& c : casos) {
         QWidget ventana;
         vb::FlexGrid g(&ventana);
-        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
-        g.resize(700, 420);
-        Llenar(g);
+        Llenar(g, c.rtl);
         {
             vb::FlexGrid::QuietMoves quieto(g);
             g.SetRow(4);
@@ -638,10 +615,7 @@ TEST(CellDelegate, TextsFallWhereTheStylePlacesThem) {
                  {"item box set after a paint, right to left", true, true}};
     for (const Caso& c : casos) {
         vb::FlexGrid g;
-        g.setFont(vb::MakeFont(QStringLiteral("MS Sans Serif"), 8.25));
-        if (c.rtl) g.setLayoutDirection(Qt::RightToLeft);
-        g.resize(700, 420);
-        Llenar(g);
+        Llenar(g, c.rtl);
         if (c.despues) {
             const QImage antes = Pintar(g, true);
             g.setStyleSheet(g.styleSheet() + caja);

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Bandas.h"
 #include "Capturas.h"
+#include "PinturaCopiada.h"
 #include "Teclado.h"
 
 #include <gtest/gtest.h>
@@ -58,43 +59,14 @@ protected:
         debajo->setPalette(p);
     }
 
-    // The button painted again (where `recorte` says, the whole of it if empty), kept and laid down
-    // (`copia`) or painted by Qt, as the window shows it; true in `copiada` if it was laid down.
+    // The button painted again, from its kept paint or by Qt (see vqtest::PinturaCopiada).
     QImage EnVentana(bool copia, bool* copiada = nullptr, const QRect& recorte = {}) {
-        vb::SetPintarEnBandas(copia);
-        const qint64 antes = vb::CommandButton::Copies();
-        if (recorte.isEmpty())
-            boton->repaint();
-        else
-            boton->repaint(recorte);
-        if (copiada) *copiada = vb::CommandButton::Copies() > antes;
-        vb::SetPintarEnBandas(true);
-        return vqtest::EnLaVentana(*ventana_, *ventana_);
+        return Pintura().EnVentana(copia, copiada, recorte);
     }
-    QImage Render(bool copia, bool* copiada = nullptr) {
-        vb::SetPintarEnBandas(copia);
-        const qint64 antes = vb::CommandButton::Copies();
-        QImage img = vqtest::Renderizada(*boton);
-        if (copiada) *copiada = vb::CommandButton::Copies() > antes;
-        vb::SetPintarEnBandas(true);
-        return img;
-    }
-    // Painted twice, the second time from the copy, each compared with Qt's paint. The window's look
-    // is kept last, so that the first paint after a change meets the look from before it.
-    void Comparar(const std::string& paso, bool seCopia = true) {
-        SCOPED_TRACE(paso);
-        bool copiada = false;
-        for (int vez = 0; vez < 2; ++vez) {
-            const QImage copia = EnVentana(true, &copiada);
-            EXPECT_EQ(vqtest::PixelesDistintos(copia, EnVentana(false), paso + " (window)"), 0);
-        }
-        EXPECT_EQ(copiada, seCopia) << "window";
-        for (int vez = 0; vez < 2; ++vez) {
-            const QImage copia = Render(true, &copiada);
-            EXPECT_EQ(vqtest::PixelesDistintos(copia, Render(false), paso + " (render)"), 0);
-        }
-        EXPECT_EQ(copiada, seCopia) << "render";
-        EnVentana(true);
+    QImage Render(bool copia, bool* copiada = nullptr) { return Pintura().Render(copia, copiada); }
+    void Comparar(const std::string& paso, bool seCopia = true) { Pintura().Comparar(paso, seCopia); }
+    vqtest::PinturaCopiada Pintura() {
+        return vqtest::PinturaCopiada(*ventana_, *boton, *ventana_, *boton, &vb::CommandButton::Copies);
     }
 
     std::unique_ptr<QWidget> ventana_;
@@ -117,11 +89,7 @@ TEST_F(BotonCopiado, EnCadaEstado) {
     paleta.setColor(QPalette::ButtonText, QColor(0x80, 0, 0));
     QFont fuente = boton->font();
     fuente.setPointSizeF(fuente.pointSizeF() + 2);
-    const struct {
-        const char* paso;
-        std::function<void()> hacer;
-        bool seCopia = true;
-    } pasos[] = {
+    const vqtest::PasoCopiado pasos[] = {
         {"as shown", [] {}},
         {"the focus from the keyboard",
          [&] {
