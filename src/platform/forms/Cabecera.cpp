@@ -1,6 +1,7 @@
 #include "Cabecera.h"
 
 #include "CellDelegate.h"
+#include "KeptCache.h"
 #include "PinturaGuardada.h"
 #include "TablaGlifos.h"
 
@@ -129,13 +130,13 @@ Cabecera::~Cabecera() = default;
 void Cabecera::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     QPalette& p = option->palette;
-    for (const QPalette& antes : paletas_)
-        if (antes.currentColorGroup() == p.currentColorGroup() && antes == p) {
-            p = antes;
-            return;
-        }
-    if (paletas_.size() >= 16) paletas_.clear();
-    paletas_.push_back(p);
+    if (const QPalette* antes = UsarEnLista(paletas_, [&](const QPalette& k) {
+            return k.currentColorGroup() == p.currentColorGroup() && k == p;
+        })) {
+        p = *antes;
+        return;
+    }
+    PonerEnLista(paletas_, 16, p);
 }
 
 // The labels are drawn as the application's own style draws them: no style set on a widget, no proxy

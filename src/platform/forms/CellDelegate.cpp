@@ -1,6 +1,7 @@
 #include "CellDelegate.h"
 
 #include "FlexGrid.h"
+#include "KeptCache.h"
 #include "TablaGlifos.h"
 
 #include <QApplication>
@@ -52,11 +53,10 @@ QRect CellDelegate::cajaTexto(const QStyleOptionViewItem& opt, const QStyle* sty
                       int(opt.features),         int(opt.direction),
                       int(opt.viewItemPosition), int(opt.decorationPosition),
                       int(opt.displayAlignment)};
-    for (const Caja& c : cajas_)
-        if (c.forma == forma) return c.texto.translated(opt.rect.topLeft());
+    if (const Caja* c = UsarEnLista(cajas_, [&](const Caja& k) { return k.forma == forma; }))
+        return c->texto.translated(opt.rect.topLeft());
     const QRect r = preguntar();
-    if (cajas_.size() >= 64) cajas_.clear();
-    cajas_.push_back({forma, r.translated(-opt.rect.topLeft())});
+    PonerEnLista(cajas_, 64, Caja{forma, r.translated(-opt.rect.topLeft())});
     return r;
 }
 
@@ -88,13 +88,12 @@ bool CellDelegate::panelGuardado(QPainter* p, const QStyleOptionViewItem& opt, c
                       int(fondo.style()),
                       int(p->renderHints()),
                       opt.font};
-    for (const Pintado& c : paneles_)
-        if (c.panel == panel) {
-            if (c.imagen.isNull()) return false;
-            p->drawImage(opt.rect.topLeft(), c.imagen);
-            ++gPaneles;
-            return true;
-        }
+    if (const Pintado* c = UsarEnLista(paneles_, [&](const Pintado& k) { return k.panel == panel; })) {
+        if (c->imagen.isNull()) return false;
+        p->drawImage(opt.rect.topLeft(), c->imagen);
+        ++gPaneles;
+        return true;
+    }
     // Drawn over black and over white: kept where both came out the same, every pixel its own.
     QImage sobre[2];
     for (int k = 0; k < 2; ++k) {
@@ -105,8 +104,7 @@ bool CellDelegate::panelGuardado(QPainter* p, const QStyleOptionViewItem& opt, c
         q.translate(-opt.rect.topLeft());
         style->drawControl(QStyle::CE_ItemViewItem, &opt, &q, w);
     }
-    if (paneles_.size() >= 32) paneles_.clear();
-    paneles_.push_back({panel, sobre[0] == sobre[1] ? sobre[0] : QImage()});
+    PonerEnLista(paneles_, 32, Pintado{panel, sobre[0] == sobre[1] ? sobre[0] : QImage()});
     return false;
 }
 
@@ -251,14 +249,10 @@ const QStaticText* CellDelegate::preparado(const QString& text, const QFont& fon
         preparar(suelto);
         return &suelto;
     }
-    auto it = cache_.find(text);
-    if (it == cache_.end()) {
-        if (cache_.size() >= 4096) cache_.clear();
-        QStaticText st;
-        preparar(st);
-        it = cache_.insert(text, st);
-    }
-    return &*it;
+    if (const QStaticText* kept = cache_.find(text)) return kept;
+    QStaticText st;
+    preparar(st);
+    return &cache_.insert(text, st);
 }
 
 }  // namespace vb

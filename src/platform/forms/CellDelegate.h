@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptCache.h"
+
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
@@ -94,7 +96,7 @@ private:
     // texts, of which a screenful is drawn. A bold cell's is laid out when drawn.
     const QStaticText* preparado(const QString& text, const QFont& font, const QWidget* w,
                                  QStaticText& suelto) const;
-    mutable QHash<QString, QStaticText> cache_;
+    mutable KeptCache<QString, QStaticText> cache_{4096};
     mutable QFont fuente_;
 };
 

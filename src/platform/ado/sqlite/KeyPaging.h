@@ -68,7 +68,7 @@ private:
         long long key = 0;
         Version version;
     };
-    KeptCache<QString, KeyEntry> keysAt_{64};
+    vb::KeptCache<QString, KeyEntry> keysAt_{64};
 };
 
 // `x LIKE 'pattern'` where x is an amount written as text (vq_convert of a money or decimal value

@@ -76,8 +76,8 @@ private:
     };
     // Splits or translations, by shape.
     static constexpr qsizetype kKeptShapes = 256;
-    KeptCache<QString, Split> splits_{kKeptShapes};
-    KeptCache<QString, Translation> translations_{kKeptShapes};
+    vb::KeptCache<QString, Split> splits_{kKeptShapes};
+    vb::KeptCache<QString, Translation> translations_{kKeptShapes};
 };
 
 }  // namespace vb::sqlite

@@ -107,7 +107,7 @@ DeclaredType ParseDeclaredType(const char* declared) {
     if (!declared || !*declared) return {};
     // Every statement's cursor reads its columns' types, and a table has a handful of them: each text
     // is read once per thread.
-    thread_local KeptCache<QByteArray, DeclaredType> read(1024);
+    thread_local vb::KeptCache<QByteArray, DeclaredType> read(1024);
     const QByteArray key(declared);
     if (const DeclaredType* kept = read.find(key)) return *kept;
     return read.insert(key, parseDeclared(declared));

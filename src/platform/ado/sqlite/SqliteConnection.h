@@ -103,8 +103,8 @@ private:
     // (SELECTs, until the schema changes), its prepared statement (until the schema changes).
     // How many statements' batch splits and translations a connection keeps.
     static constexpr qsizetype kKeptStatements = 256;
-    KeptCache<QString, QStringList> batches_{kKeptStatements};  // a batch's statements
-    KeptCache<QString, Translated> translations_{kKeptStatements};
+    vb::KeptCache<QString, QStringList> batches_{kKeptStatements};  // a batch's statements
+    vb::KeptCache<QString, Translated> translations_{kKeptStatements};
     LiteralTemplates literals_;  // the same for texts that differ only in their literals
     std::shared_ptr<StatementPool> pool_;
     SchemaCache schema_{[this](const QString& name) { return readTable(name); },

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <list>
 #include <utility>
+#include <vector>
 
-namespace vb::sqlite {
+namespace vb {
 
 // A bounded map that, full, lets go of the entry used longest ago. A walk through rows never seen
 // before brings texts of its own at every row; what every row uses (the list's statements, the
@@ -54,4 +58,24 @@ private:
     QHash<K, typename Entries::iterator> index_;
 };
 
-}  // namespace vb::sqlite
+// A short list kept the same way, the latest used last, for keys that are only compared: the entry
+// `igual` finds, looked for from the latest used back, becomes the latest used (null when none is
+// found).
+template <class T, class Igual>
+T* UsarEnLista(std::vector<T>& lista, Igual&& igual) {
+    const auto hallado = std::find_if(lista.rbegin(), lista.rend(), igual);
+    if (hallado == lista.rend()) return nullptr;
+    const auto it = std::prev(hallado.base());
+    std::rotate(it, it + 1, lista.end());
+    return &lista.back();
+}
+
+// Adds `nuevo` to such a list as the latest used; full, the one used longest ago goes first.
+template <class T>
+T& PonerEnLista(std::vector<T>& lista, std::size_t capacidad, T nuevo) {
+    if (!lista.empty() && lista.size() >= capacidad) lista.erase(lista.begin());
+    lista.push_back(std::move(nuevo));
+    return lista.back();
+}
+
+}  // namespace vb

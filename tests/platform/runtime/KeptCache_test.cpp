@@ -4,8 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
-using vb::sqlite::KeptCache;
+using vb::KeptCache;
 
 namespace {
 
@@ -65,4 +66,22 @@ TEST(KeptCache, AnEntryFoundStaysPutWhileOthersComeAndGo) {
     for (int i = 3; i < 6; ++i) c.insert(QString::number(i), QString::number(i));
     EXPECT_EQ(c.find(QStringLiteral("k")), &kept);
     EXPECT_EQ(kept, QStringLiteral("valor"));
+}
+
+// A short list of compared keys is kept the same way: a use makes an entry the latest, and a full
+// list lets go of the one used longest ago.
+TEST(KeptCache, AShortListLetsGoOfWhatWasUsedLongestAgo) {
+    std::vector<QString> lista;
+    const auto usar = [&](const char* k) {
+        return vb::UsarEnLista(lista, [&](const QString& e) { return e == QLatin1String(k); }) != nullptr;
+    };
+    for (const char* k : {"a", "b", "c"}) vb::PonerEnLista(lista, 3, QString::fromLatin1(k));
+    EXPECT_TRUE(usar("a"));
+    EXPECT_FALSE(usar("x"));
+    EXPECT_EQ(lista, (std::vector<QString>{"b", "c", "a"}));
+    vb::PonerEnLista(lista, 3, QStringLiteral("d"));  // b goes
+    EXPECT_EQ(lista, (std::vector<QString>{"c", "a", "d"}));
+    EXPECT_TRUE(usar("c"));
+    vb::PonerEnLista(lista, 3, QStringLiteral("e"));  // a goes
+    EXPECT_EQ(lista, (std::vector<QString>{"d", "c", "e"}));
 }
