@@ -239,9 +239,8 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const {
 // All the roles a view asks of a cell, with one look for the cell's style and one copy of its text.
 void FlexGridModel::cellData(int row, int col, QModelRoleDataSpan roles) const {
     const FlexGrid& g = *grid_;
-    const bool fixed = row < g.fixedRows_ || col < g.fixedCols_;
-    const auto it = g.styles_.constFind(FlexGrid::key(row, col));
-    const FlexGrid::CellStyle* st = it == g.styles_.constEnd() ? nullptr : &*it;
+    const bool fixed = g.fija(row, col);
+    const FlexGrid::CellStyle* st = g.estilo(row, col);
     std::optional<QString> texto;
     const auto text = [&]() -> const QString& {
         if (!texto) texto = g.texts_.at(row * g.cols_ + col);
@@ -285,12 +284,8 @@ bool FlexGridModel::celda(const QModelIndex& index, Celda& c) const {
     const int row = g.headerShown() ? index.row() + 1 : index.row();
     const int col = index.column();
     if (row < 0 || row >= g.rows_ || col < 0 || col >= g.cols_) return false;
-    const bool fixed = row < g.fixedRows_ || col < g.fixedCols_;
-    const FlexGrid::CellStyle* st = nullptr;
-    if (!g.styles_.isEmpty()) {
-        const auto it = g.styles_.constFind(FlexGrid::key(row, col));
-        if (it != g.styles_.constEnd()) st = &*it;
-    }
+    const bool fixed = g.fija(row, col);
+    const FlexGrid::CellStyle* st = g.estilo(row, col);
     c.texto = g.texts_.view(row * g.cols_ + col);
     c.alineado = g.alineado(st, c.texto);
     c.fondo = g.fondo(st, row, col, fixed);
@@ -304,6 +299,12 @@ bool FlexGridModel::celda(const QModelIndex& index, Celda& c) const {
 
 // A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of the
 // grid's own palette, which its style sheet paints over with the grid's back colour.
+const FlexGrid::CellStyle* FlexGrid::estilo(int row, int col) const {
+    if (styles_.isEmpty()) return nullptr;
+    const auto it = styles_.constFind(key(row, col));
+    return it == styles_.constEnd() ? nullptr : &*it;
+}
+
 std::optional<QColor> FlexGrid::fondo(const CellStyle* st, int row, int col, bool fixed) const {
     if (st && st->back) return ColorFromVb(*st->back);
     if (shaded(row, col)) return ColorFromVb(alternateBack_);
@@ -803,10 +804,10 @@ void FlexGrid::paintGridLines(const QRegion& region) {
 // ---- Cell styles ----
 
 qint32 FlexGrid::CellBackColor() const {
-    const auto it = styles_.constFind(key(row_, col_));
-    if (it != styles_.constEnd() && it->back) return *it->back;
+    const CellStyle* st = estilo(row_, col_);
+    if (st && st->back) return *st->back;
     if (shaded(row_, col_)) return alternateBack_;
-    return row_ < fixedRows_ || col_ < fixedCols_ ? backColorFixed_ : backColor_;
+    return fija(row_, col_) ? backColorFixed_ : backColor_;
 }
 
 void FlexGrid::SetCellBackColor(qint32 color) {
@@ -816,9 +817,9 @@ void FlexGrid::SetCellBackColor(qint32 color) {
 }
 
 qint32 FlexGrid::CellForeColor() const {
-    const auto it = styles_.constFind(key(row_, col_));
-    if (it != styles_.constEnd() && it->fore) return *it->fore;
-    return row_ < fixedRows_ || col_ < fixedCols_ ? foreColorFixed_ : foreColor_;
+    const CellStyle* st = estilo(row_, col_);
+    if (st && st->fore) return *st->fore;
+    return fija(row_, col_) ? foreColorFixed_ : foreColor_;
 }
 
 void FlexGrid::SetCellForeColor(qint32 color) {
@@ -837,8 +838,8 @@ void FlexGrid::SetCellFontBold(bool bold) {
 }
 
 int FlexGrid::CellAlignment() const {
-    const auto it = styles_.constFind(key(row_, col_));
-    return it != styles_.constEnd() && it->alignment >= 0 ? it->alignment : 9;
+    const CellStyle* st = estilo(row_, col_);
+    return st && st->alignment >= 0 ? st->alignment : 9;
 }
 
 void FlexGrid::SetCellAlignment(int alignment) {
@@ -848,8 +849,8 @@ void FlexGrid::SetCellAlignment(int alignment) {
 }
 
 std::optional<qint32> FlexGrid::CellBackColorAt(int row, int col) const {
-    const auto it = styles_.constFind(key(row, col));
-    if (it != styles_.constEnd() && it->back) return it->back;
+    const CellStyle* st = estilo(row, col);
+    if (st && st->back) return st->back;
     if (shaded(row, col)) return alternateBack_;
     return std::nullopt;
 }
@@ -871,8 +872,8 @@ void FlexGrid::SetAlternateRowBackColor(qint32 color, int endRow) {
 }
 
 bool FlexGrid::CellFontBoldAt(int row, int col) const {
-    const auto it = styles_.constFind(key(row, col));
-    return it != styles_.constEnd() && it->bold;
+    const CellStyle* st = estilo(row, col);
+    return st && st->bold;
 }
 
 // ---- Widths ----

@@ -266,6 +266,8 @@ private:
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     bool shaded(int row, int col) const { return row < alternateEnd_ && row > 0 && row % 2 == 0 && col >= 1; }
     // A cell's own colours, bold font and alignment, for the model's every road to a cell.
+    const CellStyle* estilo(int row, int col) const;  // null: none of its own
+    bool fija(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     std::optional<QColor> fondo(const CellStyle* st, int row, int col, bool fixed) const;
     std::optional<QColor> frente(const CellStyle* st, bool fixed) const;
     QFont negrita() const;
