@@ -29,11 +29,6 @@ qint64 wallMs(const QDateTime& d) {
     return kEpoch.daysTo(d.date()) * kDayMs + d.time().msecsSinceStartOfDay();
 }
 
-QDateTime fromWallMs(qint64 ms) {
-    const qint64 days = floorDiv(ms, kDayMs);
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms - days * kDayMs)));
-}
-
 int windowYear(int year) {
     if (year >= 0 && year <= 29) return year + 2000;
     if (year >= 30 && year <= 99) return year + 1900;
@@ -196,6 +191,11 @@ TimePart findTime(const QString& text) {
 
 }  // namespace
 
+QDateTime FromWallMs(qint64 ms) {
+    const qint64 days = floorDiv(ms, kDayMs);
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms - days * kDayMs)));
+}
+
 bool YearFirstDates() {
     const QString& p = Regional().shortDate;
     const qsizetype y = p.indexOf(QLatin1Char('y'));
@@ -305,7 +305,7 @@ QDateTime DateSerial(int year, int month, int day) {
 
 QDateTime TimeSerial(int hour, int minute, int second) {
     const qint64 seconds = qint64(hour) * 3600 + qint64(minute) * 60 + second;
-    const QDateTime out = fromWallMs(seconds * 1000);
+    const QDateTime out = FromWallMs(seconds * 1000);
     if (!InDateRange(out.date())) Raise(err::InvalidCall, QStringLiteral("TimeSerial"));
     return out;
 }
@@ -347,19 +347,19 @@ QDateTime DateAdd(const QString& interval, double number, const Variant& date) {
         }
         case Interval::Day:
         case Interval::Weekday:
-            out = fromWallMs(wallMs(start) + n * kDayMs);
+            out = FromWallMs(wallMs(start) + n * kDayMs);
             break;
         case Interval::Week:
-            out = fromWallMs(wallMs(start) + n * 7 * kDayMs);
+            out = FromWallMs(wallMs(start) + n * 7 * kDayMs);
             break;
         case Interval::Hour:
-            out = fromWallMs(wallMs(start) + n * 3600000);
+            out = FromWallMs(wallMs(start) + n * 3600000);
             break;
         case Interval::Minute:
-            out = fromWallMs(wallMs(start) + n * 60000);
+            out = FromWallMs(wallMs(start) + n * 60000);
             break;
         case Interval::Second:
-            out = fromWallMs(wallMs(start) + n * 1000);
+            out = FromWallMs(wallMs(start) + n * 1000);
             break;
     }
     if (!InDateRange(out.date())) Raise(err::InvalidCall, QStringLiteral("DateAdd"));

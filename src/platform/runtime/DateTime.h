@@ -23,6 +23,8 @@ QString DateToText(const QDateTime& d);
 // The same of a date serial, read on the wall clock: no local time is made of it (each one asked
 // the time zone, a system call, for a text that does not depend on it).
 QString SerialDateToText(double serial);
+// The local date and time `ms` wall-clock milliseconds after 30/12/1899.
+QDateTime FromWallMs(qint64 ms);
 
 // The representable range of VB dates (1/1/100 to 31/12/9999).
 bool InDateRange(const QDate& d);

@@ -461,10 +461,7 @@ qint64 OADateWallMs(double serial) {
 }
 
 QDateTime FromOADate(double serial) {
-    const qint64 wall = OADateWallMs(serial);
-    qint64 days = wall / kDayMs;
-    if (wall % kDayMs < 0) --days;
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(wall - days * kDayMs)));
+    return FromWallMs(OADateWallMs(serial));
 }
 
 void PrintTo(const Variant& v, std::ostream* os) {
