@@ -71,3 +71,38 @@ TEST(StatementPool, SameTextTwiceAndClear) {
     pool.give(t, std::move(c), pool.generation());
     EXPECT_TRUE(pool.take(t).statement);
 }
+
+// A statement whose text comes back, even after the pool let go of it, outlives any walk through new
+// texts; the used again never take the whole pool, and the once used keep the room they leave.
+TEST(StatementPool, WhatIsUsedAgainOutlivesAWalkThroughNewTexts) {
+    Base b;
+    StatementPool pool(b.db);
+    int nuevo = 1000;
+    const auto caminar = [&](int n) {
+        for (int i = 0; i < n; ++i, ++nuevo)
+            pool.give(Texto(nuevo), b.Preparar(Texto(nuevo)), pool.generation());
+    };
+    const QByteArray fila = "SELECT 'fila'";
+    pool.give(fila, b.Preparar(fila), pool.generation());
+    caminar(3 * StatementPool::kMaxIdle);
+    ASSERT_FALSE(pool.take(fila).statement);
+    // Prepared again and given back: now it stays.
+    pool.give(fila, b.Preparar(fila), pool.generation());
+    caminar(3 * StatementPool::kMaxIdle);
+    StatementPool::Idle st = pool.take(fila);
+    ASSERT_TRUE(st.statement);
+    EXPECT_EQ(QByteArray(sqlite3_sql(st.statement.get())), fila);
+
+    // More used again than may be kept: the longest idle of them go first, and the latest once used
+    // keep their room.
+    StatementPool otro(b.db);
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (int i = 0; i < StatementPool::kMaxIdle; ++i)
+            otro.give(Texto(i), b.Preparar(Texto(i)), otro.generation());
+    const int libres = StatementPool::kMaxIdle - StatementPool::kMaxUsedAgain;
+    for (int i = 0; i < libres; ++i) otro.give(Texto(500 + i), b.Preparar(Texto(500 + i)), otro.generation());
+    for (int i = 0; i < libres; ++i) EXPECT_TRUE(otro.take(Texto(500 + i)).statement) << i;
+    for (int i = StatementPool::kMaxIdle - StatementPool::kMaxUsedAgain; i < StatementPool::kMaxIdle; ++i)
+        EXPECT_TRUE(otro.take(Texto(i)).statement) << i;
+    EXPECT_FALSE(otro.take(Texto(0)).statement);
+}
