@@ -525,7 +525,9 @@ int main(int argc, char** argv) {
              cargarCuenta();
              road.Control().SetFind(1);
              road.PrepararBusqueda(QStringLiteral("Todos"), palabra);
-             paginaCuenta = RawPaginaCuenta();
+             // The raw side's page holds no marks to clear: read once. Read again here, it would
+             // sweep the caches between the program's list load and its search, which no user has.
+             if (paginaCuenta.filas == 0) paginaCuenta = RawPaginaCuenta();
          },
          [&] { road.Buscar(); },
          // The grid moves to the last match, and the form shows that movement's entry.
