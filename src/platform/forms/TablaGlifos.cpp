@@ -1,6 +1,7 @@
 #include "TablaGlifos.h"
 
 #include "GlifosDirectos.h"
+#include "KeptCache.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kSinPaso = INT_MIN;
 constexpr int kSinMedir = INT_MIN + 1;
+// Fonts kept measured at once.
+constexpr std::size_t kTablas = 8;
+qint64 gTablasMedidas = 0;
 
 // Laid out as a prepared static text lays out plain text: one line, as wide as it needs.
 void Disponer(QTextLayout& l, const QString& s, const QFont& f) {
@@ -57,8 +61,9 @@ TablaGlifos& TablaGlifos::Comun() {
 }
 
 TablaGlifos::Tabla* TablaGlifos::tabla(const QFont& font) {
-    for (const auto& t : tablas_)
-        if (t->font == font) return t.get();
+    if (const auto* kept =
+            vb::UsarEnLista(tablas_, [&](const std::unique_ptr<Tabla>& t) { return t->font == font; }))
+        return kept->get();
     // A decorated or spaced font is drawn by its layout.
     if (font.underline() || font.overline() || font.strikeOut() || font.letterSpacing() != 0 ||
         font.wordSpacing() != 0)
@@ -73,9 +78,14 @@ TablaGlifos::Tabla* TablaGlifos::tabla(const QFont& font) {
     t->base = Sesentaicuatroavos(runs[0].positions()[0].y());
     t->alto = Sesentaicuatroavos(l.lineAt(0).ascent()) + Sesentaicuatroavos(l.lineAt(0).descent());
     t->interlineado = QFontMetricsF(font).leading();
-    if (tablas_.size() >= 8) tablas_.erase(tablas_.begin());
-    tablas_.push_back(std::move(t));
-    return tablas_.back().get();
+    ++gTablasMedidas;
+    // Full, the font drawn longest ago goes: one drawn on every paint stays measured however many
+    // others come and go.
+    return vb::PonerEnLista(tablas_, kTablas, std::move(t)).get();
+}
+
+qint64 TablaGlifos::TablasMedidas() {
+    return gTablasMedidas;
 }
 
 const TablaGlifos::Tabla::Car* TablaGlifos::caracter(Tabla& t, char16_t c) {

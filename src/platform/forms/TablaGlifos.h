@@ -52,6 +52,8 @@ public:
     // The table is measured in the layout's own pixels: a scaled painter (a high-density screen) lays
     // text out at its size, so it keeps the layout.
     static bool Sirve(const QPainter* p);
+    // Fonts measured so far, in the whole process (a font measured again counts again).
+    static qint64 TablasMedidas();
 
 private:
     struct Tabla {
