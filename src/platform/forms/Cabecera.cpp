@@ -238,6 +238,7 @@ bool Cabecera::aspectoActual(Aspecto& a, const QRegion& pedida) const {
     fin = fin == -1 ? count() - 1 : fin;
     if (inicio > fin) std::swap(inicio, fin);
     const bool opciones = sectionsClickable() || sectionsMovable();
+    initStyleOption(&a.cabecera);
     const QItemSelectionModel* sel = selectionModel();
     const QModelIndex raiz = rootIndex();
     int derecha = -1;
@@ -247,8 +248,7 @@ bool Cabecera::aspectoActual(Aspecto& a, const QRegion& pedida) const {
         const QRect rect(sectionViewportPosition(logica), 0, sectionSize(logica), alto);
         derecha = rect.right();
         if (opciones) {
-            QStyleOptionHeaderV2 opt;
-            initStyleOption(&opt);
+            QStyleOptionHeaderV2 opt = a.cabecera;
             initStyleOptionForIndex(&opt, logica);
             opt.rect = rect;
             a.opciones.push_back(opt);
@@ -276,7 +276,6 @@ bool Cabecera::aspectoActual(Aspecto& a, const QRegion& pedida) const {
         if (!isSectionHidden(logicalIndex(v))) a.primera = v;
     for (int v = count() - 1; v >= 0 && a.ultima < 0; --v)
         if (!isSectionHidden(logicalIndex(v))) a.ultima = v;
-    initStyleOption(&a.cabecera);
     a.activa = window()->isActiveWindow();
     a.alineado = int(defaultAlignment());
     a.recorte = int(textElideMode());

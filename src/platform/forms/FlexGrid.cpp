@@ -297,14 +297,14 @@ bool FlexGridModel::celda(const QModelIndex& index, Celda& c) const {
     return true;
 }
 
-// A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of the
-// grid's own palette, which its style sheet paints over with the grid's back colour.
 const FlexGrid::CellStyle* FlexGrid::estilo(int row, int col) const {
     if (styles_.isEmpty()) return nullptr;
     const auto it = styles_.constFind(key(row, col));
     return it == styles_.constEnd() ? nullptr : &*it;
 }
 
+// A system colour is the desktop's (vbButtonFace is the button face everywhere), not a role of the
+// grid's own palette, which its style sheet paints over with the grid's back colour.
 std::optional<QColor> FlexGrid::fondo(const CellStyle* st, int row, int col, bool fixed) const {
     if (st && st->back) return ColorFromVb(*st->back);
     if (shaded(row, col)) return ColorFromVb(alternateBack_);
