@@ -259,6 +259,9 @@ public:
     // The two executables of the suite that use the control's own export (names without
     // extension, any case).
     static QStringList& ProgramasExportacionPropia();
+    // The search in the page scans 32 characters at a time where the processor can (AVX2); off,
+    // it scans as any x86-64 does, so that both scans can be compared.
+    static void SetBusquedaAvx2(bool permitida);
 
 signals:
     void PaginaCargada(qint32& PageNumber);

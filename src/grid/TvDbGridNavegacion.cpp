@@ -22,6 +22,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The wide scans are built for AVX2 beside the baseline and chosen when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VQ_BUSQUEDA_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -36,6 +41,20 @@ using vb::Trim;
 using vb::vbTextCompare;
 
 namespace {
+
+bool gAvx2Permitido = true;
+
+bool ConAvx2() {
+#if defined(VQ_BUSQUEDA_AVX2)
+    static const bool tiene = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return tiene && gAvx2Permitido;
+#else
+    return false;
+#endif
+}
 
 const QString kCue = QStringLiteral("Ingrese el texto a buscar...");
 const QString kTitulo = QStringLiteral("Aviso al Usuario");
@@ -100,28 +119,94 @@ private:
     // The cells Recorrer reports, found apart from what is done with them: the loop over tens of
     // thousands of cells keeps its few values in registers.
     Q_NEVER_INLINE std::vector<Celda> Halladas(int filas, int cols, int desde, int hasta) const {
+        if (ConAvx2()) return HalladasAvx2(filas, cols, desde, hasta);
         std::vector<Celda> halladas;
-        const quint32 m = quint32(plegado_.size());
-        // The k-th mark, and one past the mark before it in `antes`: a cell in between holds no
-        // mark, and so no match, which is most cells.
-        size_t k = 0;
-        quint32 marca = marcas_[0];
-        quint32 antes = 0;
+        Cursor c{0, marcas_[0], 0};
+        const vb::CellTexts::Span* spans = celdas_.spans();
         for (int r = 1; r < filas; ++r) {
             const int base = r * cols;
-            for (int i = base + desde, fin = base + hasta; i < fin; ++i) {
-                const vb::CellTexts::Span sp = celdas_.span(i);
-                if (sp.start + sp.size <= marca && sp.start >= antes) continue;
-                k = Primera(sp.start, k);
-                marca = marcas_[k];
-                antes = k > 0 ? marcas_[k - 1] + 1 : 0;
-                // A fold keeps the length, unit for unit.
-                if (sp.size >= m && marca < sp.start + sp.size && EnMarcas(sp, k))
-                    halladas.push_back({r, i - base});
-            }
+            // A row whose cells all lie between the same two marks (most rows: the marks are few)
+            // is passed over at once.
+            if (EntreMarcas(spans + base + desde, hasta - desde, c.antes, c.marca)) continue;
+            Fila(r, base + desde, base + hasta, base, c, halladas);
         }
         return halladas;
     }
+
+    // The k-th mark, and one past the mark before it in `antes`: a cell in between holds no mark,
+    // and so no match, which is most cells.
+    struct Cursor {
+        size_t k;
+        quint32 marca;
+        quint32 antes;
+    };
+
+    // The cells i to fin - 1 of row r (the row's first cell is `base`) that hold the text.
+    void Fila(int r, int i, int fin, int base, Cursor& c, std::vector<Celda>& halladas) const {
+        const quint32 m = quint32(plegado_.size());
+        for (; i < fin; ++i) {
+            const vb::CellTexts::Span sp = celdas_.span(i);
+            if (sp.start + sp.size <= c.marca && sp.start >= c.antes) continue;
+            c.k = Primera(sp.start, c.k);
+            c.marca = marcas_[c.k];
+            c.antes = c.k > 0 ? marcas_[c.k - 1] + 1 : 0;
+            // A fold keeps the length, unit for unit.
+            if (sp.size >= m && c.marca < sp.start + sp.size && EnMarcas(sp, c.k))
+                halladas.push_back({r, i - base});
+        }
+    }
+
+    // Whether each of the n cells is empty or lies in [antes, marca).
+    static bool EntreMarcas(const vb::CellTexts::Span* s, int n, quint32 antes, quint32 marca) {
+        bool entre = true;
+        for (int j = 0; j < n; ++j)
+            entre &= s[j].size == 0 || (s[j].start >= antes && s[j].start + s[j].size <= marca);
+        return entre;
+    }
+
+#if defined(VQ_BUSQUEDA_AVX2)
+    // Halladas with each row's cells tested four at a time.
+    __attribute__((target("avx2"))) Q_NEVER_INLINE std::vector<Celda> HalladasAvx2(int filas, int cols,
+                                                                                   int desde,
+                                                                                   int hasta) const {
+        static_assert(sizeof(vb::CellTexts::Span) == 8);
+        std::vector<Celda> halladas;
+        Cursor c{0, marcas_[0], 0};
+        const vb::CellTexts::Span* spans = celdas_.spans();
+        const int n = hasta - desde;
+        __m256i antes = _mm256_set1_epi32(int(c.antes));
+        __m256i marca = _mm256_set1_epi32(int(c.marca));
+        const __m256i cero = _mm256_setzero_si256();
+        for (int r = 1; r < filas; ++r) {
+            const int base = r * cols;
+            const vb::CellTexts::Span* s = spans + base + desde;
+            // Each 64-bit lane is a cell, its start in the low half and its size in the high one:
+            // the lows are compared, the highs only say whether the cell is empty.
+            __m256i fuera = cero;
+            int j = 0;
+            for (; j + 4 <= n; j += 4) {
+                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+                const __m256i fin = _mm256_add_epi32(v, _mm256_srli_epi64(v, 32));
+                const __m256i despues = _mm256_cmpeq_epi32(_mm256_max_epu32(v, antes), v);
+                const __m256i antesDe = _mm256_cmpeq_epi32(_mm256_max_epu32(fin, marca), marca);
+                const __m256i vacia = _mm256_srli_epi64(_mm256_cmpeq_epi32(v, cero), 32);
+                fuera = _mm256_or_si256(
+                    fuera, _mm256_andnot_si256(_mm256_or_si256(_mm256_and_si256(despues, antesDe), vacia),
+                                               _mm256_set1_epi32(-1)));
+            }
+            if (!(_mm256_movemask_epi8(fuera) & 0x0F0F0F0F) && EntreMarcas(s + j, n - j, c.antes, c.marca))
+                continue;
+            Fila(r, base + desde, base + hasta, base, c, halladas);
+            antes = _mm256_set1_epi32(int(c.antes));
+            marca = _mm256_set1_epi32(int(c.marca));
+        }
+        return halladas;
+    }
+#else
+    std::vector<Celda> HalladasAvx2(int, int, int, int) const {
+        return {};
+    }
+#endif
 
     // A unit folded as the matcher folds it, for a text that folds to ASCII: a surrogate folds to
     // no ASCII unit, in a pair or alone, and is left as it is.
@@ -185,7 +270,7 @@ private:
         const qsizetype n = celdas_.buffer().size();
         // A text of two units or more does not begin on the buffer's last.
         const qsizetype fin = segunda ? n - 1 : n;
-        qsizetype i = 0;
+        qsizetype i = ConAvx2() ? MarcasAvx2(primera, segunda, fin) : 0;
 #if defined(__SSE2__)
         const __m128i veinte = _mm_set1_epi8(0x20);
         const __m128i tope = _mm_set1_epi8(0x7F);
@@ -228,6 +313,65 @@ private:
         marcas_.push_back(std::numeric_limits<quint32>::max());
     }
 
+    // The marks of Marcas, 32 units at a time, as far as whole steps go; returns where it stopped.
+#if defined(VQ_BUSQUEDA_AVX2)
+    __attribute__((target("avx2"))) qsizetype MarcasAvx2(Unidad primera, std::optional<Unidad> segunda,
+                                                         qsizetype fin) {
+        const __m256i veinte = _mm256_set1_epi8(0x20);
+        const __m256i tope = _mm256_set1_epi8(0x7F);
+        const __m256i unidad1 = _mm256_set1_epi8(char(primera.unidad));
+        const __m256i fuera1 = _mm256_set1_epi8(primera.fuera ? char(0xFF) : 0);
+        const Unidad otra = segunda.value_or(Unidad{});
+        const __m256i unidad2 = _mm256_set1_epi8(char(otra.unidad));
+        const __m256i fuera2 = _mm256_set1_epi8(otra.fuera ? char(0xFF) : 0);
+        const auto marcar = [this](qsizetype j, unsigned bits) {
+            for (; bits; bits &= bits - 1) marcas_.push_back(quint32(j + std::countr_zero(bits)));
+        };
+        // The units of 32 from j that may fold to the first unit and to the second, a bit each.
+        unsigned pueden1 = 0, pueden2 = 0;
+        const auto pueden = [&](qsizetype j) __attribute__((target("avx2"))) {
+            // A unit per byte as in Marcas: packed with signed saturation (lane by lane, put back in
+            // order), then the bytes of negative units brought down to 0x7F.
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf_ + j));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf_ + j + 16));
+            const __m256i u = _mm256_min_epu8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8), tope);
+            const __m256i minuscula = _mm256_or_si256(u, veinte);
+            const __m256i afuera = _mm256_cmpeq_epi8(u, tope);
+            pueden1 = unsigned(_mm256_movemask_epi8(
+                _mm256_or_si256(_mm256_cmpeq_epi8(minuscula, unidad1), _mm256_and_si256(afuera, fuera1))));
+            pueden2 = unsigned(_mm256_movemask_epi8(
+                _mm256_or_si256(_mm256_cmpeq_epi8(minuscula, unidad2), _mm256_and_si256(afuera, fuera2))));
+        };
+        if (!segunda) {
+            qsizetype i = 0;
+            for (; i + 32 <= fin; i += 32) {
+                pueden(i);
+                marcar(i, pueden1);
+            }
+            return i;
+        }
+        // A text begins at p where p may be its first unit and p + 1 its second: the last unit of a
+        // block waits for the next block's first.
+        const qsizetype n = fin + 1;
+        qsizetype anterior = -1;
+        unsigned primeras = 0, segundas = 0;
+        for (qsizetype i = 0; i + 32 <= n; i += 32) {
+            pueden(i);
+            if (anterior >= 0) marcar(anterior, primeras & ((segundas >> 1) | (pueden2 << 31)));
+            anterior = i;
+            primeras = pueden1;
+            segundas = pueden2;
+        }
+        if (anterior < 0) return 0;
+        marcar(anterior, primeras & (segundas >> 1) & 0x7FFFFFFFu);
+        return anterior + 31;
+    }
+#else
+    qsizetype MarcasAvx2(Unidad, std::optional<Unidad>, qsizetype) {
+        return 0;
+    }
+#endif
+
     QStringMatcher matcher_;
     const vb::CellTexts& celdas_;
     const char16_t* buf_;
@@ -238,6 +382,10 @@ private:
 };
 
 }  // namespace
+
+void TvDbGrid::SetBusquedaAvx2(bool permitida) {
+    gAvx2Permitido = permitida;
+}
 
 void TvDbGrid::MostrarPagina() {
     vb::RunSteps(

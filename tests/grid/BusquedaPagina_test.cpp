@@ -215,6 +215,12 @@ TEST_F(BusquedaPaginaTest, MarksWhatAPlainSearchOfEveryCellFinds) {
         int col;
         QString texto;
     };
+    // The text found at each place of the scans' steps (16 and 32 characters), its first two
+    // characters on either side of a step's end included.
+    std::vector<Escrita> escalonadas;
+    for (int k = 0; k < 40; ++k)
+        escalonadas.push_back(
+            {1 + k, k % 2 ? detalle : 2, relleno + QString(k, u'x') + QStringLiteral("PaLoma")});
     const struct {
         const char* nombre;
         std::vector<Escrita> escritas;  // in this order
@@ -274,27 +280,34 @@ TEST_F(BusquedaPaginaTest, MarksWhatAPlainSearchOfEveryCellFinds) {
         {"a column's title", {}, QStringLiteral("detalle")},
         {"the row numbers' digits", {}, QString::number(kPagina - 1)},
         {"an underscore first", {{26, 3, relleno + QStringLiteral("x_Y")}}, QStringLiteral("_y")},
+        {"at every place of a step", escalonadas, QStringLiteral("paloma")},
     };
-    for (const auto& caso : casos) {
-        Recargar();
-        for (const Escrita& e : caso.escritas) g.SetTextMatrix(e.fila, e.col, e.texto);
-        movidas = 0;
-        const int col = caso.campo == QStringLiteral("Todos") ? -1 : ColumnaDe(caso.campo);
-        const Celdas esperadas = Esperadas(caso.texto, col);
-        // The second cell's text follows the first's: a search of the texts as one would match.
-        if (caso.cruzado) {
-            const Escrita& primera = caso.escritas.front();
-            const Escrita& segunda = caso.escritas.back();
-            const QString juntas = primera.texto.right(3) + segunda.texto.left(4);
-            ASSERT_EQ(juntas.compare(caso.texto, Qt::CaseInsensitive), 0) << caso.nombre;
-            ASSERT_TRUE(g.Texts().buffer().contains(primera.texto + segunda.texto)) << caso.nombre;
-            ASSERT_EQ(
-                std::count(esperadas.begin(), esperadas.end(), std::make_pair(segunda.fila, segunda.col)), 0)
-                << caso.nombre;
+    // The processor's wide scan and the baseline's find the same cells.
+    for (const bool avx2 : {true, false})
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(avx2 ? "AVX2" : "baseline");
+            TvDbGrid::SetBusquedaAvx2(avx2);
+            Recargar();
+            for (const Escrita& e : caso.escritas) g.SetTextMatrix(e.fila, e.col, e.texto);
+            movidas = 0;
+            const int col = caso.campo == QStringLiteral("Todos") ? -1 : ColumnaDe(caso.campo);
+            const Celdas esperadas = Esperadas(caso.texto, col);
+            // The second cell's text follows the first's: a search of the texts as one would match.
+            if (caso.cruzado) {
+                const Escrita& primera = caso.escritas.front();
+                const Escrita& segunda = caso.escritas.back();
+                const QString juntas = primera.texto.right(3) + segunda.texto.left(4);
+                ASSERT_EQ(juntas.compare(caso.texto, Qt::CaseInsensitive), 0) << caso.nombre;
+                ASSERT_TRUE(g.Texts().buffer().contains(primera.texto + segunda.texto)) << caso.nombre;
+                ASSERT_EQ(
+                    std::count(esperadas.begin(), esperadas.end(), std::make_pair(segunda.fila, segunda.col)),
+                    0)
+                    << caso.nombre;
+            }
+            Buscar(caso.texto, caso.campo);
+            Comprobar(QString::fromUtf8(caso.nombre), esperadas);
         }
-        Buscar(caso.texto, caso.campo);
-        Comprobar(QString::fromUtf8(caso.nombre), esperadas);
-    }
+    TvDbGrid::SetBusquedaAvx2(true);
 }
 
 }  // namespace

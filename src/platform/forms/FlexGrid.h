@@ -35,6 +35,8 @@ public:
     // Every text where it lies, and where each cell's is in it.
     QStringView buffer() const { return buf_; }
     Span span(int i) const { return spans_[size_t(i)]; }
+    // Every cell's place, cell i at spans()[i].
+    const Span* spans() const { return spans_.data(); }
     void set(int i, QStringView text);
     // Cells first, first + stride, first + 2 * stride ... take the texts laid end to end in `texts`,
     // the k-th ending at ends[k]; one append to the buffer for all of them.
