@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QtGlobal>
 #include <functional>
 
 class QImage;
@@ -16,8 +17,11 @@ inline constexpr int kFilasPorBanda = 64;
 void PintarEnBandas(QPainter& p, const QRegion& region, const std::function<void()>& dibujar);
 
 // The parts of `imagen` (laid at the painter's origin) that fall in `region`, copied band by band
-// with the painter's composition mode.
+// with the painter's composition mode (Source or SourceOver: straight into a raster image where the
+// result is the same).
 void CopiarEnBandas(QPainter& p, const QRegion& region, const QImage& imagen);
+// Copies made straight into the image painted on since the start (tests check the way was taken).
+qint64 CopiasDirectas();
 
 // Off, the drawing is made whole (to compare the two), and drawings kept to be copied are not used.
 void SetPintarEnBandas(bool on);

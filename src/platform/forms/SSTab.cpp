@@ -426,8 +426,9 @@ void SSTab::pintar(QPainter& painter, const QRegion& pintada) {
     if (marco_.size() != size() || marcoRect_ != frame.rect || marcoBarra_ != frame.tabBarSize ||
         marcoPaleta_ != frame.palette.cacheKey() || marcoEstado_ != estado || marcoEstilo_ != style() ||
         marcoOpaco_ != opaco) {
-        marco_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        // Opaque, it holds the control's back above the frame too, as Qt's fill would leave it.
+        // Opaque, it holds the control's back above the frame too, as Qt's fill would leave it; with
+        // no alpha channel, a copy of it moves pixels and blends none.
+        marco_ = QImage(size(), opaco ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         marco_.fill(opaco ? fondo : QColor(Qt::transparent));
         QPainter p(&marco_);
         PintarEnBandas(p, QRegion(frame.rect), [&] { dibujar(p); });
