@@ -36,10 +36,17 @@ void EjecutarEsquema(vb::ado::Connection& cn, const QStringList& sentencias, con
     }
 }
 
+// Indexes only the embedded engine can hold: on an expression (a computed column's index, on a
+// real server). An account's description is read with its code trimmed (LTRIM(RTRIM(CODIGO)) = ...),
+// in the engine's comparison of texts: without this index every read of one scans the chart.
+const char* const kIndicesDelMotor =
+    "CREATE INDEX IX_MA_CUENTAS_CODIGO_RECORTADO ON MA_CUENTAS (ltrim(rtrim(CODIGO)) COLLATE VQ_CI_AS)";
+
 // Creates `base` in `carpeta`, runs its schema, loads the rows through the raw handle in one
-// transaction with the journal off, then builds the indexes.
+// transaction with the journal off, then builds the indexes (`propios`: SQLite's own statements).
 template <typename Carga>
-void Construir(const QString& carpeta, const QString& base, const QString& script, Carga carga) {
+void Construir(const QString& carpeta, const QString& base, const QString& script, Carga carga,
+               const char* propios = nullptr) {
     try {
         vb::sqlite::CreateDatabase(carpeta, base);
     } catch (const vb::ado::BackendFailure& f) {
@@ -69,6 +76,7 @@ void Construir(const QString& carpeta, const QString& base, const QString& scrip
         throw;
     }
     EjecutarEsquema(cn, esquema.indices, base);
+    if (propios) EjecutarSql(db, propios);
     EjecutarSql(db, "PRAGMA analysis_limit = 1000; ANALYZE");
     // A condition without an account (every account's lines in a date range, searched in their detail)
     // reads the date index: skipping through the account index account by account costs twice as much.
@@ -94,13 +102,16 @@ void BuildDemoDatabases(const Options& options) {
 
     const QString principal = QString::fromLatin1(kBaseDemo);
     const QString estadisticas = QString::fromLatin1(kBaseEstadisticas);
-    Construir(temporal.path(), principal, EsquemaPrincipal(), [&](sqlite3* db) {
-        Prng rng(options.seed);
-        const MasterData data = GenerateMasterData(rng);
-        EscribirMaestros(db, data, rng);
-        EscribirSesion(db);
-        EscribirAsientos(db, data, rng, options.movimientos);
-    });
+    Construir(
+        temporal.path(), principal, EsquemaPrincipal(),
+        [&](sqlite3* db) {
+            Prng rng(options.seed);
+            const MasterData data = GenerateMasterData(rng);
+            EscribirMaestros(db, data, rng);
+            EscribirSesion(db);
+            EscribirAsientos(db, data, rng, options.movimientos);
+        },
+        kIndicesDelMotor);
     Construir(temporal.path(), estadisticas, EsquemaEstadisticas(),
               [](sqlite3* db) { EscribirEstadisticas(db); });
 

@@ -279,6 +279,28 @@ TEST_F(DemoDatabaseContentTest, RestrictedViewsHideConfidentialAccounts) {
     EXPECT_LT(Scalar("SELECT COUNT(*) FROM SS_V_TA_FAMILIAS"), Scalar("SELECT COUNT(*) FROM V_TA_FAMILIAS"));
 }
 
+// An entry's lines each read their account's description by its trimmed code, in the engine's form
+// of that lookup: found through the index, not by a scan of the chart, also through the restricted view.
+TEST_F(DemoDatabaseContentTest, AnAccountIsFoundByItsTrimmedCodeThroughAnIndex) {
+    for (const char* tabla : {"MA_CUENTAS", "SS_MA_CUENTAS"}) {
+        SCOPED_TRACE(tabla);
+        const QByteArray consulta = QByteArray("SELECT DESCRIPCION FROM ") + tabla +
+                                    " WHERE ltrim(rtrim(CODIGO)) = '11301' COLLATE VQ_CI_AS LIMIT 1";
+        sqlite3_stmt* plan = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(Raw(), ("EXPLAIN QUERY PLAN " + consulta).constData(), -1, &plan, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(Raw());
+        QString pasos;
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            pasos += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + u'\n';
+        sqlite3_finalize(plan);
+        EXPECT_TRUE(pasos.contains(QStringLiteral("USING INDEX IX_MA_CUENTAS_CODIGO_RECORTADO")))
+            << qPrintable(pasos);
+        EXPECT_EQ(Column(consulta.constData()), std::vector<QString>{QStringLiteral("Deudores por ventas")});
+    }
+}
+
 TEST_F(DemoDatabaseContentTest, UsersHaveEncodedPasswordsAndTheirAdministratorFlag) {
     for (const UsuarioDemo& u : UsuariosDemo()) {
         SCOPED_TRACE(u.nombre);
