@@ -101,13 +101,16 @@ std::vector<Token> Lex(const QString& s) {
         if (c == u'\'' || national) {
             if (national) ++i;
             ++i;
-            push(TokenType::String, begin, i, Quoted(s, i, u'\'', true))->national = national;
+            // Read first: it moves i past the closing mark, where the token ends.
+            QString texto = Quoted(s, i, u'\'', true);
+            push(TokenType::String, begin, i, std::move(texto))->national = national;
             continue;
         }
         if (c == u'[' || c == u'"') {
             const QChar close = c == u'[' ? u']' : u'"';
             ++i;
-            push(TokenType::Name, begin, i, Quoted(s, i, close, false));
+            QString nombre = Quoted(s, i, close, false);
+            push(TokenType::Name, begin, i, std::move(nombre));
             continue;
         }
         if (IsDigit(c) || (c == u'.' && i + 1 < n && IsDigit(s[i + 1]))) {
