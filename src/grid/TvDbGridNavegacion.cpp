@@ -44,17 +44,15 @@ namespace {
 
 bool gAvx2Permitido = true;
 
-bool ConAvx2() {
 #if defined(VQ_BUSQUEDA_AVX2)
+bool ConAvx2() {
     static const bool tiene = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return tiene && gAvx2Permitido;
-#else
-    return false;
-#endif
 }
+#endif
 
 const QString kCue = QStringLiteral("Ingrese el texto a buscar...");
 const QString kTitulo = QStringLiteral("Aviso al Usuario");
@@ -119,7 +117,9 @@ private:
     // The cells Recorrer reports, found apart from what is done with them: the loop over tens of
     // thousands of cells keeps its few values in registers.
     Q_NEVER_INLINE std::vector<Celda> Halladas(int filas, int cols, int desde, int hasta) const {
+#if defined(VQ_BUSQUEDA_AVX2)
         if (ConAvx2()) return HalladasAvx2(filas, cols, desde, hasta);
+#endif
         std::vector<Celda> halladas;
         Cursor c{0, marcas_[0], 0};
         const vb::CellTexts::Span* spans = celdas_.spans();
@@ -202,10 +202,6 @@ private:
         }
         return halladas;
     }
-#else
-    std::vector<Celda> HalladasAvx2(int, int, int, int) const {
-        return {};
-    }
 #endif
 
     // A unit folded as the matcher folds it, for a text that folds to ASCII: a surrogate folds to
@@ -270,7 +266,10 @@ private:
         const qsizetype n = celdas_.buffer().size();
         // A text of two units or more does not begin on the buffer's last.
         const qsizetype fin = segunda ? n - 1 : n;
-        qsizetype i = ConAvx2() ? MarcasAvx2(primera, segunda, fin) : 0;
+        qsizetype i = 0;
+#if defined(VQ_BUSQUEDA_AVX2)
+        if (ConAvx2()) i = MarcasAvx2(primera, segunda, fin);
+#endif
 #if defined(__SSE2__)
         const __m128i veinte = _mm_set1_epi8(0x20);
         const __m128i tope = _mm_set1_epi8(0x7F);
@@ -365,10 +364,6 @@ private:
         if (anterior < 0) return 0;
         marcar(anterior, primeras & (segundas >> 1) & 0x7FFFFFFFu);
         return anterior + 31;
-    }
-#else
-    qsizetype MarcasAvx2(Unidad, std::optional<Unidad>, qsizetype) {
-        return 0;
     }
 #endif
 

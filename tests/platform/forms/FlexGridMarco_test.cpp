@@ -62,13 +62,17 @@ TEST(FlexGridMarco, ElMarcoCopiadoEsElDibujado) {
     const auto comparar = [&](const std::string& paso, bool seCopia) {
         for (const bool ventanaEntera : {true, false}) {
             const qint64 antes = vb::FlexGrid::FrameCopies();
+            const qint64 directas = vb::CopiasDirectas();
             const QImage copia = ventanaEntera ? enVentana(true) : renderizada(true);
             const bool copiada = vb::FlexGrid::FrameCopies() > antes;
+            // Into the window's image or the rendered one alike, the copy is written straight in.
+            const bool directa = vb::CopiasDirectas() > directas;
             const QImage viva = ventanaEntera ? enVentana(false) : renderizada(false);
             const char* como = ventanaEntera ? " (window)" : " (render)";
             ASSERT_EQ(copia.size(), viva.size()) << paso << como;
             EXPECT_EQ(vqtest::PixelesDistintos(copia, viva, paso + como), 0) << paso << como;
             EXPECT_EQ(copiada, seCopia) << paso << como;
+            EXPECT_EQ(directa, seCopia) << paso << como;
         }
     };
     // Each state painted once first: the second paint is a copy.
